@@ -1,0 +1,36 @@
+#pragma once
+// Strict conversion between UTF-8 and code page 950 (ICU "windows-950-2000"). Nothing is ever
+// replaced silently: a character the code page lacks, or bytes that are no Big5, raise Big5Error.
+
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace zuli::big5 {
+
+class Big5Error : public std::runtime_error {
+public:
+    Big5Error(const std::string& message, std::size_t position, std::string offending)
+        : std::runtime_error(message), position_(position), offending_(std::move(offending)) {}
+    // Encoding: index of the character (in code points) in the UTF-8 text.
+    // Decoding: byte offset of the bad sequence in the input.
+    std::size_t position() const { return position_; }
+    // Encoding: the character itself as UTF-8. Decoding: the bytes as hex ("0x99 0x0A").
+    const std::string& offending() const { return offending_; }
+
+private:
+    std::size_t position_;
+    std::string offending_;
+};
+
+// Code page 950 bytes to UTF-8. Throws Big5Error.
+std::string toUtf8(std::string_view big5Bytes);
+
+// UTF-8 to code page 950 bytes. Throws Big5Error (also for malformed UTF-8).
+std::string fromUtf8(std::string_view utf8);
+
+// Index (in code points) of the first character that code page 950 cannot hold, or npos.
+std::size_t firstUnencodable(std::string_view utf8, std::string* character = nullptr);
+
+}  // namespace zuli::big5

@@ -1,0 +1,33 @@
+#pragma once
+// Lengths, cuts and padding of texts counted in Big5 bytes: ASCII counts 1, every other
+// character 2. Texts are UTF-8 in memory; this module is the only one that counts bytes.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zuli::text {
+
+// Bytes the text takes in code page 950.
+std::size_t big5Length(std::string_view utf8);
+
+// The longest prefix of at most n Big5 bytes; a cut inside a character moves back before it.
+std::string cutBig5(std::string_view utf8, std::size_t n);
+
+// Consecutive pieces of at most n Big5 bytes each (each cut moved back to a character
+// boundary); an empty text gives no pieces.
+std::vector<std::string> splitBig5(std::string_view utf8, std::size_t n);
+
+// Blanks appended (PadRight) or put in front (PadLeft) until the text is n Big5 bytes long;
+// a text of n or more bytes is returned unchanged.
+std::string PadRight(std::string_view utf8, std::size_t n);
+std::string PadLeft(std::string_view utf8, std::size_t n);
+
+// Leading and trailing blanks and control characters (code points up to U+0020) removed.
+std::string trim(std::string_view utf8);
+
+// ASCII letters upper-cased; everything else unchanged.
+std::string upperAscii(std::string_view utf8);
+
+}  // namespace zuli::text

@@ -1,0 +1,36 @@
+#include "components/style_tables.h"
+
+namespace zuli::components {
+
+namespace {
+
+struct ControlTypeRow {
+    TControlType type;
+    TStyleSlot style;
+};
+
+// Indexed by the control type's value.
+constexpr std::array<ControlTypeRow, kStyleCount> kControlTypes = {{
+    {ctNone, TStyleSlot::None},
+    {ctDisplay, TStyleSlot::Display},
+    {ctMustKeyin, TStyleSlot::MustKeyin},
+    {ctCode, TStyleSlot::Code},
+    {ctIgnore, TStyleSlot::Ignore},
+    {ctInQuery, TStyleSlot::InQuery},
+}};
+
+constexpr std::array<std::string_view, kStyleCount> kStyleNames = {
+    "Display", "MustKeyin", "None", "InQuery", "Code", "Ignore"};
+
+}  // namespace
+
+std::optional<TStyleSlot> styleForControlType(int controlType) {
+    if (controlType < 0 || controlType >= static_cast<int>(kControlTypes.size())) {
+        return std::nullopt;
+    }
+    return kControlTypes[static_cast<std::size_t>(controlType)].style;
+}
+
+std::string_view styleName(TStyleSlot slot) { return kStyleNames[static_cast<std::size_t>(slot)]; }
+
+}  // namespace zuli::components

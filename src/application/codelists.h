@@ -31,7 +31,7 @@ std::optional<std::size_t> findByCode(const CodeList& list, std::string_view cod
 std::optional<std::size_t> findByName(const CodeList& list, std::string_view name);
 
 // Mode 0: the trimmed value when the list holds it as a code, else no result.
-// Mode 1: the trimmed value.
+// Mode 1: the trimmed value. Other modes: no result.
 std::optional<std::string> returnComBoxValue(const CodeList& list, std::string_view value, int mode);
 
 // Mode 0: shown name -> code; mode 1: code -> shown name; empty when none; other modes empty.

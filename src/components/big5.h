@@ -17,6 +17,7 @@ public:
     // Decoding: byte offset of the bad sequence in the input.
     std::size_t position() const { return position_; }
     // Encoding: the character itself as UTF-8. Decoding: the bytes as hex ("0x99 0x0A").
+    // Malformed UTF-8 given to fromUtf8: its index in code points and its bytes as hex.
     const std::string& offending() const { return offending_; }
 
 private:
@@ -31,6 +32,7 @@ std::string toUtf8(std::string_view big5Bytes);
 std::string fromUtf8(std::string_view utf8);
 
 // Index (in code points) of the first character that code page 950 cannot hold, or npos.
+// *character receives it as UTF-8 (U+FFFD for malformed UTF-8, which counts as unencodable).
 std::size_t firstUnencodable(std::string_view utf8, std::string* character = nullptr);
 
 }  // namespace zuli::big5

@@ -44,14 +44,19 @@ private:
 };
 
 bool isLeapYear(int gregorianYear);
+int daysInMonth(int gregorianYear, int month);  // 0 for a month outside 1-12
+// A real calendar day in the years 1 to 9999.
 bool isValidDate(const Date& d);
+// The date `days` later (earlier when negative), proleptic Gregorian; the year may leave 1-9999.
+// Throws std::invalid_argument for an invalid date.
 Date addDays(const Date& d, int days);
 
 // True when characters 1-3, 4-5, 6-7 form a real ROC day. Throws ConversionError when a piece
-// is not a number; callers test the length first.
+// is not a number; callers test the length first (a text not of seven characters is false).
 bool IsRocDate(std::string_view roc7);
 
-// YYYMMDD (year - 1911, at least three digits).
+// YYYMMDD (year - 1911, at least three digits). Throws ConversionError for an invalid date or
+// one before the ROC calendar (before 1911).
 std::string DateToRoc7(const Date& d);
 
 // Result of a conversion that the original showed a message box for: the caller shows
@@ -59,13 +64,17 @@ std::string DateToRoc7(const Date& d);
 struct Converted {
     std::string text;
     std::string message;
+    // Title of the box when it is not the standard error box (Chinese_Date's own box).
+    std::string title;
 };
 
-// The 17 forms. Throws ConversionError for non-numeric pieces and for the English forms of an
-// impossible date.
+// The 17 forms. Throws ConversionError for non-numeric pieces, for the English forms of an
+// impossible date (carrying the message), and for a result outside the years 1-9999 (or, in
+// the ROC forms, before 1911); std::invalid_argument for a form outside 1-17.
 Converted ConvertDate(std::string_view text, int days, int form);
 
-// ROC7 to "一一三年五月七日"; on an unreadable text the result is empty and message is set.
+// ROC7 to "一百一十三年五月七日"; on a text that is not seven digits the result is empty and
+// message and title are set (the box has the buttons OK and Cancel).
 Converted Chinese_Date(std::string_view roc7);
 
 }  // namespace zuli::calendar

@@ -16,7 +16,8 @@ std::size_t big5Length(std::string_view utf8);
 std::string cutBig5(std::string_view utf8, std::size_t n);
 
 // Consecutive pieces of at most n Big5 bytes each (each cut moved back to a character
-// boundary); an empty text gives no pieces.
+// boundary); an empty text gives no pieces. Throws std::invalid_argument when n cannot hold
+// the next character (n 0, or n 1 before a double-byte character).
 std::vector<std::string> splitBig5(std::string_view utf8, std::size_t n);
 
 // Blanks appended (PadRight) or put in front (PadLeft) until the text is n Big5 bytes long;

@@ -1,0 +1,226 @@
+#include "components/big5.h"
+
+#include <unicode/ucnv.h>
+#include <unicode/ucnv_err.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "components/utf8.h"
+
+namespace zuli::big5 {
+namespace {
+
+struct ConverterClose {
+    void operator()(UConverter* c) const { ucnv_close(c); }
+};
+using ConverterPtr = std::unique_ptr<UConverter, ConverterClose>;
+
+ConverterPtr openConverter() {
+    UErrorCode err = U_ZERO_ERROR;
+    ConverterPtr cnv(ucnv_open("windows-950-2000", &err));
+    if (U_FAILURE(err) || !cnv)
+        throw std::runtime_error(std::string("ICU converter windows-950-2000 unavailable: ") + u_errorName(err));
+    // Stop on the first bad character in either direction: nothing is ever substituted.
+    ucnv_setFromUCallBack(cnv.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &err);
+    ucnv_setToUCallBack(cnv.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &err);
+    ucnv_setFallback(cnv.get(), false);
+    if (U_FAILURE(err))
+        throw std::runtime_error(std::string("ICU converter windows-950-2000 setup failed: ") + u_errorName(err));
+    return cnv;
+}
+
+// One converter per thread, opened once; reset before every conversion.
+UConverter* converter() {
+    thread_local ConverterPtr cnv = openConverter();
+    ucnv_reset(cnv.get());
+    return cnv.get();
+}
+
+std::string hexBytes(std::string_view bytes) {
+    std::string out;
+    for (unsigned char b : bytes) {
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "%s0x%02X", out.empty() ? "" : " ", static_cast<unsigned>(b));
+        out += buf;
+    }
+    return out;
+}
+
+std::string codePointName(char32_t cp) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(cp));
+    return buf;
+}
+
+void appendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// Why an encoding stopped: the character (index in code points, byte offset, byte length).
+struct EncodeStop {
+    bool malformed = false;
+    std::size_t index = 0;
+    std::size_t offset = 0;
+    std::size_t length = 0;
+};
+
+// UTF-8 to code page 950 into *out (when given). False with `stop` filled on the first
+// malformed sequence or unmappable character.
+bool encode(std::string_view utf8, std::string* out, EncodeStop& stop) {
+    std::u16string u16;
+    u16.reserve(utf8.size());
+    for (std::size_t i = 0, index = 0; i < utf8.size(); ++index) {
+        const std::size_t n = zuli::text::utf8::sequenceLength(utf8, i);
+        if (n == 0) {
+            stop = {true, index, i, zuli::text::utf8::step(utf8, i)};
+            return false;
+        }
+        const char32_t cp = zuli::text::utf8::decode(utf8, i, n);
+        if (cp < 0x10000) {
+            u16 += static_cast<char16_t>(cp);
+        } else {
+            u16 += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+            u16 += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+        }
+        i += n;
+    }
+
+    UConverter* cnv = converter();
+    std::string buffer(u16.size() * static_cast<std::size_t>(ucnv_getMaxCharSize(cnv)) + 4, '\0');
+    const UChar* src = u16.data();
+    const UChar* srcEnd = src + u16.size();
+    char* dst = buffer.data();
+    UErrorCode err = U_ZERO_ERROR;
+    ucnv_fromUnicode(cnv, &dst, buffer.data() + buffer.size(), &src, srcEnd, nullptr, true, &err);
+    if (U_SUCCESS(err)) {
+        if (out) {
+            buffer.resize(static_cast<std::size_t>(dst - buffer.data()));
+            *out = std::move(buffer);
+        }
+        return true;
+    }
+    if (err != U_INVALID_CHAR_FOUND && err != U_ILLEGAL_CHAR_FOUND && err != U_TRUNCATED_CHAR_FOUND)
+        throw std::runtime_error(std::string("Big5 conversion failed: ") + u_errorName(err));
+
+    UChar bad[8];
+    int8_t badLen = static_cast<int8_t>(sizeof bad / sizeof bad[0]);
+    UErrorCode err2 = U_ZERO_ERROR;
+    ucnv_getInvalidUChars(cnv, bad, &badLen, &err2);
+    const std::size_t consumed = static_cast<std::size_t>(src - u16.data());
+    const std::size_t unit = consumed - (U_SUCCESS(err2) && badLen > 0 ? static_cast<std::size_t>(badLen) : 0);
+
+    // Back from UTF-16 units to the character in the UTF-8 text.
+    std::size_t units = 0;
+    std::size_t i = 0;
+    std::size_t index = 0;
+    while (i < utf8.size() && units < unit) {
+        const std::size_t n = zuli::text::utf8::sequenceLength(utf8, i);
+        units += n == 4 ? 2 : 1;
+        i += n;
+        ++index;
+    }
+    stop = {false, index, i, i < utf8.size() ? zuli::text::utf8::sequenceLength(utf8, i) : 0};
+    return false;
+}
+
+[[noreturn]] void throwEncodeError(std::string_view utf8, const EncodeStop& stop) {
+    const std::string_view bytes = utf8.substr(stop.offset, stop.length);
+    const std::string pos = std::to_string(stop.index + 1);
+    if (stop.malformed)
+        throw Big5Error("第 " + pos + " 個字元不是正確的 UTF-8 文字(" + hexBytes(bytes) + ")", stop.index,
+                        hexBytes(bytes));
+    const char32_t cp = zuli::text::utf8::decode(utf8, stop.offset, stop.length);
+    throw Big5Error("第 " + pos + " 個字元「" + std::string(bytes) + "」(" + codePointName(cp) +
+                        ")無法以 Big5 儲存",
+                    stop.index, std::string(bytes));
+}
+
+}  // namespace
+
+std::string toUtf8(std::string_view big5Bytes) {
+    UConverter* cnv = converter();
+    std::u16string u16(big5Bytes.size() + 1, u'\0');
+    const char* src = big5Bytes.data();
+    const char* srcEnd = src + big5Bytes.size();
+    UChar* dst = u16.data();
+    UErrorCode err = U_ZERO_ERROR;
+    for (;;) {
+        ucnv_toUnicode(cnv, &dst, u16.data() + u16.size(), &src, srcEnd, nullptr, true, &err);
+        if (err != U_BUFFER_OVERFLOW_ERROR) break;
+        const std::size_t used = static_cast<std::size_t>(dst - u16.data());
+        u16.resize(u16.size() * 2);
+        dst = u16.data() + used;
+        err = U_ZERO_ERROR;
+    }
+    if (U_FAILURE(err)) {
+        if (err != U_INVALID_CHAR_FOUND && err != U_ILLEGAL_CHAR_FOUND && err != U_TRUNCATED_CHAR_FOUND)
+            throw std::runtime_error(std::string("Big5 conversion failed: ") + u_errorName(err));
+        char bad[8];
+        int8_t badLen = static_cast<int8_t>(sizeof bad);
+        UErrorCode err2 = U_ZERO_ERROR;
+        ucnv_getInvalidChars(cnv, bad, &badLen, &err2);
+        if (U_FAILURE(err2) || badLen < 0) badLen = 0;
+        const std::size_t consumed = static_cast<std::size_t>(src - big5Bytes.data());
+        const std::size_t position = consumed - static_cast<std::size_t>(badLen);
+        std::size_t length = static_cast<std::size_t>(badLen);
+        // A lead byte followed by a byte that cannot trail it: show the pair, ICU gives the
+        // second byte back for reading on.
+        if (err == U_ILLEGAL_CHAR_FOUND && position + length < big5Bytes.size()) ++length;
+        if (length == 0) length = 1;
+        const std::string hex = hexBytes(big5Bytes.substr(position, length));
+        const char* what = err == U_TRUNCATED_CHAR_FOUND ? "Big5 文字在位元組 " : "不是 Big5 的位元組 ";
+        const std::string message = err == U_TRUNCATED_CHAR_FOUND
+                                        ? std::string(what) + std::to_string(position) + " 處中斷(" + hex + ")"
+                                        : std::string(what) + hex + ",位置 " + std::to_string(position);
+        throw Big5Error(message, position, hex);
+    }
+
+    std::string out;
+    out.reserve(big5Bytes.size() + big5Bytes.size() / 2);
+    for (const UChar* p = u16.data(); p < dst; ++p) {
+        char32_t cp = *p;
+        if (cp >= 0xD800 && cp <= 0xDBFF && p + 1 < dst && p[1] >= 0xDC00 && p[1] <= 0xDFFF) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (static_cast<char32_t>(p[1]) - 0xDC00);
+            ++p;
+        }
+        appendUtf8(out, cp);
+    }
+    return out;
+}
+
+std::string fromUtf8(std::string_view utf8) {
+    std::string out;
+    EncodeStop stop;
+    if (!encode(utf8, &out, stop)) throwEncodeError(utf8, stop);
+    return out;
+}
+
+std::size_t firstUnencodable(std::string_view utf8, std::string* character) {
+    EncodeStop stop;
+    if (encode(utf8, nullptr, stop)) {
+        if (character) character->clear();
+        return std::string::npos;
+    }
+    if (character) {
+        // Malformed bytes would make a broken message text; show the replacement mark instead.
+        *character = stop.malformed ? std::string("\xEF\xBF\xBD") : std::string(utf8.substr(stop.offset, stop.length));
+    }
+    return stop.index;
+}
+
+}  // namespace zuli::big5

@@ -8,6 +8,9 @@
 
 namespace zuli::components {
 
+// Shown when the user leaves a code field holding a code that is not in its list.
+inline constexpr std::string_view kUnknownCodeMessage = "代碼不存在，請重新輸入！";
+
 // Equal texts when ASCII letters are compared without regard to case.
 bool sameTextIgnoringCase(std::string_view a, std::string_view b);
 

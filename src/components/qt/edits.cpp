@@ -1,0 +1,161 @@
+#include "components/qt/edits.h"
+
+#include <QFocusEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QValidator>
+
+#include "components/edit_rules.h"
+#include "components/qt/focus_moves.h"
+#include "components/text.h"
+
+namespace zuli::components {
+
+namespace {
+
+// Applies the letter case and refuses texts past the byte limit, typed or pasted alike.
+class EditValidator : public QValidator {
+public:
+    explicit EditValidator(THCustomEdit* edit) : QValidator(edit), edit_(edit) {}
+
+    State validate(QString& input, int&) const override {
+        switch (edit_->CharCase()) {
+            case TEditCharCase::ecUpperCase: input = input.toUpper(); break;
+            case TEditCharCase::ecLowerCase: input = input.toLower(); break;
+            case TEditCharCase::ecNormal: break;
+        }
+        const int limit = edit_->MaxLength();
+        if (limit > 0 && !fitsLimit(input.toStdString(), static_cast<std::size_t>(limit))) {
+            // A text the program made too long may still be shortened.
+            const std::string now = edit_->text().toStdString();
+            if (text::big5Length(input.toStdString()) > text::big5Length(now)) return Invalid;
+        }
+        return Acceptable;
+    }
+
+private:
+    THCustomEdit* edit_;
+};
+
+bool leavesWindow(Qt::FocusReason reason) {
+    return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+}
+
+}  // namespace
+
+THCustomEdit::THCustomEdit(QWidget* parent) : QLineEdit(parent) {
+    setValidator(new EditValidator(this));
+}
+
+void THCustomEdit::setMaxLength(int bytes) {
+    maxLength_ = bytes > 0 ? bytes : 0;
+    // A character takes at least one byte, so the character limit never cuts first.
+    QLineEdit::setMaxLength(maxLength_ > 0 ? maxLength_ : 32767);
+}
+
+void THCustomEdit::setCharCase(TEditCharCase c) {
+    charCase_ = c;
+    switch (c) {
+        case TEditCharCase::ecUpperCase: setText(text().toUpper()); break;
+        case TEditCharCase::ecLowerCase: setText(text().toLower()); break;
+        case TEditCharCase::ecNormal: break;
+    }
+}
+
+QColor THCustomEdit::Color() const { return palette().color(QPalette::Base); }
+
+void THCustomEdit::setColor(const QColor& color) {
+    QPalette p = palette();
+    p.setColor(QPalette::Base, color);
+    setPalette(p);
+}
+
+std::pair<int, int> THCustomEdit::Selection() const {
+    if (!hasSelectedText()) return {cursorPosition(), cursorPosition()};
+    return {selectionStart(), selectionEnd()};
+}
+
+std::size_t THCustomEdit::caretBytes() const {
+    return text::big5Length(text().left(cursorPosition()).toStdString());
+}
+
+bool THCustomEdit::armAutoSkip() const {
+    return autoSkip_ &&
+           autoSkipArmed(caretBytes(), text().isEmpty(), static_cast<std::size_t>(maxLength_));
+}
+
+void THCustomEdit::finishAutoSkip(bool armed) {
+    if (autoSkipFires(armed, static_cast<std::size_t>(maxLength_), !hasSelectedText(),
+                      caretBytes())) {
+        MoveFocus(this, false);
+    }
+}
+
+void THCustomEdit::keyPressEvent(QKeyEvent* event) {
+    if (tabOnEnter_) {
+        switch (event->key()) {
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+            case Qt::Key_Down:
+                MoveFocus(this, false);
+                event->accept();
+                return;
+            case Qt::Key_Up:
+                MoveFocus(this, true);
+                event->accept();
+                return;
+            default: break;
+        }
+    }
+    const bool typed = !event->text().isEmpty() && event->text().front().isPrint() &&
+                       !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    const bool armed = typed && armAutoSkip();
+    QLineEdit::keyPressEvent(event);
+    if (typed) finishAutoSkip(armed);
+}
+
+void THCustomEdit::inputMethodEvent(QInputMethodEvent* event) {
+    // Characters from an input method count as typed.
+    const bool typed = !event->commitString().isEmpty();
+    const bool armed = typed && armAutoSkip();
+    QLineEdit::inputMethodEvent(event);
+    if (typed) finishAutoSkip(armed);
+}
+
+void THCustomEdit::focusInEvent(QFocusEvent* event) {
+    QLineEdit::focusInEvent(event);
+    if (entered_) return;  // the window came back, the field never lost its focus
+    entered_ = true;
+    ime_.focused();
+    emit OnEnter(this);
+}
+
+void THCustomEdit::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);
+    if (!entered_ || leavesWindow(event->reason())) return;
+    entered_ = false;
+    DoExit();
+}
+
+void THCustomEdit::DoExit() {
+    if (!text().isEmpty() && !isReadOnly() && !addChar_.isNull() && maxLength_ > 0) {
+        const QString filled = QString::fromStdString(
+            FillLeft(text().toStdString(), QString(addChar_).toStdString(),
+                     static_cast<std::size_t>(maxLength_)));
+        if (filled != text()) {
+            // The user's edit stays an edit by the user.
+            const bool modified = isModified();
+            setText(filled);
+            setModified(modified);
+        }
+    }
+    bool canLeave = true;
+    if (onValid_) onValid_(this, canLeave);
+    if (canLeave) {
+        emit OnExit(this);
+    } else if (isVisible() && isEnabled()) {
+        setFocus(Qt::OtherFocusReason);
+    }
+}
+
+}  // namespace zuli::components

@@ -11,8 +11,6 @@
 
 namespace zuli::components {
 
-namespace {
-
 // Applies the letter case and refuses texts past the byte limit, typed or pasted alike.
 class EditValidator : public QValidator {
 public:
@@ -27,8 +25,7 @@ public:
         const int limit = edit_->MaxLength();
         if (limit > 0 && !fitsLimit(input.toStdString(), static_cast<std::size_t>(limit))) {
             // A text the program made too long may still be shortened.
-            const std::string now = edit_->text().toStdString();
-            if (text::big5Length(input.toStdString()) > text::big5Length(now)) return Invalid;
+            if (text::big5Length(input.toStdString()) > edit_->committedBytes_) return Invalid;
         }
         return Acceptable;
     }
@@ -36,6 +33,8 @@ public:
 private:
     THCustomEdit* edit_;
 };
+
+namespace {
 
 bool leavesWindow(Qt::FocusReason reason) {
     return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
@@ -45,12 +44,15 @@ bool leavesWindow(Qt::FocusReason reason) {
 
 THCustomEdit::THCustomEdit(QWidget* parent) : QLineEdit(parent) {
     setValidator(new EditValidator(this));
+    connect(this, &QLineEdit::textChanged, this, [this](const QString& now) {
+        committedBytes_ = text::big5Length(now.toStdString());
+    });
 }
 
 void THCustomEdit::setMaxLength(int bytes) {
+    // Only typing is limited (by the validator): the platform's own limit would cut texts that
+    // the program sets.
     maxLength_ = bytes > 0 ? bytes : 0;
-    // A character takes at least one byte, so the character limit never cuts first.
-    QLineEdit::setMaxLength(maxLength_ > 0 ? maxLength_ : 32767);
 }
 
 void THCustomEdit::setCharCase(TEditCharCase c) {

@@ -81,6 +81,8 @@ private:
     ImeSettings ime_{this};
     TValidEvent onValid_;
     bool entered_ = false;  // a focus-out without our focus-in is no leaving
+    std::size_t committedBytes_ = 0;  // of the text before the change being validated
+    friend class EditValidator;
 };
 
 class THCoreEdit : public THCustomEdit, public TStyledControl {

@@ -1,0 +1,70 @@
+#pragma once
+// One row list of the application, held in the grid convention of the window: row 0 is the
+// header (column 0 of it, the count cell, shows the number of data rows), rows 1..n hold the
+// data, row n + 1 is the entry row, which always exists. Column 0 of the other rows is empty.
+// The structural operations keep that convention; the list operations of the form call them.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "application/fields.h"
+#include "application/gap_vector.h"
+
+namespace zuli::application {
+
+class DetailList {
+public:
+    using Row = std::vector<std::string>;  // cells of columns 1..columnCount
+
+    explicit DetailList(ListId id);
+
+    ListId id() const { return id_; }
+    // Data columns; the grid has columnCount() + 1 columns with the fixed column 0.
+    std::size_t columnCount() const { return headings_.size(); }
+
+    std::size_t dataRowCount() const { return rows_.size(); }
+    bool empty() const { return rows_.empty(); }
+    std::size_t rowCount() const { return rows_.size() + 2; }  // header + data + entry row
+    std::size_t entryRow() const { return rows_.size() + 1; }
+    std::string countCell() const;  // decimal number of data rows
+
+    // Any cell of the grid; outside the grid, or column 0 below the header, gives "".
+    std::string cell(std::size_t column, std::size_t row) const;
+    // Data and entry rows, columns 1..columnCount; other places are ignored.
+    void setCell(std::size_t column, std::size_t row, std::string text);
+    // Cells of a data row or the entry row (columns 1..n at indices 0..n-1).
+    const Row& row(std::size_t row) const;
+
+    const std::string& heading(std::size_t column) const;  // columns 1..n
+    void setHeading(std::size_t column, std::string text);
+
+    std::size_t currentRow() const { return currentRow_; }
+    std::size_t currentColumn() const { return currentColumn_; }
+    // Clamped to the data rows and the entry row, and to columns 1..n.
+    void setCurrent(std::size_t row, std::size_t column);
+    bool currentIsEntryRow() const { return currentRow_ == entryRow(); }
+
+    // The entry row becomes the last data row and a new empty entry row follows; it becomes
+    // current with column 1.
+    void commitEntryRow();
+    // Appends a data row before the entry row (file reading); missing cells are empty.
+    void appendRow(Row cells);
+    // Removes data row r; the row that moves into its place becomes current.
+    void removeRow(std::size_t r);
+    // Header and one empty entry row; the entry row is current.
+    void clear();
+    // Empties the cells of the entry row.
+    void clearEntryRow();
+
+private:
+    ListId id_;
+    std::vector<std::string> headings_;
+    GapVector<Row> rows_;
+    Row entry_;
+    std::size_t currentRow_ = 1;
+    std::size_t currentColumn_ = 1;
+};
+
+}  // namespace zuli::application

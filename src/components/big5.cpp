@@ -20,13 +20,15 @@ ConverterPtr openConverter() {
     UErrorCode err = U_ZERO_ERROR;
     ConverterPtr cnv(ucnv_open("windows-950-2000", &err));
     if (U_FAILURE(err) || !cnv)
-        throw std::runtime_error(std::string("ICU converter windows-950-2000 unavailable: ") + u_errorName(err));
+        throw std::runtime_error(std::string("ICU converter windows-950-2000 unavailable: ") +
+                                 u_errorName(err));
     // Stop on the first bad character in either direction: nothing is ever substituted.
     ucnv_setFromUCallBack(cnv.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &err);
     ucnv_setToUCallBack(cnv.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &err);
     ucnv_setFallback(cnv.get(), false);
     if (U_FAILURE(err))
-        throw std::runtime_error(std::string("ICU converter windows-950-2000 setup failed: ") + u_errorName(err));
+        throw std::runtime_error(std::string("ICU converter windows-950-2000 setup failed: ") +
+                                 u_errorName(err));
     return cnv;
 }
 
@@ -41,7 +43,8 @@ std::string hexBytes(std::string_view bytes) {
     std::string out;
     for (unsigned char b : bytes) {
         char buf[8];
-        std::snprintf(buf, sizeof buf, "%s0x%02X", out.empty() ? "" : " ", static_cast<unsigned>(b));
+        std::snprintf(buf, sizeof buf, "%s0x%02X", out.empty() ? "" : " ",
+                      static_cast<unsigned>(b));
         out += buf;
     }
     return out;
@@ -122,7 +125,8 @@ bool encode(std::string_view utf8, std::string* out, EncodeStop& stop) {
     UErrorCode err2 = U_ZERO_ERROR;
     ucnv_getInvalidUChars(cnv, bad, &badLen, &err2);
     const std::size_t consumed = static_cast<std::size_t>(src - u16.data());
-    const std::size_t unit = consumed - (U_SUCCESS(err2) && badLen > 0 ? static_cast<std::size_t>(badLen) : 0);
+    const std::size_t unit =
+        consumed - (U_SUCCESS(err2) && badLen > 0 ? static_cast<std::size_t>(badLen) : 0);
 
     // Back from UTF-16 units to the character in the UTF-8 text.
     std::size_t units = 0;
@@ -142,8 +146,8 @@ bool encode(std::string_view utf8, std::string* out, EncodeStop& stop) {
     const std::string_view bytes = utf8.substr(stop.offset, stop.length);
     const std::string pos = std::to_string(stop.index + 1);
     if (stop.malformed)
-        throw Big5Error("第 " + pos + " 個字元不是正確的 UTF-8 文字(" + hexBytes(bytes) + ")", stop.index,
-                        hexBytes(bytes));
+        throw Big5Error("第 " + pos + " 個字元不是正確的 UTF-8 文字(" + hexBytes(bytes) + ")",
+                        stop.index, hexBytes(bytes));
     const char32_t cp = zuli::text::utf8::decode(utf8, stop.offset, stop.length);
     throw Big5Error("第 " + pos + " 個字元「" + std::string(bytes) + "」(" + codePointName(cp) +
                         ")無法以 Big5 儲存",
@@ -168,7 +172,8 @@ std::string toUtf8(std::string_view big5Bytes) {
         err = U_ZERO_ERROR;
     }
     if (U_FAILURE(err)) {
-        if (err != U_INVALID_CHAR_FOUND && err != U_ILLEGAL_CHAR_FOUND && err != U_TRUNCATED_CHAR_FOUND)
+        if (err != U_INVALID_CHAR_FOUND && err != U_ILLEGAL_CHAR_FOUND &&
+            err != U_TRUNCATED_CHAR_FOUND)
             throw std::runtime_error(std::string("Big5 conversion failed: ") + u_errorName(err));
         char bad[8];
         int8_t badLen = static_cast<int8_t>(sizeof bad);
@@ -183,10 +188,12 @@ std::string toUtf8(std::string_view big5Bytes) {
         if (err == U_ILLEGAL_CHAR_FOUND && position + length < big5Bytes.size()) ++length;
         if (length == 0) length = 1;
         const std::string hex = hexBytes(big5Bytes.substr(position, length));
-        const char* what = err == U_TRUNCATED_CHAR_FOUND ? "Big5 文字在位元組 " : "不是 Big5 的位元組 ";
-        const std::string message = err == U_TRUNCATED_CHAR_FOUND
-                                        ? std::string(what) + std::to_string(position) + " 處中斷(" + hex + ")"
-                                        : std::string(what) + hex + ",位置 " + std::to_string(position);
+        const char* what =
+            err == U_TRUNCATED_CHAR_FOUND ? "Big5 文字在位元組 " : "不是 Big5 的位元組 ";
+        const std::string message =
+            err == U_TRUNCATED_CHAR_FOUND
+                ? std::string(what) + std::to_string(position) + " 處中斷(" + hex + ")"
+                : std::string(what) + hex + ",位置 " + std::to_string(position);
         throw Big5Error(message, position, hex);
     }
 
@@ -218,7 +225,8 @@ std::size_t firstUnencodable(std::string_view utf8, std::string* character) {
     }
     if (character) {
         // Malformed bytes would make a broken message text; show the replacement mark instead.
-        *character = stop.malformed ? std::string("\xEF\xBF\xBD") : std::string(utf8.substr(stop.offset, stop.length));
+        *character = stop.malformed ? std::string("\xEF\xBF\xBD")
+                                    : std::string(utf8.substr(stop.offset, stop.length));
     }
     return stop.index;
 }

@@ -10,8 +10,9 @@
 namespace zuli::calendar {
 namespace {
 
-constexpr const char* kMonthNames[12] = {"January", "February", "March",     "April",   "May",      "June",
-                                         "July",    "August",   "September", "October", "November", "December"};
+constexpr const char* kMonthNames[12] = {"January",   "February", "March",    "April",
+                                         "May",       "June",     "July",     "August",
+                                         "September", "October",  "November", "December"};
 constexpr const char* kMonthPoints[12] = {"JAN.", "FEB.", "MAR.", "APR.", "MAY",  "JUNE",
                                           "JULY", "AUG.", "SEP.", "OCT.", "NOV.", "DEC."};
 constexpr const char* kMonthShort[12] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
@@ -34,7 +35,7 @@ bool allDigits(std::string_view s) {
 // The piece as a number; `whole` names the text in the error.
 int number(std::string_view whole, std::string_view piece) {
     if (piece.empty() || !allDigits(piece))
-        throw ConversionError("「" + std::string(whole) + "」中的「" + std::string(piece) + "」不是數字");
+        throw ConversionError("日期「" + std::string(whole) + "」含有不是數字的部分");
     int v = 0;
     for (char c : piece) v = v * 10 + (c - '0');  // at most four digits here
     return v;
@@ -87,18 +88,32 @@ std::string chineseDate(int rocYear, int month, int day) {
 
 std::string ordinal(int day) {
     switch (day) {
-    case 1:
-    case 21:
-    case 31: return "st ";
-    case 2:
-    case 22: return "nd ";
-    case 3:
-    case 23: return "rd ";
-    default: return "th ";
+        case 1:
+        case 21:
+        case 31:
+            return "st ";
+        case 2:
+        case 22:
+            return "nd ";
+        case 3:
+        case 23:
+            return "rd ";
+        default:
+            return "th ";
     }
 }
 
-enum class Layout { Roc7, Gregorian8, RocSeparated, GregorianSeparated, Chinese, DayFull, DayPoint, PointDay, DayShort };
+enum class Layout {
+    Roc7,
+    Gregorian8,
+    RocSeparated,
+    GregorianSeparated,
+    Chinese,
+    DayFull,
+    DayPoint,
+    PointDay,
+    DayShort
+};
 
 struct Form {
     bool rocInput;
@@ -107,31 +122,33 @@ struct Form {
 };
 
 constexpr Form kForms[17] = {
-    {true, true, Layout::Roc7},                     // 1
-    {true, false, Layout::Gregorian8},              // 2
-    {false, false, Layout::Gregorian8},             // 3
-    {false, true, Layout::Roc7},                    // 4
-    {true, true, Layout::Chinese},                  // 5
-    {false, true, Layout::Chinese},                 // 6
-    {true, true, Layout::RocSeparated},             // 7
-    {true, false, Layout::GregorianSeparated},      // 8
-    {false, false, Layout::GregorianSeparated},     // 9
-    {false, true, Layout::RocSeparated},            // 10
-    {true, false, Layout::DayFull},                 // 11
-    {true, false, Layout::DayPoint},                // 12
-    {false, false, Layout::DayFull},                // 13
-    {false, false, Layout::DayPoint},               // 14
-    {true, false, Layout::PointDay},                // 15
-    {false, false, Layout::PointDay},               // 16
-    {true, false, Layout::DayShort},                // 17
+    {true, true, Layout::Roc7},                  // 1
+    {true, false, Layout::Gregorian8},           // 2
+    {false, false, Layout::Gregorian8},          // 3
+    {false, true, Layout::Roc7},                 // 4
+    {true, true, Layout::Chinese},               // 5
+    {false, true, Layout::Chinese},              // 6
+    {true, true, Layout::RocSeparated},          // 7
+    {true, false, Layout::GregorianSeparated},   // 8
+    {false, false, Layout::GregorianSeparated},  // 9
+    {false, true, Layout::RocSeparated},         // 10
+    {true, false, Layout::DayFull},              // 11
+    {true, false, Layout::DayPoint},             // 12
+    {false, false, Layout::DayFull},             // 13
+    {false, false, Layout::DayPoint},            // 14
+    {true, false, Layout::PointDay},             // 15
+    {false, false, Layout::PointDay},            // 16
+    {true, false, Layout::DayShort},             // 17
 };
 
 bool english(Layout l) {
-    return l == Layout::DayFull || l == Layout::DayPoint || l == Layout::PointDay || l == Layout::DayShort;
+    return l == Layout::DayFull || l == Layout::DayPoint || l == Layout::PointDay ||
+           l == Layout::DayShort;
 }
 
 std::string badDateMessage(std::string_view input) {
-    return "您所輸入的日期格式有問題[" + std::string(input) + "],或者在整個歷史中沒有這一天的存在,請檢查...";
+    return "您所輸入的日期格式有問題[" + std::string(input) +
+           "],或者在整個歷史中沒有這一天的存在,請檢查...";
 }
 
 }  // namespace
@@ -157,8 +174,8 @@ bool isValidDate(const Date& d) {
 
 Date addDays(const Date& d, int days) {
     if (!isValidDate(d))
-        throw std::invalid_argument("addDays: invalid date " + std::to_string(d.year) + "-" + std::to_string(d.month) +
-                                    "-" + std::to_string(d.day));
+        throw std::invalid_argument("addDays: invalid date " + std::to_string(d.year) + "-" +
+                                    std::to_string(d.month) + "-" + std::to_string(d.day));
     return fromDays(toDays(d.year, d.month, d.day) + days);
 }
 
@@ -172,13 +189,14 @@ bool IsRocDate(std::string_view roc7) {
 
 std::string DateToRoc7(const Date& d) {
     if (!isValidDate(d) || d.year < kRocOffset)
-        throw ConversionError("日期 " + std::to_string(d.year) + "/" + std::to_string(d.month) + "/" +
-                              std::to_string(d.day) + " 無法寫成民國日期");
+        throw ConversionError("日期 " + std::to_string(d.year) + "/" + std::to_string(d.month) +
+                              "/" + std::to_string(d.day) + " 無法寫成民國日期");
     return pad(d.year - kRocOffset, 3) + pad(d.month, 2) + pad(d.day, 2);
 }
 
 Converted ConvertDate(std::string_view text, int days, int form) {
-    if (form < 1 || form > 17) throw std::invalid_argument("ConvertDate: no form " + std::to_string(form));
+    if (form < 1 || form > 17)
+        throw std::invalid_argument("ConvertDate: no form " + std::to_string(form));
     if (text.empty()) return {};
     const Form f = kForms[form - 1];
 
@@ -190,42 +208,57 @@ Converted ConvertDate(std::string_view text, int days, int form) {
             date = {number(text, text.substr(0, 3)) + kRocOffset, number(text, text.substr(3, 2)),
                     number(text, text.substr(5, 2))};
         else
-            date = {number(text, text.substr(0, 4)), number(text, text.substr(4, 2)), number(text, text.substr(6, 2))};
+            date = {number(text, text.substr(0, 4)), number(text, text.substr(4, 2)),
+                    number(text, text.substr(6, 2))};
         readable = isValidDate(date);
     }
     if (!readable) {
         const std::string message = badDateMessage(text);
         if (english(f.layout)) throw ConversionError(message);
-        const bool separated = f.layout == Layout::RocSeparated || f.layout == Layout::GregorianSeparated;
+        const bool separated =
+            f.layout == Layout::RocSeparated || f.layout == Layout::GregorianSeparated;
         return {separated ? "//" : "", message, {}};
     }
     date = addDays(date, days);
     if (!isValidDate(date) || (f.rocIntermediate && date.year < kRocOffset))
-        throw ConversionError("「" + std::string(text) + "」加上 " + std::to_string(days) + " 天後超出日期範圍");
+        throw ConversionError("「" + std::string(text) + "」加上 " + std::to_string(days) +
+                              " 天後超出日期範圍");
 
     // Second stage: write it.
     const std::string dayText = std::to_string(date.day);
     const std::string yearText = std::to_string(date.year);
     switch (f.layout) {
-    case Layout::Roc7: return {DateToRoc7(date), {}, {}};
-    case Layout::Gregorian8: return {gregorian8(date), {}, {}};
-    case Layout::RocSeparated: return {rocSeparated(date), {}, {}};
-    case Layout::GregorianSeparated:
-        return {pad(date.year, 4) + "/" + pad(date.month, 2) + "/" + pad(date.day, 2), {}, {}};
-    case Layout::Chinese: return {chineseDate(date.year - kRocOffset, date.month, date.day), {}, {}};
-    case Layout::DayFull:
-        return {dayText + ordinal(date.day) + kMonthNames[date.month - 1] + " " + yearText, {}, {}};
-    case Layout::DayPoint:
-        return {dayText + ordinal(date.day) + kMonthPoints[date.month - 1] + " " + yearText, {}, {}};
-    case Layout::PointDay: return {std::string(kMonthPoints[date.month - 1]) + " " + dayText + "," + yearText, {}, {}};
-    case Layout::DayShort: return {dayText + " " + kMonthShort[date.month - 1] + " " + yearText, {}, {}};
+        case Layout::Roc7:
+            return {DateToRoc7(date), {}, {}};
+        case Layout::Gregorian8:
+            return {gregorian8(date), {}, {}};
+        case Layout::RocSeparated:
+            return {rocSeparated(date), {}, {}};
+        case Layout::GregorianSeparated:
+            return {pad(date.year, 4) + "/" + pad(date.month, 2) + "/" + pad(date.day, 2), {}, {}};
+        case Layout::Chinese:
+            return {chineseDate(date.year - kRocOffset, date.month, date.day), {}, {}};
+        case Layout::DayFull:
+            return {
+                dayText + ordinal(date.day) + kMonthNames[date.month - 1] + " " + yearText, {}, {}};
+        case Layout::DayPoint:
+            return {dayText + ordinal(date.day) + kMonthPoints[date.month - 1] + " " + yearText,
+                    {},
+                    {}};
+        case Layout::PointDay:
+            return {
+                std::string(kMonthPoints[date.month - 1]) + " " + dayText + "," + yearText, {}, {}};
+        case Layout::DayShort:
+            return {dayText + " " + kMonthShort[date.month - 1] + " " + yearText, {}, {}};
     }
     return {};
 }
 
 Converted Chinese_Date(std::string_view roc7) {
     if (roc7.size() != 7 || !allDigits(roc7))
-        return {{}, "函數發生問題[Chinese_Date(P_One:String):String;],請洽詢設計人員", "應用程式發生問題"};
+        return {{},
+                "函數發生問題[Chinese_Date(P_One:String):String;],請洽詢設計人員",
+                "應用程式發生問題"};
     return {chineseDate(number(roc7, roc7.substr(0, 3)), number(roc7, roc7.substr(3, 2)),
                         number(roc7, roc7.substr(5, 2))),
             {},

@@ -65,7 +65,7 @@ struct Converted {
     std::string text;
     std::string message;
     // Title of the box when it is not the standard error box (Chinese_Date's own box).
-    std::string title;
+    std::string title = {};
 };
 
 // The 17 forms. Throws ConversionError for non-numeric pieces, for the English forms of an

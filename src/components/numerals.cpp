@@ -5,7 +5,8 @@
 namespace zuli::numerals {
 namespace {
 
-constexpr std::string_view kDigits[10] = {"零", "一", "二", "三", "四", "五", "六", "七", "八", "九"};
+constexpr std::string_view kDigits[10] = {"零", "一", "二", "三", "四",
+                                          "五", "六", "七", "八", "九"};
 constexpr std::string_view kPlaces[4] = {"", "十", "百", "千"};
 constexpr std::string_view kGroups[4] = {"", "萬", "億", "兆"};
 
@@ -70,7 +71,8 @@ std::string chineseNumber(std::string_view decimal) {
     }
     const std::size_t point = s.find('.');
     const std::string_view whole = s.substr(0, point);
-    const std::string_view fraction = point == std::string_view::npos ? std::string_view() : s.substr(point + 1);
+    const std::string_view fraction =
+        point == std::string_view::npos ? std::string_view() : s.substr(point + 1);
     if ((whole.empty() && fraction.empty()) || !allDigits(whole) || !allDigits(fraction))
         throw std::invalid_argument("chineseNumber: not a decimal number: " + std::string(decimal));
 
@@ -79,14 +81,16 @@ std::string chineseNumber(std::string_view decimal) {
         out += "點";
         for (char c : fraction) out += kDigits[c - '0'];
     }
-    const bool zero = stripLeadingZeros(whole).empty() && fraction.find_first_not_of('0') == std::string_view::npos;
+    const bool zero = stripLeadingZeros(whole).empty() &&
+                      fraction.find_first_not_of('0') == std::string_view::npos;
     return negative && !zero ? "負" + out : out;
 }
 
 std::string chineseNumber(std::int64_t n) {
     // Through the unsigned magnitude: the most negative value has no positive counterpart.
     const bool negative = n < 0;
-    const std::uint64_t magnitude = negative ? ~static_cast<std::uint64_t>(n) + 1 : static_cast<std::uint64_t>(n);
+    const std::uint64_t magnitude =
+        negative ? ~static_cast<std::uint64_t>(n) + 1 : static_cast<std::uint64_t>(n);
     return chineseNumber((negative ? "-" : "") + std::to_string(magnitude));
 }
 
@@ -139,7 +143,8 @@ PrintDate todayPrintDate(const calendar::Clock& clock) {
 }
 
 PrintDate storedPrintDate(std::string_view roc7) {
-    return {NumToC(piece(roc7, 0, 3), "Y"), NumToC(piece(roc7, 3, 2), "M"), NumToC(piece(roc7, 5, 2), "D")};
+    return {NumToC(piece(roc7, 0, 3), "Y"), NumToC(piece(roc7, 3, 2), "M"),
+            NumToC(piece(roc7, 5, 2), "D")};
 }
 
 }  // namespace zuli::numerals

@@ -63,9 +63,10 @@ std::vector<std::string> splitBig5(std::string_view utf8, std::size_t n) {
     for (std::size_t i = 0; i < utf8.size();) {
         const std::size_t len = fitting(utf8, i, n);
         // A piece narrower than the next character would never move on.
-        if (len == 0) throw std::invalid_argument("splitBig5: a piece of " + std::to_string(n) +
-                                                  " bytes cannot hold the character at byte " +
-                                                  std::to_string(i));
+        if (len == 0)
+            throw std::invalid_argument("splitBig5: a piece of " + std::to_string(n) +
+                                        " bytes cannot hold the character at byte " +
+                                        std::to_string(i));
         pieces.emplace_back(utf8.substr(i, len));
         i += len;
     }

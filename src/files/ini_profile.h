@@ -2,6 +2,7 @@
 // An INI document over a code page 950 file with the semantics of the Windows profile
 // functions: read with default, write, erase section, flush.
 
+#include <cstddef>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -12,20 +13,28 @@ namespace zuli::files {
 
 // A flush that could not write: "Unable to write to <file>: <reason>".
 class IniWriteError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 // A file whose bytes are not code page 950; the message names the offset and bytes.
 class IniReadError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
+// A write that the file could not hold as given: an empty key name, a key name that would read
+// back as something else ("=" inside, or beginning with ";" or "["), or a line break anywhere.
+class IniArgumentError : public std::invalid_argument {
+  public:
+    using std::invalid_argument::invalid_argument;
+};
+
 class IniProfile {
-public:
+  public:
     IniProfile();
     ~IniProfile();
+    // A moved-from profile may only be assigned to or destroyed.
     IniProfile(IniProfile&&) noexcept;
     IniProfile& operator=(IniProfile&&) noexcept;
 
@@ -34,22 +43,33 @@ public:
     static IniProfile load(const std::filesystem::path& file);
     // Parses already-decoded UTF-8 text; the document is not tied to a file.
     static IniProfile parse(std::string_view utf8Text);
+    // Decodes code page 950 bytes and parses them. Throws IniReadError (with the line).
+    static IniProfile fromBig5(std::string_view big5Bytes);
+
+    // Longest value a read returns, in Big5 bytes (longer ones are cut at a character boundary).
+    static constexpr std::size_t kMaxValueBytes = 2047;
 
     const std::filesystem::path& file() const;
     void setFile(const std::filesystem::path& file);
 
-    // The value of the first matching key of the first matching section, or the default.
+    // The value of the first matching key of the first matching section, or the default (its
+    // trailing blanks removed). Names are trimmed and compared ignoring ASCII letter case.
     std::string read(std::string_view section, std::string_view key,
                      std::string_view defaultValue = {}) const;
     bool hasKey(std::string_view section, std::string_view key) const;
     bool hasSection(std::string_view section) const;
 
+    // Replaces the first matching key in place, or adds the key after the last key of the
+    // section, or adds the section at the end. A value that begins and ends with the same quote
+    // mark is written inside one more pair, so that it reads back unchanged. Throws
+    // IniArgumentError.
     void write(std::string_view section, std::string_view key, std::string_view value);
+    // Removes every section of the name with all its lines.
     void eraseSection(std::string_view section);
 
-    // Section names in file order, as written in the file.
+    // Section names in file order, as written in the file; a duplicate is listed once.
     std::vector<std::string> sections() const;
-    // Key names of the first matching section, in file order.
+    // Key names of the first matching section, in file order; a duplicate is listed once.
     std::vector<std::string> keys(std::string_view section) const;
 
     // The document as UTF-8 text with CR LF line ends.
@@ -59,7 +79,7 @@ public:
     // (nothing written) for a text that code page 950 cannot hold.
     void flush() const;
 
-private:
+  private:
     struct Impl;
     Impl* impl_;
 };

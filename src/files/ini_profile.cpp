@@ -1,0 +1,216 @@
+#include "files/ini_profile.h"
+
+#include <string>
+#include <utility>
+
+#include "components/big5.h"
+#include "components/text.h"
+#include "files/ini_profile_document.h"
+#include "files/platform_file.h"
+
+namespace zuli::files {
+
+using detail::IniDocument;
+using detail::trimBlanks;
+
+struct IniProfile::Impl {
+    std::filesystem::path file;
+    IniDocument doc;
+};
+
+namespace {
+
+bool isQuote(char c) { return c == '"' || c == '\''; }
+
+bool quoted(std::string_view v) {
+    return v.size() >= 2 && isQuote(v.front()) && v.back() == v.front();
+}
+
+std::string_view stripQuotes(std::string_view v) {
+    return quoted(v) ? v.substr(1, v.size() - 2) : v;
+}
+
+// A Big5 length never exceeds the UTF-8 length, so short texts need no counting.
+std::string cutValue(std::string_view v) {
+    if (v.size() <= IniProfile::kMaxValueBytes) return std::string(v);
+    return text::cutBig5(v, IniProfile::kMaxValueBytes);
+}
+
+bool hasLineBreak(std::string_view s) {
+    // A plain loop: find_first_of calls memchr once per character.
+    for (char c : s)
+        if (c == '\r' || c == '\n') return true;
+    return false;
+}
+
+std::string where(std::string_view section, std::string_view key) {
+    return "[" + std::string(section) + "] " + std::string(key);
+}
+
+void checkWrite(std::string_view section, std::string_view key, std::string_view value) {
+    if (key.empty()) throw IniArgumentError("empty key name in [" + std::string(section) + "]");
+    if (hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value))
+        throw IniArgumentError("line break in " + where(section, key));
+    if (key.find('=') != std::string_view::npos || key.front() == ';' || key.front() == '[')
+        throw IniArgumentError("key name that cannot be read back: " + where(section, key));
+}
+
+// 1-based line of a byte offset; Big5 trail bytes are never CR or LF, so bytes can be counted.
+std::size_t lineOfOffset(std::string_view bytes, std::size_t offset) {
+    std::size_t line = 1;
+    for (std::size_t i = 0; i < offset && i < bytes.size(); ++i) {
+        if (bytes[i] == '\n' ||
+            (bytes[i] == '\r' && (i + 1 >= bytes.size() || bytes[i + 1] != '\n')))
+            ++line;
+    }
+    return line;
+}
+
+IniProfile decode(std::string_view bytes, const std::string& label) {
+    try {
+        return IniProfile::parse(big5::toUtf8(bytes));
+    } catch (const big5::Big5Error& e) {
+        throw IniReadError(label + "line " + std::to_string(lineOfOffset(bytes, e.position())) +
+                           ": " + e.what());
+    }
+}
+
+// Names the section and key that hold the character code page 950 lacks.
+[[noreturn]] void rethrowUnencodable(const IniDocument& doc, const big5::Big5Error& e) {
+    for (const detail::IniSection* s : doc.sectionsInOrder()) {
+        std::string character;
+        if (big5::firstUnencodable(s->header, &character) != std::string::npos)
+            throw big5::Big5Error(
+                "「" + character + "」無法以 Big5 儲存: [" + std::string(s->name) + "]",
+                e.position(), character);
+        for (const detail::IniLine& l : s->lines) {
+            if (big5::firstUnencodable(l.text, &character) != std::string::npos)
+                throw big5::Big5Error("「" + character + "」無法以 Big5 儲存: " +
+                                          where(s->name, l.isKey ? l.name() : l.text),
+                                      e.position(), character);
+        }
+    }
+    throw e;
+}
+
+}  // namespace
+
+IniProfile::IniProfile() : impl_(new Impl) {}
+
+IniProfile::~IniProfile() { delete impl_; }
+
+IniProfile::IniProfile(IniProfile&& other) noexcept : impl_(std::exchange(other.impl_, nullptr)) {}
+
+IniProfile& IniProfile::operator=(IniProfile&& other) noexcept {
+    std::swap(impl_, other.impl_);
+    return *this;
+}
+
+IniProfile IniProfile::load(const std::filesystem::path& file) {
+    std::optional<std::string> bytes;
+    try {
+        bytes = readWholeFile(file);
+    } catch (const FileError& e) {
+        throw IniReadError("Unable to read " + file.string() + ": " + e.what());
+    }
+    IniProfile profile = bytes ? decode(*bytes, file.string() + ": ") : IniProfile();
+    profile.setFile(file);
+    return profile;
+}
+
+IniProfile IniProfile::parse(std::string_view utf8Text) {
+    IniProfile profile;
+    profile.impl_->doc = IniDocument::parse(std::string(utf8Text));
+    return profile;
+}
+
+IniProfile IniProfile::fromBig5(std::string_view big5Bytes) { return decode(big5Bytes, {}); }
+
+const std::filesystem::path& IniProfile::file() const { return impl_->file; }
+
+void IniProfile::setFile(const std::filesystem::path& file) { impl_->file = file; }
+
+std::string IniProfile::read(std::string_view section, std::string_view key,
+                             std::string_view defaultValue) const {
+    std::string_view k = trimBlanks(key);
+    if (!k.empty()) {
+        if (const detail::IniLine* line = impl_->doc.findKey(trimBlanks(section), k))
+            return cutValue(stripQuotes(line->value()));
+    }
+    while (!defaultValue.empty() && static_cast<unsigned char>(defaultValue.back()) <= 0x20)
+        defaultValue.remove_suffix(1);
+    return cutValue(defaultValue);
+}
+
+bool IniProfile::hasKey(std::string_view section, std::string_view key) const {
+    std::string_view k = trimBlanks(key);
+    return !k.empty() && impl_->doc.findKey(trimBlanks(section), k) != nullptr;
+}
+
+bool IniProfile::hasSection(std::string_view section) const {
+    return impl_->doc.find(trimBlanks(section)) != nullptr;
+}
+
+void IniProfile::write(std::string_view section, std::string_view key, std::string_view value) {
+    std::string_view s = trimBlanks(section);
+    std::string_view k = trimBlanks(key);
+    checkWrite(s, k, value);
+
+    std::string_view core = trimBlanks(value);
+    if (!quoted(core)) {
+        impl_->doc.write(s, k, value);
+        return;
+    }
+    // The reader would strip this pair; one more pair keeps it.
+    std::size_t lead = static_cast<std::size_t>(core.data() - value.data());
+    std::string mended;
+    mended.reserve(value.size() + 2);
+    mended.append(value.substr(0, lead))
+        .append(1, core.front())
+        .append(core)
+        .append(1, core.front());
+    mended.append(value.substr(lead + core.size()));
+    impl_->doc.write(s, k, mended);
+}
+
+void IniProfile::eraseSection(std::string_view section) {
+    impl_->doc.eraseSection(trimBlanks(section));
+}
+
+std::vector<std::string> IniProfile::sections() const {
+    std::vector<std::string> out;
+    for (const detail::IniSection* s : impl_->doc.sectionsInOrder())
+        if (impl_->doc.isFirstOfName(*s)) out.emplace_back(s->name);
+    return out;
+}
+
+std::vector<std::string> IniProfile::keys(std::string_view section) const {
+    std::vector<std::string> out;
+    const detail::IniSection* s = impl_->doc.find(trimBlanks(section));
+    if (!s) return out;
+    for (std::size_t i = 0; i < s->lines.size(); ++i) {
+        const detail::IniLine& l = s->lines[i];
+        if (l.isKey && s->keys.find(l.name(), s->lines) == i) out.emplace_back(l.name());
+    }
+    return out;
+}
+
+std::string IniProfile::text() const { return impl_->doc.text(); }
+
+void IniProfile::flush() const {
+    const std::string name = impl_->file.string();
+    if (name.empty()) throw IniWriteError("Unable to write to : no file name");
+    std::string bytes;
+    try {
+        bytes = big5::fromUtf8(impl_->doc.text());
+    } catch (const big5::Big5Error& e) {
+        rethrowUnencodable(impl_->doc, e);
+    }
+    try {
+        replaceFile(impl_->file, bytes);
+    } catch (const FileError& e) {
+        throw IniWriteError("Unable to write to " + name + ": " + e.what());
+    }
+}
+
+}  // namespace zuli::files

@@ -1,0 +1,279 @@
+#include "files/ini_profile_document.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace zuli::files::detail {
+namespace {
+
+constexpr unsigned char upper(unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; }
+
+bool isBlank(char c) { return static_cast<unsigned char>(c) <= 0x20; }
+
+std::string_view trimRight(std::string_view s) {
+    while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+std::string_view trimLeft(std::string_view s) {
+    while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
+    return s;
+}
+
+// Start of the next line break (CR or LF) at or after pos, or the end of the text.
+std::size_t lineEnd(std::string_view text, std::size_t pos) {
+    const char* begin = text.data() + pos;
+    std::size_t left = text.size() - pos;
+    if (const void* lf = std::memchr(begin, '\n', left))
+        left = static_cast<std::size_t>(static_cast<const char*>(lf) - begin);
+    if (const void* cr = std::memchr(begin, '\r', left))
+        left = static_cast<std::size_t>(static_cast<const char*>(cr) - begin);
+    return pos + left;
+}
+
+std::uint32_t offset(std::string_view inner, std::string_view outer) {
+    return static_cast<std::uint32_t>(inner.data() - outer.data());
+}
+
+IniLine keyLine(std::string_view text, std::string_view name, std::string_view value) {
+    IniLine l;
+    l.text = text;
+    l.isKey = true;
+    l.nameBegin = offset(name, text);
+    l.nameSize = static_cast<std::uint32_t>(name.size());
+    l.valueBegin = offset(value, text);
+    l.valueSize = static_cast<std::uint32_t>(value.size());
+    return l;
+}
+
+constexpr std::size_t kBlockSize = 64 * 1024;
+
+}  // namespace
+
+std::size_t NoCaseHash::operator()(std::string_view s) const noexcept {
+    std::uint64_t h = 1469598103934665603ULL;  // FNV-1a
+    for (char c : s) {
+        h ^= upper(static_cast<unsigned char>(c));
+        h *= 1099511628211ULL;
+    }
+    return static_cast<std::size_t>(h ^ (h >> 32));
+}
+
+bool NoCaseEqual::operator()(std::string_view a, std::string_view b) const noexcept {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (upper(static_cast<unsigned char>(a[i])) != upper(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+std::string_view trimBlanks(std::string_view s) { return trimLeft(trimRight(s)); }
+
+// KeyIndex ----------------------------------------------------------------------------------------
+
+std::size_t KeyIndex::find(std::string_view name, const std::vector<IniLine>& lines) const {
+    if (slots_.empty()) return npos;
+    const auto hash = static_cast<std::uint32_t>(NoCaseHash{}(name));
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        const Slot& slot = slots_[i];
+        if (slot.linePlusOne == 0) return npos;
+        if (slot.hash == hash && NoCaseEqual{}(lines[slot.linePlusOne - 1].name(), name))
+            return slot.linePlusOne - 1;
+    }
+}
+
+void KeyIndex::insert(std::size_t line, const std::vector<IniLine>& lines) {
+    if ((size_ + 1) * 2 > slots_.size()) grow();
+    const std::string_view name = lines[line].name();
+    const auto hash = static_cast<std::uint32_t>(NoCaseHash{}(name));
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        Slot& slot = slots_[i];
+        if (slot.linePlusOne == 0) {
+            slot = {hash, static_cast<std::uint32_t>(line + 1)};
+            ++size_;
+            return;
+        }
+        if (slot.hash == hash && NoCaseEqual{}(lines[slot.linePlusOne - 1].name(), name)) return;
+    }
+}
+
+void KeyIndex::grow() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(std::max<std::size_t>(16, old.size() * 2), Slot{});
+    const std::size_t mask = slots_.size() - 1;
+    for (const Slot& s : old) {
+        if (s.linePlusOne == 0) continue;
+        std::size_t i = s.hash & mask;
+        while (slots_[i].linePlusOne != 0) i = (i + 1) & mask;
+        slots_[i] = s;
+    }
+}
+
+// IniDocument -------------------------------------------------------------------------------------
+
+IniDocument IniDocument::parse(std::string utf8Text) {
+    IniDocument doc;
+    doc.blocks_.push_back(std::make_unique<std::string>(std::move(utf8Text)));
+    const std::string_view text = *doc.blocks_.back();
+
+    IniSection* current = nullptr;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t end = lineEnd(text, pos);
+        const std::string_view line = text.substr(pos, end - pos);
+        pos = end;
+        if (pos < text.size())
+            pos += (text[pos] == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n') ? 2 : 1;
+
+        std::vector<IniLine>& lines = current ? current->lines : doc.preamble_;
+        const std::string_view t = trimBlanks(line);
+        if (!t.empty() && t.front() == '[') {
+            // The last "]" closes the name, so a name may hold "]" itself.
+            const std::size_t close = t.rfind(']');
+            if (close != std::string_view::npos) {
+                current = &doc.appendSection(trimBlanks(t.substr(1, close - 1)), line);
+                continue;
+            }
+        }
+        const std::size_t eq =
+            (t.empty() || t.front() == ';') ? std::string_view::npos : t.find('=');
+        const std::string_view name =
+            eq == std::string_view::npos ? std::string_view() : trimRight(t.substr(0, eq));
+        if (!current || name.empty()) {
+            IniLine other;
+            other.text = line;
+            lines.push_back(other);
+            continue;
+        }
+        const std::size_t at = lines.size();
+        lines.push_back(keyLine(line, name, trimLeft(t.substr(eq + 1))));
+        current->keys.insert(at, lines);
+        current->endOfKeys = at + 1;
+    }
+    return doc;
+}
+
+const IniSection* IniDocument::find(std::string_view section) const {
+    auto it = index_.find(section);
+    return it == index_.end() ? nullptr : it->second.front();
+}
+
+const IniLine* IniDocument::findKey(std::string_view section, std::string_view key) const {
+    const IniSection* s = find(section);
+    if (!s) return nullptr;
+    const std::size_t at = s->keys.find(key, s->lines);
+    return at == KeyIndex::npos ? nullptr : &s->lines[at];
+}
+
+void IniDocument::write(std::string_view section, std::string_view key,
+                        std::string_view lineValue) {
+    auto found = index_.find(section);
+    IniSection& s = found == index_.end() ? appendSection(section, {}) : *found->second.front();
+    const std::string_view value = trimBlanks(lineValue);
+    const std::size_t valueAt = static_cast<std::size_t>(value.data() - lineValue.data());
+
+    auto make = [&](std::string_view name) {
+        std::string_view text = store(name, "=", lineValue);
+        return keyLine(text, text.substr(0, name.size()),
+                       text.substr(name.size() + 1 + valueAt, value.size()));
+    };
+    const std::size_t existing = s.keys.find(key, s.lines);
+    if (existing != KeyIndex::npos) {
+        // In place, under the name as the file spells it.
+        s.lines[existing] = make(s.lines[existing].name());
+        return;
+    }
+    // Only blank, comment and other non-key lines follow endOfKeys, so no indexed line moves.
+    const std::size_t at = s.endOfKeys;
+    s.lines.insert(s.lines.begin() + static_cast<std::ptrdiff_t>(at), make(key));
+    s.keys.insert(at, s.lines);
+    s.endOfKeys = at + 1;
+}
+
+void IniDocument::eraseSection(std::string_view section) {
+    // Every section of the name goes, so that a later write cannot land in a stale duplicate.
+    auto it = index_.find(section);
+    if (it == index_.end()) return;
+    for (IniSection* s : it->second) {
+        sections_[s->slot].reset();
+        ++erased_;
+    }
+    index_.erase(it);
+    if (erased_ > 32 && erased_ * 2 > sections_.size()) compact();
+}
+
+std::vector<const IniSection*> IniDocument::sectionsInOrder() const {
+    std::vector<const IniSection*> out;
+    out.reserve(sections_.size() - erased_);
+    for (const auto& s : sections_)
+        if (s) out.push_back(s.get());
+    return out;
+}
+
+bool IniDocument::isFirstOfName(const IniSection& section) const {
+    auto it = index_.find(section.name);
+    return it != index_.end() && it->second.front() == &section;
+}
+
+std::string IniDocument::text() const {
+    std::size_t size = 0;
+    for (const IniLine& l : preamble_) size += l.text.size() + 2;
+    for (const auto& s : sections_) {
+        if (!s) continue;
+        size += s->header.size() + 2;
+        for (const IniLine& l : s->lines) size += l.text.size() + 2;
+    }
+    std::string out;
+    out.reserve(size);
+    auto put = [&out](std::string_view line) {
+        out.append(line);
+        out.append("\r\n");
+    };
+    for (const IniLine& l : preamble_) put(l.text);
+    for (const auto& s : sections_) {
+        if (!s) continue;
+        put(s->header);
+        for (const IniLine& l : s->lines) put(l.text);
+    }
+    return out;
+}
+
+IniSection& IniDocument::appendSection(std::string_view name, std::string_view header) {
+    auto s = std::make_unique<IniSection>();
+    if (header.empty()) {
+        s->header = store("[", name, "]");
+        s->name = s->header.substr(1, name.size());
+    } else {
+        s->header = header;
+        s->name = name;
+    }
+    s->slot = sections_.size();
+    IniSection& ref = *s;
+    sections_.push_back(std::move(s));
+    index_[ref.name].push_back(&ref);
+    return ref;
+}
+
+std::string_view IniDocument::store(std::string_view a, std::string_view b, std::string_view c,
+                                    std::string_view d) {
+    const std::size_t size = a.size() + b.size() + c.size() + d.size();
+    if (blocks_.empty() || blocks_.back()->capacity() - blocks_.back()->size() < size) {
+        blocks_.push_back(std::make_unique<std::string>());
+        blocks_.back()->reserve(std::max(size, kBlockSize));
+    }
+    // Appending within the capacity never moves the block, so earlier views stay valid.
+    std::string& block = *blocks_.back();
+    const std::size_t at = block.size();
+    block.append(a).append(b).append(c).append(d);
+    return std::string_view(block).substr(at, size);
+}
+
+void IniDocument::compact() {
+    std::erase_if(sections_, [](const auto& s) { return !s; });
+    for (std::size_t i = 0; i < sections_.size(); ++i) sections_[i]->slot = i;
+    erased_ = 0;
+}
+
+}  // namespace zuli::files::detail

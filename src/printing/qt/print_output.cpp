@@ -1,0 +1,81 @@
+#include "printing/qt/print_output.h"
+
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QSaveFile>
+
+#include "printing/qt/page_painter.h"
+
+namespace zuli::printing {
+
+namespace {
+
+QPageLayout a4Layout() {
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                       QPageLayout::Millimeter);
+}
+
+}  // namespace
+
+void configurePrinter(QPrinter& printer) {
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    printer.setCopyCount(1);
+    printer.setPrintRange(QPrinter::AllPages);
+    printer.setFromTo(0, 0);
+    printer.setPaperSource(QPrinter::Auto);
+    printer.setDuplex(QPrinter::DuplexNone);
+    // The templates place everything from the paper's corner.
+    printer.setFullPage(true);
+}
+
+bool paintPages(const std::vector<Page>& pages, QPagedPaintDevice& device) {
+    if (!dynamic_cast<QPrinter*>(&device)) device.setPageLayout(a4Layout());
+    QPainter painter;
+    if (!painter.begin(&device)) return false;
+    PagePainter pagePainter(painter, device);
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        if (i > 0 && !device.newPage()) return false;
+        pagePainter.paint(pages[i]);
+    }
+    return painter.end();
+}
+
+bool writePdf(const std::vector<Page>& pages, const QString& path, QString* error,
+              const QString& title) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error) *error = file.errorString();
+        return false;
+    }
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(1200);
+        writer.setCreator(QStringLiteral("qmrtool"));
+        if (!title.isEmpty()) writer.setTitle(title);
+        if (!paintPages(pages, writer)) {
+            file.cancelWriting();
+            if (error) *error = QStringLiteral("cannot paint the PDF");
+            return false;
+        }
+    }
+    if (!file.commit()) {
+        if (error) *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+void showPrintPreview(const std::vector<Page>& pages, QWidget* parent) {
+    QPrinter printer(QPrinter::HighResolution);
+    configurePrinter(printer);
+    QPrintPreviewDialog dialog(&printer, parent);
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                     [&pages](QPrinter* p) { paintPages(pages, *p); });
+    dialog.exec();
+}
+
+}  // namespace zuli::printing

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -92,11 +93,7 @@ std::string slurp(const fs::path& file) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
-    const fs::path dir =
-        fs::temp_directory_path() / ("zuli_ini_bench_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+int run(const fs::path& dir, int repeats) {
     const fs::path input = dir / "input.ini";
     const fs::path ours = dir / "ours.ini";
     const fs::path theirs = dir / "configparser.ini";
@@ -134,7 +131,6 @@ int main(int argc, char** argv) {
             pyRead = pyWrite = 0;
         ::pclose(p);
     }
-    fs::remove_all(dir);
 
     std::printf(
         "INI document: %zu keys in %zu sections, %ju bytes of code page 950; best of %d runs\n",
@@ -151,5 +147,22 @@ int main(int argc, char** argv) {
                 pyWrite * 1e3, pyWrite / writeTime);
     std::printf("rewritten file identical to input: %s (checksum %zu)\n", identical ? "yes" : "NO",
                 checksum);
+    std::printf("load + read at least 5x faster than configparser's read: %s\n",
+                pyRead >= 5 * readTime ? "yes" : "NO");
     return identical ? 0 : 1;
+}
+
+int main(int argc, char** argv) {
+    const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+    const fs::path dir =
+        fs::temp_directory_path() / ("zuli_ini_bench_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    int rc = 1;
+    try {
+        rc = run(dir, repeats);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "ini_bench: %s\n", e.what());
+    }
+    fs::remove_all(dir);
+    return rc;
 }

@@ -62,21 +62,22 @@ struct FieldInfo {
     // Stored scalar fields: section and key of the application file. `TO_ORG` has no section
     // of its own (it goes into the last section a save writes); entry controls of a list
     // have neither.
-    std::string_view section;
-    std::string_view key;
+    std::string_view section = {};
+    std::string_view key = {};
     // Entry controls of a list: the list and the grid column (1-based) they fill.
-    std::optional<ListId> list;
-    std::size_t column;
-    std::string_view label;
-    std::string_view note;  // second label beside the field, "（共五碼）"
-    std::size_t limit;      // Big5 bytes; 0 for none. See fieldLimit for the scheme's value.
-    std::string_view mask;  // "" for none
-    bool required;          // initial marking (aqua)
-    std::string_view hint;  // shown by the completeness check when required and empty
-    std::optional<KeyFilterType> keyFilter;
-    std::string_view keyFilterMessage;  // status-line text of a refused key
-    bool upperCase;                     // typed letters become capitals
-    std::optional<CodeListId> codeList;  // code boxes
+    std::optional<ListId> list = {};
+    std::size_t column = 0;
+    std::string_view label = {};
+    std::string_view note = {};  // second label beside the field, "（共五碼）"
+    std::size_t limit = 0;       // Big5 bytes; 0 for none. See fieldLimit for the scheme's value.
+    std::string_view mask = {};  // "" for none
+    bool required = false;       // initial marking (aqua)
+    std::string_view hint = {};  // shown by the completeness check when required and empty
+    std::optional<KeyFilterType> keyFilter = {};
+    std::string_view keyFilterMessage = {};  // status-line text of a refused key
+    bool upperCase = false;                  // typed letters become capitals
+    std::optional<CodeListId> codeList = {};  // code boxes
+    bool readOnly = false;                   // never typed into (HCodeBox_Orgcountry)
 };
 
 std::span<const FieldInfo> fields();  // indexed by controlIndex

@@ -41,6 +41,9 @@ THCodeBox::THCodeBox(QWidget* parent)
 
     connect(edit_, &QLineEdit::textChanged, this, &THCodeBox::editChanged);
     connect(combo_, &QComboBox::activated, this, &THCodeBox::listPicked);
+    // A long name shows from its start, not scrolled to its end.
+    connect(combo_, &QComboBox::currentIndexChanged, this,
+            [this] { combo_->lineEdit()->setCursorPosition(0); });
     connect(combo_, &THCustomComboBox::OnDropDown, this, &THCodeBox::droppingDown);
     connect(edit_, &THCustomEdit::OnEnter, this, &THCodeBox::partEntered);
     connect(combo_, &THCustomComboBox::OnEnter, this, &THCodeBox::partEntered);

@@ -1,6 +1,7 @@
 #include "application/rules.h"
 
 #include "components/text.h"
+#include "components/utf8.h"
 
 #include <algorithm>
 #include <array>
@@ -49,8 +50,7 @@ bool checkTaxNo(std::string_view text) {
             ++i;
             continue;
         }
-        std::size_t len = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : 4;
-        i += len;
+        i += text::utf8::step(text, i);
         for (int k = 0; k < 2 && pos < d.size(); ++k) d[pos++] = -1;
     }
     static constexpr std::array<int, 8> weights{1, 2, 1, 2, 1, 2, 4, 1};
@@ -84,7 +84,7 @@ std::string certPrefixMessage(std::string_view certPrefix) {
 }
 
 bool certLengthOk(std::string_view value) {
-    const std::size_t n = charCount(text::trim(value));
+    const std::size_t n = trimmedLength(value);
     return n < 3 || n >= 13;
 }
 
@@ -113,9 +113,11 @@ ValidityVerdict validityVerdict(std::string_view value, const calendar::Clock& c
     return ValidityVerdict::Passed;
 }
 
+std::size_t trimmedLength(std::string_view value) { return charCount(text::trim(value)); }
+
 bool commodityCodeLengthOk(std::string_view value) {
     // Blanks alone are not "empty" here: they are a code too short.
-    return value.empty() || charCount(text::trim(value)) >= 11;
+    return value.empty() || trimmedLength(value) >= 11;
 }
 
 }  // namespace zuli::application

@@ -5,6 +5,7 @@
 
 #include "components/calendar.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,10 @@ ValidityVerdict validityVerdict(std::string_view value, const calendar::Clock& c
 // The commodity code (value without separators): a non-empty value whose trimmed code is under
 // 11 characters is too short.
 bool commodityCodeLengthOk(std::string_view value);
+
+// Characters (not bytes) of the text without its leading and trailing blanks: the "shorter
+// than 8 / 13 characters" tests of the tax and certificate numbers.
+std::size_t trimmedLength(std::string_view value);
 
 // Messages of the rules themselves (field hints live in the field table).
 namespace rule_messages {

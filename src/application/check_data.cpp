@@ -1,0 +1,200 @@
+#include "application/check_data.h"
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "application/lists.h"
+#include "application/messages.h"
+#include "application/rules.h"
+#include "application/rules_fields.h"
+#include "components/text.h"
+
+namespace zuli::application {
+
+namespace {
+
+constexpr std::string_view SitesMissing = "「生產廠場」至少輸入一筆資料";
+constexpr std::string_view ProductNamesMissing = "「產品名稱」至少輸入一筆資料";
+constexpr std::string_view CommodityCodesMissing = "「商品號列」至少輸入一筆資料";
+constexpr std::string_view SerialsMissing = "「系列型號」至少輸入一筆資料";
+constexpr std::string_view CaseChangesMissing = "「案件資料變更」至少輸入一筆資料";
+constexpr std::string_view TransfersMissing = "「轉換證書」至少輸入一筆資料";
+constexpr std::string_view AuthorisationDateMalformed = "「授權範圍」日期格式不正確!";
+constexpr std::string_view SiteRowPrefix = "「生產廠場」的第";
+// The quality columns 5, 6, 7 of a production site, named alike in both schemes.
+constexpr std::string_view SiteRowIssuer = "筆資料的「品管證書核發機構」為必輸入欄位!";
+constexpr std::string_view SiteRowNumber = "筆資料的「品管系統驗證證書編號」為必輸入欄位!";
+constexpr std::string_view SiteRowValidity = "筆資料的「有效日期」為必輸入欄位!";
+
+// Receives each problem in order; false ends the walk.
+using Emit = std::function<bool(CheckFailure&&)>;
+
+CheckFailure at(std::string_view message, BoxKind box, Page page, Control focus) {
+    return {.message = std::string(message), .box = box, .page = page, .focus = focus};
+}
+
+CheckFailure hintAt(Control c, BoxKind box = BoxKind::Info) {
+    const FieldInfo& f = fieldInfo(c);
+    return at(f.hint, box, f.page, c);
+}
+
+bool blank(const FormState& s, Control c) { return text::trim(s.text(c)).empty(); }
+
+bool modeNeedsQualityColumns(int modeIndex) { return modeIndex >= 2 && modeIndex <= 4; }
+
+class Walk {
+public:
+    Walk(const FormState& s, const calendar::Clock& clock, const Emit& emit) : s_(s), clock_(clock), emit_(emit) {}
+
+    // False when a problem ended the walk.
+    bool run() {
+        return changeApplication() && institution() && applicant() && applicationData() && caseChanges() &&
+               filing() && authorisedParty() && conversion() && siteEntry();
+    }
+
+private:
+    bool report(CheckFailure f) { return emit_(std::move(f)); }
+    bool reportIf(bool cond, CheckFailure f) { return !cond || report(std::move(f)); }
+
+    // A form-order walk: each required field whose text is empty, blanks counting as filled.
+    bool requiredFields(Page page) {
+        for (Control c : formOrder(page))
+            if (!reportIf(s_.required(c) && s_.text(c).empty(), hintAt(c))) return false;
+        return true;
+    }
+
+    bool listEmpty(ListId id) const { return s_.list(id).countCell() == "0"; }
+
+    bool changeApplication() {
+        return reportIf(s_.selection().button == KindButton::RadioButton2 && trimmedLength(s_.text(Control::MaskEdit2)) < 13,
+                        hintAt(Control::MaskEdit2));
+    }
+
+    bool institution() {
+        return reportIf(s_.scheme() == Scheme::QMR1121 && blank(s_, Control::HiComboBox1), hintAt(Control::HiComboBox1));
+    }
+
+    bool applicant() {
+        return reportIf(trimmedLength(s_.text(Control::Edit41)) < 8, hintAt(Control::Edit41)) &&
+               requiredFields(Page::TabSheet14);
+    }
+
+    bool applicationData() {
+        if (!s_.pageShown(Page::TabSheet2)) return true;
+        if (s_.selection().button == KindButton::RadioButton1) {
+            if (!reportIf(listEmpty(ListId::AdvSG1), at(SitesMissing, BoxKind::Info, Page::TabSheet5, Control::Edit42)))
+                return false;
+            if (modeNeedsQualityColumns(s_.modeIndex()) && !siteQualityColumns()) return false;
+        }
+        if (!requiredFields(Page::TabSheet6)) return false;
+        const bool categories = s_.scheme() == Scheme::QMR1122;
+        const ListId products = productList(s_.scheme());
+        if (!reportIf(listEmpty(products),
+                      categories ? at(ProductNamesMissing, BoxKind::Info, Page::TabSheet4, Control::HCodeBox5)
+                                 : at(CommodityCodesMissing, BoxKind::Info, Page::TabSheet7, Control::MaskEdit12)))
+            return false;
+        return reportIf(s_.ApplyKind() == 2 && listEmpty(ListId::AdvSG3),
+                        at(SerialsMissing, BoxKind::Info, Page::TabSheet8, Control::Edit14));
+    }
+
+    bool siteQualityColumns() {
+        const DetailList& sites = s_.list(ListId::AdvSG1);
+        const std::size_t n = sites.dataRowCount();
+        for (std::size_t r = 1; r <= n; ++r) {
+            for (const auto& [column, tail] : {std::pair{std::size_t{5}, SiteRowIssuer},
+                                               std::pair{std::size_t{6}, SiteRowNumber},
+                                               std::pair{std::size_t{7}, SiteRowValidity}}) {
+                if (!text::trim(sites.cell(column, r)).empty()) continue;
+                CheckFailure f{.message = std::string(SiteRowPrefix) + std::to_string(r) + std::string(tail),
+                               .box = BoxKind::Info,
+                               .list = ListId::AdvSG1,
+                               .row = r};
+                if (!report(std::move(f))) return false;
+            }
+        }
+        return true;
+    }
+
+    bool caseChanges() {
+        return reportIf(s_.pageShown(Page::TabSheet3) && listEmpty(ListId::AdvSG6),
+                        at(CaseChangesMissing, BoxKind::Info, Page::TabSheet3, Control::HCodeBox4));
+    }
+
+    bool filing() {
+        if (!s_.pageShown(Page::TabSheet11)) return true;
+        for (Control c : {Control::Memo1, Control::Edit21, Control::Edit22})
+            if (!reportIf(blank(s_, c), hintAt(c))) return false;
+        return true;
+    }
+
+    bool authorisedParty() {
+        if (!s_.pageShown(Page::TabSheet12)) return true;
+        if (!requiredFields(Page::TabSheet12)) return false;
+        if (!reportIf(trimmedLength(s_.text(Control::Edit43)) < 8, hintAt(Control::Edit43, BoxKind::Error))) return false;
+        // Untrimmed: a date of blanks is no date; an empty one fails too.
+        const std::string& date = s_.text(Control::MaskEdit8);
+        return reportIf(date.size() != 7 || rocDateVerdict(date) != DateVerdict::Valid,
+                        at(AuthorisationDateMalformed, BoxKind::Error, Page::TabSheet12, Control::MaskEdit8));
+    }
+
+    bool conversion() {
+        if (!s_.pageShown(Page::TabSheet13)) return true;
+        return requiredFields(Page::TabSheet13) &&
+               reportIf(trimmedLength(s_.text(Control::Edit44)) < 8, hintAt(Control::Edit44)) &&
+               reportIf(listEmpty(ListId::AdvSG7),
+                        at(TransfersMissing, BoxKind::Info, Page::TabSheet13, Control::MaskEdit3));
+    }
+
+    // The production-site entry belongs to page "三、申請資料": when that page is not in use
+    // (a certificate conversion) what is left in the entry is neither saved nor printed, so it
+    // cannot hold the application up, and no hidden page is turned to.
+    bool siteEntry() {
+        if (!s_.pageShown(Page::TabSheet2)) return true;
+        if (auto validity = validityProblem(s_, clock_); validity && !report(std::move(*validity))) return false;
+        return reportIf(recognitionRefused(s_),
+                        {.message = std::string(messages::NotRecognised), .box = BoxKind::Error});
+    }
+
+    const FormState& s_;
+    const calendar::Clock& clock_;
+    const Emit& emit_;
+};
+
+}  // namespace
+
+bool recognitionRefused(const FormState& state) {
+    const int mode = state.modeIndex();
+    const std::string& issuerCountry = state.text(Control::HCodeBox_Orgcountry);
+    const std::string& siteCountry = state.text(Control::HCodeBox3);
+    return (mode == 2 || mode == 3) && issuerCountry != "TW" && siteCountry != issuerCountry &&
+           siteCountry.size() == 2 && issuerCountry.size() == 2;
+}
+
+CheckResult checkData(FormState& state, const calendar::Clock& clock) {
+    state.showStatus("");
+    CheckResult result;
+    const Emit emit = [&](CheckFailure&& f) {
+        if (showFailure(state, f) == Flow::Go) return true;
+        result.failure = std::move(f);
+        return false;
+    };
+    Walk(state, clock, emit).run();
+    return result;
+}
+
+std::vector<CheckFailure> collectProblems(const FormState& state, const calendar::Clock& clock) {
+    std::vector<CheckFailure> out;
+    const Emit emit = [&](CheckFailure&& f) {
+        const bool repeated = f.focus && std::any_of(out.begin(), out.end(), [&](const CheckFailure& o) {
+                                  return o.focus == f.focus && o.message == f.message;
+                              });
+        if (!repeated) out.push_back(std::move(f));
+        return true;
+    };
+    Walk(state, clock, emit).run();
+    return out;
+}
+
+}  // namespace zuli::application

@@ -3,6 +3,7 @@
 // tests can check exact texts, box kinds, page turns and focus targets.
 
 #include <deque>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,19 @@ struct UiEvent {
 
     friend bool operator==(const UiEvent&, const UiEvent&) = default;
 };
+
+// Readable test failures.
+inline void PrintTo(const UiEvent& e, std::ostream* os) {
+    static constexpr const char* kinds[] = {"status", "error", "info", "plain", "question", "turn", "focus"};
+    *os << kinds[static_cast<int>(e.kind)] << "(";
+    if (e.kind == UiEvent::Kind::Turn)
+        *os << pageInfo(e.page).name;
+    else if (e.kind == UiEvent::Kind::Focus)
+        *os << fieldInfo(e.control).name;
+    else
+        *os << e.text;
+    *os << ")";
+}
 
 inline UiEvent statusEvent(std::string_view t) { return {UiEvent::Kind::Status, std::string(t)}; }
 inline UiEvent errorEvent(std::string_view t) { return {UiEvent::Kind::Error, std::string(t)}; }

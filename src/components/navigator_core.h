@@ -27,6 +27,7 @@ class INavDataObserver {
 public:
     virtual void DataSetChanged() = 0;       // the record or its data changed
     virtual void EditingStateChanged() = 0;  // the data set entered or left edit/insert
+    virtual void ActiveChanged() = 0;        // the data set was opened or closed
     virtual void DataSourceGone(INavDataSource* source) = 0;
 
 protected:

@@ -108,6 +108,11 @@ void THCustomComboBox::wheelEvent(QWheelEvent* event) {
         event->accept();
         return;
     }
+    // Scrolling past a field must not change its entry; the wheel is for the focused field.
+    if (!hasFocus()) {
+        event->ignore();
+        return;
+    }
     QComboBox::wheelEvent(event);
 }
 

@@ -249,6 +249,26 @@ private slots:
         QCOMPARE(combo.SelectedValue(), QString());
     }
 
+    void wheelChangesOnlyTheFocusedCombo() {
+        Form f;
+        QVERIFY(f.active());
+        auto turn = [&] {
+            const QPoint at = f.combo->rect().center();
+            QWheelEvent wheel(at, f.combo->mapToGlobal(at), QPoint(), QPoint(0, -120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(f.combo, &wheel);
+        };
+        f.first->setFocus();
+        turn();
+        QCOMPARE(f.combo->currentIndex(), 0);
+        f.combo->setFocus();
+        turn();
+        QCOMPARE(f.combo->currentIndex(), 1);
+        f.combo->setReadOnly(true);
+        turn();
+        QCOMPARE(f.combo->currentIndex(), 1);
+    }
+
     void readOnlyComboRefusesToChange() {
         Form f;
         QVERIFY(f.active());

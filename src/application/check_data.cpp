@@ -42,6 +42,8 @@ CheckFailure hintAt(Control c, BoxKind box = BoxKind::Info) {
 
 bool blank(const FormState& s, Control c) { return text::trim(s.text(c)).empty(); }
 
+std::size_t charCount(std::string_view s) { return static_cast<std::size_t>(std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; })); }
+
 bool modeNeedsQualityColumns(int modeIndex) { return modeIndex >= 2 && modeIndex <= 4; }
 
 class Walk {
@@ -169,7 +171,7 @@ bool recognitionRefused(const FormState& state) {
     const std::string& issuerCountry = state.text(Control::HCodeBox_Orgcountry);
     const std::string& siteCountry = state.text(Control::HCodeBox3);
     return (mode == 2 || mode == 3) && issuerCountry != "TW" && siteCountry != issuerCountry &&
-           siteCountry.size() == 2 && issuerCountry.size() == 2;
+           charCount(siteCountry) == 2 && charCount(issuerCountry) == 2;
 }
 
 CheckResult checkData(FormState& state, const calendar::Clock& clock) {

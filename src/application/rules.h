@@ -52,7 +52,6 @@ std::size_t trimmedLength(std::string_view value);
 
 // Messages of the rules themselves (field hints live in the field table).
 namespace rule_messages {
-inline constexpr std::string_view TaxNoKey = "「統一編號」資料格式不符";
 inline constexpr std::string_view TaxNoShort = "「統一編號」至少輸入八碼!";
 inline constexpr std::string_view TaxNoInvalid = "統編有誤,請重新輸入!!";
 inline constexpr std::string_view CertLength = "證書號碼需為13碼 ";

@@ -81,7 +81,7 @@ Flow checkTel(FormState& state, char32_t key, std::string_view message, KeyFilte
         state.showStatus("");
         return Flow::Go;
     }
-    state.showStatus(type == KeyFilterType::TaxNumber ? rule_messages::TaxNoKey : message);
+    state.showStatus(message);
     return Flow::Stop;
 }
 

@@ -8,8 +8,8 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QFormLayout>
-#include <QGroupBox>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QMessageBox>
 #include <QPushButton>
@@ -35,10 +35,12 @@ const QColor kGrey(192, 192, 192);
 struct Sample {
     QStringList names, codes;
 };
-const Sample kCountries{{"中華民國", "日本", "韓國", "英國", "美國"}, {"TW", "JP", "KR", "UK", "US"}};
+const Sample kCountries{{"中華民國", "日本", "韓國", "英國", "美國"},
+                        {"TW", "JP", "KR", "UK", "US"}};
 const Sample kIssuers{{"KR-KFQ 韓國品質基金會", "UK-BSI 英國標準協會", "TW-ZULI 佐立署"},
                       {"KR-KFQ", "UK-BSI", "TW-ZULI"}};
-const Sample kCertTypes{{"商品驗證登錄證書", "型式認可證書", "自願性產品驗證證書"}, {"1", "2", "3"}};
+const Sample kCertTypes{{"商品驗證登錄證書", "型式認可證書", "自願性產品驗證證書"},
+                        {"1", "2", "3"}};
 const Sample kChangeItems{{"申請人名稱", "申請人地址", "生產廠場名稱"}, {"01", "02", "03"}};
 const Sample kSubModes{{"工廠檢查模式", "產品試驗加完全品質管理制度或製程品質管理制度模式"},
                        {"01", "02"}};
@@ -100,8 +102,7 @@ QGroupBox* edits() {
     required->setColor(kAqua);
     required->setMaxLength(150);
     required->setUseDefaultIME(true);
-    form->addRow(new THLabel(QStringLiteral("必填 (輸入法 %1)").arg(DefaultImeName())),
-                 required);
+    form->addRow(new THLabel(QStringLiteral("必填 (輸入法 %1)").arg(DefaultImeName())), required);
     auto* readOnly = new THEdit(group);
     readOnly->setReadOnly(true);
     readOnly->setColor(kGrey);
@@ -114,8 +115,8 @@ QGroupBox* combos() {
     auto* group = new QGroupBox(QStringLiteral("下拉框 THComboBox / THiComboBox"));
     auto* form = new QFormLayout(group);
     auto* list = new THComboBox(group);
-    list->addItems({QStringLiteral("新申請案"), QStringLiteral("增列系列型式"),
-                    QStringLiteral("延展")});
+    list->addItems(
+        {QStringLiteral("新申請案"), QStringLiteral("增列系列型式"), QStringLiteral("延展")});
     list->setValues({"1", "2", "3"});
     form->addRow(new THLabel(QStringLiteral("清單 (方向鍵選擇)")), list);
     auto* editable = new THComboBox(group);
@@ -170,7 +171,7 @@ QGroupBox* styles(TStyleSet* set) {
 }
 
 class Gallery : public QWidget {
-public:
+  public:
     Gallery() {
         setWindowTitle(QStringLiteral("元件展示"));
         auto* set = new TStyleSet(this);

@@ -20,7 +20,7 @@ struct TCodeData {
 
 // One classify key and its entries in insertion order.
 class TCodeItem {
-public:
+  public:
     TCodeItem(std::string name, bool caseFlag) : name_(std::move(name)), caseFlag_(caseFlag) {}
 
     const std::string& Name() const { return name_; }
@@ -37,14 +37,14 @@ public:
     // First entry whose name equals the name exactly; nullptr when none.
     const TCodeData* FindName(std::string_view name) const;
 
-private:
+  private:
     std::string name_;
     bool caseFlag_;
     std::vector<TCodeData> entries_;
 };
 
 class CodeDirectory {
-public:
+  public:
     CodeDirectory() = default;
     CodeDirectory(const CodeDirectory&) = delete;
     CodeDirectory& operator=(const CodeDirectory&) = delete;
@@ -72,11 +72,11 @@ public:
     TCodeItem& operator[](std::size_t i) { return *items_.at(i); }
     const TCodeItem& operator[](std::size_t i) const { return *items_.at(i); }
 
-protected:
+  protected:
     // Fills the entries of a key; the base directory holds only what its owner adds.
     virtual void LoadClassify(TCodeItem& item);
 
-private:
+  private:
     TCodeItem& ensure(std::string_view key);
 
     bool caseInSensitive_ = true;

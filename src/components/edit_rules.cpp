@@ -24,8 +24,7 @@ bool autoSkipArmed(std::size_t caretBytes, bool textEmpty, std::size_t maxLength
     return !(caretBytes == maxLength || textEmpty);
 }
 
-bool autoSkipFires(bool armed, std::size_t maxLength, bool selectionEmpty,
-                   std::size_t caretBytes) {
+bool autoSkipFires(bool armed, std::size_t maxLength, bool selectionEmpty, std::size_t caretBytes) {
     return armed && maxLength > 0 && selectionEmpty && caretBytes == maxLength;
 }
 

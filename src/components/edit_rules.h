@@ -20,7 +20,6 @@ bool fitsLimit(std::string_view text, std::size_t maxLength);
 bool autoSkipArmed(std::size_t caretBytes, bool textEmpty, std::size_t maxLength);
 // After the character: move on when armed, the limit is above 0, nothing is selected and the
 // caret stands at the limit.
-bool autoSkipFires(bool armed, std::size_t maxLength, bool selectionEmpty,
-                   std::size_t caretBytes);
+bool autoSkipFires(bool armed, std::size_t maxLength, bool selectionEmpty, std::size_t caretBytes);
 
 }  // namespace zuli::components

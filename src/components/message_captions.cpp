@@ -40,11 +40,16 @@ std::vector<TMsgDlgBtn> TMsgDlgButtons::ordered() const {
 
 std::string_view MessageTitle(TMsgDlgType kind) {
     switch (kind) {
-        case TMsgDlgType::mtWarning: return "警告";
-        case TMsgDlgType::mtError: return "錯誤";
-        case TMsgDlgType::mtInformation: return "資訊";
-        case TMsgDlgType::mtConfirmation: return "確認";
-        case TMsgDlgType::mtCustom: break;
+        case TMsgDlgType::mtWarning:
+            return "警告";
+        case TMsgDlgType::mtError:
+            return "錯誤";
+        case TMsgDlgType::mtInformation:
+            return "資訊";
+        case TMsgDlgType::mtConfirmation:
+            return "確認";
+        case TMsgDlgType::mtCustom:
+            break;
     }
     return {};
 }

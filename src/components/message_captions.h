@@ -13,15 +13,35 @@ enum class TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCu
 
 // In the order the buttons stand in the box.
 enum class TMsgDlgBtn {
-    mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll, mbYesToAll, mbHelp
+    mbYes,
+    mbNo,
+    mbOK,
+    mbCancel,
+    mbAbort,
+    mbRetry,
+    mbIgnore,
+    mbAll,
+    mbNoToAll,
+    mbYesToAll,
+    mbHelp
 };
 
 enum class TModalResult {
-    mrNone, mrOk, mrCancel, mrAbort, mrRetry, mrIgnore, mrYes, mrNo, mrAll, mrNoToAll, mrYesToAll
+    mrNone,
+    mrOk,
+    mrCancel,
+    mrAbort,
+    mrRetry,
+    mrIgnore,
+    mrYes,
+    mrNo,
+    mrAll,
+    mrNoToAll,
+    mrYesToAll
 };
 
 class TMsgDlgButtons {
-public:
+  public:
     constexpr TMsgDlgButtons() = default;
     constexpr TMsgDlgButtons(std::initializer_list<TMsgDlgBtn> buttons) {
         for (TMsgDlgBtn b : buttons) bits_ |= bit(b);
@@ -31,7 +51,7 @@ public:
     // The buttons in box order.
     std::vector<TMsgDlgBtn> ordered() const;
 
-private:
+  private:
     static constexpr std::uint16_t bit(TMsgDlgBtn b) {
         return static_cast<std::uint16_t>(1u << static_cast<unsigned>(b));
     }

@@ -44,10 +44,10 @@ TEST(CodeMatching, ValueAtIndexOutsideValuesIsEmpty) {
 
 // A directory whose key is filled by a subclass, counting the loads.
 class TableDirectory : public CodeDirectory {
-public:
+  public:
     int loads = 0;
 
-protected:
+  protected:
     void LoadClassify(TCodeItem& item) override {
         ++loads;
         if (item.Name() == "COUNTRY" && item.Count() == 0) {

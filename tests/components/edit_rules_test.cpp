@@ -16,8 +16,8 @@ TEST(FillLeft, PadsShortTextsToTheLimit) {
              Case{"12", "0", 5, "00012"},
              Case{"12345", "0", 5, "12345"},
              Case{"123456", "0", 5, "123456"},
-             Case{"台", "0", 5, "000台"},     // a Chinese character takes two bytes
-             Case{"1", "＊", 4, "＊1"},       // a two-byte fill stops short of overshooting
+             Case{"台", "0", 5, "000台"},  // a Chinese character takes two bytes
+             Case{"1", "＊", 4, "＊1"},    // a two-byte fill stops short of overshooting
              Case{"1", "", 4, "1"},
          }) {
         EXPECT_EQ(FillLeft(c.text, c.fill, c.length), c.want) << c.text << " " << c.fill;

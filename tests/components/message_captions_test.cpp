@@ -23,14 +23,13 @@ TEST(MessageCaptions, EveryButtonHasItsCaptionAndResult) {
         const char* caption;
         R result;
     };
-    for (const Case& c : {Case{B::mbYes, "是", R::mrYes}, Case{B::mbNo, "否", R::mrNo},
-                          Case{B::mbOK, "確定", R::mrOk}, Case{B::mbCancel, "取消", R::mrCancel},
-                          Case{B::mbAbort, "放棄", R::mrAbort},
-                          Case{B::mbRetry, "重試", R::mrRetry},
-                          Case{B::mbIgnore, "忽略", R::mrIgnore}, Case{B::mbAll, "全部", R::mrAll},
-                          Case{B::mbNoToAll, "全否", R::mrNoToAll},
-                          Case{B::mbYesToAll, "全是", R::mrYesToAll},
-                          Case{B::mbHelp, "輔助", R::mrNone}}) {
+    for (const Case& c :
+         {Case{B::mbYes, "是", R::mrYes}, Case{B::mbNo, "否", R::mrNo},
+          Case{B::mbOK, "確定", R::mrOk}, Case{B::mbCancel, "取消", R::mrCancel},
+          Case{B::mbAbort, "放棄", R::mrAbort}, Case{B::mbRetry, "重試", R::mrRetry},
+          Case{B::mbIgnore, "忽略", R::mrIgnore}, Case{B::mbAll, "全部", R::mrAll},
+          Case{B::mbNoToAll, "全否", R::mrNoToAll}, Case{B::mbYesToAll, "全是", R::mrYesToAll},
+          Case{B::mbHelp, "輔助", R::mrNone}}) {
         EXPECT_EQ(ButtonCaption(c.button), c.caption);
         EXPECT_EQ(ButtonResult(c.button), c.result) << c.caption;
     }

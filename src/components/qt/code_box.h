@@ -21,7 +21,7 @@ class THCodeBox : public QWidget,
     Q_OBJECT
     Q_PROPERTY(QColor Color READ Color WRITE setColor)
 
-public:
+  public:
     explicit THCodeBox(QWidget* parent = nullptr);
     ~THCodeBox() override;
 
@@ -87,18 +87,18 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
-signals:
+  signals:
     // Sender is the edit part.
     void OnChange(QObject* sender);
     void OnDropDown(QObject* sender);
     void OnEnter(QObject* sender);
     void OnExit(QObject* sender);
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
 
-private:
+  private:
     void doLayout();
     void applyFocusPolicies();
     void selectCode();

@@ -11,7 +11,7 @@ namespace zuli::components {
 
 class THCustomCode : public QObject, public CodeDirectory {
     Q_OBJECT
-public:
+  public:
     explicit THCustomCode(QObject* owner = nullptr) : QObject(owner) {}
 
     using CodeDirectory::CodeExists;

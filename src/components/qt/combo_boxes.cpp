@@ -73,7 +73,8 @@ void THCustomComboBox::showPopup() {
 bool THCustomComboBox::event(QEvent* event) {
     const bool handled = QComboBox::event(event);
     // Switching to the editable style makes a new text field: it must be read-only too.
-    if (readOnly_ && (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildPolished)) {
+    if (readOnly_ &&
+        (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildPolished)) {
         applyReadOnly();
     }
     return handled;
@@ -88,8 +89,8 @@ void THCustomComboBox::keyPressEvent(QKeyEvent* event) {
             return;
         }
         // Only the editable style gives up its arrows; a pure list keeps them for choosing.
-        const bool plain = (event->modifiers() &
-                            (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == 0;
+        const bool plain =
+            (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == 0;
         if (isEditable() && plain && (key == Qt::Key_Up || key == Qt::Key_Down)) {
             MoveFocus(this, key == Qt::Key_Up);
             event->accept();

@@ -22,7 +22,7 @@ class THCustomComboBox : public QComboBox, public TStyleColorTarget, public TSty
     Q_OBJECT
     Q_PROPERTY(QColor Color READ Color WRITE setColor)
 
-public:
+  public:
     explicit THCustomComboBox(QWidget* parent = nullptr);
 
     // Entry n belongs to item n.
@@ -53,19 +53,19 @@ public:
     // Refused in read-only mode; otherwise OnDropDown first, so handlers can fill the list.
     void showPopup() override;
 
-signals:
+  signals:
     void OnDropDown(QObject* sender);
     void OnEnter(QObject* sender);
     void OnExit(QObject* sender);
 
-protected:
+  protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
-private:
+  private:
     void applyReadOnly();
 
     QStringList values_;
@@ -78,23 +78,23 @@ private:
 
 class THCoreComboBox : public THCustomComboBox, public TStyledControl {
     Q_OBJECT
-public:
+  public:
     explicit THCoreComboBox(QWidget* parent = nullptr) : THCustomComboBox(parent) {}
     TStyleLink& StyleLink() override { return styleLink_; }
 
-private:
+  private:
     TStyleLink styleLink_{this};
 };
 
 class THComboBox : public THCoreComboBox {
     Q_OBJECT
-public:
+  public:
     explicit THComboBox(QWidget* parent = nullptr) : THCoreComboBox(parent) {}
 };
 
 // What the combo box needs of its inquiry link; the link itself belongs to the data framework.
 class TInqueryLinkHook {
-public:
+  public:
     virtual ~TInqueryLinkHook() = default;
     // The query condition for the value of the combo box.
     virtual std::string GetCondition(const std::string& value) const = 0;
@@ -102,7 +102,7 @@ public:
 
 class THiqueryComboBox : public THCustomComboBox {
     Q_OBJECT
-public:
+  public:
     explicit THiqueryComboBox(QWidget* parent = nullptr) : THCustomComboBox(parent) {}
 
     TInqueryLinkHook* HInqueryLink() const { return link_.get(); }
@@ -116,14 +116,14 @@ public:
     // The link's condition for that value; empty without a link.
     std::string GetCondition();
 
-private:
+  private:
     std::unique_ptr<TInqueryLinkHook> link_;
     TOnValueEvent onValue_;
 };
 
 class THiComboBox : public THiqueryComboBox {
     Q_OBJECT
-public:
+  public:
     explicit THiComboBox(QWidget* parent = nullptr) : THiqueryComboBox(parent) {}
 };
 

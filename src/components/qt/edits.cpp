@@ -13,14 +13,19 @@ namespace zuli::components {
 
 // Applies the letter case and refuses texts past the byte limit, typed or pasted alike.
 class EditValidator : public QValidator {
-public:
+  public:
     explicit EditValidator(THCustomEdit* edit) : QValidator(edit), edit_(edit) {}
 
     State validate(QString& input, int&) const override {
         switch (edit_->CharCase()) {
-            case TEditCharCase::ecUpperCase: input = input.toUpper(); break;
-            case TEditCharCase::ecLowerCase: input = input.toLower(); break;
-            case TEditCharCase::ecNormal: break;
+            case TEditCharCase::ecUpperCase:
+                input = input.toUpper();
+                break;
+            case TEditCharCase::ecLowerCase:
+                input = input.toLower();
+                break;
+            case TEditCharCase::ecNormal:
+                break;
         }
         const int limit = edit_->MaxLength();
         if (limit > 0 && !fitsLimit(input.toStdString(), static_cast<std::size_t>(limit))) {
@@ -30,7 +35,7 @@ public:
         return Acceptable;
     }
 
-private:
+  private:
     THCustomEdit* edit_;
 };
 
@@ -44,9 +49,8 @@ bool leavesWindow(Qt::FocusReason reason) {
 
 THCustomEdit::THCustomEdit(QWidget* parent) : QLineEdit(parent) {
     setValidator(new EditValidator(this));
-    connect(this, &QLineEdit::textChanged, this, [this](const QString& now) {
-        committedBytes_ = text::big5Length(now.toStdString());
-    });
+    connect(this, &QLineEdit::textChanged, this,
+            [this](const QString& now) { committedBytes_ = text::big5Length(now.toStdString()); });
 }
 
 void THCustomEdit::setMaxLength(int bytes) {
@@ -58,9 +62,14 @@ void THCustomEdit::setMaxLength(int bytes) {
 void THCustomEdit::setCharCase(TEditCharCase c) {
     charCase_ = c;
     switch (c) {
-        case TEditCharCase::ecUpperCase: setText(text().toUpper()); break;
-        case TEditCharCase::ecLowerCase: setText(text().toLower()); break;
-        case TEditCharCase::ecNormal: break;
+        case TEditCharCase::ecUpperCase:
+            setText(text().toUpper());
+            break;
+        case TEditCharCase::ecLowerCase:
+            setText(text().toLower());
+            break;
+        case TEditCharCase::ecNormal:
+            break;
     }
 }
 
@@ -106,7 +115,8 @@ void THCustomEdit::keyPressEvent(QKeyEvent* event) {
                 MoveFocus(this, true);
                 event->accept();
                 return;
-            default: break;
+            default:
+                break;
         }
     }
     const bool typed = !event->text().isEmpty() && event->text().front().isPrint() &&
@@ -141,9 +151,9 @@ void THCustomEdit::focusOutEvent(QFocusEvent* event) {
 
 void THCustomEdit::DoExit() {
     if (!text().isEmpty() && !isReadOnly() && !addChar_.isNull() && maxLength_ > 0) {
-        const QString filled = QString::fromStdString(
-            FillLeft(text().toStdString(), QString(addChar_).toStdString(),
-                     static_cast<std::size_t>(maxLength_)));
+        const QString filled =
+            QString::fromStdString(FillLeft(text().toStdString(), QString(addChar_).toStdString(),
+                                            static_cast<std::size_t>(maxLength_)));
         if (filled != text()) {
             // The user's edit stays an edit by the user.
             const bool modified = isModified();

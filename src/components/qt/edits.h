@@ -21,7 +21,7 @@ class THCustomEdit : public QLineEdit, public TStyleColorTarget, public TStyleFo
     Q_OBJECT
     Q_PROPERTY(QColor Color READ Color WRITE setColor)
 
-public:
+  public:
     explicit THCustomEdit(QWidget* parent = nullptr);
 
     bool TabOnEnter() const { return tabOnEnter_; }
@@ -54,12 +54,12 @@ public:
     // Start and end of the selection, in characters; both the caret when nothing is selected.
     std::pair<int, int> Selection() const;
 
-signals:
+  signals:
     void OnEnter(QObject* sender);
     // Only when the focus really leaves (OnValid let it go).
     void OnExit(QObject* sender);
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
@@ -68,7 +68,7 @@ protected:
     // Leaving: the fill, then OnValid; the focus comes back when OnValid refuses.
     virtual void DoExit();
 
-private:
+  private:
     bool armAutoSkip() const;
     void finishAutoSkip(bool armed);
     std::size_t caretBytes() const;
@@ -80,24 +80,24 @@ private:
     TEditCharCase charCase_ = TEditCharCase::ecNormal;
     ImeSettings ime_{this};
     TValidEvent onValid_;
-    bool entered_ = false;  // a focus-out without our focus-in is no leaving
+    bool entered_ = false;            // a focus-out without our focus-in is no leaving
     std::size_t committedBytes_ = 0;  // of the text before the change being validated
     friend class EditValidator;
 };
 
 class THCoreEdit : public THCustomEdit, public TStyledControl {
     Q_OBJECT
-public:
+  public:
     explicit THCoreEdit(QWidget* parent = nullptr) : THCustomEdit(parent) {}
     TStyleLink& StyleLink() override { return styleLink_; }
 
-private:
+  private:
     TStyleLink styleLink_{this};
 };
 
 class THEdit : public THCoreEdit {
     Q_OBJECT
-public:
+  public:
     explicit THEdit(QWidget* parent = nullptr) : THCoreEdit(parent) {}
 };
 

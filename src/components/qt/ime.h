@@ -30,7 +30,7 @@ void SwitchIme(const QString& name, TImeMode mode);
 
 // The input-method settings of one control.
 class ImeSettings {
-public:
+  public:
     explicit ImeSettings(QWidget* control) : control_(control) {}
 
     const QString& ImeName() const { return name_; }
@@ -45,7 +45,7 @@ public:
     // Called when the control gets the focus.
     void focused() const;
 
-private:
+  private:
     QWidget* control_;
     QString name_;
     TImeMode mode_ = TImeMode::imDontCare;

@@ -11,7 +11,7 @@ class THCustomLabel : public QLabel, public TStyleColorTarget, public TStyleFont
     Q_OBJECT
     Q_PROPERTY(QColor Color READ Color WRITE setColor)
 
-public:
+  public:
     explicit THCustomLabel(QWidget* parent = nullptr) : QLabel(parent) {}
     explicit THCustomLabel(const QString& caption, QWidget* parent = nullptr)
         : QLabel(caption, parent) {}
@@ -25,17 +25,17 @@ public:
 
 class THCoreLabel : public THCustomLabel, public TStyledControl {
     Q_OBJECT
-public:
+  public:
     using THCustomLabel::THCustomLabel;
     TStyleLink& StyleLink() override { return styleLink_; }
 
-private:
+  private:
     TStyleLink styleLink_{this};
 };
 
 class THLabel : public THCoreLabel {
     Q_OBJECT
-public:
+  public:
     using THCoreLabel::THCoreLabel;
 };
 

@@ -21,11 +21,16 @@ QString fromView(std::string_view s) {
 
 QMessageBox::Icon iconOf(TMsgDlgType kind) {
     switch (kind) {
-        case TMsgDlgType::mtWarning: return QMessageBox::Warning;
-        case TMsgDlgType::mtError: return QMessageBox::Critical;
-        case TMsgDlgType::mtInformation: return QMessageBox::Information;
-        case TMsgDlgType::mtConfirmation: return QMessageBox::Question;
-        case TMsgDlgType::mtCustom: break;
+        case TMsgDlgType::mtWarning:
+            return QMessageBox::Warning;
+        case TMsgDlgType::mtError:
+            return QMessageBox::Critical;
+        case TMsgDlgType::mtInformation:
+            return QMessageBox::Information;
+        case TMsgDlgType::mtConfirmation:
+            return QMessageBox::Question;
+        case TMsgDlgType::mtCustom:
+            break;
     }
     return QMessageBox::NoIcon;
 }
@@ -34,15 +39,20 @@ QMessageBox::ButtonRole roleOf(TMsgDlgBtn b) {
     switch (b) {
         case TMsgDlgBtn::mbYes:
         case TMsgDlgBtn::mbAll:
-        case TMsgDlgBtn::mbYesToAll: return QMessageBox::YesRole;
+        case TMsgDlgBtn::mbYesToAll:
+            return QMessageBox::YesRole;
         case TMsgDlgBtn::mbNo:
-        case TMsgDlgBtn::mbNoToAll: return QMessageBox::NoRole;
+        case TMsgDlgBtn::mbNoToAll:
+            return QMessageBox::NoRole;
         case TMsgDlgBtn::mbOK:
         case TMsgDlgBtn::mbRetry:
-        case TMsgDlgBtn::mbIgnore: return QMessageBox::AcceptRole;
+        case TMsgDlgBtn::mbIgnore:
+            return QMessageBox::AcceptRole;
         case TMsgDlgBtn::mbCancel:
-        case TMsgDlgBtn::mbAbort: return QMessageBox::RejectRole;
-        case TMsgDlgBtn::mbHelp: return QMessageBox::HelpRole;
+        case TMsgDlgBtn::mbAbort:
+            return QMessageBox::RejectRole;
+        case TMsgDlgBtn::mbHelp:
+            return QMessageBox::HelpRole;
     }
     return QMessageBox::InvalidRole;
 }
@@ -57,8 +67,7 @@ TModalResult ChineseMessageDlg(const QString& text, TMsgDlgType kind, TMsgDlgBut
     box.setIcon(iconOf(kind));
     box.setText(text);
     const std::string_view title = MessageTitle(kind);
-    box.setWindowTitle(title.empty() ? QGuiApplication::applicationDisplayName()
-                                     : fromView(title));
+    box.setWindowTitle(title.empty() ? QGuiApplication::applicationDisplayName() : fromView(title));
 
     if (buttons.empty()) buttons = TMsgDlgButtons{TMsgDlgBtn::mbOK};
     std::map<QAbstractButton*, TMsgDlgBtn> pressed;

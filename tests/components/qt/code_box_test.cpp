@@ -1,6 +1,8 @@
 // The code box offscreen: matching typed codes, the leave check, picking names, the layout and
 // the directory source.
 
+#include "components/qt/code_box.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
@@ -10,7 +12,6 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
-#include "components/qt/code_box.h"
 #include "components/qt/message_dlg.h"
 
 using namespace zuli::components;
@@ -57,16 +58,21 @@ struct Form {
 class CodeBoxTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void typedCodeSelectsItsName_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("code");
         QTest::addColumn<int>("index");
-        QTest::newRow("lower case") << "kr" << "KR" << 3;
-        QTest::newRow("prefix of a longer code") << "U" << "U" << -1;
-        QTest::newRow("shorter of two") << "us" << "US" << 1;
-        QTest::newRow("longer of two") << "usa" << "USA" << 2;
-        QTest::newRow("unknown") << "XY" << "XY" << -1;
+        QTest::newRow("lower case") << "kr"
+                                    << "KR" << 3;
+        QTest::newRow("prefix of a longer code") << "U"
+                                                 << "U" << -1;
+        QTest::newRow("shorter of two") << "us"
+                                        << "US" << 1;
+        QTest::newRow("longer of two") << "usa"
+                                       << "USA" << 2;
+        QTest::newRow("unknown") << "XY"
+                                 << "XY" << -1;
     }
     void typedCodeSelectsItsName() {
         QFETCH(QString, typed);

@@ -1,6 +1,8 @@
 // Keyboard habits, fill, validity and input-method settings of the library's edits and
 // combo boxes, offscreen.
 
+#include "components/qt/edits.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
@@ -11,7 +13,6 @@
 #include <QtTest>
 
 #include "components/qt/combo_boxes.h"
-#include "components/qt/edits.h"
 #include "components/qt/ime.h"
 #include "components/qt/labels.h"
 
@@ -62,7 +63,7 @@ void typeText(const QString& text) {
 class EditsTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void enterAndArrowsMoveBetweenEdits() {
         Form f;
         QVERIFY(f.active());
@@ -113,11 +114,16 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("movedOn");
         QTest::addColumn<QString>("text");
-        QTest::newRow("third of three") << 3 << "" << "abc" << true << "abc";
-        QTest::newRow("already full") << 3 << "abc" << "d" << false << "abc";
-        QTest::newRow("two of three") << 3 << "" << "ab" << false << "ab";
-        QTest::newRow("one, empty field") << 1 << "" << "a" << false << "a";
-        QTest::newRow("Chinese fills four") << 4 << "" << "台灣" << true << "台灣";
+        QTest::newRow("third of three") << 3 << ""
+                                        << "abc" << true << "abc";
+        QTest::newRow("already full") << 3 << "abc"
+                                      << "d" << false << "abc";
+        QTest::newRow("two of three") << 3 << ""
+                                      << "ab" << false << "ab";
+        QTest::newRow("one, empty field") << 1 << ""
+                                          << "a" << false << "a";
+        QTest::newRow("Chinese fills four") << 4 << ""
+                                            << "台灣" << true << "台灣";
     }
     void autoSkip() {
         QFETCH(int, limit);
@@ -254,8 +260,8 @@ private slots:
         QVERIFY(f.active());
         auto turn = [&] {
             const QPoint at = f.combo->rect().center();
-            QWheelEvent wheel(at, f.combo->mapToGlobal(at), QPoint(), QPoint(0, -120),
-                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QWheelEvent wheel(at, f.combo->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
             QApplication::sendEvent(f.combo, &wheel);
         };
         f.first->setFocus();
@@ -314,8 +320,10 @@ private slots:
     void defaultInputMethod_data() {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("name");
-        QTest::newRow("another method") << "倉頡" << "倉頡";
-        QTest::newRow("missing") << "" << "注音";
+        QTest::newRow("another method") << "倉頡"
+                                        << "倉頡";
+        QTest::newRow("missing") << ""
+                                 << "注音";
     }
     void defaultInputMethod() {
         QFETCH(QString, stored);
@@ -350,9 +358,9 @@ private slots:
         THEdit edit;
         THComboBox combo;
         THLabel label(QStringLiteral("標籤"));
-        for (TStyledControl* c : {static_cast<TStyledControl*>(&edit),
-                                  static_cast<TStyledControl*>(&combo),
-                                  static_cast<TStyledControl*>(&label)}) {
+        for (TStyledControl* c :
+             {static_cast<TStyledControl*>(&edit), static_cast<TStyledControl*>(&combo),
+              static_cast<TStyledControl*>(&label)}) {
             c->StyleLink().setControlType(ctMustKeyin);
             c->StyleLink().setStyleSet(&set);
         }

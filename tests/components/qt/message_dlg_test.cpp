@@ -1,13 +1,13 @@
 // The Chinese message box: titles, symbols and button captions, and which button it answers.
 
+#include "components/qt/message_dlg.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
-
-#include "components/qt/message_dlg.h"
 
 using namespace zuli::components;
 
@@ -35,7 +35,7 @@ QAbstractButton* byCaption(const QMessageBox& box, const QString& caption) {
 class MessageDlgTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void cleanup() { SetMessageDlgHook({}); }
 
     void titleAndSymbolByKind_data() {
@@ -71,13 +71,13 @@ private slots:
     void everyButtonHasItsCaptionAndAnswer() {
         using B = TMsgDlgBtn;
         using R = TModalResult;
-        const TMsgDlgButtons all{B::mbYes,    B::mbNo,    B::mbOK,     B::mbCancel,
-                                 B::mbAbort,  B::mbRetry, B::mbIgnore, B::mbAll,
+        const TMsgDlgButtons all{B::mbYes,     B::mbNo,       B::mbOK,     B::mbCancel,
+                                 B::mbAbort,   B::mbRetry,    B::mbIgnore, B::mbAll,
                                  B::mbNoToAll, B::mbYesToAll, B::mbHelp};
         const QList<QPair<QString, R>> expected{
-            {"是", R::mrYes},      {"否", R::mrNo},        {"確定", R::mrOk},
-            {"取消", R::mrCancel}, {"放棄", R::mrAbort},   {"重試", R::mrRetry},
-            {"忽略", R::mrIgnore}, {"全部", R::mrAll},     {"全否", R::mrNoToAll},
+            {"是", R::mrYes},        {"否", R::mrNo},      {"確定", R::mrOk},
+            {"取消", R::mrCancel},   {"放棄", R::mrAbort}, {"重試", R::mrRetry},
+            {"忽略", R::mrIgnore},   {"全部", R::mrAll},   {"全否", R::mrNoToAll},
             {"全是", R::mrYesToAll}, {"輔助", R::mrNone}};
         QStringList want;
         for (const auto& e : expected) want << e.first;

@@ -29,7 +29,7 @@ constexpr std::string_view kSeparator =
 constexpr ItemDef kTitle[] = {
     // Header: the accepting institution, then the form's title.
     heading("QRLabel138", 215, 7, 289, 28, kai(18), "財團法人台灣電子檢驗中心"),
-    labelLine("QRLabel139", 0, row(19), 718, 16, times(10), Align::Centre,
+    labelLine("QRLabel139", 0, row(19) + 1, 718, 14, times(10), Align::Centre,
               "ELECTRONICS TESTING CENTER, TAIWAN"),
     centred(0, row(23), 718, "商品驗證登錄申請書", kaiBold(18)),
     centred(0, row(30), 718, "Application for the Registration of Product Certification",
@@ -220,8 +220,9 @@ constexpr ItemDef kTitle[] = {
     box(70, row(223), k11, "QRLabel106"),
     text(92, row(223), "4.授權申請案(被授權人地址:                                           )",
          k11),
-    labelLine("representative", 275, row(223) + 2, 330, 14, k9, Align::Centre, "  "),
-    hrule(283, 817, 315),
+    // The authorised party's address fills the blanks between the parentheses of its line.
+    labelLine("representative", 284, row(223) + 2, 314, 14, k9, Align::Centre, "  "),
+    hrule(284, 817, 314),
     text(92, row(228), "Application for authorization(Address of Designated representative)", e8),
     box(70, row(231), k11, "QRLabel107"),
     text(92, row(231), "5.其他", k11),

@@ -41,6 +41,10 @@ private:
     std::size_t physical(std::size_t i) const { return i < gapBegin_ ? i : i + gapSize(); }
 
     void moveGapTo(std::size_t i) {
+        if (gapSize() == 0) {  // nothing to shift; moving onto itself would empty the elements
+            gapBegin_ = gapEnd_ = i;
+            return;
+        }
         if (i < gapBegin_) {
             const std::size_t n = gapBegin_ - i;
             std::move_backward(buffer_.begin() + static_cast<std::ptrdiff_t>(i),

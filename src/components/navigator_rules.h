@@ -34,8 +34,8 @@ struct TButtonUpdate {
         disable.set(id, !on);
     }
     TButtonSet appliedTo(TButtonSet enabled) const {
-        return TButtonSet(static_cast<std::uint16_t>((enabled.mask() | enable.mask()) &
-                                                     ~disable.mask()));
+        return TButtonSet(
+            static_cast<std::uint16_t>((enabled.mask() | enable.mask()) & ~disable.mask()));
     }
 };
 

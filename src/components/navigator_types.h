@@ -49,7 +49,9 @@ public:
     static constexpr std::uint16_t kAll = (1u << kButtonCount) - 1;
 
 private:
-    static constexpr std::uint16_t bit(TButtonID id) { return static_cast<std::uint16_t>(1u << id); }
+    static constexpr std::uint16_t bit(TButtonID id) {
+        return static_cast<std::uint16_t>(1u << id);
+    }
     std::uint16_t mask_ = 0;
 };
 

@@ -21,7 +21,7 @@ TButtonSet enabledAfter(const TButtonUpdate& u) { return u.appliedTo(TButtonSet{
 
 TEST(NavigatorRules, HotKeyDefaultsAreTheStoredValues) {
     const THNavHotKey keys;
-    EXPECT_EQ(keys.Prior(), 118);  // F7
+    EXPECT_EQ(keys.Prior(), 118);   // F7
     EXPECT_EQ(keys.First(), 8310);  // Shift+F7
     EXPECT_EQ(keys.Help(), 0x70);
     EXPECT_EQ(keys.Add(), 0x78);
@@ -48,7 +48,8 @@ TEST(NavigatorRules, DataChanged) {
         {"first record", openAt(true, false), {tbbNext, tbbLast, tbbDelete}},
         {"last record", openAt(false, true), {tbbFirst, tbbPrior, tbbDelete}},
         {"empty", openAt(true, true), {}},
-        {"read only", openAt(false, false, TDataSetState::Browse, false),
+        {"read only",
+         openAt(false, false, TDataSetState::Browse, false),
          {tbbFirst, tbbPrior, tbbNext, tbbLast}},
         {"editing", openAt(false, false, TDataSetState::Edit), {}},
         {"inserting", openAt(false, false, TDataSetState::Insert), {}},
@@ -80,14 +81,23 @@ TEST(NavigatorRules, EditingChanged) {
     disabled.navigatorEnabled = false;
     const auto edit = TDataSetState::Edit;
     const EditingCase cases[] = {
-        {"browsing", openAt(false, false), true, false,
+        {"browsing",
+         openAt(false, false),
+         true,
+         false,
          {tbbAdd, tbbModify, tbbEnterQuery, tbbClose, tbbCopyRecord}},
         {"browsing, empty", openAt(true, true), true, false, {tbbAdd, tbbEnterQuery, tbbClose}},
-        {"browsing, pending", openAt(false, false), true, true,
+        {"browsing, pending",
+         openAt(false, false),
+         true,
+         true,
          {tbbAdd, tbbModify, tbbOK, tbbCancel, tbbEnterQuery, tbbClose, tbbCopyRecord}},
         {"editing", openAt(false, false, edit), true, false, {tbbOK, tbbCancel, tbbEnterQuery}},
         {"editing, pending", openAt(false, false, edit), true, true, {tbbOK, tbbCancel}},
-        {"no core, browsing, pending ignored", openAt(false, false), false, true,
+        {"no core, browsing, pending ignored",
+         openAt(false, false),
+         false,
+         true,
          {tbbAdd, tbbModify, tbbEnterQuery, tbbClose, tbbCopyRecord}},
         {"no core, editing", openAt(false, false, edit), false, false, {tbbOK, tbbCancel}},
         {"read only", openAt(false, false, TDataSetState::Browse, false), true, false, {tbbClose}},
@@ -111,9 +121,9 @@ TEST(NavigatorRules, ModeFollowsDataSet) {
         TDBMode current;
         std::optional<TDBMode> next;
     } const cases[] = {
-        {S::Edit, dmBrowse, dmModify},   {S::Insert, dmBrowse, dmAdd},
-        {S::Edit, dmAdd, std::nullopt},  {S::Insert, dmQuery, std::nullopt},
-        {S::Browse, dmQuery, dmBrowse},  {S::Browse, dmDelete, dmBrowse},
+        {S::Edit, dmBrowse, dmModify},       {S::Insert, dmBrowse, dmAdd},
+        {S::Edit, dmAdd, std::nullopt},      {S::Insert, dmQuery, std::nullopt},
+        {S::Browse, dmQuery, dmBrowse},      {S::Browse, dmDelete, dmBrowse},
         {S::Browse, dmBrowse, std::nullopt}, {S::Inactive, dmModify, std::nullopt},
     };
     for (const Case& c : cases) {
@@ -141,11 +151,9 @@ TEST(NavigatorRules, RightsOnlyRemoveButtons) {
     } const cases[] = {
         {0x0F, all},
         {kRightModify | kRightDelete | kRightQuery, without({tbbAdd, tbbCopyRecord})},
-        {kRightDelete | kRightQuery,
-         without({tbbAdd, tbbCopyRecord, tbbModify, tbbOK})},
-        {kRightDelete,
-         without({tbbAdd, tbbCopyRecord, tbbModify, tbbOK, tbbEnterQuery, tbbExecQuery,
-                  tbbCancel})},
+        {kRightDelete | kRightQuery, without({tbbAdd, tbbCopyRecord, tbbModify, tbbOK})},
+        {kRightDelete, without({tbbAdd, tbbCopyRecord, tbbModify, tbbOK, tbbEnterQuery,
+                                tbbExecQuery, tbbCancel})},
         {kRightAdd | kRightModify | kRightDelete, without({tbbEnterQuery, tbbExecQuery})},
         {kRightQuery, without({tbbAdd, tbbCopyRecord, tbbModify, tbbDelete, tbbOK})},
     };

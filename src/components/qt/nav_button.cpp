@@ -104,7 +104,8 @@ void TNavButton::paintEvent(QPaintEvent*) {
     if (isDown() || isChecked()) area.translate(1, 1);
     const QSize glyphSize = icon.isNull() ? QSize() : iconSize();
     const QPixmap glyph =
-        icon.isNull() ? QPixmap() : icon.pixmap(glyphSize, isEnabled() ? QIcon::Normal : QIcon::Disabled);
+        icon.isNull() ? QPixmap()
+                      : icon.pixmap(glyphSize, isEnabled() ? QIcon::Normal : QIcon::Disabled);
     const QSize textSize = text.isEmpty() ? QSize() : fontMetrics().size(Qt::TextSingleLine, text);
     const int gap = (glyph.isNull() || text.isEmpty()) ? 0 : 3;
 
@@ -136,7 +137,8 @@ void TNavButton::paintEvent(QPaintEvent*) {
     }
     if (!glyph.isNull()) p.drawPixmap(glyphRect.topLeft(), glyph);
     if (!text.isEmpty()) {
-        p.drawItemText(textRect, Qt::AlignCenter, palette(), isEnabled(), text, QPalette::ButtonText);
+        p.drawItemText(textRect, Qt::AlignCenter, palette(), isEnabled(), text,
+                       QPalette::ButtonText);
     }
 }
 

@@ -17,8 +17,9 @@ struct Ink {
 };
 
 Ink inkFor(TButtonID id, bool enabled) {
-    if (!enabled) return {QColor(128, 128, 128), QColor(160, 160, 160), QColor(236, 236, 236),
-                          QColor(128, 128, 128)};
+    if (!enabled)
+        return {QColor(128, 128, 128), QColor(160, 160, 160), QColor(236, 236, 236),
+                QColor(128, 128, 128)};
     switch (id) {
         case tbbHelp:
             return {QColor(30, 90, 200), Qt::white, Qt::white, QColor(20, 60, 140)};

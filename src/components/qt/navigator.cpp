@@ -70,7 +70,8 @@ THCoreNavigator::THCoreNavigator(QWidget* parent)
         connect(button, &QToolButton::clicked, this, [this, id] { userClick(id); });
         if (id == tbbPrior || id == tbbNext) {
             button->setRepeating(true);
-            connect(button, &TNavButton::repeatStep, this, [this](TButtonID step) { userClick(step); });
+            connect(button, &TNavButton::repeatStep, this,
+                    [this](TButtonID step) { userClick(step); });
         }
         if (visible_.contains(id)) {
             button->setParent(this);
@@ -298,7 +299,8 @@ void THCoreNavigator::LayoutButtons() {
 
     const TNavLayout out = components::LayoutButtons(in);
     for (std::size_t i = 0; i < kButtonCount; ++i) {
-        if (const auto& r = out.buttons[i]) buttons_[i]->setGeometry(r->x, r->y, r->width, r->height);
+        if (const auto& r = out.buttons[i])
+            buttons_[i]->setGeometry(r->x, r->y, r->width, r->height);
     }
     for (std::size_t i = 0; i < extras.size(); ++i) {
         const TNavRect& r = out.extras[i];
@@ -334,8 +336,7 @@ void THCoreNavigator::showEvent(QShowEvent* event) {
 bool THCoreNavigator::event(QEvent* event) {
     if (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildRemoved) {
         QObject* child = static_cast<QChildEvent*>(event)->child();
-        const bool ownButton =
-            std::find(buttons_.begin(), buttons_.end(), child) != buttons_.end();
+        const bool ownButton = std::find(buttons_.begin(), buttons_.end(), child) != buttons_.end();
         if (child->isWidgetType() && !ownButton) scheduleLayout();
     }
     return QWidget::event(event);

@@ -10,7 +10,9 @@ void TStyledControl::setStyleLink(const TStyleLink& source) { StyleLink().Assign
 // ---------------------------------------------------------------------------------------------
 
 TStyleCont::TStyleCont(TStyleSet& owner)
-    : font_(QStringLiteral("System"), 12), color_(QPalette().color(QPalette::Base)), owner_(owner) {}
+    : font_(QStringLiteral("System"), 12),
+      color_(QPalette().color(QPalette::Base)),
+      owner_(owner) {}
 
 void TStyleCont::setFont(const QFont& font) {
     font_ = font;
@@ -31,7 +33,8 @@ void TStyleCont::Assign(const TStyleCont& source) {
 
 void TStyleCont::ApplyTo(QObject* control) const {
     if (auto* target = dynamic_cast<TStyleColorTarget*>(control)) target->applyStyleColor(color_);
-    if (auto* target = dynamic_cast<TStyleFontTarget*>(control)) target->applyStyleFont(QFont(font_));
+    if (auto* target = dynamic_cast<TStyleFontTarget*>(control))
+        target->applyStyleFont(QFont(font_));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -17,7 +17,8 @@ class FakeData : public INavDataSource {
 public:
     explicit FakeData(std::vector<std::string>& log) : log_(log) {}
     ~FakeData() {
-        for (INavDataObserver* o : std::vector<INavDataObserver*>(observers_)) o->DataSourceGone(this);
+        for (INavDataObserver* o : std::vector<INavDataObserver*>(observers_))
+            o->DataSourceGone(this);
     }
 
     bool Active() const override { return active; }
@@ -91,34 +92,60 @@ public:
     bool UpdatesPending() override { return pending; }
     std::optional<std::uint8_t> Rights() const override { return rights; }
 
-    void First() override { step("First", [&] { data.moveTo(0); }); }
-    void Prior() override { step("Prior", [&] { data.moveTo(data.recno - 1); }); }
-    void Next() override { step("Next", [&] { data.moveTo(data.recno + 1); }); }
-    void Last() override { step("Last", [&] { data.moveTo(data.count - 1); }); }
+    void First() override {
+        step("First", [&] { data.moveTo(0); });
+    }
+    void Prior() override {
+        step("Prior", [&] { data.moveTo(data.recno - 1); });
+    }
+    void Next() override {
+        step("Next", [&] { data.moveTo(data.recno + 1); });
+    }
+    void Last() override {
+        step("Last", [&] { data.moveTo(data.count - 1); });
+    }
     void Insert() override {
         step("Insert", [&] {
             data.values.assign(data.values.size(), std::monostate{});  // a new record is blank
             data.setState(TDataSetState::Insert);
         });
     }
-    void Edit() override { step("Edit", [&] { data.setState(TDataSetState::Edit); }); }
-    void PostRecord() override { step("PostRecord", [&] { data.setState(TDataSetState::Browse); }); }
-    void Save() override { step("Save", [&] { data.setState(TDataSetState::Browse); }); }
+    void Edit() override {
+        step("Edit", [&] { data.setState(TDataSetState::Edit); });
+    }
+    void PostRecord() override {
+        step("PostRecord", [&] { data.setState(TDataSetState::Browse); });
+    }
+    void Save() override {
+        step("Save", [&] { data.setState(TDataSetState::Browse); });
+    }
     void TransactSave() override {
         step("TransactSave", [&] { data.setState(TDataSetState::Browse); });
     }
-    void Delete() override { step("Delete", [&] { removeRecord(); }); }
-    void TransactDelete() override { step("TransactDelete", [&] { removeRecord(); }); }
+    void Delete() override {
+        step("Delete", [&] { removeRecord(); });
+    }
+    void TransactDelete() override {
+        step("TransactDelete", [&] { removeRecord(); });
+    }
     void Cancel() override {
         step("Cancel", [&] {
             data.modified = false;
             data.setState(TDataSetState::Browse);
         });
     }
-    void TransactCancel() override { step("TransactCancel", [] {}); }
-    void QueryBegin() override { step("QueryBegin", [] {}); }
-    void QueryEnd() override { step("QueryEnd", [] {}); }
-    void RemainNotice(int kind) override { step("Remain" + std::to_string(kind), [] {}); }
+    void TransactCancel() override {
+        step("TransactCancel", [] {});
+    }
+    void QueryBegin() override {
+        step("QueryBegin", [] {});
+    }
+    void QueryEnd() override {
+        step("QueryEnd", [] {});
+    }
+    void RemainNotice(int kind) override {
+        step("Remain" + std::to_string(kind), [] {});
+    }
     std::vector<std::string> BuildQuery() override {
         step("BuildQuery", [] {});
         return {"SELECT * FROM T  WHERE 1=1", " AND A LIKE 'x%'"};
@@ -126,7 +153,9 @@ public:
     void SetSQL(const std::vector<std::string>& lines) override {
         step("SetSQL", [&] { sql = lines; });
     }
-    void Open() override { step("Open", [] {}); }
+    void Open() override {
+        step("Open", [] {});
+    }
     void AddObserver(INavCoreObserver* o) override { observers_.push_back(o); }
     void RemoveObserver(INavCoreObserver* o) override {
         observers_.erase(std::remove(observers_.begin(), observers_.end(), o), observers_.end());
@@ -144,7 +173,7 @@ public:
     bool pending = false;
     std::optional<std::uint8_t> rights;
     std::vector<std::string> sql;
-    std::string failOn;        // the operation that throws
+    std::string failOn;         // the operation that throws
     bool failSilently = false;  // ... a silent abort instead of an error
 
 private:

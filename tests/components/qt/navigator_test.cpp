@@ -1,3 +1,5 @@
+#include "components/qt/navigator.h"
+
 #include <QAbstractButton>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -9,7 +11,6 @@
 #include "components/qt/message_dlg.h"
 #include "components/qt/nav_glyphs.h"
 #include "components/qt/nav_hotkey.h"
-#include "components/qt/navigator.h"
 #include "nav_fakes.h"
 
 using namespace zuli::components;
@@ -251,8 +252,8 @@ void NavigatorTest::shortcutValuesFromKeys_data() {
     QTest::newRow("Alt+Ctrl+Shift+F2")
         << int(Qt::Key_F2) << int(Qt::AltModifier | Qt::ControlModifier | Qt::ShiftModifier)
         << 0xE071 << "Ctrl+Alt+Shift+F2";
-    QTest::newRow("Shift+1 arrives as !") << int(Qt::Key_Exclam) << int(Qt::ShiftModifier)
-                                          << 0x2031 << "Shift+1";
+    QTest::newRow("Shift+1 arrives as !")
+        << int(Qt::Key_Exclam) << int(Qt::ShiftModifier) << 0x2031 << "Shift+1";
     QTest::newRow("keypad 5") << int(Qt::Key_5) << int(Qt::KeypadModifier) << 0x65 << "Num+5";
     QTest::newRow("Return") << int(Qt::Key_Return) << 0 << 0x0D << "Return";
     QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << 0x0D
@@ -344,12 +345,13 @@ void NavigatorTest::askingFirstAndFinishing() {
     h.field->setText(QStringLiteral("typed"));
     h.field->setFocus();
     h.field->log = &h.events;
-    QObject::connect(h.nav, &THCoreNavigator::BeforeActive,
-                     [&](TButtonID, bool&) { h.events.push_back("core:" + std::to_string(core.log.size())); });
+    QObject::connect(h.nav, &THCoreNavigator::BeforeActive, [&](TButtonID, bool&) {
+        h.events.push_back("core:" + std::to_string(core.log.size()));
+    });
 
     h.nav->ClickButton(tbbModify);
     const std::vector<std::string> expected{"exit:Edit1", "write:typed", "before:2", "core:0",
-                                            "mode:2", "after:2", "done:2"};
+                                            "mode:2",     "after:2",     "done:2"};
     QCOMPARE(h.events, expected);
     QCOMPARE(core.log, (std::vector<std::string>{"Edit"}));
     QCOMPARE(h.window.focusWidget(), &target);
@@ -393,9 +395,9 @@ void NavigatorTest::dataEventsDriveButtonsAndMode() {
     FakeCore core;
     h.nav->setCore(&core);
     QCOMPARE(h.nav->DataSource(), &core.data);
-    const TButtonSet browsing = set({tbbHelp, tbbAdd, tbbModify, tbbDelete, tbbCopyRecord,
-                                     tbbEnterQuery, tbbPrior, tbbNext, tbbFirst, tbbLast,
-                                     tbbClose});
+    const TButtonSet browsing =
+        set({tbbHelp, tbbAdd, tbbModify, tbbDelete, tbbCopyRecord, tbbEnterQuery, tbbPrior, tbbNext,
+             tbbFirst, tbbLast, tbbClose});
     QCOMPARE(h.nav->EnabledButtons().mask(), browsing.mask());
 
     core.data.moveTo(0);
@@ -492,8 +494,8 @@ void NavigatorTest::deleteAsksFirst() {
         QCOMPARE(answer.texts, QStringList{QStringLiteral("你確定要刪除資料?")});
     }
     QCOMPARE(core.log, (std::vector<std::string>{}));
-    QCOMPARE(h.events, (std::vector<std::string>{"exit:none", "before:3", "mode:3", "mode:0",
-                                                 "done:3"}));
+    QCOMPARE(h.events,
+             (std::vector<std::string>{"exit:none", "before:3", "mode:3", "mode:0", "done:3"}));
     h.events.clear();
     {
         BoxAnswer answer("確定");
@@ -569,8 +571,8 @@ void NavigatorTest::enterQueryThenRun() {
 
     core.log.clear();
     QVERIFY(h.key(Qt::Key_F6));
-    QCOMPARE(core.log, (std::vector<std::string>{"BuildQuery", "SetSQL", "ds.Cancel", "QueryEnd",
-                                                 "Open"}));
+    QCOMPARE(core.log,
+             (std::vector<std::string>{"BuildQuery", "SetSQL", "ds.Cancel", "QueryEnd", "Open"}));
     QCOMPARE(core.sql, (std::vector<std::string>{"SELECT * FROM T  WHERE 1=1", " AND A LIKE 'x%'",
                                                  "AND B=1", "ORDER BY C"}));
     QCOMPARE(h.nav->DBMode(), dmBrowse);
@@ -583,8 +585,8 @@ void NavigatorTest::enterQueryThenRun() {
     bare.setCore(&other);
     bare.ClickButton(tbbEnterQuery);
     bare.ClickButton(tbbExecQuery);
-    QCOMPARE(other.sql, (std::vector<std::string>{"SELECT * FROM T  WHERE 1=1",
-                                                  " AND A LIKE 'x%'", ""}));
+    QCOMPARE(other.sql,
+             (std::vector<std::string>{"SELECT * FROM T  WHERE 1=1", " AND A LIKE 'x%'", ""}));
 }
 
 void NavigatorTest::cancelInQueryIgnoresErrors() {

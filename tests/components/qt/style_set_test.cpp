@@ -1,7 +1,7 @@
+#include "components/qt/style_set.h"
+
 #include <QtTest>
 #include <stdexcept>
-
-#include "components/qt/style_set.h"
 
 using namespace zuli::components;
 

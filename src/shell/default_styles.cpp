@@ -1,0 +1,60 @@
+#include "shell/default_styles.h"
+
+#include <QApplication>
+#include <QPalette>
+#include <QStringList>
+#include <variant>
+
+#include "components/qt/style_set.h"
+
+namespace zuli::shell {
+
+namespace {
+
+using components::TStyleSlot;
+
+// A fixed colour or a role of the desktop's palette (the system colours of the original look).
+using StyleColour = std::variant<Qt::GlobalColor, QPalette::ColorRole>;
+
+struct StyleRow {
+    TStyleSlot slot;
+    StyleColour colour;
+};
+
+constexpr std::array<StyleRow, components::kStyleCount> kStyleColours{{
+    {TStyleSlot::Display, QPalette::ToolTipBase},  // info background
+    {TStyleSlot::InQuery, Qt::yellow},
+    {TStyleSlot::MustKeyin, Qt::cyan},  // aqua
+    {TStyleSlot::Code, Qt::green},      // lime
+    {TStyleSlot::None, QPalette::Base},  // window colour
+    {TStyleSlot::Ignore, QPalette::Button},  // button face
+}};
+
+}  // namespace
+
+QFont DefaultStyleFont() {
+    QFont font;
+    font.setFamilies({QString::fromUtf8(kDefaultFontFamily), QString::fromUtf8(kFallbackFontFamily)});
+    font.setPointSize(kDefaultFontPointSize);
+    return font;
+}
+
+QColor DefaultStyleColor(TStyleSlot slot) {
+    for (const StyleRow& row : kStyleColours) {
+        if (row.slot != slot) continue;
+        if (const auto* fixed = std::get_if<Qt::GlobalColor>(&row.colour)) return QColor(*fixed);
+        return QApplication::palette().color(QPalette::Active, std::get<QPalette::ColorRole>(row.colour));
+    }
+    return {};
+}
+
+void ApplyDefaultStyles(components::TStyleSet& set) {
+    const QFont font = DefaultStyleFont();
+    for (TStyleSlot slot : components::kStyleSlots) {
+        components::TStyleCont& style = set.style(slot);
+        style.setColor(DefaultStyleColor(slot));
+        style.setFont(font);
+    }
+}
+
+}  // namespace zuli::shell

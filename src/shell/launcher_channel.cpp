@@ -1,0 +1,91 @@
+#include "shell/launcher_channel.h"
+
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QPointer>
+#include <charconv>
+
+namespace zuli::shell {
+
+LauncherCommand LauncherCommandFor(std::uint64_t word) {
+    switch (word) {
+        case 0: return LauncherCommand::End;
+        case 1: return LauncherCommand::Minimise;
+        case 2:
+        case 3: return LauncherCommand::Restore;
+        case 4: return LauncherCommand::Realign;
+        default: return LauncherCommand::None;
+    }
+}
+
+std::optional<std::uint64_t> ParseLauncherWord(std::string_view line) {
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.empty()) return std::nullopt;
+    std::uint64_t value = 0;
+    const auto [end, ec] = std::from_chars(line.data(), line.data() + line.size(), value);
+    if (ec != std::errc() || end != line.data() + line.size()) return std::nullopt;
+    return value;
+}
+
+std::string LauncherSocketName(std::string_view windowClassName) {
+    std::string name(windowClassName);
+    for (char& c : name) {
+        if (c == '/' || c == '\0') c = '_';
+    }
+    if (name.empty() || name == "." || name == "..") return {};
+    return name;
+}
+
+LauncherChannel::LauncherChannel(QObject* parent) : QObject(parent), server_(new QLocalServer(this)) {
+    server_->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(server_, &QLocalServer::newConnection, this, &LauncherChannel::acceptClients);
+}
+
+LauncherChannel::~LauncherChannel() { server_->close(); }
+
+bool LauncherChannel::Listen(const std::filesystem::path& folder, const std::string& windowClassName) {
+    const std::string name = LauncherSocketName(windowClassName);
+    if (name.empty() || folder.empty()) return false;
+    const QString path = QString::fromStdString((folder / name).string());
+    if (server_->listen(path)) return true;
+    if (server_->serverError() != QAbstractSocket::AddressInUseError) return false;
+    // A socket file left by a program that died: take it over, unless someone still answers.
+    QLocalSocket probe;
+    probe.connectToServer(path);
+    if (probe.waitForConnected(200)) return false;
+    QLocalServer::removeServer(path);
+    return server_->listen(path);
+}
+
+bool LauncherChannel::Listening() const { return server_->isListening(); }
+
+QString LauncherChannel::SocketPath() const { return server_->fullServerName(); }
+
+void LauncherChannel::acceptClients() {
+    while (QLocalSocket* client = server_->nextPendingConnection()) {
+        connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
+        connect(client, &QLocalSocket::readyRead, this, [this, client] { readClient(client); });
+        if (client->bytesAvailable() > 0) readClient(client);
+    }
+}
+
+void LauncherChannel::readClient(QLocalSocket* socket) {
+    // A command may end the program, and with it this channel, between two lines.
+    const QPointer<QLocalSocket> client(socket);
+    while (client && client->canReadLine()) {
+        const QByteArray line = client->readLine(kLauncherMaxLine + 2);
+        if (!line.endsWith('\n')) {
+            client->abort();
+            return;
+        }
+        const std::string_view text(line.constData(), static_cast<std::size_t>(line.size() - 1));
+        if (const auto word = ParseLauncherWord(text)) {
+            const LauncherCommand command = LauncherCommandFor(*word);
+            if (command != LauncherCommand::None) emit CommandReceived(command);
+        }
+    }
+    // No line end in sight within a word's length: not a launcher talking.
+    if (client && client->bytesAvailable() > static_cast<qint64>(kLauncherMaxLine)) client->abort();
+}
+
+}  // namespace zuli::shell

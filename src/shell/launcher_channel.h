@@ -1,0 +1,56 @@
+#pragma once
+// The launcher's control channel: a local socket named after the window-class name in the
+// user's private runtime folder. A client writes the word as decimal text and a line end
+// ("1\n"): 0 ends the program, 1 minimises it, 2 and 3 restore it, 4 re-aligns and repaints it.
+// Anything else does nothing.
+
+#include <QObject>
+#include <QString>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+class QLocalServer;
+class QLocalSocket;
+
+namespace zuli::shell {
+
+enum class LauncherCommand { None, End, Minimise, Restore, Realign };
+
+LauncherCommand LauncherCommandFor(std::uint64_t word);
+
+// One line without its line end: decimal digits only (a trailing CR allowed); none otherwise.
+std::optional<std::uint64_t> ParseLauncherWord(std::string_view line);
+
+// The socket's file name for a window-class name: '/' becomes '_'; empty when the name cannot
+// name a file ("", ".", "..").
+std::string LauncherSocketName(std::string_view windowClassName);
+
+// A line longer than this is no word; its connection is dropped.
+inline constexpr std::size_t kLauncherMaxLine = 32;
+
+class LauncherChannel : public QObject {
+    Q_OBJECT
+public:
+    explicit LauncherChannel(QObject* parent = nullptr);
+    ~LauncherChannel() override;
+
+    // Listens in `folder`; false when the name is unusable or the socket cannot be had (another
+    // running program answers on it).
+    bool Listen(const std::filesystem::path& folder, const std::string& windowClassName);
+    bool Listening() const;
+    QString SocketPath() const;
+
+signals:
+    void CommandReceived(zuli::shell::LauncherCommand command);
+
+private:
+    void acceptClients();
+    void readClient(QLocalSocket* client);
+
+    QLocalServer* server_;
+};
+
+}  // namespace zuli::shell

@@ -42,21 +42,20 @@ CheckFailure hintAt(Control c, BoxKind box = BoxKind::Info) {
 
 bool blank(const FormState& s, Control c) { return text::trim(s.text(c)).empty(); }
 
-std::size_t charCount(std::string_view s) { return static_cast<std::size_t>(std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; })); }
-
 bool modeNeedsQualityColumns(int modeIndex) { return modeIndex >= 2 && modeIndex <= 4; }
 
 class Walk {
-public:
-    Walk(const FormState& s, const calendar::Clock& clock, const Emit& emit) : s_(s), clock_(clock), emit_(emit) {}
+  public:
+    Walk(const FormState& s, const calendar::Clock& clock, const Emit& emit)
+        : s_(s), clock_(clock), emit_(emit) {}
 
     // False when a problem ended the walk.
     bool run() {
-        return changeApplication() && institution() && applicant() && applicationData() && caseChanges() &&
-               filing() && authorisedParty() && conversion() && siteEntry();
+        return changeApplication() && institution() && applicant() && applicationData() &&
+               caseChanges() && filing() && authorisedParty() && conversion() && siteEntry();
     }
 
-private:
+  private:
     bool report(CheckFailure f) { return emit_(std::move(f)); }
     bool reportIf(bool cond, CheckFailure f) { return !cond || report(std::move(f)); }
 
@@ -70,12 +69,14 @@ private:
     bool listEmpty(ListId id) const { return s_.list(id).countCell() == "0"; }
 
     bool changeApplication() {
-        return reportIf(s_.selection().button == KindButton::RadioButton2 && trimmedLength(s_.text(Control::MaskEdit2)) < 13,
+        return reportIf(s_.selection().button == KindButton::RadioButton2 &&
+                            trimmedLength(s_.text(Control::MaskEdit2)) < 13,
                         hintAt(Control::MaskEdit2));
     }
 
     bool institution() {
-        return reportIf(s_.scheme() == Scheme::QMR1121 && blank(s_, Control::HiComboBox1), hintAt(Control::HiComboBox1));
+        return reportIf(s_.scheme() == Scheme::QMR1121 && blank(s_, Control::HiComboBox1),
+                        hintAt(Control::HiComboBox1));
     }
 
     bool applicant() {
@@ -86,16 +87,18 @@ private:
     bool applicationData() {
         if (!s_.pageShown(Page::TabSheet2)) return true;
         if (s_.selection().button == KindButton::RadioButton1) {
-            if (!reportIf(listEmpty(ListId::AdvSG1), at(SitesMissing, BoxKind::Info, Page::TabSheet5, Control::Edit42)))
+            if (!reportIf(listEmpty(ListId::AdvSG1),
+                          at(SitesMissing, BoxKind::Info, Page::TabSheet5, Control::Edit42)))
                 return false;
             if (modeNeedsQualityColumns(s_.modeIndex()) && !siteQualityColumns()) return false;
         }
         if (!requiredFields(Page::TabSheet6)) return false;
         const bool categories = s_.scheme() == Scheme::QMR1122;
         const ListId products = productList(s_.scheme());
-        if (!reportIf(listEmpty(products),
-                      categories ? at(ProductNamesMissing, BoxKind::Info, Page::TabSheet4, Control::HCodeBox5)
-                                 : at(CommodityCodesMissing, BoxKind::Info, Page::TabSheet7, Control::MaskEdit12)))
+        if (!reportIf(listEmpty(products), categories ? at(ProductNamesMissing, BoxKind::Info,
+                                                           Page::TabSheet4, Control::HCodeBox5)
+                                                      : at(CommodityCodesMissing, BoxKind::Info,
+                                                           Page::TabSheet7, Control::MaskEdit12)))
             return false;
         return reportIf(s_.ApplyKind() == 2 && listEmpty(ListId::AdvSG3),
                         at(SerialsMissing, BoxKind::Info, Page::TabSheet8, Control::Edit14));
@@ -109,10 +112,11 @@ private:
                                                std::pair{std::size_t{6}, SiteRowNumber},
                                                std::pair{std::size_t{7}, SiteRowValidity}}) {
                 if (!text::trim(sites.cell(column, r)).empty()) continue;
-                CheckFailure f{.message = std::string(SiteRowPrefix) + std::to_string(r) + std::string(tail),
-                               .box = BoxKind::Info,
-                               .list = ListId::AdvSG1,
-                               .row = r};
+                CheckFailure f{
+                    .message = std::string(SiteRowPrefix) + std::to_string(r) + std::string(tail),
+                    .box = BoxKind::Info,
+                    .list = ListId::AdvSG1,
+                    .row = r};
                 if (!report(std::move(f))) return false;
             }
         }
@@ -134,11 +138,14 @@ private:
     bool authorisedParty() {
         if (!s_.pageShown(Page::TabSheet12)) return true;
         if (!requiredFields(Page::TabSheet12)) return false;
-        if (!reportIf(trimmedLength(s_.text(Control::Edit43)) < 8, hintAt(Control::Edit43, BoxKind::Error))) return false;
+        if (!reportIf(trimmedLength(s_.text(Control::Edit43)) < 8,
+                      hintAt(Control::Edit43, BoxKind::Error)))
+            return false;
         // Untrimmed: a date of blanks is no date; an empty one fails too.
         const std::string& date = s_.text(Control::MaskEdit8);
-        return reportIf(date.size() != 7 || rocDateVerdict(date) != DateVerdict::Valid,
-                        at(AuthorisationDateMalformed, BoxKind::Error, Page::TabSheet12, Control::MaskEdit8));
+        return reportIf(
+            date.size() != 7 || rocDateVerdict(date) != DateVerdict::Valid,
+            at(AuthorisationDateMalformed, BoxKind::Error, Page::TabSheet12, Control::MaskEdit8));
     }
 
     bool conversion() {
@@ -154,7 +161,8 @@ private:
     // cannot hold the application up, and no hidden page is turned to.
     bool siteEntry() {
         if (!s_.pageShown(Page::TabSheet2)) return true;
-        if (auto validity = validityProblem(s_, clock_); validity && !report(std::move(*validity))) return false;
+        if (auto validity = validityProblem(s_, clock_); validity && !report(std::move(*validity)))
+            return false;
         return reportIf(recognitionRefused(s_),
                         {.message = std::string(messages::NotRecognised), .box = BoxKind::Error});
     }
@@ -171,7 +179,7 @@ bool recognitionRefused(const FormState& state) {
     const std::string& issuerCountry = state.text(Control::HCodeBox_Orgcountry);
     const std::string& siteCountry = state.text(Control::HCodeBox3);
     return (mode == 2 || mode == 3) && issuerCountry != "TW" && siteCountry != issuerCountry &&
-           charCount(siteCountry) == 2 && charCount(issuerCountry) == 2;
+           charLength(siteCountry) == 2 && charLength(issuerCountry) == 2;
 }
 
 CheckResult checkData(FormState& state, const calendar::Clock& clock) {
@@ -189,9 +197,10 @@ CheckResult checkData(FormState& state, const calendar::Clock& clock) {
 std::vector<CheckFailure> collectProblems(const FormState& state, const calendar::Clock& clock) {
     std::vector<CheckFailure> out;
     const Emit emit = [&](CheckFailure&& f) {
-        const bool repeated = f.focus && std::any_of(out.begin(), out.end(), [&](const CheckFailure& o) {
-                                  return o.focus == f.focus && o.message == f.message;
-                              });
+        const bool repeated =
+            f.focus && std::any_of(out.begin(), out.end(), [&](const CheckFailure& o) {
+                return o.focus == f.focus && o.message == f.message;
+            });
         if (!repeated) out.push_back(std::move(f));
         return true;
     };

@@ -1,23 +1,16 @@
 #include "application/rules.h"
 
-#include "components/text.h"
-#include "components/utf8.h"
-
 #include <algorithm>
 #include <array>
+
+#include "components/text.h"
+#include "components/utf8.h"
 
 namespace zuli::application {
 
 namespace {
 
 bool isDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
-
-// Characters, not bytes: the certificate and date fields hold ASCII only, but a pasted
-// text must not look longer than it is.
-std::size_t charCount(std::string_view s) {
-    return static_cast<std::size_t>(
-        std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
 
 constexpr char32_t Backspace = 8;
 constexpr char32_t CtrlJ = 10;
@@ -29,10 +22,10 @@ constexpr char32_t CtrlZ = 26;
 bool keyAccepted(char32_t key, KeyFilterType type) {
     if (isDigit(key) || key == Backspace) return true;
     switch (type) {
-    case KeyFilterType::Telephone:
-        return key == U'(' || key == U')' || key == U'-';
-    case KeyFilterType::TaxNumber:
-        return key == CtrlJ || key == CtrlV || key == CtrlZ;
+        case KeyFilterType::Telephone:
+            return key == U'(' || key == U')' || key == U'-';
+        case KeyFilterType::TaxNumber:
+            return key == CtrlJ || key == CtrlV || key == CtrlZ;
     }
     return false;
 }
@@ -92,28 +85,36 @@ DateVerdict rocDateVerdict(std::string_view value) {
     const std::string t = text::trim(value);
     if (t.empty()) return DateVerdict::Empty;
     // Only seven digits can be a day; anything else is malformed rather than an error.
-    if (t.size() != 7 || !std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    if (t.size() != 7 ||
+        !std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return DateVerdict::Malformed;
     return calendar::IsRocDate(t) ? DateVerdict::Valid : DateVerdict::Malformed;
 }
 
 ValidityVerdict validityVerdict(std::string_view value, const calendar::Clock& clock) {
     switch (rocDateVerdict(value)) {
-    case DateVerdict::Empty:
-        return ValidityVerdict::Empty;
-    case DateVerdict::Malformed:
-        return ValidityVerdict::Malformed;
-    case DateVerdict::Valid:
-        break;
+        case DateVerdict::Empty:
+            return ValidityVerdict::Empty;
+        case DateVerdict::Malformed:
+            return ValidityVerdict::Malformed;
+        case DateVerdict::Valid:
+            break;
     }
     const std::string v = text::trim(value);
     const calendar::Date today = clock.today();
     if (v < calendar::DateToRoc7(today)) return ValidityVerdict::Expired;
-    if (v <= calendar::DateToRoc7(calendar::addDays(today, 30))) return ValidityVerdict::ShortValidity;
+    if (v <= calendar::DateToRoc7(calendar::addDays(today, 30)))
+        return ValidityVerdict::ShortValidity;
     return ValidityVerdict::Passed;
 }
 
-std::size_t trimmedLength(std::string_view value) { return charCount(text::trim(value)); }
+std::size_t charLength(std::string_view value) {
+    return static_cast<std::size_t>(std::count_if(value.begin(), value.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
+std::size_t trimmedLength(std::string_view value) { return charLength(text::trim(value)); }
 
 bool commodityCodeLengthOk(std::string_view value) {
     // Blanks alone are not "empty" here: they are a code too short.

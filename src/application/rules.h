@@ -3,11 +3,11 @@
 // digit, certificate-number prefix and length, and the date rules. No state, no window; the
 // leave-field handlers (rules_fields.h) and the completeness check call these.
 
-#include "components/calendar.h"
-
 #include <cstddef>
 #include <string>
 #include <string_view>
+
+#include "components/calendar.h"
 
 namespace zuli::application {
 
@@ -46,8 +46,9 @@ ValidityVerdict validityVerdict(std::string_view value, const calendar::Clock& c
 // 11 characters is too short.
 bool commodityCodeLengthOk(std::string_view value);
 
-// Characters (not bytes) of the text without its leading and trailing blanks: the "shorter
-// than 8 / 13 characters" tests of the tax and certificate numbers.
+// Characters (not bytes) of a text, and of the text without its leading and trailing blanks:
+// the "shorter than 8 / 13 characters" tests of the tax and certificate numbers.
+std::size_t charLength(std::string_view value);
 std::size_t trimmedLength(std::string_view value);
 
 // Messages of the rules themselves (field hints live in the field table).

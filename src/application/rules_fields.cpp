@@ -46,7 +46,9 @@ Flow certificateNumberExit(FormState& state, Control field) {
 
 Flow dateExit(FormState& state, Control field, std::string_view message, Page page) {
     if (rocDateVerdict(state.text(field)) != DateVerdict::Malformed) return Flow::Go;
-    return showFailure(state, {.message = std::string(message), .box = BoxKind::Error, .page = page, .focus = field});
+    return showFailure(
+        state,
+        {.message = std::string(message), .box = BoxKind::Error, .page = page, .focus = field});
 }
 
 Flow recallApplicant(FormState& state, ApplicantMemory& memory) {
@@ -67,7 +69,8 @@ Flow recallApplicant(FormState& state, ApplicantMemory& memory) {
 // address go into the site's entry when both are still empty. The applicant page is left
 // alone, so typing a site's number never overwrites the applicant's own particulars.
 Flow recallSite(FormState& state, ApplicantMemory& memory) {
-    if (!trimmed(state, Control::Edit8).empty() || !trimmed(state, Control::Edit9).empty()) return Flow::Go;
+    if (!trimmed(state, Control::Edit8).empty() || !trimmed(state, Control::Edit9).empty())
+        return Flow::Go;
     const auto found = memory.recall(state.text(Control::Edit42));
     if (!found) return Flow::Go;
     if (state.setText(Control::Edit8, found->Company) == Flow::Stop) return Flow::Stop;
@@ -99,7 +102,8 @@ Flow Edit44Exit(FormState& state) { return taxNumberLength(state, Control::Edit4
 Flow CertCheck(FormState& state, Control field) {
     const std::string_view prefix = CertPrefix(state.scheme());
     if (certPrefixOk(state.text(field), prefix)) return Flow::Go;
-    return showFailure(state, {.message = certPrefixMessage(prefix), .box = BoxKind::Status, .focus = field});
+    return showFailure(
+        state, {.message = certPrefixMessage(prefix), .box = BoxKind::Status, .focus = field});
 }
 
 Flow MaskEdit2Exit(FormState& state) { return certificateNumberExit(state, Control::MaskEdit2); }
@@ -107,18 +111,22 @@ Flow MaskEdit3Exit(FormState& state) { return certificateNumberExit(state, Contr
 
 std::optional<CheckFailure> validityProblem(const FormState& state, const calendar::Clock& clock) {
     switch (validityVerdict(state.text(Control::MaskEdit5), clock)) {
-    case ValidityVerdict::Empty:
-    case ValidityVerdict::Passed:
-        return std::nullopt;
-    case ValidityVerdict::Malformed:
-        return CheckFailure{.message = std::string(rule_messages::ValidityMalformed),
-                            .box = BoxKind::Error,
-                            .page = Page::TabSheet5,
-                            .focus = Control::MaskEdit5};
-    case ValidityVerdict::Expired:
-        return CheckFailure{.message = std::string(rule_messages::ValidityExpired), .box = BoxKind::Error, .stops = false};
-    case ValidityVerdict::ShortValidity:
-        return CheckFailure{.message = std::string(rule_messages::ValidityShort), .box = BoxKind::Error, .stops = false};
+        case ValidityVerdict::Empty:
+        case ValidityVerdict::Passed:
+            return std::nullopt;
+        case ValidityVerdict::Malformed:
+            return CheckFailure{.message = std::string(rule_messages::ValidityMalformed),
+                                .box = BoxKind::Error,
+                                .page = Page::TabSheet5,
+                                .focus = Control::MaskEdit5};
+        case ValidityVerdict::Expired:
+            return CheckFailure{.message = std::string(rule_messages::ValidityExpired),
+                                .box = BoxKind::Error,
+                                .stops = false};
+        case ValidityVerdict::ShortValidity:
+            return CheckFailure{.message = std::string(rule_messages::ValidityShort),
+                                .box = BoxKind::Error,
+                                .stops = false};
     }
     return std::nullopt;
 }
@@ -129,13 +137,16 @@ Flow MaskEdit5Exit(FormState& state, const calendar::Clock& clock) {
 }
 
 Flow MaskEdit6Exit(FormState& state) {
-    return dateExit(state, Control::MaskEdit6, rule_messages::RegistrationDateMalformed, Page::TabSheet10);
+    return dateExit(state, Control::MaskEdit6, rule_messages::RegistrationDateMalformed,
+                    Page::TabSheet10);
 }
 Flow MaskEdit4Exit(FormState& state) {
-    return dateExit(state, Control::MaskEdit4, rule_messages::CertExpiryMalformed, Page::TabSheet10);
+    return dateExit(state, Control::MaskEdit4, rule_messages::CertExpiryMalformed,
+                    Page::TabSheet10);
 }
 Flow MaskEdit8Exit(FormState& state) {
-    return dateExit(state, Control::MaskEdit8, rule_messages::AuthorisationDateMalformed, Page::TabSheet12);
+    return dateExit(state, Control::MaskEdit8, rule_messages::AuthorisationDateMalformed,
+                    Page::TabSheet12);
 }
 
 Flow MaskEdit12Exit(FormState& state) {
@@ -150,35 +161,48 @@ Flow MaskEdit12Exit(FormState& state) {
 
 Flow leaveField(FormState& state, Control field, const calendar::Clock& clock) {
     switch (field) {
-    case Control::Edit41: return Edit41Exit(state);
-    case Control::Edit42: return Edit42Exit(state);
-    case Control::Edit43: return Edit43Exit(state);
-    case Control::Edit44: return Edit44Exit(state);
-    case Control::MaskEdit2: return MaskEdit2Exit(state);
-    case Control::MaskEdit3: return MaskEdit3Exit(state);
-    case Control::MaskEdit5: return MaskEdit5Exit(state, clock);
-    case Control::MaskEdit6: return MaskEdit6Exit(state);
-    case Control::MaskEdit4: return MaskEdit4Exit(state);
-    case Control::MaskEdit8: return MaskEdit8Exit(state);
-    case Control::MaskEdit12: return MaskEdit12Exit(state);
-    default: return Flow::Go;
+        case Control::Edit41:
+            return Edit41Exit(state);
+        case Control::Edit42:
+            return Edit42Exit(state);
+        case Control::Edit43:
+            return Edit43Exit(state);
+        case Control::Edit44:
+            return Edit44Exit(state);
+        case Control::MaskEdit2:
+            return MaskEdit2Exit(state);
+        case Control::MaskEdit3:
+            return MaskEdit3Exit(state);
+        case Control::MaskEdit5:
+            return MaskEdit5Exit(state, clock);
+        case Control::MaskEdit6:
+            return MaskEdit6Exit(state);
+        case Control::MaskEdit4:
+            return MaskEdit4Exit(state);
+        case Control::MaskEdit8:
+            return MaskEdit8Exit(state);
+        case Control::MaskEdit12:
+            return MaskEdit12Exit(state);
+        default:
+            return Flow::Go;
     }
 }
 
 Flow fieldChanged(FormState& state, Control field, ApplicantMemory* memory) {
     switch (field) {
-    case Control::MaskEdit2:
-    case Control::MaskEdit3:
-        return CertCheck(state, field);
-    case Control::Edit41:
-    case Control::Edit42:
-        break;
-    default:
-        return Flow::Go;
+        case Control::MaskEdit2:
+        case Control::MaskEdit3:
+            return CertCheck(state, field);
+        case Control::Edit41:
+        case Control::Edit42:
+            break;
+        default:
+            return Flow::Go;
     }
     if (!memory || trimmedLength(state.text(field)) <= 7) return Flow::Go;
     try {
-        return field == Control::Edit41 ? recallApplicant(state, *memory) : recallSite(state, *memory);
+        return field == Control::Edit41 ? recallApplicant(state, *memory)
+                                        : recallSite(state, *memory);
     } catch (const std::exception& e) {
         state.errorBox(e.what());
         return Flow::Stop;

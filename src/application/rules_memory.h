@@ -21,7 +21,7 @@ struct ApplicantParticulars {
 };
 
 class ApplicantMemory {
-public:
+  public:
     virtual ~ApplicantMemory() = default;
     // The first entry whose number equals regno exactly (case and blanks count); none when no
     // entry has it. An unreadable memory throws std::exception with the message to show.

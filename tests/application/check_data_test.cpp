@@ -39,26 +39,42 @@ std::unique_ptr<Form> completeApplication(Scheme scheme, int kind) {
         s.setText(Control::MaskEdit2, scheme == A ? "CI123456789012" : "V123456789012");
     s.setText(Control::HiComboBox1, institutions()[1].name);
     const std::pair<Control, const char*> texts[] = {
-        {Control::Edit41, "12345675"},      {Control::Edit1, "佐立電機股份有限公司"},
-        {Control::Edit2, "台北市中正區"},   {Control::Edit3, "王大明"},
-        {Control::Edit4, "李小華"},         {Control::Edit5, "(02)2345-6789"},
+        {Control::Edit41, "12345675"},
+        {Control::Edit1, "佐立電機股份有限公司"},
+        {Control::Edit2, "台北市中正區"},
+        {Control::Edit3, "王大明"},
+        {Control::Edit4, "李小華"},
+        {Control::Edit5, "(02)2345-6789"},
         {Control::Edit_companyeng, "Zuli Electric"},
-        {Control::Edit11, "電容器"},        {Control::EDIT12, "Capacitor"},
+        {Control::Edit11, "電容器"},
+        {Control::EDIT12, "Capacitor"},
         {Control::Edit13, "ZL-100"},
-        {Control::Memo1, "變更製程"},       {Control::Edit21, "陳先生"},
+        {Control::Memo1, "變更製程"},
+        {Control::Edit21, "陳先生"},
         {Control::Edit22, "(02)1234-5678"},
-        {Control::Edit23, "被授權公司"},    {Control::Edit24, "新北市"},
-        {Control::Edit25, "林董事"},        {Control::Edit26, "(02)8888-1234"},
-        {Control::Edit27, "(02)8888-1235"}, {Control::Edit28, "林小姐"},
-        {Control::Edit29, "lin@example.tw"}, {Control::Edit43, "10000009"},
-        {Control::MaskEdit8, "1131231"},    {Control::Edit45, "電容器"},
-        {Control::Edit32, "存續公司"},      {Control::Edit33, "台中市"},
-        {Control::Edit34, "張董事"},        {Control::Edit35, "(04)2222-3333"},
-        {Control::Edit36, "(04)2222-3334"}, {Control::Edit37, "張小姐"},
-        {Control::Edit38, "chang@example.tw"}, {Control::Edit44, "00000000"},
+        {Control::Edit23, "被授權公司"},
+        {Control::Edit24, "新北市"},
+        {Control::Edit25, "林董事"},
+        {Control::Edit26, "(02)8888-1234"},
+        {Control::Edit27, "(02)8888-1235"},
+        {Control::Edit28, "林小姐"},
+        {Control::Edit29, "lin@example.tw"},
+        {Control::Edit43, "10000009"},
+        {Control::MaskEdit8, "1131231"},
+        {Control::Edit45, "電容器"},
+        {Control::Edit32, "存續公司"},
+        {Control::Edit33, "台中市"},
+        {Control::Edit34, "張董事"},
+        {Control::Edit35, "(04)2222-3333"},
+        {Control::Edit36, "(04)2222-3334"},
+        {Control::Edit37, "張小姐"},
+        {Control::Edit38, "chang@example.tw"},
+        {Control::Edit44, "00000000"},
     };
     for (const auto& [c, v] : texts) s.setText(c, v);
-    s.list(ListId::AdvSG1).appendRow({"12345675", "TW", "一廠", "桃園市", "TW-SGS", "QA-1", "1141231", "Plant", "Taoyuan"});
+    s.list(ListId::AdvSG1)
+        .appendRow(
+            {"12345675", "TW", "一廠", "桃園市", "TW-SGS", "QA-1", "1141231", "Plant", "Taoyuan"});
     s.list(ListId::AdvSG2).appendRow({"12345678901A"});
     s.list(ListId::AdvSG2_1).appendRow({"1.交流馬達電容器"});
     s.list(ListId::AdvSG3).appendRow({"ZL-101"});
@@ -79,23 +95,27 @@ struct Case {
     Scheme scheme;
     int kind;
     std::function<void(FormState&)> change;
-    std::optional<Expected> failure;        // none: the check passes
-    std::vector<UiEvent> warnings = {};     // shown before the failure (or the pass)
+    std::optional<Expected> failure;     // none: the check passes
+    std::vector<UiEvent> warnings = {};  // shown before the failure (or the pass)
 };
 
 UiEvent boxEvent(BoxKind box, const std::string& text) {
     switch (box) {
-    case BoxKind::Error: return errorEvent(text);
-    case BoxKind::Info: return infoEvent(text);
-    case BoxKind::Plain: return plainEvent(text);
-    case BoxKind::Status: break;
+        case BoxKind::Error:
+            return errorEvent(text);
+        case BoxKind::Info:
+            return infoEvent(text);
+        case BoxKind::Plain:
+            return plainEvent(text);
+        case BoxKind::Status:
+            break;
     }
     return testing::statusEvent(text);
 }
 
 // What the window is told for a problem, as showFailure tells it.
-void render(std::vector<UiEvent>& out, const std::string& message, BoxKind box, std::optional<Page> page,
-            std::optional<Control> focus) {
+void render(std::vector<UiEvent>& out, const std::string& message, BoxKind box,
+            std::optional<Page> page, std::optional<Control> focus) {
     out.push_back(boxEvent(box, message));
     if (page) out.push_back(turnEvent(*page));
     if (focus) out.push_back(focusEvent(*focus));
@@ -103,7 +123,8 @@ void render(std::vector<UiEvent>& out, const std::string& message, BoxKind box, 
 
 void runCases(const std::vector<Case>& cases) {
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(schemeName(c.scheme)) + " kind " + std::to_string(c.kind) + ": " + c.name);
+        SCOPED_TRACE(std::string(schemeName(c.scheme)) + " kind " + std::to_string(c.kind) + ": " +
+                     c.name);
         auto f = completeApplication(c.scheme, c.kind);
         if (c.change) c.change(f->form);
         f->ui.clear();
@@ -134,7 +155,8 @@ void runCases(const std::vector<Case>& cases) {
         EXPECT_EQ(f->ui.shown(), expected);
 
         // Collecting mode: the same first stopping problem, the same warnings before it.
-        const auto stop = std::find_if(problems.begin(), problems.end(), [](const CheckFailure& p) { return p.stops; });
+        const auto stop = std::find_if(problems.begin(), problems.end(),
+                                       [](const CheckFailure& p) { return p.stops; });
         if (stop == problems.end()) {
             EXPECT_FALSE(result.failure.has_value());
         } else {
@@ -168,7 +190,8 @@ auto mode(int index) {
 TEST(CheckData, CompleteApplicationsPassInEveryKind) {
     std::vector<Case> cases;
     for (Scheme s : {A, B})
-        for (int kind = 1; kind <= 7; ++kind) cases.push_back({"complete", s, kind, nullptr, std::nullopt});
+        for (int kind = 1; kind <= 7; ++kind)
+            cases.push_back({"complete", s, kind, nullptr, std::nullopt});
     runCases(cases);
 }
 
@@ -183,7 +206,8 @@ TEST(CheckData, FirstPageAndApplicant) {
          info("「原證書號碼」為必輸欄位!", Page::TabSheet1, Control::MaskEdit2)},
         {"new application needs none", A, 1, set(Control::MaskEdit2, "CI"), std::nullopt},
         {"conversion needs none", B, 5, set(Control::MaskEdit2, ""), std::nullopt},
-        {"number before institution", A, 2, all(set(Control::MaskEdit2, ""), set(Control::HiComboBox1, "")),
+        {"number before institution", A, 2,
+         all(set(Control::MaskEdit2, ""), set(Control::HiComboBox1, "")),
          info("「原證書號碼」為必輸欄位!", Page::TabSheet1, Control::MaskEdit2)},
         // Step 3: the accepting institution, QMR1121 only.
         {"no institution", A, 1, set(Control::HiComboBox1, ""),
@@ -196,23 +220,30 @@ TEST(CheckData, FirstPageAndApplicant) {
          info("「統一編號」至少輸入8碼!", Page::TabSheet14, Control::Edit41)},
         {"tax number 7 and a blank", B, 4, set(Control::Edit41, "1234567 "),
          info("「統一編號」至少輸入8碼!", Page::TabSheet14, Control::Edit41)},
-        {"institution before applicant", A, 6, all(set(Control::Edit41, ""), set(Control::HiComboBox1, "")),
+        {"institution before applicant", A, 6,
+         all(set(Control::Edit41, ""), set(Control::HiComboBox1, "")),
          info("「受理機構」為必輸欄位!", Page::TabSheet1, Control::HiComboBox1)},
         // Step 4.2: the walk in form order, blanks counting as filled.
         {"company name", A, 1, all(set(Control::Edit3, ""), set(Control::Edit1, "")),
          info("「公司或營業所名稱」為必輸入欄位!", Page::TabSheet14, Control::Edit1)},
         {"company name of blanks", A, 1, set(Control::Edit1, "   "), std::nullopt},
-        {"address", B, 2, set(Control::Edit2, ""), info("「地址」為必輸入欄位!", Page::TabSheet14, Control::Edit2)},
-        {"manager", A, 5, set(Control::Edit3, ""), info("「負責人」為必輸入欄位!", Page::TabSheet14, Control::Edit3)},
-        {"contact", B, 7, set(Control::Edit4, ""), info("「聯絡人」為必輸入欄位!", Page::TabSheet14, Control::Edit4)},
-        {"telephone", A, 3, set(Control::Edit5, ""), info("「電話號碼」為必輸入欄位!", Page::TabSheet14, Control::Edit5)},
+        {"address", B, 2, set(Control::Edit2, ""),
+         info("「地址」為必輸入欄位!", Page::TabSheet14, Control::Edit2)},
+        {"manager", A, 5, set(Control::Edit3, ""),
+         info("「負責人」為必輸入欄位!", Page::TabSheet14, Control::Edit3)},
+        {"contact", B, 7, set(Control::Edit4, ""),
+         info("「聯絡人」為必輸入欄位!", Page::TabSheet14, Control::Edit4)},
+        {"telephone", A, 3, set(Control::Edit5, ""),
+         info("「電話號碼」為必輸入欄位!", Page::TabSheet14, Control::Edit5)},
         {"fax and mails are optional", B, 1,
-         all(set(Control::Edit6, ""), set(Control::Edit7, ""), set(Control::Edit_c_email, "")), std::nullopt},
+         all(set(Control::Edit6, ""), set(Control::Edit7, ""), set(Control::Edit_c_email, "")),
+         std::nullopt},
         {"English name after a Korean issuer", A, 1,
          all(set(Control::HCodeBox2, "KR-KFQ"), set(Control::Edit_companyeng, "")),
          info("英文「公司或營業所名稱」為必輸入欄位!", Page::TabSheet14, Control::Edit_companyeng)},
         {"no English names after a Taiwanese issuer", B, 1,
-         all(set(Control::HCodeBox2, "TW-SGS"), set(Control::Edit_companyeng, ""), set(Control::EDIT12, "")),
+         all(set(Control::HCodeBox2, "TW-SGS"), set(Control::Edit_companyeng, ""),
+             set(Control::EDIT12, "")),
          std::nullopt},
     });
 }
@@ -227,15 +258,16 @@ TEST(CheckData, ApplicationData) {
         {"extension needs no site", A, 3, clearList(ListId::AdvSG1), std::nullopt},
         {"filing needs no site", B, 7, clearList(ListId::AdvSG1), std::nullopt},
         // Step 5.1.2: quality columns under the modes that need them; no page, no focus.
-        {"mode one needs no issuer", A, 1, [](FormState& s) { s.list(ListId::AdvSG1).setCell(5, 1, ""); },
-         std::nullopt},
+        {"mode one needs no issuer", A, 1,
+         [](FormState& s) { s.list(ListId::AdvSG1).setCell(5, 1, ""); }, std::nullopt},
         {"模式二加四 needs the issuer", A, 1,
          all(mode(2), [](FormState& s) { s.list(ListId::AdvSG1).setCell(5, 1, " "); }),
          rowProblem("「生產廠場」的第1筆資料的「品管證書核發機構」為必輸入欄位!")},
         {"second row's number", A, 1,
          all(mode(4),
              [](FormState& s) {
-                 s.list(ListId::AdvSG1).appendRow({"", "TW", "二廠", "台南市", "TW-BSI", "", "", "", ""});
+                 s.list(ListId::AdvSG1)
+                     .appendRow({"", "TW", "二廠", "台南市", "TW-BSI", "", "", "", ""});
              }),
          rowProblem("「生產廠場」的第2筆資料的「品管系統驗證證書編號」為必輸入欄位!")},
         {"1122 fourth mode, validity", B, 1,
@@ -245,13 +277,17 @@ TEST(CheckData, ApplicationData) {
          all(mode(2), [](FormState& s) { s.list(ListId::AdvSG1).setCell(5, 1, ""); }),
          rowProblem("「生產廠場」的第1筆資料的「品管證書核發機構」為必輸入欄位!")},
         {"模式二加七 needs none", A, 1,
-         all(mode(5), [](FormState& s) { s.list(ListId::AdvSG1).setCell(6, 1, ""); }), std::nullopt},
+         all(mode(5), [](FormState& s) { s.list(ListId::AdvSG1).setCell(6, 1, ""); }),
+         std::nullopt},
         {"only new applications test the rows", A, 2,
-         all(mode(2), [](FormState& s) { s.list(ListId::AdvSG1).setCell(5, 1, ""); }), std::nullopt},
+         all(mode(2), [](FormState& s) { s.list(ListId::AdvSG1).setCell(5, 1, ""); }),
+         std::nullopt},
         // Step 5.2: the product walk, EDIT12 first.
-        {"English product name before model", A, 3, all(set(Control::Edit13, ""), set(Control::EDIT12, "")),
+        {"English product name before model", A, 3,
+         all(set(Control::Edit13, ""), set(Control::EDIT12, "")),
          info("「英文名稱」為必輸入欄位!", Page::TabSheet6, Control::EDIT12)},
-        {"model", B, 6, set(Control::Edit13, ""), info("「主型式」為必輸入欄位!", Page::TabSheet6, Control::Edit13)},
+        {"model", B, 6, set(Control::Edit13, ""),
+         info("「主型式」為必輸入欄位!", Page::TabSheet6, Control::Edit13)},
         {"Chinese product name", A, 7, set(Control::Edit11, ""),
          info("「中文名稱」為必輸入欄位!", Page::TabSheet6, Control::Edit11)},
         {"sites before product", A, 1, all(set(Control::Edit11, ""), clearList(ListId::AdvSG1)),
@@ -273,7 +309,8 @@ TEST(CheckData, ApplicationData) {
         {"no series needed for a new application", A, 1, clearList(ListId::AdvSG3), std::nullopt},
         {"no series needed for an authorisation", A, 4, clearList(ListId::AdvSG3), std::nullopt},
         {"conversion: page 三 not in use", A, 5,
-         all(clearList(ListId::AdvSG1), clearList(ListId::AdvSG2), set(Control::Edit11, "")), std::nullopt},
+         all(clearList(ListId::AdvSG1), clearList(ListId::AdvSG2), set(Control::Edit11, "")),
+         std::nullopt},
     });
 }
 
@@ -282,7 +319,8 @@ TEST(CheckData, PagesFour) {
         // Step 6.
         {"case changes", A, 6, clearList(ListId::AdvSG6),
          info("「案件資料變更」至少輸入一筆資料", Page::TabSheet3, Control::HCodeBox4)},
-        {"kind 6 passes 5.4 and stops at 6", B, 6, all(clearList(ListId::AdvSG3), clearList(ListId::AdvSG6)),
+        {"kind 6 passes 5.4 and stops at 6", B, 6,
+         all(clearList(ListId::AdvSG3), clearList(ListId::AdvSG6)),
          info("「案件資料變更」至少輸入一筆資料", Page::TabSheet3, Control::HCodeBox4)},
         {"case changes not in use", A, 7, clearList(ListId::AdvSG6), std::nullopt},
         // Step 7, trimmed.
@@ -302,7 +340,8 @@ TEST(CheckData, PagesFour) {
          info("「電話」為必輸入欄位!", Page::TabSheet12, Control::Edit26)},
         {"authorised mail", A, 4, set(Control::Edit29, ""),
          info("「電子郵件」為必輸入欄位!", Page::TabSheet12, Control::Edit29)},
-        {"empty tax number found by the walk", A, 4, all(set(Control::Edit43, ""), set(Control::Edit45, "")),
+        {"empty tax number found by the walk", A, 4,
+         all(set(Control::Edit43, ""), set(Control::Edit45, "")),
          info("「統一編號」至少輸入八碼!", Page::TabSheet12, Control::Edit43)},
         {"product name", A, 4, set(Control::Edit45, ""),
          info("「商品名稱」為必輸入欄位!", Page::TabSheet12, Control::Edit45)},
@@ -314,10 +353,11 @@ TEST(CheckData, PagesFour) {
          error("「授權範圍」日期格式不正確!", Page::TabSheet12, Control::MaskEdit8)},
         {"date with a blank", A, 4, set(Control::MaskEdit8, "113123 "),
          error("「授權範圍」日期格式不正確!", Page::TabSheet12, Control::MaskEdit8)},
-        {"1122 重新申請 has no authorised party", B, 4, all(set(Control::Edit23, ""), set(Control::MaskEdit8, "")),
-         std::nullopt},
+        {"1122 重新申請 has no authorised party", B, 4,
+         all(set(Control::Edit23, ""), set(Control::MaskEdit8, "")), std::nullopt},
         // Step 9: the certificate conversion.
-        {"surviving name", A, 5, set(Control::Edit32, ""), info("「名稱」為必輸入欄位!", Page::TabSheet13, Control::Edit32)},
+        {"surviving name", A, 5, set(Control::Edit32, ""),
+         info("「名稱」為必輸入欄位!", Page::TabSheet13, Control::Edit32)},
         {"surviving telephone", B, 5, set(Control::Edit35, ""),
          info("「電話號碼」為必輸入欄位!", Page::TabSheet13, Control::Edit35)},
         {"surviving mail", B, 5, set(Control::Edit38, ""),
@@ -329,46 +369,73 @@ TEST(CheckData, PagesFour) {
          info("「轉換證書」至少輸入一筆資料", Page::TabSheet13, Control::MaskEdit3)},
         {"converted certificates 1122", B, 5, clearList(ListId::AdvSG7),
          info("「轉換證書」至少輸入一筆資料", Page::TabSheet13, Control::MaskEdit3)},
-        {"conversion page not in use", A, 1, all(clearList(ListId::AdvSG7), set(Control::Edit32, "")), std::nullopt},
+        {"conversion page not in use", A, 1,
+         all(clearList(ListId::AdvSG7), set(Control::Edit32, "")), std::nullopt},
     });
 }
 
 TEST(CheckData, ProductionSiteEntry) {
     const char* fmt = "「有效期限」日期格式不正確!";
-    const char* refused = "品管證書核發機構所核發之品管證書非本局認可範圍，請逕與品管證書核發機構聯繫或逕洽本局";
+    const char* refused =
+        "品管證書核發機構所核發之品管證書非本局認可範圍，請逕與品管證書核發機構聯繫或逕洽本局";
     const auto foreignIssuer = [](int modeIndex) {
-        return all(mode(modeIndex), set(Control::HCodeBox3, "TW"), set(Control::HCodeBox2, "JP-JQA"));
+        return all(mode(modeIndex), set(Control::HCodeBox3, "TW"),
+                   set(Control::HCodeBox2, "JP-JQA"));
     };
     runCases({
         // Step 10.
-        {"malformed validity", A, 1, set(Control::MaskEdit5, "113060"), error(fmt, Page::TabSheet5, Control::MaskEdit5)},
+        {"malformed validity", A, 1, set(Control::MaskEdit5, "113060"),
+         error(fmt, Page::TabSheet5, Control::MaskEdit5)},
         {"malformed validity, kind 3", B, 3, set(Control::MaskEdit5, "1131301"),
          error(fmt, Page::TabSheet5, Control::MaskEdit5)},
-        {"expired: warned, not stopped", A, 1, set(Control::MaskEdit5, "1130506"), std::nullopt,
+        {"expired: warned, not stopped",
+         A,
+         1,
+         set(Control::MaskEdit5, "1130506"),
+         std::nullopt,
          {errorEvent("ISO證書已過期，請重新填寫!")}},
-        {"today: one-month warning", B, 2, set(Control::MaskEdit5, "1130507"), std::nullopt,
+        {"today: one-month warning",
+         B,
+         2,
+         set(Control::MaskEdit5, "1130507"),
+         std::nullopt,
          {errorEvent("ISO證書有效期限最好為一個月以上，以免ISO證書過期無法進行印證")}},
-        {"today + 30: one-month warning", A, 6, set(Control::MaskEdit5, "1130606"), std::nullopt,
+        {"today + 30: one-month warning",
+         A,
+         6,
+         set(Control::MaskEdit5, "1130606"),
+         std::nullopt,
          {errorEvent("ISO證書有效期限最好為一個月以上，以免ISO證書過期無法進行印證")}},
         {"today + 31: silent", B, 1, set(Control::MaskEdit5, "1130607"), std::nullopt},
         {"empty entry: silent", A, 1, set(Control::MaskEdit5, ""), std::nullopt},
-        {"gaps come before the entry", A, 1, all(set(Control::MaskEdit5, "1130506"), set(Control::Edit1, "")),
+        {"gaps come before the entry", A, 1,
+         all(set(Control::MaskEdit5, "1130506"), set(Control::Edit1, "")),
          info("「公司或營業所名稱」為必輸入欄位!", Page::TabSheet14, Control::Edit1)},
         // Step 11.
-        {"foreign issuer, 模式二加四", A, 1, foreignIssuer(2), Expected{refused, BoxKind::Error, std::nullopt, std::nullopt}},
-        {"foreign issuer, 模式二加五", A, 3, foreignIssuer(3), Expected{refused, BoxKind::Error, std::nullopt, std::nullopt}},
+        {"foreign issuer, 模式二加四", A, 1, foreignIssuer(2),
+         Expected{refused, BoxKind::Error, std::nullopt, std::nullopt}},
+        {"foreign issuer, 模式二加五", A, 3, foreignIssuer(3),
+         Expected{refused, BoxKind::Error, std::nullopt, std::nullopt}},
         {"foreign issuer, 模式二加六", A, 1, foreignIssuer(4), std::nullopt},
         {"foreign issuer, 1122 fourth mode", B, 1, foreignIssuer(3),
          Expected{refused, BoxKind::Error, std::nullopt, std::nullopt}},
-        {"Taiwanese issuer", A, 1, all(mode(2), set(Control::HCodeBox3, "JP"), set(Control::HCodeBox2, "TW-SGS")),
+        {"Taiwanese issuer", A, 1,
+         all(mode(2), set(Control::HCodeBox3, "JP"), set(Control::HCodeBox2, "TW-SGS")),
          std::nullopt},
-        {"warning, then refusal", A, 1, all(foreignIssuer(2), set(Control::MaskEdit5, "1130506")),
-         Expected{refused, BoxKind::Error, std::nullopt, std::nullopt}, {errorEvent("ISO證書已過期，請重新填寫!")}},
-        {"malformed date before refusal", A, 1, all(foreignIssuer(2), set(Control::MaskEdit5, "11305")),
+        {"warning, then refusal",
+         A,
+         1,
+         all(foreignIssuer(2), set(Control::MaskEdit5, "1130506")),
+         Expected{refused, BoxKind::Error, std::nullopt, std::nullopt},
+         {errorEvent("ISO證書已過期，請重新填寫!")}},
+        {"malformed date before refusal", A, 1,
+         all(foreignIssuer(2), set(Control::MaskEdit5, "11305")),
          error(fmt, Page::TabSheet5, Control::MaskEdit5)},
         // A conversion does not use the production-site entry: leftovers there do not count.
-        {"conversion ignores a malformed entry date", A, 5, set(Control::MaskEdit5, "113060"), std::nullopt},
-        {"conversion ignores an expired entry date", B, 5, set(Control::MaskEdit5, "1010101"), std::nullopt},
+        {"conversion ignores a malformed entry date", A, 5, set(Control::MaskEdit5, "113060"),
+         std::nullopt},
+        {"conversion ignores an expired entry date", B, 5, set(Control::MaskEdit5, "1010101"),
+         std::nullopt},
         {"conversion ignores a refused entry", A, 5, foreignIssuer(2), std::nullopt},
     });
 }
@@ -385,16 +452,11 @@ TEST(CollectProblems, EveryGapOfAnEmptyFormInOrder) {
     const std::vector<std::string> expected{
         "「受理機構」為必輸欄位!",
         "「統一編號」至少輸入8碼!",  // once: the walk's repeat for Edit41 is dropped
-        "「公司或營業所名稱」為必輸入欄位!",
-        "「地址」為必輸入欄位!",
-        "「負責人」為必輸入欄位!",
-        "「聯絡人」為必輸入欄位!",
-        "「電話號碼」為必輸入欄位!",
-        "「生產廠場」至少輸入一筆資料",
-        "「英文名稱」為必輸入欄位!",
-        "「主型式」為必輸入欄位!",
-        "「中文名稱」為必輸入欄位!",
-        "「商品號列」至少輸入一筆資料",
+        "「公司或營業所名稱」為必輸入欄位!", "「地址」為必輸入欄位!",
+        "「負責人」為必輸入欄位!",           "「聯絡人」為必輸入欄位!",
+        "「電話號碼」為必輸入欄位!",         "「生產廠場」至少輸入一筆資料",
+        "「英文名稱」為必輸入欄位!",         "「主型式」為必輸入欄位!",
+        "「中文名稱」為必輸入欄位!",         "「商品號列」至少輸入一筆資料",
     };
     EXPECT_EQ(messagesOf(problems), expected);
     ASSERT_FALSE(problems.empty());
@@ -430,20 +492,13 @@ TEST(CollectProblems, ConversionWithItsOwnRepeatDropped) {
     f->clickKindButton(KindButton::RadioButton3);
     const auto problems = collectProblems(f.form, kClock);
     const std::vector<std::string> expected{
-        "「統一編號」至少輸入8碼!",
-        "「公司或營業所名稱」為必輸入欄位!",
-        "「地址」為必輸入欄位!",
-        "「負責人」為必輸入欄位!",
-        "「聯絡人」為必輸入欄位!",
-        "「電話號碼」為必輸入欄位!",
-        "「名稱」為必輸入欄位!",
-        "「地址」為必輸入欄位!",
-        "「負責人」為必輸入欄位!",
-        "「電話號碼」為必輸入欄位!",
-        "「傳真號碼」為必輸入欄位!",
-        "「聯絡人」為必輸入欄位!",
-        "「電子郵件」為必輸入欄位!",
-        "「統一編號」為必須輸入欄位!",
+        "「統一編號」至少輸入8碼!",     "「公司或營業所名稱」為必輸入欄位!",
+        "「地址」為必輸入欄位!",        "「負責人」為必輸入欄位!",
+        "「聯絡人」為必輸入欄位!",      "「電話號碼」為必輸入欄位!",
+        "「名稱」為必輸入欄位!",        "「地址」為必輸入欄位!",
+        "「負責人」為必輸入欄位!",      "「電話號碼」為必輸入欄位!",
+        "「傳真號碼」為必輸入欄位!",    "「聯絡人」為必輸入欄位!",
+        "「電子郵件」為必輸入欄位!",    "「統一編號」為必須輸入欄位!",
         "「轉換證書」至少輸入一筆資料",
     };
     EXPECT_EQ(messagesOf(problems), expected);
@@ -463,7 +518,8 @@ TEST(RecognitionRule, AgreesWithTheFormsOwnCheck) {
                     f->setText(Control::HCodeBox_Orgcountry, issuer);
                     const bool mine = recognitionRefused(f.form);
                     f.ui.clear();
-                    EXPECT_EQ(mine, f->checkOrgCountry()) << modeIndex << ' ' << issuer << ' ' << site;
+                    EXPECT_EQ(mine, f->checkOrgCountry())
+                        << modeIndex << ' ' << issuer << ' ' << site;
                 }
             }
         }

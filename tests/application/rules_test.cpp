@@ -14,20 +14,23 @@ TEST(KeyFilter, AcceptsExactlyItsCharacters) {
         bool taxNumber;
     };
     const Case cases[] = {
-        {U'0', true, true},   {U'5', true, true},  {U'9', true, true},  {8, true, true},
-        {U'(', true, false},  {U')', true, false}, {U'-', true, false}, {10, false, true},
-        {22, false, true},    {26, false, true},   {U'+', false, false}, {U' ', false, false},
-        {U'a', false, false}, {U'.', false, false}, {13, false, false}, {U'０', false, false},
+        {U'0', true, true},    {U'5', true, true},   {U'9', true, true},   {8, true, true},
+        {U'(', true, false},   {U')', true, false},  {U'-', true, false},  {10, false, true},
+        {22, false, true},     {26, false, true},    {U'+', false, false}, {U' ', false, false},
+        {U'a', false, false},  {U'.', false, false}, {13, false, false},   {U'０', false, false},
         {U'中', false, false}, {3, false, false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(keyAccepted(c.key, KeyFilterType::Telephone), c.telephone) << static_cast<int>(c.key);
-        EXPECT_EQ(keyAccepted(c.key, KeyFilterType::TaxNumber), c.taxNumber) << static_cast<int>(c.key);
+        EXPECT_EQ(keyAccepted(c.key, KeyFilterType::Telephone), c.telephone)
+            << static_cast<int>(c.key);
+        EXPECT_EQ(keyAccepted(c.key, KeyFilterType::TaxNumber), c.taxNumber)
+            << static_cast<int>(c.key);
     }
 }
 
 TEST(KeyFilter, TelephoneNumberTypedKeyByKey) {
-    for (char c : std::string("(02)2345-6789")) EXPECT_TRUE(keyAccepted(static_cast<char32_t>(c), KeyFilterType::Telephone)) << c;
+    for (char c : std::string("(02)2345-6789"))
+        EXPECT_TRUE(keyAccepted(static_cast<char32_t>(c), KeyFilterType::Telephone)) << c;
 }
 
 TEST(CheckTaxNo, CheckDigitByFive) {
@@ -36,16 +39,16 @@ TEST(CheckTaxNo, CheckDigitByFive) {
         bool valid;
     };
     const Case cases[] = {
-        {"10000009", true},   // Z = 10
-        {"00000000", true},   // Z = 0
-        {"12345675", true},   // Z = 39, seventh digit 7: adjusted 30
-        {"10000001", false},  // Z = 2
-        {"12345670", true},   // Z = 34, adjusted 25: valid since the divisible-by-5 rule
-        {"04595257", true},   // Z = 40
-        {"04595252", true},   // Z = 35: issued under the new rule only
-        {"04595253", false},  // Z = 36
-        {"1234567", false},   // seven characters
-        {"100000090", false}, // nine
+        {"10000009", true},    // Z = 10
+        {"00000000", true},    // Z = 0
+        {"12345675", true},    // Z = 39, seventh digit 7: adjusted 30
+        {"10000001", false},   // Z = 2
+        {"12345670", true},    // Z = 34, adjusted 25: valid since the divisible-by-5 rule
+        {"04595257", true},    // Z = 40
+        {"04595252", true},    // Z = 35: issued under the new rule only
+        {"04595253", false},   // Z = 36
+        {"1234567", false},    // seven characters
+        {"100000090", false},  // nine
         {"", false},
         {"1234567 ", false},  // trailing blank read as -1: Z = 33, adjusted 24
         {"1 000006", true},   // 2 x -1 = -2 counts -2 (truncation toward zero): Z = 5
@@ -72,13 +75,22 @@ TEST(CertCheck, PrefixByScheme) {
         bool ok;
     };
     const Case cases[] = {
-        {"CI1234567890AB", "CI", true}, {"CX1234567890AB", "CI", false}, {"C", "CI", false},
-        {"CI", "CI", true},             {"CI            ", "CI", true},  {"", "CI", true},
-        {"   ", "CI", true},            {" CI123", "CI", true},          {"V123456789012", "CI", false},
-        {"V123456789012", "V", true},   {"V            ", "V", true},    {"CI12345678901", "V", false},
+        {"CI1234567890AB", "CI", true},
+        {"CX1234567890AB", "CI", false},
+        {"C", "CI", false},
+        {"CI", "CI", true},
+        {"CI            ", "CI", true},
+        {"", "CI", true},
+        {"   ", "CI", true},
+        {" CI123", "CI", true},
+        {"V123456789012", "CI", false},
+        {"V123456789012", "V", true},
+        {"V            ", "V", true},
+        {"CI12345678901", "V", false},
         {"v123", "V", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(certPrefixOk(c.text, c.prefix), c.ok) << c.text << " / " << c.prefix;
+    for (const auto& c : cases)
+        EXPECT_EQ(certPrefixOk(c.text, c.prefix), c.ok) << c.text << " / " << c.prefix;
     EXPECT_EQ(certPrefixMessage("CI"), "證書號碼開頭需為 CI ");
     EXPECT_EQ(certPrefixMessage("V"), "證書號碼開頭需為 V ");
 }
@@ -89,9 +101,17 @@ TEST(CertCheck, ThirteenCharacters) {
         bool ok;
     };
     const Case cases[] = {
-        {"", true},          {"CI", true},         {"CI            ", true},  {"V", true},
-        {"CI1", false},      {"CI12345", false},   {"CI12345678A", false},   {"V12345678901", false},
-        {"V123456789012", true}, {"CI12345678901", true}, {"CI123456789012", true},
+        {"", true},
+        {"CI", true},
+        {"CI            ", true},
+        {"V", true},
+        {"CI1", false},
+        {"CI12345", false},
+        {"CI12345678A", false},
+        {"V12345678901", false},
+        {"V123456789012", true},
+        {"CI12345678901", true},
+        {"CI123456789012", true},
     };
     for (const auto& c : cases) EXPECT_EQ(certLengthOk(c.text), c.ok) << c.text;
 }
@@ -102,15 +122,22 @@ TEST(DateRules, RocDateVerdict) {
         DateVerdict verdict;
     };
     const Case cases[] = {
-        {"", DateVerdict::Empty},           {"   ", DateVerdict::Empty},
-        {"1130507", DateVerdict::Valid},    {" 1130507 ", DateVerdict::Valid},
-        {"1130229", DateVerdict::Valid},    {"1120229", DateVerdict::Malformed},
-        {"113050", DateVerdict::Malformed}, {"11305", DateVerdict::Malformed},
-        {"1131301", DateVerdict::Malformed}, {"1130100", DateVerdict::Malformed},
-        {"113010A", DateVerdict::Malformed}, {"11305 7", DateVerdict::Malformed},
+        {"", DateVerdict::Empty},
+        {"   ", DateVerdict::Empty},
+        {"1130507", DateVerdict::Valid},
+        {" 1130507 ", DateVerdict::Valid},
+        {"1130229", DateVerdict::Valid},
+        {"1120229", DateVerdict::Malformed},
+        {"113050", DateVerdict::Malformed},
+        {"11305", DateVerdict::Malformed},
+        {"1131301", DateVerdict::Malformed},
+        {"1130100", DateVerdict::Malformed},
+        {"113010A", DateVerdict::Malformed},
+        {"11305 7", DateVerdict::Malformed},
         {"11305077", DateVerdict::Malformed},
     };
-    for (const auto& c : cases) EXPECT_EQ(rocDateVerdict(c.value), c.verdict) << '"' << c.value << '"';
+    for (const auto& c : cases)
+        EXPECT_EQ(rocDateVerdict(c.value), c.verdict) << '"' << c.value << '"';
 }
 
 TEST(DateRules, ValidityAgainstToday) {

@@ -1,5 +1,5 @@
 // The component library at a glance: code boxes on the reference lists, edits, combo boxes,
-// labels, the style set's six looks and the Chinese message box.
+// labels, the style set's six looks, the record navigator and the Chinese message box.
 //
 //   gallery [--screenshot FILE.png]
 // With --screenshot the window (and, beside it, FILE-message.png with a message box) is
@@ -22,6 +22,7 @@
 #include "components/qt/edits.h"
 #include "components/qt/labels.h"
 #include "components/qt/message_dlg.h"
+#include "components/qt/navigator.h"
 #include "components/qt/style_set.h"
 
 using namespace zuli::components;
@@ -193,6 +194,15 @@ class Gallery : public QWidget {
         columns->addLayout(left, 1);
         columns->addLayout(right, 1);
         auto* outer = new QVBoxLayout(this);
+        // Without a core only help and close can be pressed.
+        auto* navigator = new THCoreNavigator(this);
+        navigator->setVisibleButtons(TVisibleButtons(TButtonSet::kAll));
+        navigator->setShowHotKey(true);
+        navigator->setButtonWidth(104);  // room for "首筆Shift+F7"
+        auto* navGroup = new QGroupBox(QStringLiteral("記錄導覽列 THCoreNavigator"));
+        auto* navLayout = new QVBoxLayout(navGroup);
+        navLayout->addWidget(navigator);
+        outer->addWidget(navGroup);
         outer->addLayout(columns);
     }
 };
@@ -208,7 +218,7 @@ int main(int argc, char** argv) {
     if (at >= 0 && at + 1 < args.size()) shot = args.at(at + 1);
 
     Gallery gallery;
-    gallery.resize(1000, 640);
+    gallery.resize(1000, 720);
     gallery.show();
     if (shot.isEmpty()) return QApplication::exec();
 

@@ -33,9 +33,7 @@ inline constexpr std::string_view ChangeBeforeRequired = "「變更前」為必�
 inline constexpr std::string_view TransferTooShort = "「原證書號碼」至少輸入13碼!";
 inline constexpr std::string_view TransferRequired = "「原證書號碼」為必輸入欄位!";
 
-// Labels of the mode- and sub-mode-dependent issuer and number fields
-inline constexpr std::string_view IssuerLabel1121 = "品管證書核發機構";
-inline constexpr std::string_view NumberLabel1121 = "品管系統驗證證書編號";
+// Labels of the issuer and number fields that the QMR1122 mode and sub-mode switch between
 inline constexpr std::string_view InspectionBody = "工廠檢查機構";
 inline constexpr std::string_view InspectionReport = "工廠檢查報告編號";
 inline constexpr std::string_view CertificateBody = "品管證書機構";

@@ -26,7 +26,7 @@ constexpr std::string_view kSeparator =
     "----------------";
 
 // Mode texts stand in a narrow column to the right of the boxes.
-constexpr int kModeText = 571;
+constexpr int kModeText = 568;
 
 constexpr ItemDef kTitle[] = {
     centred(0, 7, 718, "自　願　性　產　品　驗　證　申　請　書", kaiBold(18)),
@@ -117,7 +117,7 @@ constexpr ItemDef kTitle[] = {
 
     text(35, 447, "(二)英文名稱：", k11),
     label("QRLabel122", 140, 447, 390, k11),
-    box(550, row(129), k12, "QRLabel82"),
+    box(547, row(129), k12, "QRLabel82"),
     text(kModeText, row(129) + 1, "產品試驗加符合型式聲明", k8),
     hrule(138, 463, 394),
     text(35, 464, "English Name", e8),
@@ -137,7 +137,7 @@ constexpr ItemDef kTitle[] = {
 
     text(35, 547, "(五)認可試驗室編號：", k11),
     label("QRLabel125", 184, 547, 346, k11),
-    box(550, 546, k12, "QRLabel83"),
+    box(547, 546, k12, "QRLabel83"),
     text(kModeText, 547, "產品試驗加工廠檢查模式", k8),
     hrule(182, 563, 350),
     text(kModeText, 559, "Product-test and Factory i", e8),
@@ -147,7 +147,7 @@ constexpr ItemDef kTitle[] = {
     label("QRLabel126", 170, row(163), 360, k11),
     hrule(167, 594, 365),
     text(35, 595, "Test Report No.", e8),
-    box(550, 590, k12, "QRLabel75"),
+    box(547, 590, k12, "QRLabel75"),
     text(kModeText, 591, "產品試驗加完全品質管理", k8),
 
     // 四、申請類別

@@ -14,6 +14,7 @@ namespace {
 // Gaps between the wrapped lines of a box may close up to this share of the font's size when
 // the box is too low for them; beyond that the text runs below the box rather than be cut.
 constexpr double kTightestPitch = 0.92;
+constexpr double kNarrowest = 0.75;
 
 QString toQString(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
@@ -185,9 +186,12 @@ void PagePainter::drawLine(const QString& line, double x, double baseline, doubl
     }
     const double advance = f.metrics.horizontalAdvance(line);
     if (shrink && width > 0 && advance > width) {
+        // Narrowed letters stay legible down to three quarters of their width; a text that
+        // needs more gets smaller as well, on the same baseline.
+        const double ratio = width / advance;
         painter_.save();
         painter_.translate(x, baseline);
-        painter_.scale(width / advance, 1.0);
+        painter_.scale(ratio, std::min(1.0, ratio / kNarrowest));
         painter_.drawText(QPointF(0, 0), line);
         painter_.restore();
         return;

@@ -163,7 +163,7 @@ class Walk {
         if (!s_.pageShown(Page::TabSheet2)) return true;
         if (auto validity = validityProblem(s_, clock_); validity && !report(std::move(*validity)))
             return false;
-        return reportIf(recognitionRefused(s_),
+        return reportIf(s_.orgCountryRefused(),
                         {.message = std::string(messages::NotRecognised), .box = BoxKind::Error});
     }
 
@@ -173,14 +173,6 @@ class Walk {
 };
 
 }  // namespace
-
-bool recognitionRefused(const FormState& state) {
-    const int mode = state.modeIndex();
-    const std::string& issuerCountry = state.text(Control::HCodeBox_Orgcountry);
-    const std::string& siteCountry = state.text(Control::HCodeBox3);
-    return (mode == 2 || mode == 3) && issuerCountry != "TW" && siteCountry != issuerCountry &&
-           charLength(siteCountry) == 2 && charLength(issuerCountry) == 2;
-}
 
 CheckResult checkData(FormState& state, const calendar::Clock& clock) {
     state.showStatus("");

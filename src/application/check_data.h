@@ -28,8 +28,4 @@ CheckResult checkData(FormState& state, const calendar::Clock& clock);
 // number caught by the walk and by the length test) is listed once.
 std::vector<CheckFailure> collectProblems(const FormState& state, const calendar::Clock& clock);
 
-// The recognition rule for foreign quality certificates over the production-site entry, as
-// the completeness check reads it (no message).
-bool recognitionRefused(const FormState& state);
-
 }  // namespace zuli::application

@@ -122,12 +122,16 @@ void FormState::check_verorgnotTW() {
     for (Control c : kEnglishNames) setRequired(c, !taiwanese);
 }
 
-bool FormState::checkOrgCountry() {
+bool FormState::orgCountryRefused() const {
     const int mode = modeIndex();
     const std::string& issuerCountry = text(Control::HCodeBox_Orgcountry);
     const std::string& siteCountry = text(Control::HCodeBox3);
-    const bool refused = (mode == 2 || mode == 3) && issuerCountry != "TW" && siteCountry != issuerCountry &&
-                         detail::charCount(siteCountry) == 2 && detail::charCount(issuerCountry) == 2;
+    return (mode == 2 || mode == 3) && issuerCountry != "TW" && siteCountry != issuerCountry &&
+           detail::charCount(siteCountry) == 2 && detail::charCount(issuerCountry) == 2;
+}
+
+bool FormState::checkOrgCountry() {
+    const bool refused = orgCountryRefused();
     if (refused) errorBox(messages::NotRecognised);
     return refused;
 }

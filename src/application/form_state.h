@@ -123,6 +123,7 @@ public:
     Flow HCodeBox_OrgcountryChange();
     void check_verorgnotTW();
     bool checkOrgCountry();  // true when refused, after the error box
+    bool orgCountryRefused() const;  // the same rule without the box
     Flow HCodeBox3Change();
     void HCodeBox4Change();
     Flow TabSheet14Exit();  // the focus leaves page "二、申請人"

@@ -507,24 +507,5 @@ TEST(CollectProblems, ConversionWithItsOwnRepeatDropped) {
     EXPECT_EQ(problems[6].focus, Control::Edit32);
 }
 
-TEST(RecognitionRule, AgreesWithTheFormsOwnCheck) {
-    for (Scheme scheme : {A, B}) {
-        for (int modeIndex = -1; modeIndex <= 4; ++modeIndex) {
-            for (const char* issuer : {"", "TW", "JP", "UK", "US1", "T"}) {
-                for (const char* site : {"", "TW", "JP", "GB", "US1"}) {
-                    Form f(scheme);
-                    f->clickMode(modeIndex);
-                    f->setText(Control::HCodeBox3, site);
-                    f->setText(Control::HCodeBox_Orgcountry, issuer);
-                    const bool mine = recognitionRefused(f.form);
-                    f.ui.clear();
-                    EXPECT_EQ(mine, f->checkOrgCountry())
-                        << modeIndex << ' ' << issuer << ' ' << site;
-                }
-            }
-        }
-    }
-}
-
 }  // namespace
 }  // namespace zuli::application

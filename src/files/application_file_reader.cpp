@@ -1,0 +1,259 @@
+#include "files/application_file_reader.h"
+
+#include <charconv>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "application/codelists.h"
+#include "application/lists.h"
+#include "components/calendar.h"
+#include "components/text.h"
+#include "files/application_file_format.h"
+#include "files/file_messages.h"
+
+namespace zuli::files {
+
+namespace {
+
+using application::Control;
+using application::DetailList;
+using application::FormState;
+using application::Page;
+using application::PageSet;
+using application::Scheme;
+
+// Ends the parse; the reason follows "讀取失敗!".
+struct ReadFailure {
+    std::string reason;
+};
+
+// Answers nothing: the scratch state that predicts the pages shows nothing to anyone.
+class SilentUi final : public application::FormUi {
+  public:
+    void showStatus(std::string_view) override {}
+    void errorBox(std::string_view) override {}
+    void infoBox(std::string_view) override {}
+    void plainBox(std::string_view) override {}
+    bool askYesNo(std::string_view) override { return false; }
+    void turnTo(Page) override {}
+    void focus(Control) override {}
+};
+
+// A whole decimal number in the 32-bit range, as the platform's conversion accepts it.
+std::optional<int> toInt(std::string_view s) {
+    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    if (s.empty()) return std::nullopt;
+    std::int64_t v = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return std::nullopt;
+    return static_cast<int>(v);
+}
+
+// The pages in use once the file's kind is selected: the selection and pages are copied onto
+// a scratch state, which then selects the kind exactly as the window will.
+PageSet pagesAfterKind(const FormState& state, int kind) {
+    SilentUi ui;
+    FormState scratch(state.scheme(), ui);
+    scratch.record().selection = state.selection();
+    scratch.TabShow(state.pageShown(Page::TabSheet2), state.pageShown(Page::TabSheet3),
+                    state.pageShown(Page::TabSheet11), state.pageShown(Page::TabSheet12),
+                    state.pageShown(Page::TabSheet13));
+    scratch.selectApplyKind(kind);
+    scratch.radBtn();
+    return pagesInUse(scratch);
+}
+
+struct ParsedSection {
+    const FileSection* section;
+    std::vector<std::pair<Control, std::string>> scalars;
+    std::optional<int> module;
+    std::vector<DetailList::Row> rows;
+};
+
+// Everything the file gives, checked and converted, before anything of the window changes.
+struct ParsedApplication {
+    std::string factureCode;
+    std::string applyNo;
+    int kind = 0;
+    std::vector<ParsedSection> sections;  // after APPLY_KIND, in reading order
+    std::optional<std::string> institution;
+};
+
+class Parser {
+  public:
+    Parser(const FormState& state, const IniProfile& doc) : state_(state), doc_(doc) {}
+
+    ParsedApplication run() {
+        ParsedApplication out;
+        const Scheme scheme = state_.scheme();
+        const FileSection& kindSection = *fileSection("APPLY_KIND");
+        out.applyNo = read(kindSection.name, "APPLY_NO");
+        out.factureCode = read(kindSection.name, "FACTURE_CODE");
+        if (out.applyNo.empty()) out.applyNo = application::emptyApplyNo(scheme);
+        out.kind = number(kindSection.name, "KIND", read(kindSection.name, "KIND"));
+
+        const PageSet pages = pagesAfterKind(state_, out.kind);
+        std::string_view last = kindSection.name;
+        for (const FileSection& s : fileSections()) {
+            if (s.name == kVersionSection || &s == &kindSection || !inUse(s, scheme, pages)) continue;
+            out.sections.push_back(s.list ? list(s) : scalars(s));
+            last = s.name;
+        }
+        if (scheme == Scheme::QMR1121) {
+            const auto item = application::selHiComboBox(read(last, kToOrgKey));
+            out.institution = item ? std::string(application::institutions()[*item].name) : std::string();
+        }
+        return out;
+    }
+
+  private:
+    std::string read(std::string_view section, std::string_view key) const {
+        return text::trim(doc_.read(section, key));
+    }
+
+    static int number(std::string_view section, std::string_view key, const std::string& value) {
+        const auto n = toInt(value);
+        if (!n) throw ReadFailure{messages::notANumber(section, key, value)};
+        return *n;
+    }
+
+    ParsedSection scalars(const FileSection& s) {
+        ParsedSection out{&s, {}, {}, {}};
+        for (const FileKey& k : s.keys) {
+            std::string value = read(s.name, k.key);
+            if (k.form == ValueForm::Module) {
+                out.module = number(s.name, k.key, value);
+                continue;
+            }
+            if (const auto field = scalarField(s, k)) out.scalars.emplace_back(*field, restore(s, k, k.key, std::move(value)));
+        }
+        return out;
+    }
+
+    ParsedSection list(const FileSection& s) {
+        ParsedSection out{&s, {}, {}, {}};
+        const application::ListInfo& info = application::listInfo(*s.list);
+        const std::string countText = doc_.hasKey(s.name, info.countKey) ? read(s.name, info.countKey) : "0";
+        const int count = number(s.name, info.countKey, countText);
+        if (count <= 0) return out;
+        // Rows beyond the keys the section holds could only be empty: a count like that is
+        // damage, and would cost memory without end.
+        if (static_cast<std::size_t>(count) > doc_.keys(s.name).size())
+            throw ReadFailure{messages::countBeyondFile(s.name, info.countKey, countText)};
+
+        std::size_t columns[16] = {};
+        for (std::size_t k = 0; k < s.keys.size(); ++k) columns[k] = listColumn(s, s.keys[k].key);
+        out.rows.reserve(static_cast<std::size_t>(count));
+        std::string key;
+        for (int r = 1; r <= count; ++r) {
+            DetailList::Row row(info.columns.size());
+            const std::string n = std::to_string(r);
+            for (std::size_t k = 0; k < s.keys.size(); ++k) {
+                key.assign(s.keys[k].key).append(n);
+                row[columns[k] - 1] = restore(s, s.keys[k], key, read(s.name, key));
+            }
+            out.rows.push_back(std::move(row));
+        }
+        return out;
+    }
+
+    std::string restore(const FileSection& s, const FileKey& k, std::string_view key, std::string value) {
+        switch (k.form) {
+            case ValueForm::Memo: return restoreMemo(value);
+            case ValueForm::CommodityCode: return restoreCommodityCode(value);
+            case ValueForm::Category: return restoreCategory(value);
+            case ValueForm::ValidityDate:
+                if (!value.empty() && (value[0] < '0' || value[0] > '2')) throw ReadFailure{std::string(messages::SiteValidityMalformed)};
+                return date(s, key, value);
+            case ValueForm::Date: return date(s, key, value);
+            default: return value;
+        }
+    }
+
+    std::string date(const FileSection& s, std::string_view key, const std::string& value) {
+        if (value.empty()) return value;
+        calendar::Converted c;
+        try {
+            c = calendar::ConvertDate(value, 0, 7);
+        } catch (const std::exception&) {
+            throw ReadFailure{messages::notADate(s.name, key, value)};
+        }
+        if (!c.message.empty()) ui().errorBox(c.message);
+        return std::move(c.text);
+    }
+
+    application::FormUi& ui() const { return state_.ui(); }
+
+    const FormState& state_;
+    const IniProfile& doc_;
+};
+
+// Replays the window's reading with values that are known to be good.
+void apply(FormState& state, ParsedApplication& p) {
+    application::ApplyRecord& record = state.record();
+    (void)state.ClearScreen();
+    record.setText(Control::MaskEdit2, std::move(p.applyNo));
+    record.setText(Control::MaskEdit1, std::move(p.factureCode));
+    state.selectApplyKind(p.kind);
+    state.radBtn();
+
+    for (ParsedSection& s : p.sections) {
+        for (auto& [field, value] : s.scalars) record.setText(field, std::move(value));
+        if (s.module) state.selectModule(*s.module);
+        if (!s.section->list) continue;
+        DetailList& list = record.list(*s.section->list);
+        list.clear();
+        for (auto& row : s.rows) list.appendRow(std::move(row));
+        if (*s.section->list == application::ListId::AdvSG1) {
+            (void)state.setText(Control::HCodeBox2, {});
+            (void)state.setText(Control::HCodeBox3, {});
+        } else if (*s.section->list == application::ListId::AdvSG6) {
+            (void)state.setText(Control::HCodeBox4, {});
+            (void)state.setText(Control::Edit19, {});
+            (void)state.setText(Control::Edit20, {});
+        }
+    }
+    if (p.institution) record.setText(Control::HiComboBox1, std::move(*p.institution));
+}
+
+ReadOutcome failed(FormState& state, std::string_view reason) {
+    ReadOutcome out{ReadResult::Failed, std::string(messages::ReadFailed) + std::string(reason)};
+    state.showStatus(out.message);
+    return out;
+}
+
+}  // namespace
+
+ReadOutcome readApplication(FormState& state, const IniProfile& doc) {
+    if (text::trim(doc.read(kVersionSection, kVersionKey)) != kVersion) {
+        state.errorBox(messages::VersionMismatch);
+        return {ReadResult::VersionMismatch, std::string(messages::VersionMismatch)};
+    }
+    ParsedApplication parsed;
+    try {
+        parsed = Parser(state, doc).run();
+    } catch (const ReadFailure& f) {
+        return failed(state, f.reason);
+    }
+    apply(state, parsed);
+    state.showStatus(messages::ReadDone);
+    return {ReadResult::Read, std::string(messages::ReadDone)};
+}
+
+ReadOutcome ReadFromFile(FormState& state, const std::string& fileName) {
+    if (fileName.empty()) return {};
+    IniProfile doc;
+    try {
+        doc = IniProfile::load(fileName);
+    } catch (const IniReadError& e) {
+        return failed(state, e.what());
+    }
+    return readApplication(state, doc);
+}
+
+}  // namespace zuli::files

@@ -1,0 +1,49 @@
+#pragma once
+// Writing an application file (`WriteToFile`): the sections the kind puts in use, in fixed
+// order, over whatever the old file held. The new content goes to a temporary file that is
+// renamed over the old one, so a failed save leaves the old file as it was.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "application/form_state.h"
+#include "files/application_file_format.h"
+#include "files/ini_profile.h"
+
+namespace zuli::files {
+
+// A value that the file cannot hold: the message, and where to take the user.
+struct WriteProblem {
+    std::string message;
+    application::Page page;
+    application::Control focus;
+    std::uint32_t row = 0;  // list rows from 1
+};
+
+// The first stored value with a character that code page 950 lacks, or with a line break
+// (which would end its line); none when everything can be written.
+std::optional<WriteProblem> unstorableValue(const application::ApplyRecord& record, const StoredApplication& app);
+
+// The application over the old document: `Ver` in place, each section erased and written
+// afresh at the end, `TO_ORG` last into the last of them. Other sections stay as they were.
+void writeApplication(IniProfile& doc, const StoredApplication& app);
+
+// The old file's content carried over (a file that is not code page 950 text is replaced
+// whole), then written safely. Throws IniWriteError; the old file is then unchanged.
+void writeApplicationFile(const std::filesystem::path& file, const StoredApplication& app);
+
+enum class WriteResult { Written, NoName, Refused, Failed };
+
+// Writes the state's application. An unstorable value: error box naming the field and the
+// character, turn to its page, focus, nothing written. A write error: error box "Unable to
+// write to <name>: <reason>". Afterwards the issuer and country entry boxes of the production
+// sites are emptied (when their section was written) and "儲存完畢!" is shown.
+WriteResult WriteToFile(application::FormState& state, const std::string& fileName);
+// The same with the stored application already prepared (and checked by unstorableValue).
+WriteResult WriteToFile(application::FormState& state, const std::string& fileName, const StoredApplication& app);
+
+// Shows the problem as WriteToFile does: error box, page, row, focus.
+void showWriteProblem(application::FormState& state, const WriteProblem& problem);
+
+}  // namespace zuli::files

@@ -5,6 +5,7 @@
 #include <QPrinter>
 #include <QTextLayout>
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace zuli::printing {
@@ -23,7 +24,10 @@ QStringList splitLines(const QString& text) {
     QString t = text;
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return t.split(QLatin1Char('\n'));
+    QStringList lines = t.split(QLatin1Char('\n'));
+    // A break at the very end (the company name's last full piece) adds no visible line.
+    while (lines.size() > 1 && lines.last().trimmed().isEmpty()) lines.removeLast();
+    return lines;
 }
 
 }  // namespace

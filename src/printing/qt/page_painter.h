@@ -6,6 +6,8 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPointF>
+#include <memory>
+#include <vector>
 
 #include "printing/page_model.h"
 

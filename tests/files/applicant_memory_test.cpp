@@ -1,0 +1,188 @@
+#include "files/applicant_memory.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "file_fixture.h"
+#include "files/ini_profile.h"
+#include "files/settings_dir.h"
+
+namespace zuli::files {
+namespace {
+
+using application::ApplicantParticulars;
+using testing::big5File;
+using testing::fileText;
+using testing::slurp;
+using testing::spit;
+using testing::TempDirTest;
+namespace fs = std::filesystem;
+
+ApplicantParticulars applicant(const std::string& regno, const std::string& tel = "(02)2345-6789") {
+    return {"佐立電機", "台北市", "王大明", regno, "李小華", tel, "(02)2345-6780", "wang@example.tw"};
+}
+
+class ApplicantMemoryTest : public TempDirTest {
+  protected:
+    fs::path file() const { return dir_ / "QMR1121.ini"; }
+};
+
+TEST_F(ApplicantMemoryTest, UpdatesTheEntryOfAKnownNumberAndAppendsANewOne) {
+    ApplicantMemoryFile memory(file());
+    memory.remember(applicant("12345675"), "12345675");
+    EXPECT_EQ(fileText(file()),
+              "[DATA_COUNT]\nTotal=1\n[APPLY_DATA1]\nCompany=佐立電機\nAddress=台北市\nName=王大明\nRegno=12345675\n"
+              "Officer=李小華\nTel=(02)2345-6789\nFax=(02)2345-6780\nEmail=wang@example.tw\n");
+
+    memory.remember(applicant("12345675", " (02)9999-0000 "), "12345675");
+    memory.remember(applicant("04595257"), "04595257");
+    const IniProfile doc = IniProfile::load(file());
+    EXPECT_EQ(doc.read("DATA_COUNT", "Total"), "2");
+    EXPECT_EQ(doc.sections(), (std::vector<std::string>{"DATA_COUNT", "APPLY_DATA1", "APPLY_DATA2"}));
+    EXPECT_EQ(doc.text().find("Tel=(02)9999-0000\r\n") != std::string::npos, true);  // stored trimmed
+    EXPECT_EQ(memory.recall("12345675")->Tel, "(02)9999-0000");
+    EXPECT_EQ(memory.recall("04595257")->Regno, "04595257");
+}
+
+TEST_F(ApplicantMemoryTest, NumbersMatchExactly) {
+    ApplicantMemoryFile memory(file());
+    memory.remember(applicant("12345675"), "12345675");
+    for (const char* other : {"1234567", "123456750", " 12345675", ""}) EXPECT_FALSE(memory.recall(other)) << other;
+    // A number typed with a blank matches no stored (trimmed) number, so it gets an entry of its own.
+    memory.remember(applicant("12345675"), " 12345675");
+    EXPECT_EQ(IniProfile::load(file()).read("DATA_COUNT", "Total"), "2");
+}
+
+TEST_F(ApplicantMemoryTest, TheFirstOfDuplicateEntriesWins) {
+    spit(file(), big5File("[DATA_COUNT]\nTotal=3\n[APPLY_DATA1]\nRegno=1\n[APPLY_DATA2]\nRegno=12345675\nCompany=甲\n"
+                          "[APPLY_DATA3]\nRegno=12345675\nCompany=乙\n[APPLY_DATA4]\nRegno=4\n"));
+    ApplicantMemoryFile memory(file());
+    EXPECT_EQ(memory.recall("12345675")->Company, "甲");
+    EXPECT_FALSE(memory.recall("4"));  // beyond Total
+    memory.remember(applicant("12345675"), "12345675");
+    const IniProfile doc = IniProfile::load(file());
+    EXPECT_EQ(doc.read("APPLY_DATA2", "Company"), "佐立電機");
+    EXPECT_EQ(doc.read("APPLY_DATA3", "Company"), "乙");
+    EXPECT_EQ(doc.read("DATA_COUNT", "Total"), "3");
+}
+
+TEST_F(ApplicantMemoryTest, AMissingFileOrCountIsAnEmptyMemory) {
+    ApplicantMemoryFile missing(dir_ / "sub" / "QMR1122.ini");
+    EXPECT_FALSE(missing.recall("12345675"));
+    missing.remember(applicant("12345675"), "12345675");  // creates the folder too
+    EXPECT_EQ(missing.recall("12345675")->Company, "佐立電機");
+
+    spit(file(), big5File("[APPLY_DATA1]\nRegno=12345675\nCompany=舊\n"));
+    ApplicantMemoryFile noCount(file());
+    EXPECT_FALSE(noCount.recall("12345675"));
+    noCount.remember(applicant("04595257"), "04595257");
+    const IniProfile doc = IniProfile::load(file());
+    EXPECT_EQ(doc.read("DATA_COUNT", "Total"), "1");
+    EXPECT_EQ(doc.read("APPLY_DATA1", "Regno"), "04595257");
+}
+
+TEST_F(ApplicantMemoryTest, ACountThatIsNoNumberStopsWithAMessageAndWritesNothing) {
+    const std::string old = big5File("[DATA_COUNT]\nTotal=兩筆\n[APPLY_DATA1]\nRegno=12345675\n");
+    spit(file(), old);
+    ApplicantMemoryFile memory(file());
+    const std::string message = "申請人資料記憶檔 " + file().string() + " 的筆數 [DATA_COUNT] Total=兩筆 不是數字,請修正或移除該檔案!";
+    try {
+        memory.remember(applicant("12345675"), "12345675");
+        ADD_FAILURE() << "no error";
+    } catch (const MemoryError& e) {
+        EXPECT_EQ(e.what(), message);
+    }
+    try {
+        (void)memory.recall("12345675");
+        ADD_FAILURE() << "no error";
+    } catch (const MemoryError& e) {
+        EXPECT_EQ(e.what(), message);
+    }
+    EXPECT_EQ(slurp(file()), old);
+}
+
+TEST_F(ApplicantMemoryTest, ConcurrentWritersKeepEveryEntry) {
+    // Two copies of the program, each saving applications for its own applicants.
+    constexpr int kPerWriter = 25;
+    std::vector<pid_t> children;
+    for (int w = 0; w < 2; ++w) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            int rc = 0;
+            try {
+                ApplicantMemoryFile memory(file());
+                for (int i = 0; i < kPerWriter; ++i) {
+                    const std::string regno = std::to_string(w) + "000" + std::to_string(100 + i);
+                    memory.remember(applicant(regno), regno);
+                }
+            } catch (...) {
+                rc = 1;
+            }
+            ::_exit(rc);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const IniProfile doc = IniProfile::load(file());
+    EXPECT_EQ(doc.read("DATA_COUNT", "Total"), std::to_string(2 * kPerWriter));
+    std::set<std::string> numbers;
+    for (int n = 1; n <= 2 * kPerWriter; ++n) numbers.insert(doc.read("APPLY_DATA" + std::to_string(n), "Regno"));
+    EXPECT_EQ(numbers.size(), 2u * kPerWriter);
+    EXPECT_FALSE(numbers.count(""));
+}
+
+TEST_F(ApplicantMemoryTest, RemembersTheRecordsApplicantTrimmed) {
+    application::ApplyRecord r(application::Scheme::QMR1121);
+    r.setText(application::Control::Edit41, "12345675");
+    r.setText(application::Control::Edit1, " 佐立電機 ");
+    r.setText(application::Control::Edit7, "wang@example.tw ");
+    r.setText(application::Control::Edit_c_email, "not@remembered.tw");
+    ApplicantMemoryFile memory(file());
+    WriteRptIni(r, memory);
+    const auto got = memory.recall("12345675");
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->Company, "佐立電機");
+    EXPECT_EQ(got->Email, "wang@example.tw");
+    EXPECT_EQ(fileText(file()).find("not@remembered"), std::string::npos);
+}
+
+TEST(SettingsDirectory, WindirThenConfigFolder) {
+    const auto keep = [](const char* name) {
+        const char* v = std::getenv(name);
+        return std::pair<std::string, bool>(v ? v : "", v != nullptr);
+    };
+    const auto restore = [](const char* name, const std::pair<std::string, bool>& v) {
+        if (v.second)
+            ::setenv(name, v.first.c_str(), 1);
+        else
+            ::unsetenv(name);
+    };
+    const auto windir = keep("ZULI_WINDIR"), xdg = keep("XDG_CONFIG_HOME"), home = keep("HOME");
+
+    ::setenv("ZULI_WINDIR", "/srv/windows", 1);
+    ::setenv("XDG_CONFIG_HOME", "/home/u/.cfg", 1);
+    ::setenv("HOME", "/home/u", 1);
+    EXPECT_EQ(GetIniPath(application::Scheme::QMR1122), fs::path("/srv/windows/QMR1122.ini"));
+    ::unsetenv("ZULI_WINDIR");
+    EXPECT_EQ(GetIniPath(application::Scheme::QMR1121), fs::path("/home/u/.cfg/zuli/QMR1121.ini"));
+    ::setenv("XDG_CONFIG_HOME", "relative", 1);  // not absolute: ignored
+    EXPECT_EQ(settingsDirectory(), fs::path("/home/u/.config/zuli"));
+
+    restore("ZULI_WINDIR", windir);
+    restore("XDG_CONFIG_HOME", xdg);
+    restore("HOME", home);
+}
+
+}  // namespace
+}  // namespace zuli::files

@@ -1,0 +1,43 @@
+#pragma once
+// The form's entry masks ("!999/99/99;0;_": pattern, whether literals belong to the value,
+// blank character) in Qt's input-mask notation, and the conversions between the value the
+// record holds and the text a masked QLineEdit shows.
+
+#include <QString>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zuli::application {
+
+class EditMask {
+public:
+    // maxPositions cuts the pattern (a field whose limit is shorter than its mask).
+    explicit EditMask(std::string_view mask, std::size_t maxPositions = std::string_view::npos);
+
+    // The pattern for QLineEdit::setInputMask; ">" in front turns typed letters into capitals.
+    QString inputMask(bool upperCase) const;
+    // Whether the separators are part of the value (the mask's second field is "1").
+    bool literalsInValue() const { return literalsInValue_; }
+    QChar blank() const { return blank_; }
+    std::size_t positions() const { return positions_.size(); }
+
+    // The value of a shown text: the typed characters (and the separators when they belong to
+    // the value), an empty position read as a blank.
+    std::string value(const QString& shown) const;
+    // The text to show for a value: its characters in the input positions (all positions when
+    // separators belong to the value), blanks and missing characters as the blank character.
+    QString shown(std::string_view value) const;
+
+private:
+    struct Position {
+        bool input;
+        QChar ch;  // Qt's mask character of an input position, or the separator
+    };
+    std::vector<Position> positions_;
+    bool literalsInValue_ = true;
+    QChar blank_ = QLatin1Char('_');
+};
+
+}  // namespace zuli::application

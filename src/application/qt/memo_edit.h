@@ -1,0 +1,32 @@
+#pragma once
+// A several-line edit whose length is limited in Big5 bytes: typing or pasting past the limit
+// is refused, a text set by the program is kept whole.
+
+#include <QPlainTextEdit>
+
+namespace zuli::application {
+
+class MemoEdit : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit MemoEdit(QWidget* parent = nullptr);
+
+    int maxBytes() const { return maxBytes_; }
+    void setMaxBytes(int bytes) { maxBytes_ = bytes; }
+
+    // The program's text: not cut, and not reported as edited.
+    void setValue(const QString& text);
+
+signals:
+    // The user changed the text (within the limit).
+    void edited();
+
+private:
+    void changed();
+
+    int maxBytes_ = 0;
+    QString accepted_;
+    bool restoring_ = false;
+};
+
+}  // namespace zuli::application

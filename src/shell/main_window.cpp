@@ -1,0 +1,266 @@
+#include "shell/main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSaveFile>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "application/check_data.h"
+#include "application/qt/form_view.h"
+#include "components/qt/message_dlg.h"
+#include "components/qt/navigator.h"
+#include "files/applicant_memory.h"
+#include "files/application_commands.h"
+#include "files/settings_dir.h"
+#include "shell/default_styles.h"
+
+static void initResources() { Q_INIT_RESOURCE(main_window); }
+
+namespace zuli::shell {
+
+using application::Flow;
+using components::TMsgDlgBtn;
+using components::TMsgDlgType;
+
+namespace {
+
+QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+// "QMR Files [*.qmr]|*.qmr|All Files [*.*]|*.*" as Qt's name filters.
+QStringList nameFilters(std::string_view filter) {
+    const QStringList parts = qs(filter).split(QLatin1Char('|'));
+    QStringList out;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        out << parts[i] + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+    }
+    return out;
+}
+
+std::optional<QString> runFileDialog(QWidget* parent, const FileDialogRequest& r) {
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(r.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    // An open may name a file that does not exist; reading it then reports the version.
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (QFileInfo(r.folder).isDir()) dialog.setDirectory(r.folder);
+    dialog.setNameFilters(r.nameFilters);
+    dialog.setDefaultSuffix(r.defaultSuffix);
+    if (!r.fileName.isEmpty()) dialog.selectFile(r.fileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().front();
+}
+
+}  // namespace
+
+QString DefaultFolder() {
+    const QByteArray home = qgetenv("ZULI_HOME");
+    if (!home.isEmpty()) return QString::fromLocal8Bit(home);
+#ifdef Q_OS_WIN
+    return QStringLiteral("C:\\zuli");
+#else
+    return QDir::home().filePath(QStringLiteral("zuli"));
+#endif
+}
+
+// The status line and the boxes of the base window, for the pages.
+class TfmBase1::Host final : public application::FormHost {
+public:
+    explicit Host(TfmBase1& w) : w_(w) {}
+    void showStatus(const QString& text) override { w_.ShowStatus(text); }
+    void errorBox(const QString& text) override { w_.ErrorBox(text); }
+    void infoBox(const QString& text) override { w_.InfoBox(text); }
+    void plainBox(const QString& text) override {
+        components::ChineseMessageDlg(text, TMsgDlgType::mtCustom, {TMsgDlgBtn::mbOK}, &w_);
+    }
+    bool askYesNo(const QString& text) override {
+        return components::ChineseMessageDlg(text, TMsgDlgType::mtWarning, components::mbYesNo, &w_) ==
+               components::TModalResult::mrYes;
+    }
+
+private:
+    TfmBase1& w_;
+};
+
+TfmBase1::TfmBase1(ProgramParams params, QWidget* parent)
+    : TfmBase(std::move(params), parent),
+      scheme_(application::schemeFromExecutable(Params().Program())),
+      host_(std::make_unique<Host>(*this)),
+      fileDialog_(runFileDialog),
+      opener_([](const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }) {
+    initResources();
+    setObjectName(QStringLiteral("fmBase1"));
+    panProgID->setText(qs(application::ProgID(scheme_)));
+
+    // The navigator shows only its close button and carries the window's commands.
+    NAV->setVisibleButtons({components::tbbClose});
+    SpeedButton6 = commandButton("SpeedButton6", "清畫面 F2", &TfmBase1::SpeedButton6Click);
+    SpeedButton5 = commandButton("SpeedButton5", "存入磁碟片 F4", &TfmBase1::SpeedButton5Click);
+    SpeedButton4 = commandButton("SpeedButton4", "讀取磁碟片 F5", &TfmBase1::SpeedButton4Click);
+    SpeedButton60 = commandButton("SpeedButton60", "列印申請書 F6", &TfmBase1::SpeedButton60Click);
+    SpeedButton0 = commandButton("SpeedButton0", "列印相關附件 F3", &TfmBase1::SpeedButton0Click);
+    SpeedButton69 = commandButton("SpeedButton69", "下載檔案(技術文件)", &TfmBase1::SpeedButton69Click);
+    NAV->LayoutButtons();
+
+    // The keys are the action list's, not the ones the captions name.
+    addAction("Action1", Qt::Key_F2, &TfmBase1::SpeedButton6Click);
+    addAction("Action2", Qt::Key_F3, &TfmBase1::SpeedButton5Click);
+    addAction("Action3", Qt::Key_F4, &TfmBase1::SpeedButton4Click);
+    addAction("Action4", Qt::Key_F5, &TfmBase1::SpeedButton60Click);
+    addAction("Action5", Qt::Key_F6, &TfmBase1::SpeedButton0Click);
+    addAction("Action6", 0, &TfmBase1::SpeedButton69Click);
+    addAction("Action7", Qt::Key_F12, nullptr);
+
+    // The version at the right end of the status line.
+    Label56 = new QLabel(qs(application::schemeTexts(scheme_).versionLabel), panMsg);
+    Label56->setObjectName(QStringLiteral("Label56"));
+    auto* msgRow = new QHBoxLayout(panMsg);
+    msgRow->setContentsMargins(0, 0, 6, 0);
+    msgRow->addStretch(1);
+    msgRow->addWidget(Label56);
+
+    form_ = new application::FormView(scheme_, *host_, today_, DefaultStyleFont(), panMain);
+    auto* layout = new QVBoxLayout(panMain);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(form_);
+    connect(form_, &application::FormView::printButtonsChanged, this, [this](bool form, bool attachments) {
+        SpeedButton60->setEnabled(form);
+        SpeedButton0->setEnabled(attachments);
+    });
+    form_->refresh();
+
+    memory_ = std::make_unique<files::ApplicantMemoryFile>(files::GetIniPath(scheme_));
+    commands_ = std::make_unique<files::ApplicationCommands>(form_->state(), *memory_, today_);
+}
+
+TfmBase1::~TfmBase1() = default;
+
+void TfmBase1::setClock(const calendar::Clock& clock) { today_.source = &clock; }
+
+QToolButton* TfmBase1::commandButton(const char* name, const char* caption, void (TfmBase1::*command)()) {
+    auto* b = new QToolButton(NAV);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(QString::fromUtf8(caption));
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // Clicking a command leaves the focus where it is, so no field is left by it.
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setAutoRaise(true);
+    b->resize(b->sizeHint().width() + 12, NAV->ButtonHeight());
+    connect(b, &QToolButton::clicked, this, [this, command] { (this->*command)(); });
+    return b;
+}
+
+void TfmBase1::addAction(const char* name, int key, void (TfmBase1::*command)()) {
+    auto* a = new QAction(this);
+    a->setObjectName(QString::fromLatin1(name));
+    if (key) a->setShortcut(QKeySequence(key));
+    a->setShortcutContext(Qt::WindowShortcut);
+    if (command) {
+        connect(a, &QAction::triggered, this, [this, command] { (this->*command)(); });
+    } else {
+        // The seventh action's F12 closes the window, as the navigator's close key does.
+        connect(a, &QAction::triggered, this, &QWidget::close);
+    }
+    QWidget::addAction(a);
+}
+
+void TfmBase1::showEvent(QShowEvent* event) {
+    TfmBase::showEvent(event);
+    if (shown_) return;
+    shown_ = true;
+    // The default folder; a failure leaves the dialogs in their own folder.
+    QDir().mkpath(DefaultFolder());
+    setWindowTitle(qs(application::schemeTexts(scheme_).caption));
+    // Linking the style set gave every field its style's colour; the markings come back.
+    form_->refresh();
+}
+
+// ---- Commands -------------------------------------------------------------------------------
+
+void TfmBase1::SpeedButton6Click() {
+    form_->run([this] { return commands_->clear(); });
+}
+
+std::optional<QString> TfmBase1::askFile(bool save) {
+    const auto& texts = application::schemeTexts(scheme_);
+    FileDialogRequest r;
+    r.save = save;
+    r.folder = DefaultFolder();
+    r.nameFilters = nameFilters(texts.fileFilter);
+    r.defaultSuffix = qs(texts.defaultExtension).mid(1);
+    if (save) r.fileName = QString::fromStdString(commands_->suggestedName());
+    return fileDialog_(this, r);
+}
+
+void TfmBase1::SpeedButton5Click() {
+    form_->run([this] {
+        const auto result = commands_->save([this](std::string_view) -> std::optional<std::string> {
+            const auto chosen = askFile(true);
+            if (!chosen) return std::nullopt;
+            return chosen->toStdString();
+        });
+        return result == files::SaveResult::Saved ? Flow::Go : Flow::Stop;
+    });
+}
+
+void TfmBase1::SpeedButton4Click() {
+    form_->run([this] {
+        commands_->open([this]() -> std::optional<std::string> {
+            const auto chosen = askFile(false);
+            if (!chosen) return std::nullopt;
+            return chosen->toStdString();
+        });
+        return Flow::Go;
+    });
+}
+
+void TfmBase1::SpeedButton60Click() {
+    if (!SpeedButton60->isEnabled()) return;
+    if (form_->run([this] { return application::checkData(form_->state(), today_).flow(); }) == Flow::Stop) return;
+    printApplicationForm();
+}
+
+void TfmBase1::SpeedButton0Click() {
+    if (!SpeedButton0->isEnabled()) return;
+    if (form_->run([this] { return application::checkData(form_->state(), today_).flow(); }) == Flow::Stop) return;
+    printAttachments();
+}
+
+void TfmBase1::SpeedButton69Click() {
+    QFile resource(QStringLiteral(":/media/R_1"));
+    if (!resource.open(QIODevice::ReadOnly)) {
+        ErrorBox(QStringLiteral("找不到資源 R_1"));
+        return;
+    }
+    const QByteArray workbook = resource.readAll();
+    const auto writeTo = [&](const QString& folder) -> QString {
+        QSaveFile out(QDir(folder).filePath(QStringLiteral("1130.xls")));
+        if (!out.open(QIODevice::WriteOnly) || out.write(workbook) != workbook.size() || !out.commit()) return {};
+        return out.fileName();
+    };
+    // Beside the program, or where the applications are kept when that folder is not ours.
+    const QString beside = QFileInfo(QString::fromStdString(Params().Program())).absolutePath();
+    QString written = writeTo(beside);
+    if (written.isEmpty()) {
+        QDir().mkpath(DefaultFolder());
+        written = writeTo(DefaultFolder());
+        if (written.isEmpty()) {
+            ErrorBox(QStringLiteral("Unable to write to ") + QDir(beside).filePath(QStringLiteral("1130.xls")));
+            return;
+        }
+        InfoBox(QStringLiteral("程式所在資料夾無法寫入，技術文件已存至 ") + QDir::toNativeSeparators(written));
+    }
+    workbookPath_ = written;
+    ShowStatus(QDir::toNativeSeparators(written));
+    opener_(written);
+}
+
+}  // namespace zuli::shell

@@ -1,0 +1,122 @@
+#pragma once
+// TfmBase1, the main window: the base window's frame with the application's pages in panMain,
+// the six command buttons on the navigator, the keys of the action list, and the commands of
+// the tool bar (clear, save, open, the two print commands, the technical-document workbook).
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "application/scheme.h"
+#include "components/calendar.h"
+#include "shell/base_window.h"
+
+class QAction;
+class QLabel;
+class QToolButton;
+
+namespace zuli::application {
+class FormView;
+}
+namespace zuli::files {
+class ApplicantMemoryFile;
+class ApplicationCommands;
+}  // namespace zuli::files
+namespace zuli::printing {
+struct PrintTemplates;
+}
+
+namespace zuli::shell {
+
+// What the open and save dialogs are asked to show.
+struct FileDialogRequest {
+    bool save = false;
+    QString folder;             // the default folder
+    QString fileName;           // save: the name offered
+    QStringList nameFilters;    // Qt's form of the scheme's filter
+    QString defaultSuffix;      // "QMR" or "WLD"
+};
+// The chosen path, none when cancelled.
+using FileDialog = std::function<std::optional<QString>(QWidget* parent, const FileDialogRequest& request)>;
+
+// The default folder of the application files: "C:\zuli" on Windows, $HOME/zuli elsewhere,
+// ZULI_HOME when set.
+QString DefaultFolder();
+
+class TfmBase1 : public TfmBase {
+    Q_OBJECT
+public:
+    explicit TfmBase1(ProgramParams params, QWidget* parent = nullptr);
+    ~TfmBase1() override;
+
+    application::Scheme Scheme() const { return scheme_; }
+    application::FormView* Form() const { return form_; }
+    files::ApplicationCommands& Commands() const { return *commands_; }
+
+    // The buttons on the navigator.
+    QToolButton* SpeedButton6 = nullptr;   // "清畫面 F2"
+    QToolButton* SpeedButton5 = nullptr;   // "存入磁碟片 F4"
+    QToolButton* SpeedButton4 = nullptr;   // "讀取磁碟片 F5"
+    QToolButton* SpeedButton60 = nullptr;  // "列印申請書 F6"
+    QToolButton* SpeedButton0 = nullptr;   // "列印相關附件 F3"
+    QToolButton* SpeedButton69 = nullptr;  // "下載檔案(技術文件)"
+    QLabel* Label56 = nullptr;             // version, right end of the status line
+
+    // The commands.
+    void SpeedButton6Click();   // clear
+    void SpeedButton5Click();   // save
+    void SpeedButton4Click();   // open
+    void SpeedButton60Click();  // print the application form
+    void SpeedButton0Click();   // print the attachments
+    void SpeedButton69Click();  // write and open the workbook
+
+    // The file dialogs and the desktop's "open" (replaceable, for scripted runs and tests).
+    void setFileDialog(FileDialog dialog) { fileDialog_ = std::move(dialog); }
+    void setOpener(std::function<bool(const QString& path)> opener) { opener_ = std::move(opener); }
+    // Where the workbook was written last; empty before.
+    const QString& WorkbookPath() const { return workbookPath_; }
+
+    // The report templates the print commands fill; the program owns them for the whole run.
+    void setTemplates(printing::PrintTemplates* templates) { templates_ = templates; }
+    printing::PrintTemplates* Templates() const { return templates_; }
+
+    // The clock of the date checks (tests fix it).
+    void setClock(const calendar::Clock& clock);
+
+protected:
+    // The print jobs, run after the completeness check passed; the printing module's.
+    virtual void printApplicationForm() {}
+    virtual void printAttachments() {}
+
+    void showEvent(QShowEvent* event) override;
+
+private:
+    class Host;
+    QToolButton* commandButton(const char* name, const char* caption, void (TfmBase1::*command)());
+    void addAction(const char* name, int key, void (TfmBase1::*command)());
+    std::optional<QString> askFile(bool save);
+
+    // Today for the date checks: the system's, or the one a test sets.
+    class Today final : public calendar::Clock {
+    public:
+        calendar::Date today() const override { return source->today(); }
+        calendar::SystemClock system;
+        const calendar::Clock* source = &system;
+    };
+
+    application::Scheme scheme_;
+    Today today_;
+    std::unique_ptr<Host> host_;
+    application::FormView* form_ = nullptr;
+    std::unique_ptr<files::ApplicantMemoryFile> memory_;
+    std::unique_ptr<files::ApplicationCommands> commands_;
+    FileDialog fileDialog_;
+    std::function<bool(const QString&)> opener_;
+    QString workbookPath_;
+    printing::PrintTemplates* templates_ = nullptr;
+    bool shown_ = false;
+};
+
+}  // namespace zuli::shell

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -149,6 +150,8 @@ TfmBase::TfmBase(ProgramParams params, QWidget* parent) : QMainWindow(parent), p
                                      params_.TestServerSection(), TestServerAddress());
     }
 
+    // Maximised; the screen's size also where no window manager maximises.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->availableGeometry());
     setWindowState(Qt::WindowMaximized);
     // Key preview: the window sees the keys of its controls before they do.
     qApp->installEventFilter(this);
@@ -202,7 +205,8 @@ QString TfmBase::LauncherSocketPath() const {
 void TfmBase::runLauncherCommand(LauncherCommand command) {
     switch (command) {
         case LauncherCommand::End:
-            QCoreApplication::quit();
+            // Ends the event loop at once, without the close question.
+            QCoreApplication::exit(0);
             break;
         case LauncherCommand::Minimise:
             showMinimized();

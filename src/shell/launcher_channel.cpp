@@ -47,13 +47,15 @@ bool LauncherChannel::Listen(const std::filesystem::path& folder, const std::str
     const std::string name = LauncherSocketName(windowClassName);
     if (name.empty() || folder.empty()) return false;
     const QString path = QString::fromStdString((folder / name).string());
-    if (server_->listen(path)) return true;
-    if (server_->serverError() != QAbstractSocket::AddressInUseError) return false;
-    // A socket file left by a program that died: take it over, unless someone still answers.
-    QLocalSocket probe;
-    probe.connectToServer(path);
-    if (probe.waitForConnected(200)) return false;
-    QLocalServer::removeServer(path);
+    // Listening replaces whatever is at the path, so look first: a program that still answers
+    // keeps its socket; a file left by one that died is taken over.
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::symlink_status(folder / name, ec))) {
+        QLocalSocket probe;
+        probe.connectToServer(path);
+        if (probe.waitForConnected(200)) return false;
+        QLocalServer::removeServer(path);
+    }
     return server_->listen(path);
 }
 

@@ -1,6 +1,7 @@
 // The five attached lists: a page header with "附表：" and the list's title on every page, an
 // empty detail band, one list band per entry and an empty summary band.
 
+#include "printing/list_fill.h"
 #include "printing/template_def.h"
 #include "printing/template_items.h"
 
@@ -90,11 +91,11 @@ constexpr BandDef kCertsBands[] = {{BandKind::PageHeader, 64, kCertsHeader},
 }  // namespace
 
 const TemplateDef Tqmr1121_r02_2{"Tqmr1121_r02_2", "生產廠場清單", kSitesBands, "QRLabel2",
-                                 nullptr};
+                                 siteBandRule};
 const TemplateDef Tqmr1121_r02_3{"Tqmr1121_r02_3", "商品號列清單", kCodesBands, "QRLabel2",
                                  nullptr};
 const TemplateDef Tqmr1121_r02_4{"Tqmr1121_r02_4", "系列型號清單", kModelsBands, "QRLabel2",
-                                 nullptr};
+                                 seriesModelFontRule};
 const TemplateDef Tqmr1121_r02_5{"Tqmr1121_r02_5", "試驗報告清單", kReportsBands, "QRLabel2",
                                  nullptr};
 const TemplateDef Tqmr1121_r02_6{"Tqmr1121_r02_6", "相關證書清單", kCertsBands, "QRLabel2",

@@ -1,0 +1,184 @@
+#include "printing/list_fill.h"
+
+#include <charconv>
+#include <string>
+#include <vector>
+
+#include "components/text.h"
+
+namespace zuli::printing {
+
+using application::ApplyRecord;
+using application::DetailList;
+using application::ListId;
+using namespace list_texts;
+
+namespace {
+
+constexpr std::string_view kCrLf = "\r\n";
+constexpr std::size_t kNamePiece = 69;
+constexpr std::size_t kBandPiece = 230;
+const std::string kIndent(20, ' ');
+
+// The rows the count cell announces; a count that is no number prints nothing.
+std::size_t rowsToPrint(const DetailList& list) {
+    const std::string text = list.countCell();
+    std::size_t n = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (ec != std::errc() || end != text.data() + text.size()) return 0;
+    return std::min(n, list.dataRowCount());
+}
+
+// The longest front of `rest` within n bytes. A cut inside a character moves back before it,
+// and so does a cut between CR and LF, so no character and no line break is ever split.
+std::string_view frontPiece(std::string_view rest, std::size_t n) {
+    std::string_view piece = rest.substr(0, text::cutBig5(rest, n).size());
+    if (!piece.empty() && piece.back() == '\r' && piece.size() < rest.size() &&
+        rest[piece.size()] == '\n')
+        piece.remove_suffix(1);
+    return piece;
+}
+
+// A name or an address in its box: up to four lines of 69 bytes, each after the indent; the
+// last line takes whatever is left. A text of one line is followed by `singleBreaks` breaks.
+void appendBlock(std::string& out, std::string_view value, int singleBreaks) {
+    const std::size_t length = text::big5Length(value);
+    if (length <= kNamePiece) {
+        out += kIndent;
+        out += value;
+        for (int i = 0; i < singleBreaks; ++i) out += kCrLf;
+        return;
+    }
+    const std::size_t pieces = std::min<std::size_t>(4, (length + kNamePiece - 1) / kNamePiece);
+    std::string_view rest = value;
+    for (std::size_t i = 0; i < pieces; ++i) {
+        const std::string_view piece = i + 1 < pieces ? frontPiece(rest, kNamePiece) : rest;
+        out += kIndent;
+        out += piece;
+        out += kCrLf;
+        out += kCrLf;
+        rest.remove_prefix(piece.size());
+    }
+}
+
+// "12." as the first three bytes of a line: one blank in front of rows 1 to 9.
+std::string rowNumber(std::size_t r) {
+    return text::PadLeft(std::to_string(r) + std::string(Point), 3);
+}
+
+void fillOneColumn(const DetailList& list, Report& report) {
+    std::vector<std::string> items;
+    const std::size_t n = rowsToPrint(list);
+    items.reserve(n + 1);
+    for (std::size_t r = 1; r <= n; ++r)
+        items.push_back(std::to_string(r) + std::string(Point) + list.cell(1, r));
+    items.emplace_back(RestBlank);
+    report.setListItems(std::move(items));
+}
+
+}  // namespace
+
+std::string siteEntry(std::string_view name, std::string_view address, std::string_view issuer,
+                      std::string_view number) {
+    std::string out;
+    appendBlock(out, name, 4);
+    appendBlock(out, address, 6);
+    out += kIndent;
+    out += text::PadRight(issuer, 30);
+    out += kIndent;
+    out += number;
+    return out;
+}
+
+void PrepareAP02_2(const ApplyRecord& record, Report& report) {
+    const DetailList& sites = record.list(ListId::AdvSG1);
+    std::vector<std::string> items;
+    const std::size_t n = rowsToPrint(sites);
+    items.reserve(n);
+    for (std::size_t r = 1; r <= n; ++r)
+        items.push_back(
+            siteEntry(sites.cell(3, r), sites.cell(4, r), sites.cell(5, r), sites.cell(6, r)));
+    report.setListItems(std::move(items));
+}
+
+void PrepareAP02_3(const ApplyRecord& record, Report& report) {
+    fillOneColumn(record.list(ListId::AdvSG2), report);
+}
+
+void PrepareAP02_4(const ApplyRecord& record, Report& report) {
+    fillOneColumn(record.list(ListId::AdvSG3), report);
+}
+
+void PrepareAP02_5(const ApplyRecord& record, Report& report) {
+    const DetailList& reports = record.list(ListId::AdvSG4);
+    std::vector<std::string> items;
+    const std::size_t n = rowsToPrint(reports);
+    items.reserve(n + 1);
+    for (std::size_t r = 1; r <= n; ++r) {
+        std::string item = rowNumber(r);
+        item += Laboratory;
+        item += reports.cell(1, r);
+        item += kCrLf;
+        item += "   ";
+        item += ReportNo;
+        item += reports.cell(2, r);
+        items.push_back(std::move(item));
+    }
+    items.emplace_back(RestBlank);
+    report.setListItems(std::move(items));
+}
+
+void PrepareAP02_6(const ApplyRecord& record, Report& report) {
+    const DetailList& certs = record.list(ListId::AdvSG5);
+    std::vector<std::string> items;
+    const std::size_t n = rowsToPrint(certs);
+    items.reserve(n + 1);
+    for (std::size_t r = 1; r <= n; ++r) {
+        std::string item = rowNumber(r);
+        item += CertType;
+        item += certs.cell(1, r);
+        item += kCrLf;
+        item += "   ";
+        item += CertNo;
+        item += certs.cell(2, r);
+        item += kCrLf;
+        item += "   ";
+        item += CertDate;
+        item += certs.cell(3, r);  // the expiry date (column 4) is not printed
+        items.push_back(std::move(item));
+    }
+    items.emplace_back(RestBlank);
+    report.setListItems(std::move(items));
+}
+
+void siteBandRule(PlacedItem& label) {
+    const std::size_t k = text::big5Length(label.text) / kBandPiece;
+    if (k <= 1) {
+        label.font.points = 12;
+        return;
+    }
+    // The first piece runs on into the second; every later piece ends with two breaks.
+    std::string_view rest = label.text;
+    std::string out;
+    out.reserve(label.text.size() + 4 * k);
+    for (std::size_t i = 0; i < k; ++i) {
+        const std::string_view piece = frontPiece(rest, kBandPiece);
+        out += piece;
+        if (i > 0) {
+            out += kCrLf;
+            out += kCrLf;
+        }
+        rest.remove_prefix(piece.size());
+    }
+    out += rest;
+    out += kCrLf;
+    out += kCrLf;
+    label.text = std::move(out);
+    label.font.points = 11;
+}
+
+void seriesModelFontRule(PlacedItem& label) {
+    label.font.points = text::big5Length(label.text) > 25 ? 10 : 14;
+}
+
+}  // namespace zuli::printing

@@ -1,0 +1,328 @@
+#include "cli/json.h"
+
+#include <cstdint>
+#include <set>
+
+namespace zuli::cli::json {
+
+namespace {
+
+constexpr int kMaxDepth = 64;
+
+class Parser {
+  public:
+    explicit Parser(std::string_view text) : s_(text) {}
+
+    Value document() {
+        skipSpace();
+        Value v = value(0);
+        skipSpace();
+        if (pos_ != s_.size()) fail("unexpected text after the value");
+        return v;
+    }
+
+  private:
+    [[noreturn]] void fail(const std::string& what) const {
+        std::size_t line = 1, column = 1;
+        for (std::size_t i = 0; i < pos_ && i < s_.size(); ++i) {
+            if (s_[i] == '\n') {
+                ++line;
+                column = 1;
+            } else if ((static_cast<unsigned char>(s_[i]) & 0xC0) != 0x80) {
+                ++column;
+            }
+        }
+        throw ParseError("JSON line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + what);
+    }
+
+    // Line ends occur only between tokens (never raw inside a string), so counting them here
+    // keeps the line of every value at hand.
+    void skipSpace() {
+        while (pos_ < s_.size() && (s_[pos_] == ' ' || s_[pos_] == '\t' || s_[pos_] == '\n' || s_[pos_] == '\r')) {
+            if (s_[pos_] == '\n') ++line_;
+            ++pos_;
+        }
+    }
+
+    bool literal(std::string_view word) {
+        if (s_.compare(pos_, word.size(), word) != 0) return false;
+        pos_ += word.size();
+        return true;
+    }
+
+    Value value(int depth) {
+        if (depth >= kMaxDepth) fail("nested too deeply");
+        if (pos_ >= s_.size()) fail("a value is missing");
+        Value v;
+        v.line = line_;
+        switch (s_[pos_]) {
+            case '{': object(v, depth); break;
+            case '[': array(v, depth); break;
+            case '"':
+                v.type = Value::Type::String;
+                v.text = string();
+                break;
+            case 't':
+            case 'f':
+                v.type = Value::Type::Bool;
+                if (literal("true"))
+                    v.boolean = true;
+                else if (!literal("false"))
+                    fail("unknown word");
+                break;
+            case 'n':
+                if (!literal("null")) fail("unknown word");
+                break;
+            default:
+                v.type = Value::Type::Number;
+                v.text = number();
+        }
+        return v;
+    }
+
+    void object(Value& v, int depth) {
+        v.type = Value::Type::Object;
+        ++pos_;
+        skipSpace();
+        if (pos_ < s_.size() && s_[pos_] == '}') {
+            ++pos_;
+            return;
+        }
+        std::set<std::string, std::less<>> names;
+        for (;;) {
+            skipSpace();
+            if (pos_ >= s_.size() || s_[pos_] != '"') fail("a member name is missing");
+            const std::size_t at = pos_;
+            std::string name = string();
+            if (!names.insert(name).second) {
+                pos_ = at;
+                fail("member \"" + name + "\" appears twice");
+            }
+            skipSpace();
+            if (pos_ >= s_.size() || s_[pos_] != ':') fail("':' is missing");
+            ++pos_;
+            skipSpace();
+            Value member = value(depth + 1);
+            v.members.push_back({std::move(name), std::move(member)});
+            skipSpace();
+            if (pos_ < s_.size() && s_[pos_] == ',') {
+                ++pos_;
+                continue;
+            }
+            if (pos_ < s_.size() && s_[pos_] == '}') {
+                ++pos_;
+                return;
+            }
+            fail("',' or '}' is missing");
+        }
+    }
+
+    void array(Value& v, int depth) {
+        v.type = Value::Type::Array;
+        ++pos_;
+        skipSpace();
+        if (pos_ < s_.size() && s_[pos_] == ']') {
+            ++pos_;
+            return;
+        }
+        for (;;) {
+            skipSpace();
+            v.items.push_back(value(depth + 1));
+            skipSpace();
+            if (pos_ < s_.size() && s_[pos_] == ',') {
+                ++pos_;
+                continue;
+            }
+            if (pos_ < s_.size() && s_[pos_] == ']') {
+                ++pos_;
+                return;
+            }
+            fail("',' or ']' is missing");
+        }
+    }
+
+    std::string number() {
+        const std::size_t begin = pos_;
+        const auto digits = [&] {
+            const std::size_t from = pos_;
+            while (pos_ < s_.size() && s_[pos_] >= '0' && s_[pos_] <= '9') ++pos_;
+            return pos_ > from;
+        };
+        if (pos_ < s_.size() && s_[pos_] == '-') ++pos_;
+        if (pos_ < s_.size() && s_[pos_] == '0')
+            ++pos_;
+        else if (!digits())
+            fail("unexpected character");
+        if (pos_ < s_.size() && s_[pos_] == '.') {
+            ++pos_;
+            if (!digits()) fail("digits are missing after '.'");
+        }
+        if (pos_ < s_.size() && (s_[pos_] == 'e' || s_[pos_] == 'E')) {
+            ++pos_;
+            if (pos_ < s_.size() && (s_[pos_] == '+' || s_[pos_] == '-')) ++pos_;
+            if (!digits()) fail("digits are missing in the exponent");
+        }
+        return std::string(s_.substr(begin, pos_ - begin));
+    }
+
+    unsigned hex4() {
+        if (pos_ + 4 > s_.size()) fail("\\u needs four hex digits");
+        unsigned v = 0;
+        for (int i = 0; i < 4; ++i) {
+            const char c = s_[pos_++];
+            v <<= 4;
+            if (c >= '0' && c <= '9')
+                v |= static_cast<unsigned>(c - '0');
+            else if (c >= 'a' && c <= 'f')
+                v |= static_cast<unsigned>(c - 'a' + 10);
+            else if (c >= 'A' && c <= 'F')
+                v |= static_cast<unsigned>(c - 'A' + 10);
+            else
+                fail("\\u needs four hex digits");
+        }
+        return v;
+    }
+
+    static void appendUtf8(std::string& out, std::uint32_t cp) {
+        if (cp < 0x80) {
+            out += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            out += static_cast<char>(0xC0 | (cp >> 6));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            out += static_cast<char>(0xE0 | (cp >> 12));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (cp >> 18));
+            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    }
+
+    // One UTF-8 character copied as it is, checked for being well formed.
+    void utf8Char(std::string& out) {
+        const auto lead = static_cast<unsigned char>(s_[pos_]);
+        std::size_t n = 0;
+        std::uint32_t cp = 0;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            n = 1;
+            cp = lead & 0x1F;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            n = 2;
+            cp = lead & 0x0F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            n = 3;
+            cp = lead & 0x07;
+        } else {
+            fail("invalid UTF-8");
+        }
+        if (pos_ + n >= s_.size()) fail("invalid UTF-8");
+        for (std::size_t i = 1; i <= n; ++i) {
+            const auto c = static_cast<unsigned char>(s_[pos_ + i]);
+            if ((c & 0xC0) != 0x80) fail("invalid UTF-8");
+            cp = (cp << 6) | (c & 0x3F);
+        }
+        const bool overlong = (n == 2 && cp < 0x800) || (n == 3 && cp < 0x10000);
+        if (overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) fail("invalid UTF-8");
+        out.append(s_.substr(pos_, n + 1));
+        pos_ += n + 1;
+    }
+
+    std::string string() {
+        ++pos_;  // the opening quote
+        std::string out;
+        for (;;) {
+            if (pos_ >= s_.size()) fail("the string does not end");
+            const char c = s_[pos_];
+            if (c == '"') {
+                ++pos_;
+                return out;
+            }
+            if (static_cast<unsigned char>(c) < 0x20) fail("a control character inside a string");
+            if (static_cast<unsigned char>(c) >= 0x80) {
+                utf8Char(out);
+                continue;
+            }
+            ++pos_;
+            if (c != '\\') {
+                out += c;
+                continue;
+            }
+            if (pos_ >= s_.size()) fail("the string does not end");
+            const char e = s_[pos_++];
+            switch (e) {
+                case '"': out += '"'; break;
+                case '\\': out += '\\'; break;
+                case '/': out += '/'; break;
+                case 'b': out += '\b'; break;
+                case 'f': out += '\f'; break;
+                case 'n': out += '\n'; break;
+                case 'r': out += '\r'; break;
+                case 't': out += '\t'; break;
+                case 'u': {
+                    std::uint32_t cp = hex4();
+                    if (cp >= 0xDC00 && cp <= 0xDFFF) fail("a lone low surrogate");
+                    if (cp >= 0xD800 && cp <= 0xDBFF) {
+                        if (!literal("\\u")) fail("a lone high surrogate");
+                        const std::uint32_t low = hex4();
+                        if (low < 0xDC00 || low > 0xDFFF) fail("a lone high surrogate");
+                        cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+                    }
+                    appendUtf8(out, cp);
+                    break;
+                }
+                default: fail("unknown escape");
+            }
+        }
+    }
+
+    std::string_view s_;
+    std::size_t pos_ = 0;
+    std::size_t line_ = 1;
+};
+
+}  // namespace
+
+Value parse(std::string_view text) { return Parser(text).document(); }
+
+const char* typeName(Value::Type type) {
+    switch (type) {
+        case Value::Type::Null: return "null";
+        case Value::Type::Bool: return "boolean";
+        case Value::Type::Number: return "number";
+        case Value::Type::String: return "string";
+        case Value::Type::Array: return "array";
+        case Value::Type::Object: return "object";
+    }
+    return "value";
+}
+
+std::string quote(std::string_view utf8) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(utf8.size() + 2);
+    out += '"';
+    for (char c : utf8) {
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20) {
+                    out += "\\u00";
+                    out += kHex[(c >> 4) & 0xF];
+                    out += kHex[c & 0xF];
+                } else {
+                    out += c;
+                }
+        }
+    }
+    out += '"';
+    return out;
+}
+
+}  // namespace zuli::cli::json

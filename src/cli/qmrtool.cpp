@@ -1,0 +1,294 @@
+#include "cli/qmrtool.h"
+
+#include <exception>
+#include <functional>
+#include <map>
+#include <utility>
+#include <optional>
+#include <string_view>
+
+#include "application/check_data.h"
+#include "application/form_state.h"
+#include "application/rules_fields.h"
+#include "cli/application_json.h"
+#include "cli/json.h"
+#include "components/calendar.h"
+#include "components/text.h"
+#include "files/application_file_format.h"
+#include "files/application_file_reader.h"
+#include "files/application_file_writer.h"
+#include "files/file_messages.h"
+#include "files/platform_file.h"
+
+namespace zuli::cli {
+
+namespace {
+
+using application::FormState;
+using application::Scheme;
+
+constexpr std::string_view kUsage =
+    "usage: qmrtool check FILE [--scheme QMR1121|QMR1122] [--all] [--today YYYYMMDD]\n"
+    "       qmrtool dump FILE [--scheme QMR1121|QMR1122]\n"
+    "       qmrtool convert IN OUT [--scheme QMR1121|QMR1122]\n"
+    "\n"
+    "check    reads FILE as the window opens it and runs the completeness check of a save:\n"
+    "         exit 0 passed, 1 failed (the failure on standard output; with --all every\n"
+    "         failure, one per line), 2 not readable.\n"
+    "dump     prints the application as JSON.\n"
+    "convert  turns a .json dump into an application file, or an application file into .json.\n"
+    "The scheme is --scheme, else the file's extension (.WLD: QMR1122, otherwise QMR1121).\n";
+
+// What the window would show, kept in order for the command to print.
+class ToolUi final : public application::FormUi {
+  public:
+    void showStatus(std::string_view text) override { status = std::string(text); }
+    void errorBox(std::string_view text) override { boxes.emplace_back(text); }
+    void infoBox(std::string_view text) override { boxes.emplace_back(text); }
+    void plainBox(std::string_view text) override { boxes.emplace_back(text); }
+    bool askYesNo(std::string_view question) override {
+        boxes.emplace_back(question);
+        return false;
+    }
+    void turnTo(application::Page) override {}
+    void focus(application::Control) override {}
+
+    std::vector<std::string> boxes;
+    std::string status;
+};
+
+struct Options {
+    std::string command;
+    std::vector<std::string> files;
+    std::optional<Scheme> scheme;
+    bool all = false;
+    std::optional<calendar::Date> today;
+};
+
+struct Command {
+    std::string_view name;
+    std::size_t files;
+    bool checkOptions;  // --all, --today
+    int (*run)(const Options&, std::ostream&, std::ostream&);
+};
+
+int usage(std::ostream& err, const std::string& problem) {
+    if (!problem.empty()) err << "qmrtool: " << problem << "\n";
+    err << kUsage;
+    return 2;
+}
+
+bool endsWithNoCase(std::string_view name, std::string_view suffix) {
+    return name.size() >= suffix.size() && text::upperAscii(name.substr(name.size() - suffix.size())) == suffix;
+}
+
+Scheme schemeFor(const Options& o, std::string_view file) {
+    if (o.scheme) return *o.scheme;
+    return endsWithNoCase(file, ".WLD") ? Scheme::QMR1122 : Scheme::QMR1121;
+}
+
+std::optional<calendar::Date> parseDate(std::string_view s) {
+    if (s.size() != 8) return std::nullopt;
+    for (char c : s)
+        if (c < '0' || c > '9') return std::nullopt;
+    const calendar::Date d{std::stoi(std::string(s.substr(0, 4))), std::stoi(std::string(s.substr(4, 2))),
+                           std::stoi(std::string(s.substr(6, 2)))};
+    if (!calendar::isValidDate(d)) return std::nullopt;
+    return d;
+}
+
+void printBoxes(ToolUi& ui, std::ostream& err) {
+    for (const auto& b : ui.boxes) err << b << "\n";
+    ui.boxes.clear();
+}
+
+// Reads the file as the open command does; the boxes shown on the way go to err. False (after
+// the status-line text on err) when the file cannot be read.
+bool load(FormState& state, ToolUi& ui, const std::string& file, std::ostream& err) {
+    const files::ReadOutcome r = files::ReadFromFile(state, file);
+    if (r.result == files::ReadResult::VersionMismatch) ui.boxes.clear();  // its box is the outcome
+    printBoxes(ui, err);
+    if (r.result == files::ReadResult::Read) return true;
+    err << (r.message.empty() ? std::string(files::messages::ReadFailed) : r.message) << "\n";
+    return false;
+}
+
+int check(const Options& o, std::ostream& out, std::ostream& err) {
+    const std::string& file = o.files[0];
+    ToolUi ui;
+    FormState state(schemeFor(o, file), ui);
+    state.setChangeHook(application::fieldRulesHook(nullptr));
+    if (!load(state, ui, file, err)) return 2;
+
+    const calendar::SystemClock system;
+    const std::optional<calendar::FixedClock> fixed = o.today ? std::optional(calendar::FixedClock(*o.today)) : std::nullopt;
+    const calendar::Clock& clock = fixed ? static_cast<const calendar::Clock&>(*fixed) : system;
+
+    if (o.all) {
+        bool failed = false;
+        for (const auto& p : application::collectProblems(state, clock)) {
+            (p.stops ? out : err) << p.message << "\n";
+            failed = failed || p.stops;
+        }
+        return failed ? 1 : 0;
+    }
+    const application::CheckResult result = application::checkData(state, clock);
+    // The failure's own box is its message on standard output; the boxes before it are warnings.
+    if (result.failure && result.failure->box != application::BoxKind::Status && !ui.boxes.empty())
+        ui.boxes.pop_back();
+    printBoxes(ui, err);
+    if (!result.failure) return 0;
+    out << result.failure->message << "\n";
+    return 1;
+}
+
+int dump(const Options& o, std::ostream& out, std::ostream& err) {
+    const std::string& file = o.files[0];
+    ToolUi ui;
+    FormState state(schemeFor(o, file), ui);
+    if (!load(state, ui, file, err)) return 2;
+    out << applicationJson(files::storedApplication(state.record(), files::pagesInUse(state)), state.scheme());
+    return 0;
+}
+
+int toJson(const Options& o, std::ostream& err) {
+    const std::string &in = o.files[0], &outFile = o.files[1];
+    ToolUi ui;
+    FormState state(schemeFor(o, in), ui);
+    if (!load(state, ui, in, err)) return 2;
+    const std::string text = applicationJson(files::storedApplication(state.record(), files::pagesInUse(state)), state.scheme());
+    try {
+        files::replaceFile(outFile, text);
+    } catch (const files::FileError& e) {
+        err << "Unable to write to " << outFile << ": " << e.what() << "\n";
+        return 2;
+    }
+    return 0;
+}
+
+// A JSON value that the file will hold in another form (blanks trimmed, separators in a
+// commodity code, an unknown category) is worth a note: the JSON should hold stored texts.
+void noteChangedValues(const JsonDocument& parsed, const files::StoredApplication& app, const std::string& in,
+                       std::ostream& err) {
+    std::map<std::pair<std::string_view, std::string_view>, std::string_view> stored;
+    for (const auto& s : app.sections)
+        for (const auto& e : s.entries) stored[{s.section->name, e.key}] = e.value;
+    if (app.toOrg) stored[{"", files::kToOrgKey}] = *app.toOrg;
+    for (const auto& v : parsed.values) {
+        const auto it = stored.find({v.section, v.key});
+        if (it == stored.end() || it->second == v.value) continue;
+        err << in << ": " << (v.section.empty() ? "" : v.section + ".") << v.key << " \"" << v.value
+            << "\" is stored as \"" << it->second << "\"\n";
+    }
+}
+
+int fromJson(const Options& o, std::ostream& err) {
+    const std::string &in = o.files[0], &outFile = o.files[1];
+    const Scheme scheme = schemeFor(o, outFile);
+    std::optional<std::string> bytes;
+    try {
+        bytes = files::readWholeFile(in);
+    } catch (const files::FileError& e) {
+        err << "qmrtool: cannot read " << in << ": " << e.what() << "\n";
+        return 2;
+    }
+    if (!bytes) {
+        err << "qmrtool: cannot read " << in << ": No such file or directory\n";
+        return 2;
+    }
+    JsonDocument parsed;
+    try {
+        parsed = applicationDocument(json::parse(*bytes), scheme);
+    } catch (const std::exception& e) {  // json::ParseError, ConvertError
+        err << in << ": " << e.what() << "\n";
+        return 2;
+    }
+
+    ToolUi ui;
+    FormState state(scheme, ui);
+    const files::ReadOutcome r = files::readApplication(state, parsed.doc);
+    printBoxes(ui, err);
+    if (r.result != files::ReadResult::Read) {
+        err << r.message << "\n";
+        return 2;
+    }
+    const application::PageSet pages = files::pagesInUse(state);
+    for (const auto& name : parsed.sections)
+        if (!files::inUse(*files::fileSection(name), scheme, pages))
+            err << in << ": section \"" << name << "\" is not in use for kind " << state.ApplyKind() << ", left out\n";
+
+    const files::StoredApplication app = files::storedApplication(state.record(), pages);
+    noteChangedValues(parsed, app, in, err);
+    if (const auto problem = files::unstorableValue(state.record(), app)) {
+        err << problem->message << "\n";
+        return 2;
+    }
+    try {
+        files::writeApplicationFile(outFile, app);
+    } catch (const std::exception& e) {
+        err << e.what() << "\n";
+        return 2;
+    }
+    return 0;
+}
+
+int convert(const Options& o, std::ostream&, std::ostream& err) {
+    const bool inJson = endsWithNoCase(o.files[0], ".JSON"), outJson = endsWithNoCase(o.files[1], ".JSON");
+    if (inJson == outJson) return usage(err, "convert needs exactly one .json file");
+    return inJson ? fromJson(o, err) : toJson(o, err);
+}
+
+// Room for more commands (printing) in this table.
+constexpr Command kCommands[] = {
+    {"check", 1, true, check},
+    {"dump", 1, false, dump},
+    {"convert", 2, false, convert},
+};
+
+}  // namespace
+
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h" || args[0] == "help")) {
+        out << kUsage;
+        return 0;
+    }
+    if (args.empty()) return usage(err, "");
+    const Command* command = nullptr;
+    for (const auto& c : kCommands)
+        if (c.name == args[0]) command = &c;
+    if (!command) return usage(err, "unknown command \"" + args[0] + "\"");
+
+    Options o;
+    o.command = args[0];
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        const auto next = [&]() -> std::optional<std::string> {
+            if (i + 1 >= args.size()) return std::nullopt;
+            return args[++i];
+        };
+        if (a == "--scheme") {
+            const auto v = next();
+            if (v == "QMR1121")
+                o.scheme = Scheme::QMR1121;
+            else if (v == "QMR1122")
+                o.scheme = Scheme::QMR1122;
+            else
+                return usage(err, "--scheme takes QMR1121 or QMR1122");
+        } else if (a == "--all" && command->checkOptions) {
+            o.all = true;
+        } else if (a == "--today" && command->checkOptions) {
+            const auto v = next();
+            o.today = v ? parseDate(*v) : std::nullopt;
+            if (!o.today) return usage(err, "--today takes a date YYYYMMDD");
+        } else if (a.size() > 1 && a[0] == '-') {
+            return usage(err, "unknown option \"" + a + "\" for " + o.command);
+        } else {
+            o.files.push_back(a);
+        }
+    }
+    if (o.files.size() != command->files)
+        return usage(err, o.command + " takes " + (command->files == 1 ? "one file" : "two files"));
+    return command->run(o, out, err);
+}
+
+}  // namespace zuli::cli

@@ -1,0 +1,48 @@
+#include "cli/json.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace zuli::cli::json {
+namespace {
+
+TEST(Json, StringsRoundTripThroughQuote) {
+    const std::string texts[] = {"", "佐立", "a\"b\\c", "第一行\r\n第二行\t", std::string("nul\0x", 5), "\x1f<br>", "😀"};
+    for (const auto& t : texts) {
+        const Value v = parse(quote(t));
+        ASSERT_EQ(v.type, Value::Type::String);
+        EXPECT_EQ(v.text, t);
+    }
+}
+
+TEST(Json, EscapesAndSurrogatePairs) {
+    EXPECT_EQ(parse(R"("\u4f50\u7ACB\/\b\f")").text, "佐立/\b\f");
+    EXPECT_EQ(parse(R"("\ud83d\ude00")").text, "😀");
+}
+
+TEST(Json, MembersKeepTheirOrder) {
+    const Value v = parse(R"( {"b": [1, -2.5e3, true, null], "a": {}} )");
+    ASSERT_EQ(v.members.size(), 2u);
+    EXPECT_EQ(v.members[0].name, "b");
+    EXPECT_EQ(v.members[1].name, "a");
+    const auto& items = v.members[0].value.items;
+    ASSERT_EQ(items.size(), 4u);
+    EXPECT_EQ(items[1].text, "-2.5e3");
+    EXPECT_TRUE(items[2].boolean);
+    EXPECT_EQ(items[3].type, Value::Type::Null);
+}
+
+TEST(Json, RefusesWhatIsNoJson) {
+    const std::string bad[] = {
+        "",          "{",           "{\"a\" 1}",      "{\"a\":1,}",     "[1 2]",        "01",
+        "1.",        "-",           "\"a",            "\"\\x\"",        "\"\\ud83d\"",  "\"\\ude00\"",
+        "\"\\u12\"", "\"a\nb\"",    "\"\xff\"",       "\"\xc0\xaf\"",   "\"\xed\xa0\x80\"", "tru",
+        "{} {}",     "{\"a\":1,\"a\":2}", std::string(65, '[') + std::string(65, ']'),
+    };
+    for (const auto& t : bad) EXPECT_THROW(parse(t), ParseError) << t;
+    EXPECT_NO_THROW(parse(std::string(64, '[') + std::string(64, ']')));
+}
+
+}  // namespace
+}  // namespace zuli::cli::json

@@ -21,7 +21,8 @@ std::string toLogBytes(std::string_view utf8) {
     for (std::size_t i = 0; i < utf8.size();) {
         const std::size_t n = text::utf8::step(utf8, i);
         const std::string_view ch = utf8.substr(i, n);
-        out += big5::firstUnencodable(ch) == std::string_view::npos ? big5::fromUtf8(ch) : std::string("?");
+        out += big5::firstUnencodable(ch) == std::string_view::npos ? big5::fromUtf8(ch)
+                                                                    : std::string("?");
         i += n;
     }
     return out;
@@ -40,8 +41,8 @@ std::string oneLine(std::string_view text) {
 
 std::string FormatLogLine(const std::tm& when, std::string_view exeName, std::string_view text) {
     char stamp[40];
-    std::snprintf(stamp, sizeof stamp, "%04d/%02d/%02d %02d:%02d:%02d", when.tm_year + 1900, when.tm_mon + 1,
-                  when.tm_mday, when.tm_hour, when.tm_min, when.tm_sec);
+    std::snprintf(stamp, sizeof stamp, "%04d/%02d/%02d %02d:%02d:%02d", when.tm_year + 1900,
+                  when.tm_mon + 1, when.tm_mday, when.tm_hour, when.tm_min, when.tm_sec);
     std::string line = stamp;
     line += ' ';
     line += exeName;

@@ -23,7 +23,7 @@ std::string ErrorLogText(std::string_view senderClass, const std::optional<std::
                          std::string_view exceptionClass, std::string_view message);
 
 class ActionLog {
-public:
+  public:
     ActionLog() = default;
     ActionLog(std::filesystem::path file, std::string exeName);
 
@@ -42,7 +42,7 @@ public:
     // Cuts the log to its last `keep` lines when it holds more; any failure leaves it as it is.
     void Trim(std::size_t keep = kActionLogKeepLines) const noexcept;
 
-private:
+  private:
     std::filesystem::path file_;
     std::string exeName_;
 };

@@ -12,8 +12,12 @@ std::filesystem::path SettingsDirectory() {
     return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation).toStdString();
 }
 
-std::filesystem::path ExecutablePath() { return QCoreApplication::applicationFilePath().toStdString(); }
+std::filesystem::path ExecutablePath() {
+    return QCoreApplication::applicationFilePath().toStdString();
+}
 
-application::Scheme ProgramScheme() { return application::schemeFromExecutable(ExecutablePath().string()); }
+application::Scheme ProgramScheme() {
+    return application::schemeFromExecutable(ExecutablePath().string());
+}
 
 }  // namespace zuli::shell

@@ -10,11 +10,16 @@ namespace zuli::shell::texts {
 // The mode panel; empty for a mode it does not name.
 constexpr std::string_view ModeName(components::TDBMode mode) {
     switch (mode) {
-        case components::dmBrowse: return "瀏覽";
-        case components::dmAdd: return "新增";
-        case components::dmModify: return "修改";
-        case components::dmQuery: return "查詢";
-        case components::dmDelete: break;
+        case components::dmBrowse:
+            return "瀏覽";
+        case components::dmAdd:
+            return "新增";
+        case components::dmModify:
+            return "修改";
+        case components::dmQuery:
+            return "查詢";
+        case components::dmDelete:
+            break;
     }
     return {};
 }

@@ -32,7 +32,9 @@ namespace {
 // Windows alive; the first one made while none is alive is the application's main window.
 int liveWindows = 0;
 
-QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+QString qs(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
 
 QLabel* titlePanel(const char* name, const QColor& textColour, QWidget* parent) {
     auto* panel = new QLabel(parent);
@@ -73,7 +75,8 @@ struct BusyCursor {
 
 }  // namespace
 
-TfmBase::TfmBase(ProgramParams params, QWidget* parent) : QMainWindow(parent), params_(std::move(params)) {
+TfmBase::TfmBase(ProgramParams params, QWidget* parent)
+    : QMainWindow(parent), params_(std::move(params)) {
     // The launcher's block first: without it the window is not made at all.
     sharedMemory_ = std::make_unique<TSharedMemory>(kLauncherBlockName, kLauncherBlockSize);
     const bool firstWindow = liveWindows == 0;
@@ -95,8 +98,8 @@ TfmBase::TfmBase(ProgramParams params, QWidget* parent) : QMainWindow(parent), p
 
     NAV = new THCoreNavigator(frame);
     NAV->setObjectName(QStringLiteral("NAV"));
-    NAV->setVisibleButtons({tbbAdd, tbbModify, tbbDelete, tbbOK, tbbEnterQuery, tbbExecQuery, tbbPrior, tbbNext,
-                            tbbCancel, tbbClose});
+    NAV->setVisibleButtons({tbbAdd, tbbModify, tbbDelete, tbbOK, tbbEnterQuery, tbbExecQuery,
+                            tbbPrior, tbbNext, tbbCancel, tbbClose});
     NAV->setButtonWidth(112);
     NAV->setButtonHeight(25);
     NAV->setShowHotKey(true);
@@ -140,18 +143,21 @@ TfmBase::TfmBase(ProgramParams params, QWidget* parent) : QMainWindow(parent), p
     connect(NAV, &THCoreNavigator::OnDBModeChange, this, &TfmBase::navModeChange);
 
     // Parameters, caption.
-    if (const auto modified = platform::fileModifiedLocal(exe)) programDate_ = RocProgramDate(*modified);
+    if (const auto modified = platform::fileModifiedLocal(exe))
+        programDate_ = RocProgramDate(*modified);
     setWindowTitle(qs(WindowCaption(params_, programDate_)));
     windowClassName_ = params_.WindowClassName();
 
     if (firstWindow) {
-        if (!params_.Param(7).empty()) QGuiApplication::setApplicationDisplayName(qs(params_.Param(7)));
+        if (!params_.Param(7).empty())
+            QGuiApplication::setApplicationDisplayName(qs(params_.Param(7)));
         servers_ = shell::ServerList(SettingsDirectory() / kServerConfigName, params_.TestMode(),
                                      params_.TestServerSection(), TestServerAddress());
     }
 
     // Maximised; the screen's size also where no window manager maximises.
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->availableGeometry());
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
     setWindowState(Qt::WindowMaximized);
     // Key preview: the window sees the keys of its controls before they do.
     qApp->installEventFilter(this);
@@ -195,7 +201,8 @@ void TfmBase::startLaunched() {
     launcher_ = new LauncherChannel(this);
     launcher_->setObjectName(QStringLiteral("LauncherChannel"));
     connect(launcher_, &LauncherChannel::CommandReceived, this, &TfmBase::runLauncherCommand);
-    if (const auto folder = platform::userRuntimeFolder()) launcher_->Listen(*folder, windowClassName_);
+    if (const auto folder = platform::userRuntimeFolder())
+        launcher_->Listen(*folder, windowClassName_);
 }
 
 QString TfmBase::LauncherSocketPath() const {

@@ -42,7 +42,7 @@ enum class LauncherCommand;
 
 class TfmBase : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     // Throws SharedMemoryError when the launcher's block cannot be had.
     explicit TfmBase(ProgramParams params, QWidget* parent = nullptr);
     // Logs the end of a launched program; releases the style set and the shared block.
@@ -60,11 +60,12 @@ public:
     // The status line; repainted at once.
     void ShowStatus(const QString& text);
     // A beep and the error box.
-    void ErrorBox(const QString& text, components::TMsgDlgButtons buttons = {components::TMsgDlgBtn::mbOK});
-    components::TModalResult InfoBox(const QString& text,
-                                     components::TMsgDlgButtons buttons = {components::TMsgDlgBtn::mbOK});
-    components::TModalResult ConfirmBox(const QString& text,
-                                        components::TMsgDlgButtons buttons = {components::TMsgDlgBtn::mbOK});
+    void ErrorBox(const QString& text,
+                  components::TMsgDlgButtons buttons = {components::TMsgDlgBtn::mbOK});
+    components::TModalResult InfoBox(const QString& text, components::TMsgDlgButtons buttons = {
+                                                              components::TMsgDlgBtn::mbOK});
+    components::TModalResult ConfirmBox(const QString& text, components::TMsgDlgButtons buttons = {
+                                                                 components::TMsgDlgBtn::mbOK});
 
     const ProgramParams& Params() const { return params_; }
     bool ReadOnly() const { return params_.ReadOnly(); }
@@ -84,7 +85,7 @@ public:
     // Runs the creation steps that need the derived window's controls; once only.
     void FinishCreation();
 
-protected:
+  protected:
     // Run once, the first time the window is activated, under the hourglass cursor.
     virtual void FirstActivate() {}
     // Before every navigator action (true) and when the idle timer fires (false); a window with
@@ -101,7 +102,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     void startLaunched();
     void runLauncherCommand(LauncherCommand command);
     void restartIdleTimer();

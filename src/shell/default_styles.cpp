@@ -24,9 +24,9 @@ struct StyleRow {
 constexpr std::array<StyleRow, components::kStyleCount> kStyleColours{{
     {TStyleSlot::Display, QPalette::ToolTipBase},  // info background
     {TStyleSlot::InQuery, Qt::yellow},
-    {TStyleSlot::MustKeyin, Qt::cyan},  // aqua
-    {TStyleSlot::Code, Qt::green},      // lime
-    {TStyleSlot::None, QPalette::Base},  // window colour
+    {TStyleSlot::MustKeyin, Qt::cyan},       // aqua
+    {TStyleSlot::Code, Qt::green},           // lime
+    {TStyleSlot::None, QPalette::Base},      // window colour
     {TStyleSlot::Ignore, QPalette::Button},  // button face
 }};
 
@@ -34,7 +34,8 @@ constexpr std::array<StyleRow, components::kStyleCount> kStyleColours{{
 
 QFont DefaultStyleFont() {
     QFont font;
-    font.setFamilies({QString::fromUtf8(kDefaultFontFamily), QString::fromUtf8(kFallbackFontFamily)});
+    font.setFamilies(
+        {QString::fromUtf8(kDefaultFontFamily), QString::fromUtf8(kFallbackFontFamily)});
     font.setPointSize(kDefaultFontPointSize);
     return font;
 }
@@ -43,7 +44,8 @@ QColor DefaultStyleColor(TStyleSlot slot) {
     for (const StyleRow& row : kStyleColours) {
         if (row.slot != slot) continue;
         if (const auto* fixed = std::get_if<Qt::GlobalColor>(&row.colour)) return QColor(*fixed);
-        return QApplication::palette().color(QPalette::Active, std::get<QPalette::ColorRole>(row.colour));
+        return QApplication::palette().color(QPalette::Active,
+                                             std::get<QPalette::ColorRole>(row.colour));
     }
     return {};
 }

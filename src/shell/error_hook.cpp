@@ -23,7 +23,8 @@ std::optional<ActionLog>& errorLog() {
 
 std::string demangle(const char* name) {
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> plain(abi::__cxa_demangle(name, nullptr, nullptr, &status), std::free);
+    std::unique_ptr<char, void (*)(void*)> plain(
+        abi::__cxa_demangle(name, nullptr, nullptr, &status), std::free);
     return status == 0 && plain ? std::string(plain.get()) : std::string(name);
 }
 
@@ -56,8 +57,8 @@ ErrorDescription DescribeError(std::exception_ptr error) {
 
 std::string ErrorLineFor(const QObject* sender, const ErrorDescription& error) {
     if (!sender) return ErrorLogText("", std::nullopt, error.exceptionClass, error.message);
-    return ErrorLogText(ShortClassName(sender->metaObject()->className()), sender->objectName().toStdString(),
-                        error.exceptionClass, error.message);
+    return ErrorLogText(ShortClassName(sender->metaObject()->className()),
+                        sender->objectName().toStdString(), error.exceptionClass, error.message);
 }
 
 void InstallErrorLog(const ActionLog& log) { errorLog() = log; }
@@ -72,8 +73,9 @@ void HandleException(QObject* sender, std::exception_ptr error) {
     if (const auto& log = errorLog()) log->Write(ErrorLineFor(sender, d));
     QWidget* owner = nullptr;
     if (auto* w = qobject_cast<QWidget*>(sender)) owner = w->window();
-    components::ChineseMessageDlg(QString::fromStdString(d.message), components::TMsgDlgType::mtError,
-                                  {components::TMsgDlgBtn::mbOK}, owner);
+    components::ChineseMessageDlg(QString::fromStdString(d.message),
+                                  components::TMsgDlgType::mtError, {components::TMsgDlgBtn::mbOK},
+                                  owner);
 }
 
 }  // namespace zuli::shell

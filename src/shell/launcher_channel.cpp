@@ -9,12 +9,17 @@ namespace zuli::shell {
 
 LauncherCommand LauncherCommandFor(std::uint64_t word) {
     switch (word) {
-        case 0: return LauncherCommand::End;
-        case 1: return LauncherCommand::Minimise;
+        case 0:
+            return LauncherCommand::End;
+        case 1:
+            return LauncherCommand::Minimise;
         case 2:
-        case 3: return LauncherCommand::Restore;
-        case 4: return LauncherCommand::Realign;
-        default: return LauncherCommand::None;
+        case 3:
+            return LauncherCommand::Restore;
+        case 4:
+            return LauncherCommand::Realign;
+        default:
+            return LauncherCommand::None;
     }
 }
 
@@ -36,14 +41,16 @@ std::string LauncherSocketName(std::string_view windowClassName) {
     return name;
 }
 
-LauncherChannel::LauncherChannel(QObject* parent) : QObject(parent), server_(new QLocalServer(this)) {
+LauncherChannel::LauncherChannel(QObject* parent)
+    : QObject(parent), server_(new QLocalServer(this)) {
     server_->setSocketOptions(QLocalServer::UserAccessOption);
     connect(server_, &QLocalServer::newConnection, this, &LauncherChannel::acceptClients);
 }
 
 LauncherChannel::~LauncherChannel() { server_->close(); }
 
-bool LauncherChannel::Listen(const std::filesystem::path& folder, const std::string& windowClassName) {
+bool LauncherChannel::Listen(const std::filesystem::path& folder,
+                             const std::string& windowClassName) {
     const std::string name = LauncherSocketName(windowClassName);
     if (name.empty() || folder.empty()) return false;
     const QString path = QString::fromStdString((folder / name).string());

@@ -33,7 +33,7 @@ inline constexpr std::size_t kLauncherMaxLine = 32;
 
 class LauncherChannel : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit LauncherChannel(QObject* parent = nullptr);
     ~LauncherChannel() override;
 
@@ -43,10 +43,10 @@ public:
     bool Listening() const;
     QString SocketPath() const;
 
-signals:
+  signals:
     void CommandReceived(zuli::shell::LauncherCommand command);
 
-private:
+  private:
     void acceptClients();
     void readClient(QLocalSocket* client);
 

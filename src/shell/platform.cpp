@@ -19,7 +19,8 @@ int openSharedObject(const std::string& name, std::size_t size) {
         return -1;
     }
     // A launcher may have made it larger; never shrink what it uses.
-    if (static_cast<std::size_t>(st.st_size) < size && ::ftruncate(fd, static_cast<off_t>(size)) != 0) {
+    if (static_cast<std::size_t>(st.st_size) < size &&
+        ::ftruncate(fd, static_cast<off_t>(size)) != 0) {
         ::close(fd);
         return -1;
     }
@@ -62,7 +63,8 @@ bool isPrivateFolder(const std::filesystem::path& folder) {
     struct stat st {};
     // lstat: a link planted in our place must not lead our socket elsewhere.
     if (folder.empty() || ::lstat(folder.c_str(), &st) != 0) return false;
-    return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+    return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+           (st.st_mode & (S_IRWXG | S_IRWXO)) == 0;
 }
 
 std::optional<std::filesystem::path> userRuntimeFolder() {

@@ -8,7 +8,9 @@ namespace zuli::shell {
 
 namespace {
 
-bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+bool contains(std::string_view text, std::string_view part) {
+    return text.find(part) != std::string_view::npos;
+}
 
 const std::string& emptyText() {
     static const std::string empty;
@@ -26,7 +28,9 @@ const std::string& ProgramParams::Param(int n) const {
     return args_[static_cast<std::size_t>(n)];
 }
 
-bool ProgramParams::TestMode() const { return contains(Param(1), "TEST") || contains(Param(3), "測試"); }
+bool ProgramParams::TestMode() const {
+    return contains(Param(1), "TEST") || contains(Param(3), "測試");
+}
 
 bool ProgramParams::ReadOnly() const {
     const std::string& p8 = Param(8);
@@ -38,9 +42,13 @@ std::string ProgramParams::WindowClassName() const {
     return text::cutBig5(Param(6), kWindowClassNameBytes);
 }
 
-bool ProgramParams::IdleTimerWanted() const { return contains(Param(6), "RP") || contains(Param(6), "MC"); }
+bool ProgramParams::IdleTimerWanted() const {
+    return contains(Param(6), "RP") || contains(Param(6), "MC");
+}
 
-bool ProgramParams::TestServerSection() const { return !Param(7).empty() && Param(7).front() == '*'; }
+bool ProgramParams::TestServerSection() const {
+    return !Param(7).empty() && Param(7).front() == '*';
+}
 
 std::string ProgramParams::StartLogText() const {
     std::string text = "動作: 程式執行 (ParamStr: ";
@@ -54,7 +62,8 @@ std::string ProgramParams::StartLogText() const {
 
 std::string RocProgramDate(const std::tm& date) {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%.3d/%.2d/%.2d", date.tm_year + 1900 - 1911, date.tm_mon + 1, date.tm_mday);
+    std::snprintf(buf, sizeof buf, "%.3d/%.2d/%.2d", date.tm_year + 1900 - 1911, date.tm_mon + 1,
+                  date.tm_mday);
     return buf;
 }
 

@@ -16,7 +16,7 @@
 namespace zuli::shell {
 
 class ProgramParams {
-public:
+  public:
     ProgramParams() = default;
     // args[0] is the program; the rest are the parameters as given (UTF-8).
     explicit ProgramParams(std::vector<std::string> args);
@@ -43,7 +43,7 @@ public:
     // "動作: 程式執行 (ParamStr: ...)": every parameter from 0, parameter 2 hidden.
     std::string StartLogText() const;
 
-private:
+  private:
     std::vector<std::string> args_{std::string()};
 };
 

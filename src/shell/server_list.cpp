@@ -7,8 +7,8 @@
 
 namespace zuli::shell {
 
-std::vector<std::string> ServerList(const files::IniProfile& config, bool testMode, bool testSection,
-                                    std::string_view testServerAddress) {
+std::vector<std::string> ServerList(const files::IniProfile& config, bool testMode,
+                                    bool testSection, std::string_view testServerAddress) {
     std::vector<std::string> servers;
     if (testMode && !testServerAddress.empty()) servers.emplace_back(testServerAddress);
     const char* section = testMode || testSection ? kTestServerSection : kServerSection;
@@ -19,8 +19,8 @@ std::vector<std::string> ServerList(const files::IniProfile& config, bool testMo
     return servers;
 }
 
-std::vector<std::string> ServerList(const std::filesystem::path& configFile, bool testMode, bool testSection,
-                                    std::string_view testServerAddress) {
+std::vector<std::string> ServerList(const std::filesystem::path& configFile, bool testMode,
+                                    bool testSection, std::string_view testServerAddress) {
     files::IniProfile config;
     try {
         config = files::IniProfile::load(configFile);

@@ -19,12 +19,12 @@ inline constexpr int kServerKeyCount = 30;  // apserver1 to apserver30
 
 // Test mode: the fixed test server, then the test section. Otherwise the test section when
 // parameter 7 asks for it, else the normal one. Empty values are skipped.
-std::vector<std::string> ServerList(const files::IniProfile& config, bool testMode, bool testSection,
-                                    std::string_view testServerAddress);
+std::vector<std::string> ServerList(const files::IniProfile& config, bool testMode,
+                                    bool testSection, std::string_view testServerAddress);
 
 // The same from the file; a missing or unreadable file gives no servers.
-std::vector<std::string> ServerList(const std::filesystem::path& configFile, bool testMode, bool testSection,
-                                    std::string_view testServerAddress);
+std::vector<std::string> ServerList(const std::filesystem::path& configFile, bool testMode,
+                                    bool testSection, std::string_view testServerAddress);
 
 // The fixed test server: setting "TestAPServer" of the program's settings, by default
 // kDefaultTestServer.

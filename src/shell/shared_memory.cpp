@@ -4,7 +4,8 @@
 
 namespace zuli::shell {
 
-TSharedMemory::TSharedMemory(std::string name, std::size_t size) : name_(std::move(name)), size_(size) {
+TSharedMemory::TSharedMemory(std::string name, std::size_t size)
+    : name_(std::move(name)), size_(size) {
     handle_ = platform::openSharedObject(name_, size_);
     if (handle_ < 0) throw SharedMemoryError(kShmCreateError);
     memory_ = platform::mapShared(handle_, size_);

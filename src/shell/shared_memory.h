@@ -19,12 +19,12 @@ inline constexpr const char* kLauncherBlockName = "/Ostrel Execute Program Share
 inline constexpr std::size_t kLauncherBlockSize = 256;
 
 class SharedMemoryError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 class TSharedMemory {
-public:
+  public:
     // Creates (or opens) the named block and maps it. Throws SharedMemoryError.
     TSharedMemory(std::string name, std::size_t size);
     // Releases quietly; call Release() first to learn of a failure.
@@ -40,7 +40,7 @@ public:
     std::size_t Size() const { return size_; }
     const std::string& Name() const { return name_; }
 
-private:
+  private:
     std::string name_;
     std::size_t size_;
     int handle_ = -1;

@@ -1,6 +1,8 @@
 // The action log: line format, Big5 bytes, trimming to the last 3000 lines, and a log that
 // cannot be written.
 
+#include "shell/action_log.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,7 +13,6 @@
 #include <string>
 
 #include "components/big5.h"
-#include "shell/action_log.h"
 
 namespace fs = std::filesystem;
 using zuli::shell::ActionLog;
@@ -19,7 +20,7 @@ using zuli::shell::ActionLog;
 namespace {
 
 class ActionLogTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir = fs::temp_directory_path() /
               ("zuli_log_" + std::to_string(::getpid()) + "_" +
@@ -70,8 +71,9 @@ TEST_F(ActionLogTest, LineFormatInBig5WithCrLf) {
     const ActionLog log(file, "QMR1121");
     log.Write(zuli::shell::kEndLogText, when());
     log.Write("第二行", when());
-    EXPECT_EQ(zuli::big5::toUtf8(read()),
-              "2024/05/07 09:05:03 QMR1121 - 動作: 程式結束\r\n2024/05/07 09:05:03 QMR1121 - 第二行\r\n");
+    EXPECT_EQ(
+        zuli::big5::toUtf8(read()),
+        "2024/05/07 09:05:03 QMR1121 - 動作: 程式結束\r\n2024/05/07 09:05:03 QMR1121 - 第二行\r\n");
 }
 
 TEST_F(ActionLogTest, LineBreaksAndUnencodableCharactersDoNotCostTheLine) {
@@ -85,7 +87,8 @@ TEST_F(ActionLogTest, ErrorLineWithAndWithoutSenderName) {
               "錯誤: 程式執行錯誤 (SenderClassName: \"THEdit\", SenderName: \"Edit41\", "
               "ExceptionClassName: \"runtime_error\", Message: \"壞了\")");
     EXPECT_EQ(zuli::shell::ErrorLogText("Worker", std::nullopt, "Big5Error", "x"),
-              "錯誤: 程式執行錯誤 (SenderClassName: \"Worker\", ExceptionClassName: \"Big5Error\", Message: \"x\")");
+              "錯誤: 程式執行錯誤 (SenderClassName: \"Worker\", ExceptionClassName: \"Big5Error\", "
+              "Message: \"x\")");
 }
 
 TEST_F(ActionLogTest, TrimKeepsTheLastLines) {

@@ -1,6 +1,8 @@
 // How an unhandled error is described in the log: class names without namespaces, the sender's
 // name, errors that are no std::exception, and the silent abort.
 
+#include "shell/error_hook.h"
+
 #include <gtest/gtest.h>
 
 #include <QObject>
@@ -8,7 +10,6 @@
 
 #include "components/big5.h"
 #include "components/navigator_core.h"
-#include "shell/error_hook.h"
 
 using namespace zuli::shell;
 
@@ -49,5 +50,6 @@ TEST(ErrorHook, LineNamesTheSender) {
               "錯誤: 程式執行錯誤 (SenderClassName: \"QObject\", SenderName: \"Edit41\", "
               "ExceptionClassName: \"invalid_argument\", Message: \"no\")");
     EXPECT_EQ(ErrorLineFor(nullptr, e),
-              "錯誤: 程式執行錯誤 (SenderClassName: \"\", ExceptionClassName: \"invalid_argument\", Message: \"no\")");
+              "錯誤: 程式執行錯誤 (SenderClassName: \"\", ExceptionClassName: "
+              "\"invalid_argument\", Message: \"no\")");
 }

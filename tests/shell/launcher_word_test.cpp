@@ -14,19 +14,21 @@ TEST(LauncherWord, ParsesDecimalDigitsOnly) {
         const char* line;
         std::optional<std::uint64_t> word;
     } cases[] = {
-        {"0", 0},       {"1", 1},      {"4\r", 4},       {"007", 7},     {"18446744073709551615", UINT64_MAX},
-        {"", {}},       {"\r", {}},    {"-1", {}},       {"+1", {}},     {" 1", {}},
-        {"1 ", {}},     {"0x1", {}},   {"abc", {}},      {"1\r\r", {}},  {"18446744073709551616", {}},
+        {"0", 0},   {"1", 1},    {"4\r", 4},  {"007", 7},    {"18446744073709551615", UINT64_MAX},
+        {"", {}},   {"\r", {}},  {"-1", {}},  {"+1", {}},    {" 1", {}},
+        {"1 ", {}}, {"0x1", {}}, {"abc", {}}, {"1\r\r", {}}, {"18446744073709551616", {}},
     };
-    for (const Case& c : cases) EXPECT_EQ(ParseLauncherWord(c.line), c.word) << '"' << c.line << '"';
+    for (const Case& c : cases)
+        EXPECT_EQ(ParseLauncherWord(c.line), c.word) << '"' << c.line << '"';
 }
 
 TEST(LauncherWord, CommandsOfTheWords) {
     struct Case {
         std::uint64_t word;
         LauncherCommand command;
-    } cases[] = {{0, LauncherCommand::End},     {1, LauncherCommand::Minimise}, {2, LauncherCommand::Restore},
-                 {3, LauncherCommand::Restore}, {4, LauncherCommand::Realign},  {5, LauncherCommand::None},
+    } cases[] = {{0, LauncherCommand::End},     {1, LauncherCommand::Minimise},
+                 {2, LauncherCommand::Restore}, {3, LauncherCommand::Restore},
+                 {4, LauncherCommand::Realign}, {5, LauncherCommand::None},
                  {7, LauncherCommand::None},    {UINT64_MAX, LauncherCommand::None}};
     for (const Case& c : cases) EXPECT_EQ(LauncherCommandFor(c.word), c.command) << c.word;
 }

@@ -1,13 +1,14 @@
 // The scheme from the executable's name, the launcher's parameters, the caption and the start
 // line of the log.
 
+#include "shell/program_params.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "application/scheme.h"
-#include "shell/program_params.h"
 
 using namespace zuli;
 using shell::ProgramParams;
@@ -20,7 +21,8 @@ ProgramParams eight(std::vector<std::string> p) {
     return ProgramParams(args);
 }
 
-const std::vector<std::string> kEight{"TEST01", "secret", "王小明", "p4", "p5", "TESTRP01", "*系統", "QR"};
+const std::vector<std::string> kEight{"TEST01", "secret",   "王小明", "p4",
+                                      "p5",     "TESTRP01", "*系統",  "QR"};
 
 }  // namespace
 
@@ -71,7 +73,8 @@ TEST(ProgramParams, TestModeFromParameterOneOrThree) {
         {"", "測試人員", true}, {"", "王小明", false},  {"", "", false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(eight({c.p1, "", c.p3, "", "", "", "", ""}).TestMode(), c.test) << c.p1 << "|" << c.p3;
+        EXPECT_EQ(eight({c.p1, "", c.p3, "", "", "", "", ""}).TestMode(), c.test)
+            << c.p1 << "|" << c.p3;
     }
 }
 
@@ -79,7 +82,8 @@ TEST(ProgramParams, ReadOnlyOnlyWithRAtTheEnd) {
     struct Case {
         const char* p8;
         bool readOnly;
-    } cases[] = {{"R", true}, {"QR", true}, {"RQ", false}, {"r", false}, {"", false}, {"R ", false}, {"唯讀R", true}};
+    } cases[] = {{"R", true}, {"QR", true},  {"RQ", false},  {"r", false},
+                 {"", false}, {"R ", false}, {"唯讀R", true}};
     for (const Case& c : cases) {
         std::vector<std::string> p(kEight);
         p[7] = c.p8;
@@ -91,7 +95,8 @@ TEST(ProgramParams, WindowClassNameOnlyWhenLaunchedAndCut) {
     EXPECT_EQ(eight(kEight).WindowClassName(), "TESTRP01");
     // Five parameters: started by hand.
     EXPECT_EQ(ProgramParams({"/x/QMR1121", "1", "2", "3", "4", "5"}).WindowClassName(), "");
-    EXPECT_EQ(ProgramParams({"/x/QMR1121", "1", "2", "3", "4", "5", "CLS"}).WindowClassName(), "CLS");
+    EXPECT_EQ(ProgramParams({"/x/QMR1121", "1", "2", "3", "4", "5", "CLS"}).WindowClassName(),
+              "CLS");
 
     std::vector<std::string> p(kEight);
     p[5] = std::string(70, 'A');
@@ -120,19 +125,22 @@ TEST(ProgramParams, IdleTimerAndTestServers) {
 }
 
 TEST(ProgramParams, StartLineHidesParameterTwo) {
-    EXPECT_EQ(eight(kEight).StartLogText(),
-              "動作: 程式執行 (ParamStr: /opt/zuli/QMR1121 TEST01 *** 王小明 p4 p5 TESTRP01 *系統 QR )");
+    EXPECT_EQ(
+        eight(kEight).StartLogText(),
+        "動作: 程式執行 (ParamStr: /opt/zuli/QMR1121 TEST01 *** 王小明 p4 p5 TESTRP01 *系統 QR )");
     // Every parameter given is listed, also past the eighth.
     std::vector<std::string> p(kEight);
     p.push_back("extra");
     EXPECT_EQ(eight(p).StartLogText(),
-              "動作: 程式執行 (ParamStr: /opt/zuli/QMR1121 TEST01 *** 王小明 p4 p5 TESTRP01 *系統 QR extra )");
+              "動作: 程式執行 (ParamStr: /opt/zuli/QMR1121 TEST01 *** 王小明 p4 p5 TESTRP01 *系統 "
+              "QR extra )");
 }
 
 TEST(ProgramParams, CaptionAndProgramDate) {
     EXPECT_EQ(shell::WindowCaption(eight(kEight), "113/05/07"),
               "TESTRP01 *系統      作業人員：王小明 程式日期版本：113/05/07");
-    EXPECT_EQ(shell::WindowCaption(ProgramParams({"/x/QMR1121"}), ""), "       作業人員： 程式日期版本：");
+    EXPECT_EQ(shell::WindowCaption(ProgramParams({"/x/QMR1121"}), ""),
+              "       作業人員： 程式日期版本：");
 
     struct Case {
         int year, month, day;

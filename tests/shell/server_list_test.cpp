@@ -1,12 +1,13 @@
 // The server list of ZULICFG.ini: which section, in what order, and the fixed test server.
 
+#include "shell/server_list.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "files/ini_profile.h"
-#include "shell/server_list.h"
 
 using zuli::shell::ServerList;
 using List = std::vector<std::string>;
@@ -30,7 +31,8 @@ TEST(ServerList, SectionAndOrderByMode) {
         {"test mode and *", true, true, {"10.9.8.7", "test1.zuli.example", "test2.zuli.example"}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ServerList(std::filesystem::path(kConfig), c.testMode, c.testSection, "10.9.8.7"), c.servers)
+        EXPECT_EQ(ServerList(std::filesystem::path(kConfig), c.testMode, c.testSection, "10.9.8.7"),
+                  c.servers)
             << c.name;
     }
 }
@@ -39,7 +41,11 @@ TEST(ServerList, NoFileOrEmptySectionsGiveNothingButTheTestServer) {
     const std::filesystem::path missing = ZULI_TEST_DATA "/shell/no-such.ini";
     EXPECT_EQ(ServerList(missing, false, false, "10.9.8.7"), List{});
     EXPECT_EQ(ServerList(missing, true, false, "10.9.8.7"), List{"10.9.8.7"});
-    EXPECT_EQ(ServerList(zuli::files::IniProfile::parse("[APServer]\napserver1=\n"), false, false, "x"), List{});
+    EXPECT_EQ(
+        ServerList(zuli::files::IniProfile::parse("[APServer]\napserver1=\n"), false, false, "x"),
+        List{});
     // An unreadable file (bytes that are no Big5) is no list either.
-    EXPECT_EQ(ServerList(std::filesystem::path(ZULI_TEST_DATA "/shell/ZULICFG_bad.ini"), false, false, "x"), List{});
+    EXPECT_EQ(ServerList(std::filesystem::path(ZULI_TEST_DATA "/shell/ZULICFG_bad.ini"), false,
+                         false, "x"),
+              List{});
 }

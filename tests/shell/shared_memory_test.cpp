@@ -1,6 +1,8 @@
 // The launcher's shared block: created, sized, shared between mappings, released, and the exact
 // messages of its failures.
 
+#include "shell/shared_memory.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
@@ -9,8 +11,6 @@
 
 #include <cstring>
 #include <string>
-
-#include "shell/shared_memory.h"
 
 using namespace zuli::shell;
 

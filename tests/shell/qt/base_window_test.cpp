@@ -2,6 +2,8 @@
 // error hook of a launched program, the order in which keys are seen, the launcher channel, the
 // navigator's status texts, the idle timer, the close question and the first activation.
 
+#include "shell/base_window.h"
+
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -32,7 +34,6 @@
 #include "components/qt/navigator.h"
 #include "components/qt/style_set.h"
 #include "shell/application.h"
-#include "shell/base_window.h"
 #include "shell/error_hook.h"
 #include "shell/shared_memory.h"
 
@@ -45,7 +46,7 @@ namespace {
 
 // Tells the navigator of every state change at once, as a real data set does.
 class FakeSource : public INavDataSource {
-public:
+  public:
     bool active = true;
     bool bof = false, eof = false, modified = false;
 
@@ -67,13 +68,13 @@ public:
     void AddObserver(INavDataObserver* o) override { observers_.push_back(o); }
     void RemoveObserver(INavDataObserver* o) override { std::erase(observers_, o); }
 
-private:
+  private:
     TDataSetState state_ = TDataSetState::Browse;
     std::vector<INavDataObserver*> observers_;
 };
 
 class FakeCore : public INavCore {
-public:
+  public:
     FakeSource source;
     bool pending = false;  // a save leaves the record unsaved
     std::function<void()> onSave;
@@ -113,10 +114,10 @@ public:
 // Raises an error from an event handler, as a broken command would.
 class ThrowingWidget : public QWidget {
     Q_OBJECT
-public:
+  public:
     using QWidget::QWidget;
 
-protected:
+  protected:
     void customEvent(QEvent*) override { throw std::runtime_error("壞了"); }
 };
 
@@ -124,7 +125,7 @@ namespace {
 
 // A window of the program: an edit and a label in its client area.
 class TestWindow : public TfmBase {
-public:
+  public:
     explicit TestWindow(ProgramParams params) : TfmBase(std::move(params)) {
         auto* layout = new QVBoxLayout(panMain);
         edit = new THEdit(panMain);
@@ -145,7 +146,7 @@ public:
     int activations = 0;
     Qt::CursorShape cursorInHook = Qt::ArrowCursor;
 
-protected:
+  protected:
     void SetConnTorF(bool connect) override { connects << connect; }
     void FirstActivate() override {
         ++activations;
@@ -155,10 +156,10 @@ protected:
 
 // Keys that reach a control.
 class KeyRecorder : public QObject {
-public:
+  public:
     QList<int> keys;
 
-protected:
+  protected:
     bool eventFilter(QObject*, QEvent* e) override {
         if (e->type() == QEvent::KeyPress) keys << static_cast<QKeyEvent*>(e)->key();
         return false;
@@ -177,7 +178,9 @@ QStringList logLines(const QString& path) {
     return text.split("\r\n", Qt::SkipEmptyParts);
 }
 
-QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+QString qs(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
 
 }  // namespace
 
@@ -210,7 +213,7 @@ class BaseWindowTest : public QObject {
         return true;
     }
 
-private slots:
+  private slots:
     void initTestCase() {
         SetMessageDlgHook([this](QMessageBox& box) {
             boxes << box.windowTitle() + "|" + box.text();
@@ -249,16 +252,18 @@ private slots:
         QCOMPARE(::utime(exe().toLocal8Bit().constData(), &times), 0);
 
         TestWindow w(launched());
-        QCOMPARE(w.windowTitle(), QString("TESTRP01 *系統      作業人員：王小明 程式日期版本：113/05/07"));
+        QCOMPARE(w.windowTitle(),
+                 QString("TESTRP01 *系統      作業人員：王小明 程式日期版本：113/05/07"));
         QCOMPARE(QString::fromStdString(w.ProgramDate()), QString("113/05/07"));
         QVERIFY(w.windowState() & Qt::WindowMaximized);
-        for (const char* name : {"NAV", "panTitle", "panProgID", "panMsg", "panDBMode", "panMain", "TimerBeDisConn"}) {
+        for (const char* name :
+             {"NAV", "panTitle", "panProgID", "panMsg", "panDBMode", "panMain", "TimerBeDisConn"}) {
             QVERIFY2(w.findChild<QObject*>(name), name);
         }
         QCOMPARE(w.panDBMode->text(), QString("瀏覽"));
         QCOMPARE(w.NAV->VisibleButtons(),
-                 TVisibleButtons({tbbAdd, tbbModify, tbbDelete, tbbOK, tbbEnterQuery, tbbExecQuery, tbbPrior,
-                                  tbbNext, tbbCancel, tbbClose}));
+                 TVisibleButtons({tbbAdd, tbbModify, tbbDelete, tbbOK, tbbEnterQuery, tbbExecQuery,
+                                  tbbPrior, tbbNext, tbbCancel, tbbClose}));
         QCOMPARE(w.NAV->ButtonWidth(), 112);
         QCOMPARE(w.NAV->ButtonHeight(), 25);
         QVERIFY(w.NAV->ShowHotKey());
@@ -285,7 +290,8 @@ private slots:
         QCOMPARE(w.edit->Color(), QColor(Qt::green));
         w.edit->StyleLink().setControlType(ctInQuery);
         QCOMPARE(w.edit->Color(), QColor(Qt::yellow));
-        QCOMPARE(w.StyleSet()->Display().Color(), QApplication::palette().color(QPalette::ToolTipBase));
+        QCOMPARE(w.StyleSet()->Display().Color(),
+                 QApplication::palette().color(QPalette::ToolTipBase));
     }
 
     void readOnlyOnlyWhenParameterEightEndsInR() {
@@ -308,10 +314,13 @@ private slots:
             w.show();
             const QStringList lines = logLines(logFile());
             QCOMPARE(lines.size(), 1);
-            QVERIFY2(lines[0].endsWith(" QMR1121 - " + qs(launched().StartLogText())), qPrintable(lines[0]));
+            QVERIFY2(lines[0].endsWith(" QMR1121 - " + qs(launched().StartLogText())),
+                     qPrintable(lines[0]));
             QVERIFY(lines[0].contains(" *** 王小明 "));
             QVERIFY(!lines[0].contains("secret"));
-            QVERIFY(QRegularExpression("^\\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d QMR1121 - ").match(lines[0]).hasMatch());
+            QVERIFY(QRegularExpression("^\\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d QMR1121 - ")
+                        .match(lines[0])
+                        .hasMatch());
         }
         const QStringList lines = logLines(logFile());
         QCOMPARE(lines.size(), 2);
@@ -351,7 +360,8 @@ private slots:
         QCoreApplication::sendEvent(w.thrower, &event);
         QCOMPARE(boxes, QStringList{"錯誤|壞了"});
         QCOMPARE(logLines(logFile()).last().section(" - ", 1),
-                 QString("錯誤: 程式執行錯誤 (SenderClassName: \"ThrowingWidget\", SenderName: \"Thrower1\", "
+                 QString("錯誤: 程式執行錯誤 (SenderClassName: \"ThrowingWidget\", SenderName: "
+                         "\"Thrower1\", "
                          "ExceptionClassName: \"runtime_error\", Message: \"壞了\")"));
 
         // The program goes on: the next command works, the next error is handled the same way.
@@ -367,7 +377,8 @@ private slots:
         core.Edit();
         QVERIFY(w.NAV->HandleHotKey(Qt::Key_F4, Qt::NoModifier));
         QCOMPARE(boxes.last(), QString("錯誤|存檔失敗"));
-        QVERIFY(logLines(logFile()).last().contains("(SenderClassName: \"THCoreNavigator\", SenderName: \"NAV\", "));
+        QVERIFY(logLines(logFile()).last().contains(
+            "(SenderClassName: \"THCoreNavigator\", SenderName: \"NAV\", "));
         w.NAV->setCore(nullptr);
     }
 

@@ -1,0 +1,88 @@
+// Arbitrary bytes as an application file. The first byte picks the scheme and the kind the
+// window is in before the read; the rest is the file. No input may crash or trip a sanitizer;
+// whatever opens must save, and what is saved must open again to the same application.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "application/form_state.h"
+#include "components/big5.h"
+#include "files/application_file_format.h"
+#include "files/application_file_reader.h"
+#include "files/application_file_writer.h"
+#include "files/ini_profile.h"
+
+namespace {
+
+using namespace zuli;
+
+class QuietUi final : public application::FormUi {
+  public:
+    void showStatus(std::string_view) override {}
+    void errorBox(std::string_view) override {}
+    void infoBox(std::string_view) override {}
+    void plainBox(std::string_view) override {}
+    bool askYesNo(std::string_view) override { return false; }
+    void turnTo(application::Page) override {}
+    void focus(application::Control) override {}
+};
+
+std::string picture(const files::StoredApplication& app) {
+    std::string out;
+    for (const auto& s : app.sections) {
+        out.append("[").append(s.section->name).append("]\n");
+        for (const auto& e : s.entries) out.append(e.key).append("=").append(e.value).append("\n");
+    }
+    if (app.toOrg) out.append("TO_ORG=").append(*app.toOrg);
+    return out;
+}
+
+// One open and save: the stored application of the document, and the document it saves.
+struct Saved {
+    std::string picture;
+    files::IniProfile doc;
+};
+
+std::optional<Saved> openAndSave(application::Scheme scheme, int kindBefore, const files::IniProfile& doc) {
+    QuietUi ui;
+    application::FormState state(scheme, ui);
+    state.selectApplyKind(kindBefore);
+    state.radBtn();
+    if (files::readApplication(state, doc).result != files::ReadResult::Read) return std::nullopt;
+    const files::StoredApplication app = files::storedApplication(state.record(), files::pagesInUse(state));
+    if (files::unstorableValue(state.record(), app)) __builtin_trap();  // it came from Big5 text
+    Saved out{picture(app), {}};
+    files::writeApplication(out.doc, app);
+    // As a flush encodes it, and as the next open decodes it.
+    out.doc = files::IniProfile::fromBig5(big5::fromUtf8(out.doc.text()));
+    return out;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 1) return 0;
+    const auto scheme = (data[0] & 1) ? application::Scheme::QMR1122 : application::Scheme::QMR1121;
+    const int kindBefore = (data[0] >> 1) % 8;
+    const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
+
+    files::IniProfile doc;
+    try {
+        doc = files::IniProfile::fromBig5(bytes);
+    } catch (const files::IniReadError&) {
+        return 0;  // not code page 950: the reader reports it before anything else
+    }
+    const auto first = openAndSave(scheme, kindBefore, doc);
+    if (!first) return 0;
+    // What the program saved it opens again. Values are normalised once (a commodity code cut
+    // to its twelve characters may end in a blank that the next read trims); after that a
+    // save and an open change nothing.
+    const auto second = openAndSave(scheme, kindBefore, first->doc);
+    if (!second) __builtin_trap();
+    const auto third = openAndSave(scheme, kindBefore, second->doc);
+    if (!third || third->picture != second->picture) __builtin_trap();
+    return 0;
+}

@@ -21,14 +21,14 @@ constexpr ItemDef kSitesHeader[] = {
     centred(0, 40, 718, "List of Production Premises", times(10)),
 };
 
-// One site: a caption column (32 to 134) beside three rows of boxes; the bottom row is split
-// into issuer and number halves. The item text places its parts into these boxes by its
-// leading blanks and line breaks.
+// One site: a caption column (32 to 134) beside three rows of boxes, wide enough for a line of
+// 20 blanks and 69 bytes at 12 points; the bottom row is split into issuer and number halves.
+// The item text places its parts into these boxes by its leading blanks and line breaks.
 constexpr ItemDef kSitesList[] = {
-    rect(32, 0, 668, 240),
+    rect(32, 0, 684, 240),
     vrule(134, 0, 240),
-    hrule(32, 63, 668),
-    hrule(32, 152, 668),
+    hrule(32, 63, 684),
+    hrule(32, 152, 684),
     vrule(431, 152, 88),
     vrule(539, 152, 88),
     text(38, 12, "廠場名稱", k11),

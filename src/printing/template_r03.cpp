@@ -1,7 +1,7 @@
 // Internal-control declaration (mode 1 of the commodity scheme).
 
-#include "printing/letters.h"
 #include "printing/letter_templates.h"
+#include "printing/letters.h"
 #include "printing/template_items.h"
 
 namespace zuli::printing {
@@ -9,6 +9,8 @@ namespace {
 
 using namespace items;
 
+// Lines stand at their millimetres from the paper's top edge (row); where two lines would touch,
+// they sit up to half a millimetre apart from the whole millimetre.
 constexpr ItemDef kTitle[] = {
     centred(0, row(12), 718, "自行管制聲明書", kaiBold(20)),
     centred(0, row(21), 718, "Declaration of Internal-Control Module", times(12)),
@@ -16,9 +18,18 @@ constexpr ItemDef kTitle[] = {
     text(40, row(38), "(模式一)商品，必採各項品質管理措施，並確保所同意登錄之產品", kai(16)),
     text(40, row(44), "於生產時符合貴局公告指定標準及相關技術規範，絕無不符本保證", kai(16)),
     text(40, row(50), "事項。商品資料如下：", kai(16)),
-    fitted(40, row(57), 672, "We hereby certify that if our application for Internal-Control Module of Registration of Product", times(10)),
-    fitted(40, row(61), 672, "Certification is approved, we will adopt any quality control measure to assure the above product to fulfill designated", times(10)),
-    fitted(40, row(65), 672, "standards and relevant technical requirements. The details of commodities are as follows:", times(10)),
+    fitted(40, row(57), 672,
+           "We hereby certify that if our application for Internal-Control Module of Registration "
+           "of Product",
+           times(10)),
+    fitted(40, row(61), 672,
+           "Certification is approved, we will adopt any quality control measure to assure the "
+           "above product to fulfill designated",
+           times(10)),
+    fitted(
+        40, row(65), 672,
+        "standards and relevant technical requirements. The details of commodities are as follows:",
+        times(10)),
     text(40, row(76), "一、商品分類號列：", kai(16)),
     label("QRLabel17", 240, row(76), 470, kai(16), "空白"),
     hrule(238, row(76) + 24, 474),
@@ -44,25 +55,34 @@ constexpr ItemDef kTitle[] = {
     hrule(193, row(138) + 24, 519),
     text(83, row(144), "Series Type", times(10)),
     text(83, row(153), "倘因違反本聲明書所保證之內容，本申請人願意擔負起所有相", kai(16)),
-    text(40, row(158), "關法律責任，並負責對不符聲明之商品，於貴局通知期限內回收，", kai(16)),
+    text(40, row(158.477), "關法律責任，並負責對不符聲明之商品，於貴局通知期限內回收，", kai(16)),
     text(40, row(164), "逾期未能回收者，同意依商品檢驗法第六十條第一項第一款規定核", kai(16)),
     text(40, row(170), "處。", kai(16)),
-    fitted(40, row(177), 672, "If we violate this declaration, we agree to take the legal responsibilities and will recall the said", times(10)),
-    fitted(40, row(181), 672, "non-conformity commodity within a givin time limit. If we further failed this recall, we also agree to accept the", times(10)),
-    fitted(40, row(185), 672, "penalties in accordance with the provisions of Article 60, Paragraph 1, Item 1 under The Commodity Inspection Act.", times(10)),
+    fitted(40, row(177), 672,
+           "If we violate this declaration, we agree to take the legal responsibilities and will "
+           "recall the said",
+           times(10)),
+    fitted(40, row(181), 672,
+           "non-conformity commodity within a givin time limit. If we further failed this recall, "
+           "we also agree to accept the",
+           times(10)),
+    fitted(40, row(185), 672,
+           "penalties in accordance with the provisions of Article 60, Paragraph 1, Item 1 under "
+           "The Commodity Inspection Act.",
+           times(10)),
     text(83, row(195), "此致", kai(16)),
     label("QRLabel26", 40, row(203), 670, kai(16), "佐立署"),
     label("QRLabel29", 40, row(212), 670, times(10), "To:ZULI"),
-    text(250, row(225), "申 請 人：", kai(16)),
-    label("QRLabel38", 360, row(225), 352, kai(16), "空白"),
-    hrule(358, row(225) + 24, 356),
-    text(250, row(230), "Applicant:", times(10)),
-    text(250, row(237), "負 責 人：", kai(16)),
-    label("QRLabel39", 360, row(237), 250, kai(16), "空白"),
-    hrule(358, row(237) + 24, 254),
-    text(630, row(237), "(簽章)", kai(14)),
-    text(250, row(242), "Person in charge", times(10)),
-    fitted(630, row(242), 82, "(signature)", times(10)),
+    text(250, row(224.674), "申 請 人：", kai(16)),
+    label("QRLabel38", 360, row(224.674), 352, kai(16), "空白"),
+    hrule(358, row(224.674) + 24, 356),
+    text(250, row(230.5), "Applicant:", times(10)),
+    text(250, row(236.674), "負 責 人：", kai(16)),
+    label("QRLabel39", 360, row(236.674), 250, kai(16), "空白"),
+    hrule(358, row(236.674) + 24, 254),
+    text(630, row(236.674), "(簽章)", kai(14)),
+    text(250, row(242.5), "Person in charge", times(10)),
+    fitted(630, row(242.5), 82, "(signature)", times(10)),
     text(100, row(261), "中 華 民 國 　　　　　 年 　 　 月 　 　 　 日", kai(16)),
     labelLine("lbl_y", 228, row(261), 117, 24, kai(16), Align::Centre, "一百一十一"),
     labelLine("lbl_m", 367, row(261), 74, 24, kai(16), Align::Centre, "十 二"),
@@ -77,6 +97,7 @@ constexpr BandDef kBands[] = {{BandKind::Title, 1044, kTitle}};
 
 }  // namespace
 
-const TemplateDef Tqmr1121_r03{"Tqmr1121_r03", "自行管制聲明書", kBands, {}, internalControlFontRule};
+const TemplateDef Tqmr1121_r03{
+    "Tqmr1121_r03", "自行管制聲明書", kBands, {}, internalControlFontRule};
 
 }  // namespace zuli::printing

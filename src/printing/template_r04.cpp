@@ -1,8 +1,8 @@
 // Declaration of conformity to type, commodity scheme; its date is left for the applicant to
 // write in.
 
-#include "printing/letters.h"
 #include "printing/letter_templates.h"
+#include "printing/letters.h"
 #include "printing/template_items.h"
 
 namespace zuli::printing {
@@ -10,6 +10,8 @@ namespace {
 
 using namespace items;
 
+// Lines stand at their millimetres from the paper's top edge (row); where two lines would touch,
+// they sit up to half a millimetre apart from the whole millimetre.
 constexpr ItemDef kTitle[] = {
     centred(0, row(12), 718, "符合型式聲明書", kaiBold(20)),
     centred(0, row(21), 718, "Declaration of Conformity to Type", times(12)),
@@ -17,9 +19,16 @@ constexpr ItemDef kTitle[] = {
     text(40, row(38), "品，必採各項品質管理措施，並確保所同意登錄之產品，於生產時", kai(16)),
     text(40, row(44), "與型式試驗報告之原型式一致。", kai(16)),
     text(349, row(44), "商品資料如下：", kai(16)),
-    fitted(40, row(52), 672, "I hereby declare that the products described below registered under the ZULI's Registration of Product Certification Scheme", times(10)),
-    fitted(40, row(56), 672, "by following the appropriate modules are subject to the necessary quality management measures and assure that they are ", times(10)),
-    text(40, row(60), "identical to the prototype which is the subject of the test report.", times(10)),
+    fitted(40, row(52), 672,
+           "I hereby declare that the products described below registered under the ZULI's "
+           "Registration of Product Certification Scheme",
+           times(10)),
+    fitted(40, row(56), 672,
+           "by following the appropriate modules are subject to the necessary quality management "
+           "measures and assure that they are ",
+           times(10)),
+    text(40, row(60), "identical to the prototype which is the subject of the test report.",
+         times(10)),
     text(40, row(72), "一、商品分類號列：", kai(16)),
     label("QRLabel17", 240, row(72), 470, kai(16), "空白"),
     hrule(238, row(72) + 24, 474),
@@ -45,8 +54,10 @@ constexpr ItemDef kTitle[] = {
     hrule(193, row(133) + 24, 519),
     text(83, row(140), "Series of the Type", times(10)),
     text(83, row(149), "倘因違反本聲明書所保證之內容，本申請人願意擔負起所有相", kai(16)),
-    text(40, row(154), "關法律責任。", kai(16)),
-    text(40, row(165), "Where violations of this declaration occur, I agree to take the legal responsibilities", times(10)),
+    text(40, row(154.477), "關法律責任。", kai(16)),
+    text(40, row(165),
+         "Where violations of this declaration occur, I agree to take the legal responsibilities",
+         times(10)),
     text(83, row(193), "此致", kai(16)),
     label("QRLabel26", 40, row(201), 670, kai(16), "佐立署"),
     label("QRLabel29", 40, row(210), 670, times(10), "To:ZULI"),
@@ -54,12 +65,12 @@ constexpr ItemDef kTitle[] = {
     label("QRLabel38", 360, row(222), 352, kai(16), "空白"),
     hrule(358, row(222) + 24, 356),
     text(250, row(228), "Applicant:", times(10)),
-    text(250, row(235), "負 責 人：", kai(16)),
-    label("QRLabel39", 360, row(235), 250, kai(16), "空白"),
-    hrule(358, row(235) + 24, 254),
-    text(630, row(235), "(簽章)", kai(14)),
-    text(250, row(240), "Person in charge", times(10)),
-    fitted(630, row(240), 82, "(signature)", times(10)),
+    text(250, row(234.674), "負 責 人：", kai(16)),
+    label("QRLabel39", 360, row(234.674), 250, kai(16), "空白"),
+    hrule(358, row(234.674) + 24, 254),
+    text(630, row(234.674), "(簽章)", kai(14)),
+    text(250, row(240.5), "Person in charge", times(10)),
+    fitted(630, row(240.5), 82, "(signature)", times(10)),
     text(100, row(259), "中 華 民 國 　　　　　 年 　 　   月 　 　 　日", kai(16)),
     labelLine("lbl_y", 228, row(259), 117, 24, kai(16), Align::Centre, " "),
     labelLine("lbl_m", 367, row(259), 96, 24, kai(16), Align::Centre, " "),

@@ -8,11 +8,15 @@ namespace {
 
 using namespace items;
 
+// Lines stand at their millimetres from the paper's top edge (row); where two lines would touch,
+// they sit up to half a millimetre apart from the whole millimetre.
 constexpr ItemDef kTitle[] = {
     centred(0, row(11), 718, "申請自願性產品驗證應檢附文件", kaiBold(20)),
-    centred(0, row(19), 718, "List of Attachments to the Application for Voluntary Product Certification", times(12)),
+    centred(0, row(19), 718,
+            "List of Attachments to the Application for Voluntary Product Certification",
+            times(12)),
     text(20, row(28), "一、基本文件：", kai(14)),
-    text(20, row(33), "Basic documents", times(8)),
+    text(20, row(33.1664), "Basic documents", times(8)),
     text(40, row(39), "□自願性產品驗證申請書", kai(12)),
     text(56, row(45), "Application form", times(8)),
     text(40, row(51), "□申請人：", kai(12)),
@@ -57,9 +61,14 @@ constexpr ItemDef kTitle[] = {
     text(20, row(253), "六、備註", kai(14)),
     text(110, row(253), "Remarks", times(8)),
     text(40, row(261), "1.應繳證件必須齊備，否則恕難受理。", kai(10)),
-    text(53, row(266), "All necessary documents shall be presented; otherwise the application will not be accepted.", times(8)),
+    text(53, row(266),
+         "All necessary documents shall be presented; otherwise the application will not be "
+         "accepted.",
+         times(8)),
     text(40, row(272), "2.無論通過與否，繳驗之文件概不退還。", kai(10)),
-    text(53, row(277), "Whether the application is approved or not, the documents will not be returned.", times(8)),
+    text(53, row(277),
+         "Whether the application is approved or not, the documents will not be returned.",
+         times(8)),
 };
 
 constexpr BandDef kBands[] = {{BandKind::Title, 1043, kTitle}};

@@ -1,0 +1,42 @@
+#include "printing/qt/job_output.h"
+
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+
+#include "printing/qt/print_output.h"
+
+namespace zuli::printing {
+
+namespace {
+
+QString titleOf(const PrintJob& job) {
+    if (job.parts.empty()) return {};
+    const std::string_view name = job.parts.front().templateName;
+    for (const auto& group : {allTemplates(), letterTemplates()})
+        for (const TemplateDef* t : group)
+            if (t->name == name)
+                return QString::fromUtf8(t->title.data(), qsizetype(t->title.size()));
+    return {};
+}
+
+}  // namespace
+
+bool writeJobPdf(const PrintJob& job, const QString& path, QString* error) {
+    if (job.empty()) {
+        if (error) *error = QStringLiteral("the job has no page; nothing was written");
+        return false;
+    }
+    return writePdf(job.pages, path, error, titleOf(job));
+}
+
+void previewJob(const PrintJob& job, QWidget* parent) {
+    QPrinter printer(QPrinter::HighResolution);
+    configurePrinter(printer);
+    QPrintPreviewDialog dialog(&printer, parent);
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&job](QPrinter* p) {
+        if (!job.empty()) paintPages(job.pages, *p);
+    });
+    dialog.exec();
+}
+
+}  // namespace zuli::printing

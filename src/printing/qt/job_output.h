@@ -1,0 +1,21 @@
+#pragma once
+// A print job to a PDF file or to the print preview from which the user prints.
+
+#include <QString>
+
+#include "printing/job_assembly.h"
+
+class QWidget;
+
+namespace zuli::printing {
+
+// The job's pages as one PDF file with every font embedded, titled after the job's first
+// template. A job without pages writes nothing (PDF has no empty document): false, with
+// `error` saying so, and a file already at `path` stays as it was; so does one when writing
+// fails.
+bool writeJobPdf(const PrintJob& job, const QString& path, QString* error = nullptr);
+
+// Opens the preview (modal) with the job's settings; an empty job shows no page.
+void previewJob(const PrintJob& job, QWidget* parent = nullptr);
+
+}  // namespace zuli::printing

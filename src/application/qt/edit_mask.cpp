@@ -41,7 +41,8 @@ EditMask::EditMask(std::string_view mask, std::size_t maxPositions) {
             blank_ = QString::fromUtf8(rest.substr(second + 1).data(), 1).front();
     }
     const QString p = QString::fromUtf8(pattern.data(), static_cast<qsizetype>(pattern.size()));
-    for (qsizetype i = 0; i < p.size() && positions_.size() < maxPositions; ++i) {
+    std::size_t inputs = 0;
+    for (qsizetype i = 0; i < p.size() && inputs < maxPositions; ++i) {
         const QChar c = p[i];
         if (c == QLatin1Char('!') || c == QLatin1Char('>') || c == QLatin1Char('<')) continue;  // no position
         if (c == QLatin1Char('\\') && i + 1 < p.size()) {
@@ -53,10 +54,13 @@ EditMask::EditMask(std::string_view mask, std::size_t maxPositions) {
             continue;
         }
         const QChar q = c.unicode() < 0x80 ? qtInputChar(static_cast<char>(c.unicode())) : QChar();
-        if (!q.isNull())
+        if (!q.isNull()) {
             positions_.push_back({true, q});
-        else
+            ++inputs;
+        }
+        else {
             positions_.push_back({false, c});
+        }
     }
 }
 
@@ -101,12 +105,14 @@ QString EditMask::shown(std::string_view value) const {
             out += c == QLatin1Char(' ') ? blank_ : c;
     }
     // What the mask fills in by itself is left to it: a blank cannot stand in a required
-    // position of a text given to the edit.
-    while (!out.isEmpty()) {
-        const qsizetype i = out.size() - 1;
-        if (out[i] != blank_ && (positions_[static_cast<std::size_t>(i)].input || out[i] != positions_[static_cast<std::size_t>(i)].ch)) break;
-        out.chop(1);
+    // position of a text given to the edit. The text ends after the last typed character and
+    // the separators that follow it.
+    qsizetype end = 0;
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        if (positions_[static_cast<std::size_t>(i)].input && out[i] != blank_) end = i + 1;
     }
+    while (end > 0 && end < out.size() && !positions_[static_cast<std::size_t>(end)].input) ++end;
+    out.truncate(end);
     return out;
 }
 

@@ -13,8 +13,9 @@ namespace zuli::application {
 
 class EditMask {
 public:
-    // maxPositions cuts the pattern (a field whose limit is shorter than its mask).
-    explicit EditMask(std::string_view mask, std::size_t maxPositions = std::string_view::npos);
+    // maxInputs cuts the pattern after that many input positions (a field whose limit is
+    // shorter than its mask).
+    explicit EditMask(std::string_view mask, std::size_t maxInputs = std::string_view::npos);
 
     // The pattern for QLineEdit::setInputMask; ">" in front turns typed letters into capitals.
     QString inputMask(bool upperCase) const;

@@ -102,7 +102,8 @@ FieldWidgets::FieldWidgets(Scheme scheme) : scheme_(scheme) {
         if (!f.hint.empty()) w->setToolTip(qstr(f.hint));
         widgets_[i] = w;
 
-        auto* label = new QLabel(qstr(f.label));
+        // The category list is captioned as its page in the scheme ("產品名稱" in QMR1122).
+        auto* label = new QLabel(qstr(f.control == Control::HCodeBox5 ? schemeTexts(scheme).productPageCaption : f.label));
         const std::string_view name = labelName(f.control);
         label->setObjectName(name.empty() ? QStringLiteral("lbl") + qstr(f.name) : qstr(name));
         label->setBuddy(w);

@@ -35,6 +35,8 @@ QWidget* Builder::sheet(Page page, QTabWidget* control, bool scrolling) {
         auto* area = new QScrollArea;
         area->setWidgetResizable(true);
         area->setFrameShape(QFrame::NoFrame);
+        // A click on the page or on a list button must not take the focus from the field.
+        area->setFocusPolicy(Qt::NoFocus);
         content = new QWidget;
         area->setWidget(content);
         tab = area;

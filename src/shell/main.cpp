@@ -10,6 +10,7 @@
 #include "shell/app_paths.h"
 #include "shell/application.h"
 #include "shell/main_window.h"
+#include "shell/main_window_shots.h"
 
 int main(int argc, char** argv) {
     using namespace zuli;
@@ -33,5 +34,6 @@ int main(int argc, char** argv) {
     auto templates = std::make_unique<printing::PrintTemplates>();
     window->setTemplates(templates.get());
     window->show();
+    shell::ScheduleScreenshots(*window);
     return app.exec();
 }

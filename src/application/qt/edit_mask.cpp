@@ -76,6 +76,12 @@ QString EditMask::inputMask(bool upperCase) const {
     return out;
 }
 
+QString EditMask::placeholder() const {
+    QString out;
+    for (const Position& p : positions_) out += p.input ? blank_ : p.ch;
+    return out;
+}
+
 std::string EditMask::value(const QString& shown) const {
     QString out;
     for (std::size_t i = 0; i < positions_.size(); ++i) {

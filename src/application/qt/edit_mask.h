@@ -23,6 +23,8 @@ public:
     bool literalsInValue() const { return literalsInValue_; }
     QChar blank() const { return blank_; }
     std::size_t positions() const { return positions_.size(); }
+    // The empty edit as shown: separators in place, blanks elsewhere.
+    QString placeholder() const;
 
     // The value of a shown text: the typed characters (and the separators when they belong to
     // the value), an empty position read as a blank.

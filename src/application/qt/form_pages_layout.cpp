@@ -54,7 +54,9 @@ void Builder::size(Control c) {
     QWidget* w = fields.widget(c);
     switch (f.kind) {
         case ControlKind::MaskEdit:
-            w->setFixedWidth(cw * (static_cast<int>(fields.mask(c)->positions()) + 3));
+            // Wide separators ("年") take more room than digits.
+            w->setFixedWidth(std::max(cw * (static_cast<int>(fields.mask(c)->positions()) + 3),
+                                      w->fontMetrics().horizontalAdvance(fields.mask(c)->placeholder()) + cw * 3));
             return;
         case ControlKind::Edit: {
             const int limit = static_cast<int>(fieldLimit(c, scheme));

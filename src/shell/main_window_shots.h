@@ -1,0 +1,16 @@
+#pragma once
+// A look at every page without clicking through them: with ZULI_SCREENSHOTS set to a folder,
+// the program (optionally after reading ZULI_SCREENSHOTS_FILE) turns to each page of its
+// scheme, writes the window to a PNG file per page and ends. For the README and for checking
+// the layout after changes.
+
+class QString;
+
+namespace zuli::shell {
+
+class TfmBase1;
+
+// True when the environment asks for the screenshots; they are taken once the event loop runs.
+bool ScheduleScreenshots(TfmBase1& window);
+
+}  // namespace zuli::shell

@@ -14,6 +14,7 @@
 #include "components/text.h"
 #include "files/application_file_format.h"
 #include "files/file_messages.h"
+#include "files/platform_file.h"
 
 namespace zuli::files {
 
@@ -54,6 +55,13 @@ std::optional<int> toInt(std::string_view s) {
     return static_cast<int>(v);
 }
 
+bool sevenDigits(std::string_view s) {
+    if (s.size() != 7) return false;
+    for (char c : s)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
 // The pages in use once the file's kind is selected: the selection and pages are copied onto
 // a scratch state, which then selects the kind exactly as the window will.
 PageSet pagesAfterKind(const FormState& state, int kind) {
@@ -86,7 +94,9 @@ struct ParsedApplication {
 
 class Parser {
   public:
-    Parser(const FormState& state, const IniProfile& doc) : state_(state), doc_(doc) {}
+    // maxRows: no list can hold more rows than the file has lines.
+    Parser(const FormState& state, const IniProfile& doc, std::size_t maxRows)
+        : state_(state), doc_(doc), maxRows_(maxRows) {}
 
     ParsedApplication run() {
         ParsedApplication out;
@@ -113,7 +123,11 @@ class Parser {
 
   private:
     std::string read(std::string_view section, std::string_view key) const {
-        return text::trim(doc_.read(section, key));
+        std::string v = doc_.read(section, key);
+        // The profile read trims already; only a quoted value can still carry blanks.
+        if (!v.empty() && (static_cast<unsigned char>(v.front()) <= 0x20 || static_cast<unsigned char>(v.back()) <= 0x20))
+            v = text::trim(v);
+        return v;
     }
 
     static int number(std::string_view section, std::string_view key, const std::string& value) {
@@ -141,9 +155,9 @@ class Parser {
         const std::string countText = doc_.hasKey(s.name, info.countKey) ? read(s.name, info.countKey) : "0";
         const int count = number(s.name, info.countKey, countText);
         if (count <= 0) return out;
-        // Rows beyond the keys the section holds could only be empty: a count like that is
+        // More rows than the file has lines could only be empty ones: a count like that is
         // damage, and would cost memory without end.
-        if (static_cast<std::size_t>(count) > doc_.keys(s.name).size())
+        if (static_cast<std::size_t>(count) > maxRows_)
             throw ReadFailure{messages::countBeyondFile(s.name, info.countKey, countText)};
 
         std::size_t columns[16] = {};
@@ -177,6 +191,9 @@ class Parser {
 
     std::string date(const FileSection& s, std::string_view key, const std::string& value) {
         if (value.empty()) return value;
+        // A real day in seven digits comes out of the conversion with its slashes put in.
+        if (sevenDigits(value) && calendar::IsRocDate(value))
+            return value.substr(0, 3) + "/" + value.substr(3, 2) + "/" + value.substr(5, 2);
         calendar::Converted c;
         try {
             c = calendar::ConvertDate(value, 0, 7);
@@ -191,6 +208,7 @@ class Parser {
 
     const FormState& state_;
     const IniProfile& doc_;
+    std::size_t maxRows_;
 };
 
 // Replays the window's reading with values that are known to be good.
@@ -221,22 +239,28 @@ void apply(FormState& state, ParsedApplication& p) {
     if (p.institution) record.setText(Control::HiComboBox1, std::move(*p.institution));
 }
 
+// Lines of a text, counted generously (a CR LF counts twice).
+std::size_t lineBound(std::string_view text) {
+    std::size_t n = 1;
+    for (char c : text)
+        if (c == '\n' || c == '\r') ++n;
+    return n;
+}
+
 ReadOutcome failed(FormState& state, std::string_view reason) {
     ReadOutcome out{ReadResult::Failed, std::string(messages::ReadFailed) + std::string(reason)};
     state.showStatus(out.message);
     return out;
 }
 
-}  // namespace
-
-ReadOutcome readApplication(FormState& state, const IniProfile& doc) {
+ReadOutcome readDocument(FormState& state, const IniProfile& doc, std::size_t maxRows) {
     if (text::trim(doc.read(kVersionSection, kVersionKey)) != kVersion) {
         state.errorBox(messages::VersionMismatch);
         return {ReadResult::VersionMismatch, std::string(messages::VersionMismatch)};
     }
     ParsedApplication parsed;
     try {
-        parsed = Parser(state, doc).run();
+        parsed = Parser(state, doc, maxRows).run();
     } catch (const ReadFailure& f) {
         return failed(state, f.reason);
     }
@@ -245,15 +269,28 @@ ReadOutcome readApplication(FormState& state, const IniProfile& doc) {
     return {ReadResult::Read, std::string(messages::ReadDone)};
 }
 
+}  // namespace
+
+ReadOutcome readApplication(FormState& state, const IniProfile& doc) {
+    return readDocument(state, doc, lineBound(doc.text()));
+}
+
 ReadOutcome ReadFromFile(FormState& state, const std::string& fileName) {
     if (fileName.empty()) return {};
+    std::optional<std::string> bytes;
+    try {
+        bytes = readWholeFile(fileName);
+    } catch (const FileError& e) {
+        return failed(state, "Unable to read " + fileName + ": " + e.what());
+    }
+    if (!bytes) return readDocument(state, IniProfile(), 1);  // no file: no version
     IniProfile doc;
     try {
-        doc = IniProfile::load(fileName);
+        doc = IniProfile::fromBig5(*bytes);
     } catch (const IniReadError& e) {
-        return failed(state, e.what());
+        return failed(state, fileName + ": " + e.what());
     }
-    return readApplication(state, doc);
+    return readDocument(state, doc, lineBound(*bytes));
 }
 
 }  // namespace zuli::files

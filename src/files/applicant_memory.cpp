@@ -64,21 +64,41 @@ long long total(const IniProfile& doc, const std::filesystem::path& file) {
     return n;
 }
 
+// The entry number of a section name "APPLY_DATA<n>" as the profile functions would find it
+// (any letter case, n in plain decimal), or 0.
+long long entryNumber(std::string_view section) {
+    if (section.size() <= kEntryPrefix.size() || text::upperAscii(section.substr(0, kEntryPrefix.size())) != kEntryPrefix)
+        return 0;
+    const std::string_view digits = section.substr(kEntryPrefix.size());
+    if (digits.front() == '0') return 0;
+    long long n = 0;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+    return ec == std::errc() && end == digits.data() + digits.size() ? n : 0;
+}
+
+// The lowest entry from 1 to `count` whose number equals regno exactly; 0 when none does.
+// Walking the sections present, not 1..count, keeps a damaged count from taking forever.
+long long findEntry(const IniProfile& doc, long long count, std::string_view regno) {
+    long long found = 0;
+    for (const std::string& section : doc.sections()) {
+        const long long n = entryNumber(section);
+        if (n >= 1 && n <= count && (found == 0 || n < found) && doc.read(section, kRegno) == regno) found = n;
+    }
+    return found;
+}
+
 }  // namespace
 
 ApplicantMemoryFile::ApplicantMemoryFile(std::filesystem::path file) : file_(std::move(file)) {}
 
 std::optional<ApplicantParticulars> ApplicantMemoryFile::recall(std::string_view regno) {
     const IniProfile doc = loadMemory(file_);
-    const long long n = total(doc, file_);
-    for (long long i = 1; i <= n; ++i) {
-        const std::string section = entrySection(i);
-        if (doc.read(section, kRegno) != regno) continue;
-        ApplicantParticulars out;
-        for (const MemoryKey& k : kKeys) out.*k.member = doc.read(section, k.key);
-        return out;
-    }
-    return std::nullopt;
+    const long long n = findEntry(doc, total(doc, file_), regno);
+    if (n == 0) return std::nullopt;
+    const std::string section = entrySection(n);
+    ApplicantParticulars out;
+    for (const MemoryKey& k : kKeys) out.*k.member = doc.read(section, k.key);
+    return out;
 }
 
 void ApplicantMemoryFile::remember(const ApplicantParticulars& applicant, std::string_view match) {
@@ -97,8 +117,7 @@ void ApplicantMemoryFile::remember(const ApplicantParticulars& applicant, std::s
     IniProfile doc = loadMemory(file_);
     const long long n = total(doc, file_);
     std::string section;
-    for (long long i = 1; i <= n && section.empty(); ++i)
-        if (doc.read(entrySection(i), kRegno) == match) section = entrySection(i);
+    if (const long long found = findEntry(doc, n, match)) section = entrySection(found);
     if (section.empty()) {
         doc.write(kCountSection, kCountKey, std::to_string(n + 1));
         section = entrySection(n + 1);

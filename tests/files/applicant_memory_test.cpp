@@ -72,6 +72,19 @@ TEST_F(ApplicantMemoryTest, TheFirstOfDuplicateEntriesWins) {
     EXPECT_EQ(doc.read("DATA_COUNT", "Total"), "3");
 }
 
+TEST_F(ApplicantMemoryTest, EntriesAreFoundByTheirSectionNamesAsTheProfileFunctionsDo) {
+    // A huge count must not mean a walk over two billion sections.
+    spit(file(), big5File("[DATA_COUNT]\nTotal=2000000000\n[APPLY_DATA03]\nRegno=1\n[apply_data7]\nRegno=1\nCompany=七\n"
+                          "[APPLY_DATA5]\nRegno=2\n"));
+    ApplicantMemoryFile memory(file());
+    EXPECT_EQ(memory.recall("1")->Company, "七");  // "APPLY_DATA03" is not entry 3
+    EXPECT_EQ(memory.recall("2")->Regno, "2");
+    memory.remember(applicant("3"), "3");
+    const IniProfile doc = IniProfile::load(file());
+    EXPECT_EQ(doc.read("DATA_COUNT", "Total"), "2000000001");
+    EXPECT_EQ(doc.read("APPLY_DATA2000000001", "Regno"), "3");
+}
+
 TEST_F(ApplicantMemoryTest, AMissingFileOrCountIsAnEmptyMemory) {
     ApplicantMemoryFile missing(dir_ / "sub" / "QMR1122.ini");
     EXPECT_FALSE(missing.recall("12345675"));

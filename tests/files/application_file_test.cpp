@@ -373,6 +373,23 @@ TEST_F(ApplicationFileTest, ReadingSelectsKindModeAndInstitution) {
     }
 }
 
+TEST_F(ApplicationFileTest, ReApplicationReadsThePagesThePreviousChoiceLeft) {
+    spit(path("A.WLD"), big5File("[VERSION]\nVer=1.0\n[APPLY_KIND]\nKIND=4\n[PRODUCET_DATA]\nMODULE=1\n"
+                                 "[CASECHANGE_DATA]\nCASECHANGE_COUNT=1\nCASECHANGE_C1=02\n"));
+    struct Case {
+        int subKindBefore;
+        bool changePages;
+    };
+    for (const Case c : {Case{2, true}, Case{0, false}}) {
+        Form f(B);
+        f->clickSubKind(c.subKindBefore);  // under RadioButton1: only the item moves
+        ASSERT_EQ(ReadFromFile(f.form, path("A.WLD")).result, ReadResult::Read);
+        EXPECT_EQ(f->ApplyKind(), 4);
+        EXPECT_EQ(f->pageShown(Page::TabSheet3), c.changePages);
+        EXPECT_EQ(f->list(ListId::AdvSG6).dataRowCount(), c.changePages ? 1u : 0u);
+    }
+}
+
 TEST_F(ApplicationFileTest, RestoredValueForms) {
     spit(path("A.QMR"),
          big5File("[VERSION]\nVer=1.0\n[APPLY_KIND]\nKIND=7\nAPPLY_NO=CI\n"

@@ -108,7 +108,10 @@ bool Autosave::eventFilter(QObject* watched, QEvent* event) {
         switch (event->type()) {
             case QEvent::WindowDeactivate: (void)writeIfNeeded(); break;
             // An accepted close hides the window at once; a refused one does not.
-            case QEvent::Close: closing_ = true; break;
+            case QEvent::Close:
+                closing_ = true;
+                QTimer::singleShot(0, this, [this] { closing_ = false; });
+                break;
             case QEvent::Hide:
                 if (closing_) finish();
                 break;

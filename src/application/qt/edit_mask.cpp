@@ -28,7 +28,7 @@ bool qtMeta(QChar c) {
 
 }  // namespace
 
-EditMask::EditMask(std::string_view mask, std::size_t maxPositions) {
+EditMask::EditMask(std::string_view mask, std::size_t maxInputs) {
     // Fields: pattern ; literals saved ; blank.
     const auto first = mask.find(';');
     const std::string_view pattern = mask.substr(0, first);
@@ -42,7 +42,7 @@ EditMask::EditMask(std::string_view mask, std::size_t maxPositions) {
     }
     const QString p = QString::fromUtf8(pattern.data(), static_cast<qsizetype>(pattern.size()));
     std::size_t inputs = 0;
-    for (qsizetype i = 0; i < p.size() && inputs < maxPositions; ++i) {
+    for (qsizetype i = 0; i < p.size(); ++i) {
         const QChar c = p[i];
         if (c == QLatin1Char('!') || c == QLatin1Char('>') || c == QLatin1Char('<')) continue;  // no position
         if (c == QLatin1Char('\\') && i + 1 < p.size()) {
@@ -55,6 +55,7 @@ EditMask::EditMask(std::string_view mask, std::size_t maxPositions) {
         }
         const QChar q = c.unicode() < 0x80 ? qtInputChar(static_cast<char>(c.unicode())) : QChar();
         if (!q.isNull()) {
+            if (inputs == maxInputs) break;  // the separators after the last one stay
             positions_.push_back({true, q});
             ++inputs;
         }

@@ -56,7 +56,7 @@ void Builder::size(Control c) {
         case ControlKind::MaskEdit:
             // Wide separators ("年") take more room than digits.
             w->setFixedWidth(std::max(cw * (static_cast<int>(fields.mask(c)->positions()) + 3),
-                                      w->fontMetrics().horizontalAdvance(fields.mask(c)->placeholder()) + cw * 3));
+                                      QFontMetrics(pages.PageControl1->font()).horizontalAdvance(fields.mask(c)->placeholder()) + cw * 3));
             return;
         case ControlKind::Edit: {
             const int limit = static_cast<int>(fieldLimit(c, scheme));

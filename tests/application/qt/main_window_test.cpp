@@ -34,6 +34,7 @@ class MainWindowTest : public QObject {
 private slots:
     void masksTranslateAndKeepTheirValue_data();
     void masksTranslateAndKeepTheirValue();
+    void masksCutAtTheFieldLimit();
     void applicationRoundTrip();
     void keysAndLimitsOfFields();
     void listButtonsDoNotRunLeaveChecks();
@@ -72,6 +73,14 @@ void MainWindowTest::masksTranslateAndKeepTheirValue() {
     e.setInputMask(m.inputMask(upper));
     e.setText(m.shown(value.toStdString()));
     QCOMPARE(QString::fromStdString(m.value(e.displayText())), value);
+}
+
+void MainWindowTest::masksCutAtTheFieldLimit() {
+    // A limit counts typed characters: the separators stay, the date keeps its closing "日".
+    QCOMPARE(EditMask("!999年99月9a日;0;_", 7).placeholder(), QStringLiteral("___年__月__日"));
+    QCOMPARE(EditMask("!999/99/99;0;_", 7).placeholder(), QStringLiteral("___/__/__"));
+    // The certificate number of QMR1122 is one shorter than the mask.
+    QCOMPARE(EditMask("aaaa9aaaaaaaaa;0;_", 13).positions(), std::size_t{13});
 }
 
 void MainWindowTest::applicationRoundTrip() {

@@ -1,0 +1,154 @@
+#include "application/qt/accessibility.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QShortcut>
+#include <QTabWidget>
+#include <QTableView>
+#include <algorithm>
+
+#include "application/field_help.h"
+#include "application/lists.h"
+#include "application/qt/form_view.h"
+#include "components/qt/code_box.h"
+
+namespace zuli::application {
+
+namespace {
+
+constexpr std::array<std::string_view, kListButtonCount> kButtonNames = {
+    "新增", "修改", "刪除", "首筆", "上筆", "下筆", "末筆", "刪除全部"};
+
+constexpr Page kWalkedPages[] = {Page::TabSheet14, Page::TabSheet6, Page::TabSheet12, Page::TabSheet13};
+
+bool canTakeFocus(const QWidget* w) { return w && w->isVisible() && w->isEnabled() && w->focusPolicy() & Qt::TabFocus; }
+
+}  // namespace
+
+void applyAccessibleNames(FormView& view) {
+    const FieldWidgets& fields = view.fields();
+    for (const FieldInfo& f : application::fields()) {
+        const QString caption = qstr(fieldCaption(view.state(), f.control));
+        QWidget* w = fields.widget(f.control);
+        w->setAccessibleName(caption);
+        // The hint is what the check says when the field is missing; a field without one gets
+        // its caption and limit.
+        const QString tip = f.hint.empty() ? qstr(fieldHelp(view.state(), f.control)) : qstr(f.hint);
+        if (w->toolTip() != tip) w->setToolTip(tip);
+        w->setAccessibleDescription(tip);
+        if (auto* box = qobject_cast<components::THCodeBox*>(w)) {
+            box->EditPart()->setAccessibleName(caption);
+            box->ListPart()->setAccessibleName(caption + QStringLiteral("（名稱）"));
+        }
+    }
+    for (const ListInfo& info : lists()) {
+        if (QTableView* grid = view.pages().grid(info.id))
+            grid->setAccessibleName(qstr(pageCaption(info.page, view.state().scheme())) + QStringLiteral("清單"));
+    }
+}
+
+std::vector<QWidget*> checkTabOrder(const FormView& view) {
+    std::vector<QWidget*> order = view.pages().tabOrder;
+    for (Page page : kWalkedPages) {
+        const auto walk = formOrder(page);
+        const auto walked = [&](QWidget* w) {
+            const auto c = view.fields().controlOf(w);
+            return c && std::find(walk.begin(), walk.end(), *c) != walk.end();
+        };
+        // The places the walked fields take in the window's order, refilled in the walk's order.
+        std::vector<std::size_t> places;
+        for (std::size_t i = 0; i < order.size(); ++i)
+            if (walked(order[i])) places.push_back(i);
+        std::size_t next = 0;
+        for (Control c : walk) {
+            QWidget* w = view.fields().widget(c);
+            if (next < places.size() && std::find(order.begin(), order.end(), w) != order.end()) order[places[next++]] = w;
+        }
+    }
+    return order;
+}
+
+void applyCheckTabOrder(FormView& view) {
+    const std::vector<QWidget*> order = checkTabOrder(view);
+    for (std::size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+void addListButtonKeys(FormView& view) {
+    for (const ListInfo& info : lists()) {
+        // The innermost page holding the list: its keys work wherever the focus is on it.
+        QWidget* page = view.pages().sheet(info.page);
+        for (const ListButtonKey& k : kListButtonKeys) {
+            QAbstractButton* button = view.pages().button(info.id, k.button);
+            if (!button || !page) continue;
+            const QKeySequence key(QString::fromLatin1(k.key));
+            auto* shortcut = new QShortcut(key, page);
+            shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+            shortcut->setObjectName(button->objectName() + QStringLiteral("Key"));
+            // The button itself: a disabled one does nothing, and the focus stays in the field.
+            QObject::connect(shortcut, &QShortcut::activated, button, [button] {
+                if (button->isVisible()) button->click();
+            });
+            button->setToolTip(qstr(kButtonNames[static_cast<std::size_t>(k.button)]) + QStringLiteral(" (") +
+                               key.toString(QKeySequence::NativeText) + QLatin1Char(')'));
+        }
+    }
+}
+
+void addPageKeys(FormView& view, QWidget& window) {
+    const auto turn = [&view](int step) {
+        QTabWidget* tabs = view.pages().PageControl1;
+        const int n = tabs->count();
+        int i = tabs->currentIndex();
+        for (int k = 0; k < n; ++k) {
+            i = (i + step + n) % n;
+            if (tabs->isTabVisible(i)) break;
+        }
+        if (i == tabs->currentIndex()) return;
+        tabs->setCurrentIndex(i);  // the view hands the pick to the model
+        // Into the page's first field, as Tab would go.
+        QWidget* sheet = tabs->widget(i);
+        for (QWidget* w : checkTabOrder(view))
+            if (sheet->isAncestorOf(w) && canTakeFocus(w)) {
+                w->setFocus(Qt::TabFocusReason);
+                break;
+            }
+    };
+    for (const auto& [key, step] : {std::pair{kNextPageKey, 1}, std::pair{kPreviousPageKey, -1}}) {
+        auto* shortcut = new QShortcut(QKeySequence(QString::fromLatin1(key)), &window);
+        shortcut->setContext(Qt::WindowShortcut);
+        QObject::connect(shortcut, &QShortcut::activated, &view, [turn, step = step] { turn(step); });
+    }
+}
+
+StatusHelp::StatusHelp(FormView& view, std::function<void(const QString&)> show)
+    : QObject(&view), view_(view), show_(std::move(show)) {
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { focusMoved(now); });
+}
+
+void StatusHelp::focusMoved(QWidget* now) {
+    if (!now || !view_.isAncestorOf(now)) return;
+    // A rule's message stays until a rule takes it away.
+    if (!view_.state().statusText().empty()) {
+        showing_ = false;
+        return;
+    }
+    applyAccessibleNames(view_);  // the issuer labels follow the mode
+    const auto c = view_.fields().controlOf(now);
+    if (c) {
+        show_(qstr(fieldHelp(view_.state(), *c)));
+        showing_ = true;
+    } else if (showing_) {
+        show_({});
+        showing_ = false;
+    }
+}
+
+void makeAccessible(FormView& view, QWidget& window, std::function<void(const QString&)> status) {
+    applyAccessibleNames(view);
+    applyCheckTabOrder(view);
+    addListButtonKeys(view);
+    addPageKeys(view, window);
+    new StatusHelp(view, std::move(status));
+}
+
+}  // namespace zuli::application

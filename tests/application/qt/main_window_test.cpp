@@ -116,7 +116,9 @@ void MainWindowTest::applicationRoundTrip() {
     f.type("Edit4", QStringLiteral("李小華"));
     f.type("Edit5", QStringLiteral("(02)2345-6789"));
     f.type("Edit7", QStringLiteral("info@zuli.example"));
-    QCOMPARE(f.status(), QString());  // the check passed on leaving Edit41, the keys were accepted
+    // The check passed on leaving Edit41 and the keys were accepted: no rule's message stands
+    // (the line may show the focused field's help).
+    QCOMPARE(f.state().statusText(), std::string());
 
     // Leaving the page offers to copy the applicant into the production sites; "否".
     f.tab("PageControl1", QStringLiteral("三、申請資料"));
@@ -256,7 +258,8 @@ void MainWindowTest::listButtonsDoNotRunLeaveChecks() {
     f.type("Edit42", QStringLiteral("1234567"));
     // The add button takes no focus: the number's leave check does not run, the add's does.
     f.click("SpeedButton30");
-    QCOMPARE(f.status(), QString());
+    QCOMPARE(f.state().statusText(), std::string());
+    QVERIFY(f.status() != QStringLiteral("「統一編號」至少輸入八碼!"));
     QCOMPARE(f.boxes.size(), std::size_t{1});
     QCOMPARE(f.boxes.back().text, QStringLiteral("「國別代碼」為必選擇欄位!"));
     QCOMPARE(f.boxes.back().icon, QMessageBox::Critical);

@@ -16,7 +16,7 @@ constexpr ItemDef kTitle[] = {
             "List of Attachments to the Application for Voluntary Product Certification",
             times(12)),
     text(20, row(28), "一、基本文件：", kai(14)),
-    text(20, row(33.1664), "Basic documents", times(8)),
+    text(20, row(33.2392), "Basic documents", times(8)),
     text(40, row(39), "□自願性產品驗證申請書", kai(12)),
     text(56, row(45), "Application form", times(8)),
     text(40, row(51), "□申請人：", kai(12)),

@@ -22,6 +22,7 @@
 #include "files/application_commands.h"
 #include "files/settings_dir.h"
 #include "shell/default_styles.h"
+#include "shell/window_extras.h"
 
 static void initResources() { Q_INIT_RESOURCE(main_window); }
 
@@ -139,6 +140,7 @@ TfmBase1::TfmBase1(ProgramParams params, QWidget* parent)
 
     memory_ = std::make_unique<files::ApplicantMemoryFile>(files::GetIniPath(scheme_));
     commands_ = std::make_unique<files::ApplicationCommands>(form_->state(), *memory_, today_);
+    installWindowExtras(*this);
 }
 
 TfmBase1::~TfmBase1() = default;
@@ -186,7 +188,7 @@ void TfmBase1::showEvent(QShowEvent* event) {
 // ---- Commands -------------------------------------------------------------------------------
 
 void TfmBase1::SpeedButton6Click() {
-    form_->run([this] { return commands_->clear(); });
+    if (form_->run([this] { return commands_->clear(); }) == Flow::Go) emit applicationCleared();
 }
 
 std::optional<QString> TfmBase1::askFile(bool save) {
@@ -201,7 +203,7 @@ std::optional<QString> TfmBase1::askFile(bool save) {
 }
 
 void TfmBase1::SpeedButton5Click() {
-    form_->run([this] {
+    const Flow saved = form_->run([this] {
         const auto result = commands_->save([this](std::string_view) -> std::optional<std::string> {
             const auto chosen = askFile(true);
             if (!chosen) return std::nullopt;
@@ -209,17 +211,30 @@ void TfmBase1::SpeedButton5Click() {
         });
         return result == files::SaveResult::Saved ? Flow::Go : Flow::Stop;
     });
+    if (saved == Flow::Go)
+        emit applicationSaved(QString::fromStdString(files::withSchemeExtension(commands_->suggestedName(), scheme_)));
 }
 
 void TfmBase1::SpeedButton4Click() {
-    form_->run([this] {
-        commands_->open([this]() -> std::optional<std::string> {
-            const auto chosen = askFile(false);
+    openWith([this] { return askFile(false); });
+}
+
+void TfmBase1::openFile(const QString& path) {
+    openWith([path] { return std::optional<QString>(path); });
+}
+
+void TfmBase1::openWith(const std::function<std::optional<QString>()>& choose) {
+    std::optional<QString> chosen;
+    files::ReadResult result = files::ReadResult::NoName;
+    form_->run([&] {
+        result = commands_->open([&]() -> std::optional<std::string> {
+            chosen = choose();
             if (!chosen) return std::nullopt;
             return chosen->toStdString();
-        });
+        }).result;
         return Flow::Go;
     });
+    if (result == files::ReadResult::Read && chosen) emit applicationOpened(*chosen);
 }
 
 void TfmBase1::SpeedButton60Click() {

@@ -85,6 +85,18 @@ public:
     // The clock of the date checks (tests fix it).
     void setClock(const calendar::Clock& clock);
 
+    // ---- For the window's extras (window_extras.h) ----
+    // Opens the file as the open command does, without its dialog.
+    void openFile(const QString& path);
+    files::ApplicantMemoryFile& Memory() const { return *memory_; }
+    const calendar::Clock& Clock() const { return today_; }
+
+signals:
+    // After a command that succeeded: saved to or read from the file, or cleared.
+    void applicationSaved(const QString& path);
+    void applicationOpened(const QString& path);
+    void applicationCleared();
+
 protected:
     // The print jobs, run after the completeness check passed; the printing module's.
     virtual void printApplicationForm() {}
@@ -97,6 +109,7 @@ private:
     QToolButton* commandButton(const char* name, const char* caption, void (TfmBase1::*command)());
     void addAction(const char* name, int key, void (TfmBase1::*command)());
     std::optional<QString> askFile(bool save);
+    void openWith(const std::function<std::optional<QString>()>& choose);
 
     // Today for the date checks: the system's, or the one a test sets.
     class Today final : public calendar::Clock {

@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QBoxLayout>
+#include <QLabel>
 #include <QShortcut>
 #include <QTabWidget>
 #include <QTableView>
@@ -120,35 +122,45 @@ void addPageKeys(FormView& view, QWidget& window) {
     }
 }
 
-StatusHelp::StatusHelp(FormView& view, std::function<void(const QString&)> show)
-    : QObject(&view), view_(view), show_(std::move(show)) {
+StatusHelp::StatusHelp(FormView& view, QLabel& statusLine)
+    : QObject(&view), view_(view), statusLine_(statusLine), help_(new QLabel(&statusLine)) {
+    help_->setObjectName(QStringLiteral("FieldHelp"));
+    help_->hide();
+    auto* row = qobject_cast<QBoxLayout*>(statusLine.layout());
+    if (!row) {
+        row = new QHBoxLayout(&statusLine);
+        row->setContentsMargins(0, 0, 6, 0);
+        row->addStretch(1);
+    }
+    // Right of the messages, left of whatever the window keeps at the end (the version).
+    row->insertWidget(std::max(0, row->count() - 1), help_);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { focusMoved(now); });
+    statusLine.installEventFilter(this);
 }
 
 void StatusHelp::focusMoved(QWidget* now) {
-    if (!now || !view_.isAncestorOf(now)) return;
-    // A rule's message stays until a rule takes it away.
-    if (!view_.state().statusText().empty()) {
-        showing_ = false;
-        return;
-    }
+    if (!now || now->window() != view_.window()) return;
     applyAccessibleNames(view_);  // the issuer labels follow the mode
-    const auto c = view_.fields().controlOf(now);
-    if (c) {
-        show_(qstr(fieldHelp(view_.state(), *c)));
-        showing_ = true;
-    } else if (showing_) {
-        show_({});
-        showing_ = false;
-    }
+    const auto c = view_.isAncestorOf(now) ? view_.fields().controlOf(now) : std::nullopt;
+    help_->setText(c ? qstr(fieldHelp(view_.state(), *c)) : QString());
+    sync();
 }
 
-void makeAccessible(FormView& view, QWidget& window, std::function<void(const QString&)> status) {
+void StatusHelp::sync() { help_->setVisible(!help_->text().isEmpty() && statusLine_.text().isEmpty()); }
+
+bool StatusHelp::eventFilter(QObject* watched, QEvent* event) {
+    // The status line repaints whenever a message is written or taken away.
+    if (watched == &statusLine_ && event->type() == QEvent::Paint)
+        QMetaObject::invokeMethod(this, &StatusHelp::sync, Qt::QueuedConnection);
+    return QObject::eventFilter(watched, event);
+}
+
+void makeAccessible(FormView& view, QWidget& window, QLabel& statusLine) {
     applyAccessibleNames(view);
     applyCheckTabOrder(view);
     addListButtonKeys(view);
     addPageKeys(view, window);
-    new StatusHelp(view, std::move(status));
+    new StatusHelp(view, statusLine);
 }
 
 }  // namespace zuli::application

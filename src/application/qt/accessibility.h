@@ -8,11 +8,11 @@
 #include <QObject>
 #include <QString>
 #include <array>
-#include <functional>
 #include <vector>
 
 #include "application/qt/form_pages.h"
 
+class QLabel;
 class QWidget;
 
 namespace zuli::application {
@@ -55,21 +55,29 @@ void applyCheckTabOrder(FormView& view);
 void addListButtonKeys(FormView& view);
 void addPageKeys(FormView& view, QWidget& window);
 
-// The focused field's caption and limit on the status line, until a rule writes there.
+// The focused field's caption and limit on the status line, beside the messages: shown while
+// no rule's message is there, taken away when one is written.
 class StatusHelp : public QObject {
     Q_OBJECT
 public:
-    StatusHelp(FormView& view, std::function<void(const QString&)> show);
+    // `statusLine` is the window's message panel; the help goes into its layout.
+    StatusHelp(FormView& view, QLabel& statusLine);
+
+    QLabel* label() const { return help_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void focusMoved(QWidget* now);
+    void sync();
 
     FormView& view_;
-    std::function<void(const QString&)> show_;
-    bool showing_ = false;
+    QLabel& statusLine_;
+    QLabel* help_;
 };
 
 // All of the above.
-void makeAccessible(FormView& view, QWidget& window, std::function<void(const QString&)> status);
+void makeAccessible(FormView& view, QWidget& window, QLabel& statusLine);
 
 }  // namespace zuli::application

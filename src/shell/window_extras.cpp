@@ -1,0 +1,150 @@
+#include "shell/window_extras.h"
+
+#include <QAction>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+
+#include "application/qt/accessibility.h"
+#include "application/qt/autosave.h"
+#include "application/qt/form_view.h"
+#include "application/qt/problem_list.h"
+#include "application/qt/recent_files_menu.h"
+#include "application/rules_fields.h"
+#include "components/qt/navigator.h"
+#include "files/applicant_memory.h"
+#include "files/recovery.h"
+#include "shell/main_window.h"
+
+namespace zuli::shell {
+
+namespace {
+
+// The first application file among the dropped ones.
+QString droppedApplication(const QMimeData* mime) {
+    if (!mime || !mime->hasUrls()) return {};
+    for (const QUrl& url : mime->urls()) {
+        if (!url.isLocalFile()) continue;
+        const QString suffix = QFileInfo(url.toLocalFile()).suffix().toUpper();
+        if (suffix == QStringLiteral("QMR") || suffix == QStringLiteral("WLD")) return url.toLocalFile();
+    }
+    return {};
+}
+
+}  // namespace
+
+WindowExtras::WindowExtras(TfmBase1& window) : QObject(&window), window_(window) {
+    setObjectName(QStringLiteral("WindowExtras"));
+    application::FormView& view = *window.Form();
+    const auto status = [&window](const QString& text) { window.ShowStatus(text); };
+
+    problems_ = new application::ProblemList(view, window.Clock(), &window);
+    window.addDockWidget(Qt::BottomDockWidgetArea, problems_);
+    problems_->hide();
+
+    autosave_ = new application::Autosave(view, files::recoveryFile(window.Scheme()), window);
+    autosave_->setStatusSink(status);
+
+    recent_ = new application::RecentFilesMenu(window.Scheme(), application::RecentFilesMenu::defaultSettingsFile(), &window);
+    recent_->setOpener([&window](const QString& file) { window.openFile(file); });
+    recent_->setStatusSink(status);
+
+    // Beside the window's commands on the navigator, like them taking no focus.
+    const auto toolButton = [&window](const char* name, const QString& caption) {
+        auto* b = new QToolButton(window.NAV);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setText(caption);
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setAutoRaise(true);
+        b->resize(b->sizeHint().width() + 12, window.NAV->ButtonHeight());
+        return b;
+    };
+    CheckAllButton = toolButton("CheckAllButton", QString::fromUtf8(application::kCheckAllCaption) + QLatin1Char(' ') +
+                                                      QString::fromLatin1(kCheckAllKey));
+    connect(CheckAllButton, &QToolButton::clicked, this, &WindowExtras::checkAll);
+    RecentButton = toolButton("RecentButton", QString::fromUtf8(application::kRecentFilesCaption));
+    RecentButton->setMenu(recent_);
+    RecentButton->setPopupMode(QToolButton::InstantPopup);
+    RecentButton->resize(RecentButton->sizeHint().width() + 12, window.NAV->ButtonHeight());
+    window.NAV->LayoutButtons();
+
+    connect(addKey("ActionCheckAll", kCheckAllKey), &QAction::triggered, this, &WindowExtras::checkAll);
+    connect(addKey("ActionRecentFiles", kRecentFilesKey), &QAction::triggered, RecentButton, &QToolButton::showMenu);
+    connect(addKey("ActionWorkbook", kWorkbookKey), &QAction::triggered, &window, &TfmBase1::SpeedButton69Click);
+
+    connect(&window, &TfmBase1::applicationSaved, this, [this](const QString& file) {
+        autosave_->markClean();
+        recent_->add(file);
+    });
+    connect(&window, &TfmBase1::applicationOpened, this, [this](const QString& file) {
+        autosave_->markClean();
+        recent_->add(file);
+    });
+    connect(&window, &TfmBase1::applicationCleared, this, [this] { autosave_->markClean(); });
+
+    application::makeAccessible(view, window, *window.panMsg);
+
+    // Dropped files, wherever on the window they land.
+    window.setAcceptDrops(true);
+    window.installEventFilter(this);
+    for (QWidget* w : window.findChildren<QWidget*>()) w->installEventFilter(this);
+}
+
+QAction* WindowExtras::addKey(const char* name, const char* key) {
+    auto* a = new QAction(&window_);
+    a->setObjectName(QString::fromLatin1(name));
+    a->setShortcut(QKeySequence(QString::fromLatin1(key)));
+    a->setShortcutContext(Qt::WindowShortcut);
+    static_cast<QWidget&>(window_).addAction(a);
+    return a;
+}
+
+void WindowExtras::checkAll() { problems_->runChecks(); }
+
+void WindowExtras::offerRecovery() {
+    if (offered_) return;
+    offered_ = true;
+    const auto outcome =
+        autosave_->offerRecovery(application::fieldRulesHook(&window_.Memory()));
+    if (outcome == application::Autosave::Offer::Restored)
+        window_.ShowStatus(QString::fromUtf8(files::recovery_texts::Restored.data(),
+                                             static_cast<qsizetype>(files::recovery_texts::Restored.size())));
+}
+
+bool WindowExtras::dragEvent(QEvent* event) {
+    switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto* e = static_cast<QDragMoveEvent*>(event);
+            if (droppedApplication(e->mimeData()).isEmpty()) return false;
+            e->acceptProposedAction();
+            return true;
+        }
+        case QEvent::Drop: {
+            auto* e = static_cast<QDropEvent*>(event);
+            const QString file = droppedApplication(e->mimeData());
+            if (file.isEmpty()) return false;
+            e->acceptProposedAction();
+            // After the drop has finished: reading may show boxes.
+            QTimer::singleShot(0, &window_, [this, file] { window_.openFile(file); });
+            return true;
+        }
+        default: return false;
+    }
+}
+
+bool WindowExtras::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &window_ && event->type() == QEvent::Show && !offered_)
+        QTimer::singleShot(0, this, &WindowExtras::offerRecovery);
+    if (dragEvent(event)) return true;
+    return QObject::eventFilter(watched, event);
+}
+
+WindowExtras* installWindowExtras(TfmBase1& window) { return new WindowExtras(window); }
+
+}  // namespace zuli::shell

@@ -1,0 +1,60 @@
+#pragma once
+// What the main window offers beyond the original: the problem list ("檢查全部", F7), autosave
+// and recovery, the recent-files menu (Ctrl+R), opening a dropped .QMR / .WLD file, the help
+// on the status line and keyboard access to the pages, lists and commands. The window
+// installs it once from its constructor; everything else hangs off its signals.
+
+#include <QObject>
+#include <QString>
+
+class QAction;
+class QToolButton;
+
+namespace zuli::application {
+class Autosave;
+class ProblemList;
+class RecentFilesMenu;
+}  // namespace zuli::application
+
+namespace zuli::shell {
+
+class TfmBase1;
+
+inline constexpr char kCheckAllKey[] = "F7";
+inline constexpr char kRecentFilesKey[] = "Ctrl+R";
+inline constexpr char kWorkbookKey[] = "Ctrl+T";
+
+class WindowExtras : public QObject {
+    Q_OBJECT
+public:
+    explicit WindowExtras(TfmBase1& window);
+
+    application::ProblemList* Problems() const { return problems_; }
+    application::Autosave* AutoSave() const { return autosave_; }
+    application::RecentFilesMenu* Recent() const { return recent_; }
+    QToolButton* CheckAllButton = nullptr;
+    QToolButton* RecentButton = nullptr;
+
+    // "檢查全部".
+    void checkAll();
+    // The recovery offer, which the first showing of the window makes once.
+    void offerRecovery();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool dragEvent(QEvent* event);
+    QAction* addKey(const char* name, const char* key);
+
+    TfmBase1& window_;
+    application::ProblemList* problems_ = nullptr;
+    application::Autosave* autosave_ = nullptr;
+    application::RecentFilesMenu* recent_ = nullptr;
+    bool offered_ = false;
+};
+
+// Called once, at the end of the window's constructor.
+WindowExtras* installWindowExtras(TfmBase1& window);
+
+}  // namespace zuli::shell

@@ -12,6 +12,7 @@
 #include "application/rules_fields.h"
 #include "cli/application_json.h"
 #include "cli/json.h"
+#include "cli/print_command.h"
 #include "components/calendar.h"
 #include "components/text.h"
 #include "files/application_file_format.h"
@@ -31,12 +32,14 @@ constexpr std::string_view kUsage =
     "usage: qmrtool check FILE [--scheme QMR1121|QMR1122] [--all] [--today YYYYMMDD]\n"
     "       qmrtool dump FILE [--scheme QMR1121|QMR1122]\n"
     "       qmrtool convert IN OUT [--scheme QMR1121|QMR1122]\n"
+    QMRTOOL_PRINT_USAGE
     "\n"
     "check    reads FILE as the window opens it and runs the completeness check of a save:\n"
     "         exit 0 passed, 1 failed (the failure on standard output; with --all every\n"
     "         failure, one per line), 2 not readable.\n"
     "dump     prints the application as JSON.\n"
     "convert  turns a .json dump into an application file, or an application file into .json.\n"
+    QMRTOOL_PRINT_HELP
     "The scheme is --scheme, else the file's extension (.WLD: QMR1122, otherwise QMR1121).\n";
 
 // What the window would show, kept in order for the command to print.
@@ -253,6 +256,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         return 0;
     }
     if (args.empty()) return usage(err, "");
+    if (args[0] == "print") return printCommand({args.begin() + 1, args.end()}, out, err);
     const Command* command = nullptr;
     for (const auto& c : kCommands)
         if (c.name == args[0]) command = &c;

@@ -140,15 +140,21 @@ void setLetterRecipients(const ApplyRecord& record, ReportTemplates& t) {
 }
 
 std::optional<PrintJob> printApplicationForm(application::FormState& state, ReportTemplates& t,
-                                             const calendar::Clock& clock) {
-    if (!application::checkData(state, clock).passed()) return std::nullopt;
+                                             const calendar::Clock& clock,
+                                             application::CheckResult* check) {
+    const application::CheckResult result = application::checkData(state, clock);
+    if (check) *check = result;
+    if (!result.passed()) return std::nullopt;
     return QRCompositeReport2AddReports(state.record(), pagesInUse(state), t, clock);
 }
 
 std::optional<PrintJob> printAttachments(application::FormState& state, ReportTemplates& t,
-                                         const calendar::Clock& clock) {
+                                         const calendar::Clock& clock,
+                                         application::CheckResult* check) {
     setLetterRecipients(state.record(), t);
-    if (!application::checkData(state, clock).passed()) return std::nullopt;
+    const application::CheckResult result = application::checkData(state, clock);
+    if (check) *check = result;
+    if (!result.passed()) return std::nullopt;
     return QRCompositeReport1AddReports(state.record(), pagesInUse(state), t, clock);
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "application/apply_record.h"
+#include "application/check_data.h"
 #include "application/form_state.h"
 #include "components/calendar.h"
 #include "printing/letter_templates.h"
@@ -67,12 +68,15 @@ PrintJob QRCompositeReport1AddReports(const application::ApplyRecord& record,
 void setLetterRecipients(const application::ApplyRecord& record, ReportTemplates& templates);
 
 // The two print commands up to their preview. The completeness check runs first; when it
-// stops, it has shown its message and no job is made. The attachments command sets the
-// letters' recipient before the check, so even a failed run leaves it set.
+// stops, it has shown its message and no job is made (`check`, when given, says why). The
+// attachments command sets the letters' recipient before the check, so even a failed run
+// leaves it set.
 std::optional<PrintJob> printApplicationForm(application::FormState& state,
                                              ReportTemplates& templates,
-                                             const calendar::Clock& clock);
+                                             const calendar::Clock& clock,
+                                             application::CheckResult* check = nullptr);
 std::optional<PrintJob> printAttachments(application::FormState& state, ReportTemplates& templates,
-                                         const calendar::Clock& clock);
+                                         const calendar::Clock& clock,
+                                         application::CheckResult* check = nullptr);
 
 }  // namespace zuli::printing

@@ -21,9 +21,19 @@ DetailGridModel::Snapshot DetailGridModel::take() const {
     return s;
 }
 
+bool DetailGridModel::same() const {
+    if (shown_.count != list_->countCell() || shown_.rows.size() != list_->entryRow()) return false;
+    for (std::size_t c = 1; c <= list_->columnCount(); ++c)
+        if (shown_.headings[c - 1] != list_->heading(c)) return false;
+    for (std::size_t r = 1; r <= list_->entryRow(); ++r)
+        if (shown_.rows[r - 1] != list_->row(r)) return false;
+    return true;
+}
+
 bool DetailGridModel::refresh() {
+    // Compared in place: this runs after every key typed.
+    if (same()) return false;
     Snapshot now = take();
-    if (now == shown_) return false;
     const bool sameShape = now.rows.size() == shown_.rows.size();
     const bool sameHeadings = now.headings == shown_.headings && now.count == shown_.count;
     if (!sameShape) {

@@ -40,6 +40,7 @@ private:
         bool operator==(const Snapshot&) const = default;
     };
     Snapshot take() const;
+    bool same() const;
 
     const DetailList* list_;
     Snapshot shown_;

@@ -263,7 +263,7 @@ TEST_F(QmrtoolTest, ConvertReadsTheJsonAsAFileIsRead) {
 TEST_F(QmrtoolTest, BadCommandLinesShowTheUsage) {
     const std::vector<std::vector<std::string>> cases = {
         {},
-        {"print", "a.QMR"},
+        {"frobnicate", "a.QMR"},
         {"check"},
         {"check", "a.QMR", "b.QMR"},
         {"check", "a.QMR", "--scheme"},

@@ -320,6 +320,16 @@ void MainWindowTest::workbookIsWrittenBesideTheProgramAndOpened() {
     QVERIFY(written.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"));  // an OLE2 compound file
     QCOMPARE(f.opened, QStringList{target});
     QVERIFY(f.boxes.empty());
+
+    // Where the program's folder cannot take it, the workbook goes to the default folder and
+    // the user is told where.
+    QVERIFY(QDir(f.programFolder()).removeRecursively());
+    f.click("SpeedButton69");
+    const QString fallback = f.path(QStringLiteral("zuli/1130.xls"));
+    QCOMPARE(readAll(fallback), written);
+    QCOMPARE(f.opened.back(), fallback);
+    QCOMPARE(f.boxes.size(), std::size_t{1});
+    QVERIFY(f.boxes.back().text.endsWith(QDir::toNativeSeparators(fallback)));
 }
 
 QTEST_MAIN(MainWindowTest)

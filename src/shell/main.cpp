@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "components/qt/message_dlg.h"
-#include "printing/print_job.h"
+#include "printing/job_assembly.h"
 #include "shell/app_paths.h"
 #include "shell/application.h"
 #include "shell/main_window.h"
@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     // The report templates live until the program ends.
-    auto templates = std::make_unique<printing::PrintTemplates>();
+    auto templates = std::make_unique<printing::ReportTemplates>();
     window->setTemplates(templates.get());
     window->show();
     shell::ScheduleScreenshots(*window);

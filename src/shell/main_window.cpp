@@ -21,6 +21,8 @@
 #include "files/applicant_memory.h"
 #include "files/application_commands.h"
 #include "files/settings_dir.h"
+#include "printing/job_assembly.h"
+#include "printing/qt/job_output.h"
 #include "shell/default_styles.h"
 #include "shell/window_extras.h"
 
@@ -245,8 +247,24 @@ void TfmBase1::SpeedButton60Click() {
 
 void TfmBase1::SpeedButton0Click() {
     if (!SpeedButton0->isEnabled()) return;
+    // The letters take the institution's name before the check, even when it fails.
+    if (templates_) printing::setLetterRecipients(form_->state().record(), *templates_);
     if (form_->run([this] { return application::checkData(form_->state(), today_).flow(); }) == Flow::Stop) return;
     printAttachments();
+}
+
+void TfmBase1::printApplicationForm() {
+    if (!templates_) return;
+    const application::FormState& s = form_->state();
+    printing::previewJob(
+        printing::QRCompositeReport2AddReports(s.record(), printing::pagesInUse(s), *templates_, today_), this);
+}
+
+void TfmBase1::printAttachments() {
+    if (!templates_) return;
+    const application::FormState& s = form_->state();
+    printing::previewJob(
+        printing::QRCompositeReport1AddReports(s.record(), printing::pagesInUse(s), *templates_, today_), this);
 }
 
 void TfmBase1::SpeedButton69Click() {

@@ -25,7 +25,7 @@ class ApplicantMemoryFile;
 class ApplicationCommands;
 }  // namespace zuli::files
 namespace zuli::printing {
-struct PrintTemplates;
+struct ReportTemplates;
 }
 
 namespace zuli::shell {
@@ -79,8 +79,8 @@ public:
     const QString& WorkbookPath() const { return workbookPath_; }
 
     // The report templates the print commands fill; the program owns them for the whole run.
-    void setTemplates(printing::PrintTemplates* templates) { templates_ = templates; }
-    printing::PrintTemplates* Templates() const { return templates_; }
+    void setTemplates(printing::ReportTemplates* templates) { templates_ = templates; }
+    printing::ReportTemplates* Templates() const { return templates_; }
 
     // The clock of the date checks (tests fix it).
     void setClock(const calendar::Clock& clock);
@@ -98,9 +98,9 @@ signals:
     void applicationCleared();
 
 protected:
-    // The print jobs, run after the completeness check passed; the printing module's.
-    virtual void printApplicationForm() {}
-    virtual void printAttachments() {}
+    // The print jobs, run after the completeness check passed: the job in the print preview.
+    virtual void printApplicationForm();
+    virtual void printAttachments();
 
     void showEvent(QShowEvent* event) override;
 
@@ -128,7 +128,7 @@ private:
     FileDialog fileDialog_;
     std::function<bool(const QString&)> opener_;
     QString workbookPath_;
-    printing::PrintTemplates* templates_ = nullptr;
+    printing::ReportTemplates* templates_ = nullptr;
     bool shown_ = false;
 };
 

@@ -2,6 +2,7 @@
 // A print job to a PDF file or to the print preview from which the user prints.
 
 #include <QString>
+#include <functional>
 
 #include "printing/job_assembly.h"
 
@@ -15,7 +16,12 @@ namespace zuli::printing {
 // fails.
 bool writeJobPdf(const PrintJob& job, const QString& path, QString* error = nullptr);
 
-// Opens the preview (modal) with the job's settings; an empty job shows no page.
-void previewJob(const PrintJob& job, QWidget* parent = nullptr);
+// Where the preview's "匯出 PDF" writes the job; empty for not at all. By default a save
+// dialog asks.
+using PdfPathChooser = std::function<QString(QWidget* parent)>;
+
+// Opens the preview (modal) with the job's settings, from which the user prints or exports
+// the job as PDF; an empty job shows no page and offers no export.
+void previewJob(const PrintJob& job, QWidget* parent = nullptr, PdfPathChooser choosePdf = {});
 
 }  // namespace zuli::printing

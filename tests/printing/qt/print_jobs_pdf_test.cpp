@@ -3,10 +3,13 @@
 // the letters printed with all of its fixed texts, on the paper and none over another.
 // With ZULI_PRINT_OUT set, the PDFs are kept in that folder.
 
+#include <QAction>
+#include <QApplication>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 #include <cmath>
 #include <memory>
@@ -314,6 +317,25 @@ class PrintJobsPdfTest : public QObject {
             onLine(pages[0], "授權範圍：1.授權有效期限至 一百一十三 年 十二 月 三十一 日止", 72));
         QVERIFY(onLine(pages[0], "(證書號碼： CI123456789012 )，依下列授權範圍，授權予被授權", 39));
         QVERIFY(onLine(pages[0], "Industrial Technology Research Institute", 164));
+    }
+
+    // The preview exports its job as PDF where the user chooses.
+    void previewExportsPdf() {
+        const ApplyRecord r = sample(Scheme::QMR1121, 1, 1, kInstitution1);
+        ReportTemplates t;
+        setLetterRecipients(r, t);
+        const PrintJob job = QRCompositeReport1AddReports(r, {}, t, clock_);
+        const QString path = QDir(dir_).filePath("exported.pdf");
+        QTimer::singleShot(50, [] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            QVERIFY(dialog);
+            auto* exportPdf = dialog->findChild<QAction*>("exportPdf");
+            QVERIFY(exportPdf && exportPdf->isEnabled());
+            exportPdf->trigger();
+            dialog->close();
+        });
+        previewJob(job, nullptr, [&](QWidget*) { return path; });
+        QCOMPARE(readPdf(path).size(), std::size_t(3));
     }
 
     // Every letter and checklist prints all of its fixed texts, on the paper and apart.

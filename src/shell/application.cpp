@@ -2,6 +2,9 @@
 
 #include <exception>
 
+#include <QLibraryInfo>
+#include <QLocale>
+
 #include "shell/error_hook.h"
 
 namespace zuli::shell {
@@ -10,6 +13,11 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     // One settings folder for both schemes, whatever the executable is called.
     setOrganizationName(QStringLiteral("Vantor"));
     setApplicationName(QStringLiteral("zuli"));
+    // Qt's own dialogs (file dialogs, print preview, overwrite question) speak the program's
+    // language, whatever the machine's locale.
+    if (qtTexts_.load(QLocale(QLocale::Chinese, QLocale::TraditionalHanScript, QLocale::Taiwan), QStringLiteral("qtbase"),
+                      QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(&qtTexts_);
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {

@@ -3,6 +3,7 @@
 // hands it to the error hook, so one failed command never ends the program.
 
 #include <QApplication>
+#include <QTranslator>
 
 namespace zuli::shell {
 
@@ -12,6 +13,9 @@ class TApplication : public QApplication {
     TApplication(int& argc, char** argv);
 
     bool notify(QObject* receiver, QEvent* event) override;
+
+  private:
+    QTranslator qtTexts_;
 };
 
 }  // namespace zuli::shell

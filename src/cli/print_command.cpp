@@ -74,13 +74,14 @@ bool endsWithNoCase(std::string_view name, std::string_view suffix) {
 }
 
 // PDF output needs the GUI layer's fonts; without a display the offscreen platform serves.
-void ensureGuiApplication() {
-    if (QGuiApplication::instance()) return;
+// The tool makes its application object for the writing only, unless it already runs in one.
+std::unique_ptr<QGuiApplication> guiApplication() {
+    if (QGuiApplication::instance()) return nullptr;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
     static char name[] = "qmrtool";
     static char* argv[] = {name, nullptr};
-    static QGuiApplication app(argc, argv);
+    return std::make_unique<QGuiApplication>(argc, argv);
 }
 
 }  // namespace
@@ -166,7 +167,7 @@ int printCommand(const std::vector<std::string>& args, std::ostream& out, std::o
         return 0;
     }
 
-    ensureGuiApplication();
+    const std::unique_ptr<QGuiApplication> app = guiApplication();
     QString error;
     if (!printing::writeJobPdf(*job, QString::fromStdString(o.output), &error)) {
         err << "qmrtool: cannot write " << o.output << ": " << error.toStdString() << "\n";

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QShortcut>
 #include <QTabWidget>
@@ -12,6 +13,7 @@
 #include "application/field_help.h"
 #include "application/lists.h"
 #include "application/qt/form_view.h"
+#include "application/qt/grid_model.h"
 #include "components/qt/code_box.h"
 
 namespace zuli::application {
@@ -50,22 +52,18 @@ void applyAccessibleNames(FormView& view) {
 }
 
 std::vector<QWidget*> checkTabOrder(const FormView& view) {
-    std::vector<QWidget*> order = view.pages().tabOrder;
+    const FormPages& pages = view.pages();
+    std::vector<QWidget*> order = pages.tabOrder;
     for (Page page : kWalkedPages) {
-        const auto walk = formOrder(page);
-        const auto walked = [&](QWidget* w) {
-            const auto c = view.fields().controlOf(w);
-            return c && std::find(walk.begin(), walk.end(), *c) != walk.end();
-        };
         // The places the walked fields take in the window's order, refilled in the walk's order.
-        std::vector<std::size_t> places;
-        for (std::size_t i = 0; i < order.size(); ++i)
-            if (walked(order[i])) places.push_back(i);
-        std::size_t next = 0;
-        for (Control c : walk) {
+        std::vector<QWidget*> walked;
+        for (Control c : formOrder(page)) {
             QWidget* w = view.fields().widget(c);
-            if (next < places.size() && std::find(order.begin(), order.end(), w) != order.end()) order[places[next++]] = w;
+            if (std::find(order.begin(), order.end(), w) != order.end()) walked.push_back(w);
         }
+        std::size_t next = 0;
+        for (QWidget*& w : order)
+            if (std::find(walked.begin(), walked.end(), w) != walked.end()) w = walked[next++];
     }
     return order;
 }
@@ -75,8 +73,41 @@ void applyCheckTabOrder(FormView& view) {
     for (std::size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
+namespace {
+
+// Tab leaves a grid instead of walking its cells; Enter loads the current row, as a click on it
+// does.
+class GridKeys : public QObject {
+public:
+    GridKeys(FormView& view, ListId id, QTableView& grid) : QObject(&grid), view_(view), id_(id), grid_(grid) {
+        grid.setTabKeyNavigation(false);
+        grid.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != &grid_ || event->type() != QEvent::KeyPress) return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+        const QModelIndex at = grid_.currentIndex();
+        if (!at.isValid()) return false;
+        view_.run([&] {
+            return view_.state().AdvSG1ClickCell(id_, static_cast<std::size_t>(at.column()), DetailGridModel::gridRow(at.row()));
+        });
+        return true;
+    }
+
+private:
+    FormView& view_;
+    ListId id_;
+    QTableView& grid_;
+};
+
+}  // namespace
+
 void addListButtonKeys(FormView& view) {
     for (const ListInfo& info : lists()) {
+        if (QTableView* grid = view.pages().grid(info.id)) new GridKeys(view, info.id, *grid);
         // The innermost page holding the list: its keys work wherever the focus is on it.
         QWidget* page = view.pages().sheet(info.page);
         for (const ListButtonKey& k : kListButtonKeys) {

@@ -1,11 +1,15 @@
 #include "cli/print_command.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <QGuiApplication>
 #include <memory>
 #include <optional>
 
 #include "application/form_state.h"
 #include "application/rules_fields.h"
+#include "cli/tool_support.h"
 #include "components/calendar.h"
 #include "files/application_file_reader.h"
 #include "files/file_messages.h"
@@ -17,29 +21,6 @@ namespace zuli::cli {
 namespace {
 
 using application::Scheme;
-
-// What the window would show: boxes shown on the way are notes, the last one is the check's.
-class PrintUi final : public application::FormUi {
-  public:
-    void showStatus(std::string_view text) override { status = std::string(text); }
-    void errorBox(std::string_view text) override { boxes.emplace_back(text); }
-    void infoBox(std::string_view text) override { boxes.emplace_back(text); }
-    void plainBox(std::string_view text) override { boxes.emplace_back(text); }
-    bool askYesNo(std::string_view question) override {
-        boxes.emplace_back(question);
-        return false;
-    }
-    void turnTo(application::Page) override {}
-    void focus(application::Control) override {}
-
-    void flushTo(std::ostream& err) {
-        for (const std::string& b : boxes) err << b << "\n";
-        boxes.clear();
-    }
-
-    std::vector<std::string> boxes;
-    std::string status;
-};
 
 struct PrintOptions {
     std::string file, output;
@@ -53,31 +34,18 @@ int usage(std::ostream& err, const std::string& problem) {
     return 2;
 }
 
-std::optional<calendar::Date> parseDate(std::string_view s) {
-    if (s.size() != 8 || s.find_first_not_of("0123456789") != std::string_view::npos)
-        return std::nullopt;
-    const auto number = [&](std::size_t from, std::size_t n) {
-        return std::stoi(std::string(s.substr(from, n)));
-    };
-    const calendar::Date d{number(0, 4), number(4, 2), number(6, 2)};
-    return calendar::isValidDate(d) ? std::optional(d) : std::nullopt;
-}
-
-bool endsWithNoCase(std::string_view name, std::string_view suffix) {
-    if (name.size() < suffix.size()) return false;
-    for (std::size_t i = 0; i < suffix.size(); ++i) {
-        char c = name[name.size() - suffix.size() + i];
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-        if (c != suffix[i]) return false;
-    }
-    return true;
-}
-
 // PDF output needs the GUI layer's fonts; without a display the offscreen platform serves.
 // The tool makes its application object for the writing only, unless it already runs in one.
 std::unique_ptr<QGuiApplication> guiApplication() {
     if (QGuiApplication::instance()) return nullptr;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt falls back to a private runtime folder of its own, with a warning on standard error
+    // that would read as a problem; make that folder first, just as private.
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        const QString runtime = QDir::temp().filePath(QStringLiteral("runtime-qmrtool-%1").arg(qgetenv("USER").isEmpty() ? QStringLiteral("user") : QString::fromLocal8Bit(qgetenv("USER"))));
+        if (QDir().mkpath(runtime) && QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+    }
     static int argc = 1;
     static char name[] = "qmrtool";
     static char* argv[] = {name, nullptr};
@@ -126,25 +94,13 @@ int printCommand(const std::vector<std::string>& args, std::ostream& out, std::o
     if (o.output.empty()) return usage(err, "print needs -o OUT.pdf");
     o.file = files[0];
 
-    const Scheme scheme =
-        o.scheme.value_or(endsWithNoCase(o.file, ".WLD") ? Scheme::QMR1122 : Scheme::QMR1121);
-    PrintUi ui;
-    application::FormState state(scheme, ui);
+    ToolUi ui;
+    application::FormState state(schemeOf(o.scheme, o.file), ui);
     state.setChangeHook(application::fieldRulesHook(nullptr));
-    const files::ReadOutcome read = files::ReadFromFile(state, o.file);
-    if (read.result == files::ReadResult::VersionMismatch)
-        ui.boxes.clear();  // its box is the outcome
-    ui.flushTo(err);
-    if (read.result != files::ReadResult::Read) {
-        err << (read.message.empty() ? std::string(files::messages::ReadFailed) : read.message)
-            << "\n";
-        return 2;
-    }
+    if (!loadApplication(state, ui, o.file, err)) return 2;
 
-    const calendar::SystemClock system;
-    const std::optional<calendar::FixedClock> fixed =
-        o.today ? std::optional(calendar::FixedClock(*o.today)) : std::nullopt;
-    const calendar::Clock& clock = fixed ? static_cast<const calendar::Clock&>(*fixed) : system;
+    const ToolClock today(o.today);
+    const calendar::Clock& clock = today.get();
 
     printing::ReportTemplates templates;
     application::CheckResult check;

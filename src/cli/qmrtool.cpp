@@ -1,5 +1,7 @@
 #include "cli/qmrtool.h"
 
+#include "cli/tool_support.h"
+
 #include <exception>
 #include <functional>
 #include <map>
@@ -42,24 +44,6 @@ constexpr std::string_view kUsage =
     QMRTOOL_PRINT_HELP
     "The scheme is --scheme, else the file's extension (.WLD: QMR1122, otherwise QMR1121).\n";
 
-// What the window would show, kept in order for the command to print.
-class ToolUi final : public application::FormUi {
-  public:
-    void showStatus(std::string_view text) override { status = std::string(text); }
-    void errorBox(std::string_view text) override { boxes.emplace_back(text); }
-    void infoBox(std::string_view text) override { boxes.emplace_back(text); }
-    void plainBox(std::string_view text) override { boxes.emplace_back(text); }
-    bool askYesNo(std::string_view question) override {
-        boxes.emplace_back(question);
-        return false;
-    }
-    void turnTo(application::Page) override {}
-    void focus(application::Control) override {}
-
-    std::vector<std::string> boxes;
-    std::string status;
-};
-
 struct Options {
     std::string command;
     std::vector<std::string> files;
@@ -81,51 +65,15 @@ int usage(std::ostream& err, const std::string& problem) {
     return 2;
 }
 
-bool endsWithNoCase(std::string_view name, std::string_view suffix) {
-    return name.size() >= suffix.size() && text::upperAscii(name.substr(name.size() - suffix.size())) == suffix;
-}
-
-Scheme schemeFor(const Options& o, std::string_view file) {
-    if (o.scheme) return *o.scheme;
-    return endsWithNoCase(file, ".WLD") ? Scheme::QMR1122 : Scheme::QMR1121;
-}
-
-std::optional<calendar::Date> parseDate(std::string_view s) {
-    if (s.size() != 8) return std::nullopt;
-    for (char c : s)
-        if (c < '0' || c > '9') return std::nullopt;
-    const calendar::Date d{std::stoi(std::string(s.substr(0, 4))), std::stoi(std::string(s.substr(4, 2))),
-                           std::stoi(std::string(s.substr(6, 2)))};
-    if (!calendar::isValidDate(d)) return std::nullopt;
-    return d;
-}
-
-void printBoxes(ToolUi& ui, std::ostream& err) {
-    for (const auto& b : ui.boxes) err << b << "\n";
-    ui.boxes.clear();
-}
-
-// Reads the file as the open command does; the boxes shown on the way go to err. False (after
-// the status-line text on err) when the file cannot be read.
-bool load(FormState& state, ToolUi& ui, const std::string& file, std::ostream& err) {
-    const files::ReadOutcome r = files::ReadFromFile(state, file);
-    if (r.result == files::ReadResult::VersionMismatch) ui.boxes.clear();  // its box is the outcome
-    printBoxes(ui, err);
-    if (r.result == files::ReadResult::Read) return true;
-    err << (r.message.empty() ? std::string(files::messages::ReadFailed) : r.message) << "\n";
-    return false;
-}
-
 int check(const Options& o, std::ostream& out, std::ostream& err) {
     const std::string& file = o.files[0];
     ToolUi ui;
-    FormState state(schemeFor(o, file), ui);
+    FormState state(schemeOf(o.scheme, file), ui);
     state.setChangeHook(application::fieldRulesHook(nullptr));
-    if (!load(state, ui, file, err)) return 2;
+    if (!loadApplication(state, ui, file, err)) return 2;
 
-    const calendar::SystemClock system;
-    const std::optional<calendar::FixedClock> fixed = o.today ? std::optional(calendar::FixedClock(*o.today)) : std::nullopt;
-    const calendar::Clock& clock = fixed ? static_cast<const calendar::Clock&>(*fixed) : system;
+    const ToolClock today(o.today);
+    const calendar::Clock& clock = today.get();
 
     if (o.all) {
         bool failed = false;
@@ -139,7 +87,7 @@ int check(const Options& o, std::ostream& out, std::ostream& err) {
     // The failure's own box is its message on standard output; the boxes before it are warnings.
     if (result.failure && result.failure->box != application::BoxKind::Status && !ui.boxes.empty())
         ui.boxes.pop_back();
-    printBoxes(ui, err);
+    ui.flushTo(err);
     if (!result.failure) return 0;
     out << result.failure->message << "\n";
     return 1;
@@ -148,8 +96,8 @@ int check(const Options& o, std::ostream& out, std::ostream& err) {
 int dump(const Options& o, std::ostream& out, std::ostream& err) {
     const std::string& file = o.files[0];
     ToolUi ui;
-    FormState state(schemeFor(o, file), ui);
-    if (!load(state, ui, file, err)) return 2;
+    FormState state(schemeOf(o.scheme, file), ui);
+    if (!loadApplication(state, ui, file, err)) return 2;
     out << applicationJson(files::storedApplication(state.record(), files::pagesInUse(state)), state.scheme());
     return 0;
 }
@@ -157,8 +105,8 @@ int dump(const Options& o, std::ostream& out, std::ostream& err) {
 int toJson(const Options& o, std::ostream& err) {
     const std::string &in = o.files[0], &outFile = o.files[1];
     ToolUi ui;
-    FormState state(schemeFor(o, in), ui);
-    if (!load(state, ui, in, err)) return 2;
+    FormState state(schemeOf(o.scheme, in), ui);
+    if (!loadApplication(state, ui, in, err)) return 2;
     const std::string text = applicationJson(files::storedApplication(state.record(), files::pagesInUse(state)), state.scheme());
     try {
         files::replaceFile(outFile, text);
@@ -187,7 +135,7 @@ void noteChangedValues(const JsonDocument& parsed, const files::StoredApplicatio
 
 int fromJson(const Options& o, std::ostream& err) {
     const std::string &in = o.files[0], &outFile = o.files[1];
-    const Scheme scheme = schemeFor(o, outFile);
+    const Scheme scheme = schemeOf(o.scheme, outFile);
     std::optional<std::string> bytes;
     try {
         bytes = files::readWholeFile(in);
@@ -210,7 +158,7 @@ int fromJson(const Options& o, std::ostream& err) {
     ToolUi ui;
     FormState state(scheme, ui);
     const files::ReadOutcome r = files::readApplication(state, parsed.doc);
-    printBoxes(ui, err);
+    ui.flushTo(err);
     if (r.result != files::ReadResult::Read) {
         err << r.message << "\n";
         return 2;
@@ -236,12 +184,12 @@ int fromJson(const Options& o, std::ostream& err) {
 }
 
 int convert(const Options& o, std::ostream&, std::ostream& err) {
-    const bool inJson = endsWithNoCase(o.files[0], ".JSON"), outJson = endsWithNoCase(o.files[1], ".JSON");
+    const bool inJson = hasExtension(o.files[0], ".JSON"), outJson = hasExtension(o.files[1], ".JSON");
     if (inJson == outJson) return usage(err, "convert needs exactly one .json file");
     return inJson ? fromJson(o, err) : toJson(o, err);
 }
 
-// Room for more commands (printing) in this table.
+// print has its own argument parser (it takes -o and --job) and is dispatched before this table.
 constexpr Command kCommands[] = {
     {"check", 1, true, check},
     {"dump", 1, false, dump},

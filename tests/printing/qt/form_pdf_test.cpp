@@ -2,8 +2,6 @@
 // official forms on its line and in its order, every filled value inside its label, nothing
 // else on the page, no two texts on top of each other, every font embedded and Kai for Chinese.
 
-#include "printing/qt/form_pdf.h"
-
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -24,6 +22,18 @@ using application::ListId;
 using application::Scheme;
 
 namespace {
+
+// The application form of a record straight to PDF; false when the job has no page.
+bool writeApplicationFormPdf(const ApplyRecord& record, const QString& path, QString* error = nullptr) {
+    PrintTemplates templates;
+    const std::vector<Page> pages = applicationFormJob(record, templates);
+    if (pages.empty()) {
+        if (error) *error = QStringLiteral("the application names no accepting institution");
+        return false;
+    }
+    const TemplateDef& form = record.scheme() == Scheme::QMR1121 ? Tqmr1121_r12 : Tqmr1121_rV2;
+    return writePdf(pages, path, error, QString::fromUtf8(form.title.data(), qsizetype(form.title.size())));
+}
 
 constexpr double kPtPerMm = 72.0 / 25.4;
 constexpr double kPtPerGrid = 72.0 / 96.0;

@@ -1,0 +1,63 @@
+#pragma once
+// What every qmrtool command shares: the window stand-in that keeps the boxes shown on the way,
+// the scheme of a file, the --today date and reading a file as the open command does.
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "application/form_state.h"
+#include "application/form_ui.h"
+#include "application/scheme.h"
+#include "components/calendar.h"
+
+namespace zuli::cli {
+
+// What the window would show, kept in order for the command to print.
+class ToolUi final : public application::FormUi {
+  public:
+    void showStatus(std::string_view text) override { status = std::string(text); }
+    void errorBox(std::string_view text) override { boxes.emplace_back(text); }
+    void infoBox(std::string_view text) override { boxes.emplace_back(text); }
+    void plainBox(std::string_view text) override { boxes.emplace_back(text); }
+    bool askYesNo(std::string_view question) override {
+        boxes.emplace_back(question);
+        return false;
+    }
+    void turnTo(application::Page) override {}
+    void focus(application::Control) override {}
+
+    // The boxes so far, one per line, then forgotten.
+    void flushTo(std::ostream& err);
+
+    std::vector<std::string> boxes;
+    std::string status;
+};
+
+// Whether the file name ends in the extension, letters compared in upper case (".WLD").
+bool hasExtension(std::string_view file, std::string_view upperExtension);
+
+// The given scheme, else the file's extension: ".WLD" in any case means QMR1122.
+application::Scheme schemeOf(std::optional<application::Scheme> given, std::string_view file);
+
+// YYYYMMDD as a real calendar day.
+std::optional<calendar::Date> parseDate(std::string_view s);
+
+// Today as --today fixes it, else the system's.
+class ToolClock {
+  public:
+    explicit ToolClock(std::optional<calendar::Date> today);
+    const calendar::Clock& get() const;
+
+  private:
+    calendar::SystemClock system_;
+    std::optional<calendar::FixedClock> fixed_;
+};
+
+// Reads the file as the open command does; the boxes shown on the way go to err. False (after
+// the status-line text on err) when the file cannot be read.
+bool loadApplication(application::FormState& state, ToolUi& ui, const std::string& file, std::ostream& err);
+
+}  // namespace zuli::cli

@@ -156,6 +156,7 @@ void addPageKeys(FormView& view, QWidget& window) {
 StatusHelp::StatusHelp(FormView& view, QLabel& statusLine)
     : QObject(&view), view_(view), statusLine_(statusLine), help_(new QLabel(&statusLine)) {
     help_->setObjectName(QStringLiteral("FieldHelp"));
+    help_->setContentsMargins(0, 0, 24, 0);  // clear of the version
     help_->hide();
     auto* row = qobject_cast<QBoxLayout*>(statusLine.layout());
     if (!row) {

@@ -46,7 +46,9 @@ void RecentFilesMenu::rebuild() {
     for (const std::string& f : recent_.files()) {
         const QString file = qs(f);
         // "&1 /path/A.QMR": the number picks the entry from the keyboard.
-        QAction* a = addAction(QStringLiteral("&%1 %2").arg(++n).arg(QDir::toNativeSeparators(file)));
+        QString shown = QDir::toNativeSeparators(file);
+        shown.replace(QLatin1Char('&'), QStringLiteral("&&"));  // a name's "&" is no key
+        QAction* a = addAction(QStringLiteral("&%1 %2").arg(++n).arg(shown));
         a->setData(file);
         connect(a, &QAction::triggered, this, [this, file] { choose(file); });
     }

@@ -174,6 +174,8 @@ void AccessibilityTest::pagesHaveKeys() {
     // Inside the data page, Ctrl+Tab turns its own pages.
     f.key(Qt::Key_Tab, Qt::ControlModifier);
     QCOMPARE(f.find<QTabWidget>("PageControl2")->currentWidget(), f.find("TabSheet6"));
+    f.key(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(f.find<QTabWidget>("PageControl2")->currentWidget(), f.find("TabSheet5"));
 }
 
 void AccessibilityTest::statusLineHelpsUntilARuleWrites() {

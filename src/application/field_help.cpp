@@ -4,10 +4,14 @@ namespace zuli::application {
 
 std::string fieldCaption(const FormState& state, Control control) {
     switch (control) {
-        case Control::HCodeBox2: return state.label15();
-        case Control::Edit10: return state.label16();
-        case Control::HCodeBox5: return std::string(schemeTexts(state.scheme()).productPageCaption);
-        default: return std::string(fieldInfo(control).label);
+        case Control::HCodeBox2:
+            return state.label15();
+        case Control::Edit10:
+            return state.label16();
+        case Control::HCodeBox5:
+            return std::string(schemeTexts(state.scheme()).productPageCaption);
+        default:
+            return std::string(fieldInfo(control).label);
     }
 }
 

@@ -22,7 +22,8 @@ RecentFiles::RecentFiles(const std::vector<std::string>& stored) {
     for (const std::string& f : stored) {
         if (files_.size() == kRecentFileCount) break;
         const std::string name = recentFileName(f);
-        if (!name.empty() && std::find(files_.begin(), files_.end(), name) == files_.end()) files_.push_back(name);
+        if (!name.empty() && std::find(files_.begin(), files_.end(), name) == files_.end())
+            files_.push_back(name);
     }
 }
 
@@ -34,9 +35,12 @@ void RecentFiles::add(std::string_view file) {
     if (files_.size() > kRecentFileCount) files_.resize(kRecentFileCount);
 }
 
-bool RecentFiles::remove(std::string_view file) { return std::erase(files_, recentFileName(file)) > 0; }
+bool RecentFiles::remove(std::string_view file) {
+    return std::erase(files_, recentFileName(file)) > 0;
+}
 
-std::vector<std::string> RecentFiles::dropMissing(const std::function<bool(const std::string&)>& exists) {
+std::vector<std::string> RecentFiles::dropMissing(
+    const std::function<bool(const std::string&)>& exists) {
     std::vector<std::string> missing;
     std::erase_if(files_, [&](const std::string& f) {
         if (exists(f)) return false;

@@ -14,7 +14,7 @@ namespace zuli::files {
 inline constexpr std::size_t kRecentFileCount = 8;
 
 class RecentFiles {
-public:
+  public:
     RecentFiles() = default;
     // As stored: empty entries and later places of the same file are dropped, the rest cut to
     // eight.
@@ -29,7 +29,7 @@ public:
     // Drops the files that no longer exist and returns them, in list order.
     std::vector<std::string> dropMissing(const std::function<bool(const std::string&)>& exists);
 
-private:
+  private:
     std::vector<std::string> files_;
 };
 

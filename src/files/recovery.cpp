@@ -19,12 +19,13 @@ using namespace application;
 
 namespace {
 
-constexpr PageControl kPageControls[] = {PageControl::PageControl1, PageControl::PageControl2, PageControl::PageControl3};
+constexpr PageControl kPageControls[] = {PageControl::PageControl1, PageControl::PageControl2,
+                                         PageControl::PageControl3};
 
 // The replay's own state tells nobody anything; a box or question it would show means the
 // snapshot is not one the clicks lead to.
 class SilentUi final : public FormUi {
-public:
+  public:
     int shown = 0;
     void showStatus(std::string_view) override {}
     void errorBox(std::string_view) override { ++shown; }
@@ -54,13 +55,21 @@ using SelectionView = std::tuple<int, int, std::array<bool, kPageCount>, bool, b
 SelectionView selectionView(const FormState& s) {
     std::array<bool, kPageCount> shown{};
     for (const auto& p : pages()) shown[pageIndex(p.page)] = s.pageShown(p.page);
-    return {static_cast<int>(s.selection().button), s.selection().subKind, shown, s.modeGroupShown(),
-            s.printFormEnabled(), s.printAttachmentsEnabled()};
+    return {static_cast<int>(s.selection().button),
+            s.selection().subKind,
+            shown,
+            s.modeGroupShown(),
+            s.printFormEnabled(),
+            s.printAttachmentsEnabled()};
 }
 
 SelectionView selectionView(const RecoverySnapshot& s) {
-    return {static_cast<int>(s.selection.button), s.selection.subKind, s.shown, s.modeGroupShown,
-            s.printFormEnabled, s.printAttachmentsEnabled};
+    return {static_cast<int>(s.selection.button),
+            s.selection.subKind,
+            s.shown,
+            s.modeGroupShown,
+            s.printFormEnabled,
+            s.printAttachmentsEnabled};
 }
 
 void apply(FormState& state, const Click& click) {
@@ -139,17 +148,21 @@ void replay(FormState& state, const RecoverySnapshot& s, const std::vector<Click
             (void)state.setText(Control::HCodeBox4, *item);
             (void)state.setText(Control::HCodeBox4, text(Control::HCodeBox4));
         }
-    for (Control c : {Control::HCodeBox2, Control::HCodeBox_Orgcountry, Control::HCodeBox3, Control::HCodeBox6})
+    for (Control c :
+         {Control::HCodeBox2, Control::HCodeBox_Orgcountry, Control::HCodeBox3, Control::HCodeBox6})
         (void)state.setText(c, text(c));
     for (const auto& f : fields())
-        if (!isRecordField(f.control) && f.control != Control::HCodeBox4) (void)state.setText(f.control, text(f.control));
+        if (!isRecordField(f.control) && f.control != Control::HCodeBox4)
+            (void)state.setText(f.control, text(f.control));
 
     // The mode, then the sub-mode again when it was chosen after the mode.
     state.selectModule(s.selection.modeIndex + 1);
     if (state.label15() != s.label15 || state.label16() != s.label16)
-        setWithChange(state, Control::HCodeBox6, text(Control::HCodeBox6), text(Control::HCodeBox6).empty() ? "01" : "");
+        setWithChange(state, Control::HCodeBox6, text(Control::HCodeBox6),
+                      text(Control::HCodeBox6).empty() ? "01" : "");
 
-    for (const auto& f : fields()) state.setRequired(f.control, s.required[controlIndex(f.control)]);
+    for (const auto& f : fields())
+        state.setRequired(f.control, s.required[controlIndex(f.control)]);
 
     // Innermost page first: a page coming on screen may choose its inner page itself.
     for (auto i = std::size(kPageControls); i-- > 0;) state.showPage(s.active[i]);
@@ -162,7 +175,8 @@ void replay(FormState& state, const RecoverySnapshot& s, const std::vector<Click
         DetailList& list = state.list(info.id);
         list.clear();
         for (const auto& row : saved.rows) list.appendRow(row);
-        for (std::size_t c = 0; c < saved.entry.size(); ++c) list.setCell(c + 1, list.entryRow(), saved.entry[c]);
+        for (std::size_t c = 0; c < saved.entry.size(); ++c)
+            list.setCell(c + 1, list.entryRow(), saved.entry[c]);
         list.setCurrent(saved.currentRow, saved.currentColumn);
     }
     state.showStatus(s.status);
@@ -190,7 +204,8 @@ RecoverySnapshot snapshotOf(const FormState& state) {
         l.currentColumn = list.currentColumn();
     }
     for (const auto& p : pages()) s.shown[pageIndex(p.page)] = state.pageShown(p.page);
-    for (std::size_t i = 0; i < std::size(kPageControls); ++i) s.active[i] = state.activePage(kPageControls[i]);
+    for (std::size_t i = 0; i < std::size(kPageControls); ++i)
+        s.active[i] = state.activePage(kPageControls[i]);
     s.modeGroupShown = state.modeGroupShown();
     s.printFormEnabled = state.printFormEnabled();
     s.printAttachmentsEnabled = state.printAttachmentsEnabled();
@@ -203,11 +218,13 @@ RecoverySnapshot snapshotOf(const FormState& state) {
 bool sameApplication(const RecoverySnapshot& a, const RecoverySnapshot& b) {
     if (a.scheme != b.scheme || a.selection != b.selection || a.texts != b.texts) return false;
     for (std::size_t i = 0; i < kListCount; ++i)
-        if (a.lists[i].rows != b.lists[i].rows || a.lists[i].entry != b.lists[i].entry) return false;
+        if (a.lists[i].rows != b.lists[i].rows || a.lists[i].entry != b.lists[i].entry)
+            return false;
     return true;
 }
 
-bool restoreRecovery(FormState& state, const RecoverySnapshot& snapshot, FormState::ChangeHook rulesAfter) {
+bool restoreRecovery(FormState& state, const RecoverySnapshot& snapshot,
+                     FormState::ChangeHook rulesAfter) {
     if (snapshot.scheme != state.scheme()) return false;
     SilentUi ui;
     {
@@ -244,7 +261,8 @@ std::string newRecoveryOwner() {
     return token;
 }
 
-void writeRecoveryFile(const std::filesystem::path& file, const RecoverySnapshot& snapshot, std::string_view owner) {
+void writeRecoveryFile(const std::filesystem::path& file, const RecoverySnapshot& snapshot,
+                       std::string_view owner) {
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
     replaceFile(file, recoveryText(snapshot, owner));
@@ -265,7 +283,9 @@ RecoveryRead readRecoveryFile(const std::filesystem::path& file, Scheme scheme) 
     result.owner = std::move(parsed.owner);
     if (!parsed.snapshot) {
         result.found = RecoveryFound::Damaged;
-        result.problem = parsed.line > 0 ? "第 " + std::to_string(parsed.line) + " 行：" + parsed.problem : parsed.problem;
+        result.problem = parsed.line > 0
+                             ? "第 " + std::to_string(parsed.line) + " 行：" + parsed.problem
+                             : parsed.problem;
         return result;
     }
     result.found = RecoveryFound::Ready;

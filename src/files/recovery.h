@@ -35,7 +35,7 @@ struct RecoverySnapshot {
     std::array<std::string, application::kControlCount> texts;  // every control, by controlIndex
     std::array<RecoveryList, application::kListCount> lists;
     std::array<bool, application::kPageCount> shown{};  // tabs, by pageIndex
-    std::array<application::Page, 3> active{};         // by PageControl
+    std::array<application::Page, 3> active{};          // by PageControl
     std::array<bool, application::kControlCount> required{};
     std::array<bool, application::kControlCount> readOnly{};
     bool modeGroupShown = true;
@@ -62,7 +62,7 @@ std::string recoveryText(const RecoverySnapshot& snapshot, std::string_view owne
 struct RecoveryParse {
     std::optional<RecoverySnapshot> snapshot;  // none when the text is damaged
     std::string owner;
-    std::string problem;  // why it is damaged
+    std::string problem;   // why it is damaged
     std::size_t line = 0;  // where, from 1; 0 for the file as a whole
 };
 

@@ -63,10 +63,18 @@ void escapeInto(std::string& out, std::string_view value) {
             continue;
         }
         switch (c) {
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (n == 1 && c >= 0x20 && c != 0x7F) {
                     out.push_back(static_cast<char>(c));
@@ -85,7 +93,9 @@ struct Damage {
     std::string problem;
 };
 
-[[noreturn]] void damaged(std::size_t line, std::string problem) { throw Damage{line, std::move(problem)}; }
+[[noreturn]] void damaged(std::size_t line, std::string problem) {
+    throw Damage{line, std::move(problem)};
+}
 
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -103,10 +113,18 @@ std::string unescape(std::string_view s, std::size_t line) {
         }
         if (++i >= s.size()) damaged(line, "跳脫字元不完整");
         switch (s[i]) {
-            case '\\': out.push_back('\\'); break;
-            case 'n': out.push_back('\n'); break;
-            case 'r': out.push_back('\r'); break;
-            case 't': out.push_back('\t'); break;
+            case '\\':
+                out.push_back('\\');
+                break;
+            case 'n':
+                out.push_back('\n');
+                break;
+            case 'r':
+                out.push_back('\r');
+                break;
+            case 't':
+                out.push_back('\t');
+                break;
             case 'x': {
                 const int hi = i + 1 < s.size() ? hexDigit(s[i + 1]) : -1;
                 const int lo = i + 2 < s.size() ? hexDigit(s[i + 2]) : -1;
@@ -115,7 +133,8 @@ std::string unescape(std::string_view s, std::size_t line) {
                 i += 2;
                 break;
             }
-            default: damaged(line, "未知的跳脫字元");
+            default:
+                damaged(line, "未知的跳脫字元");
         }
     }
     return out;
@@ -142,7 +161,7 @@ std::vector<std::string_view> split(std::string_view s, char sep) {
 
 // Walks the lines before the closing one.
 class Lines {
-public:
+  public:
     explicit Lines(std::string_view body) : rest_(body) {}
 
     std::size_t number() const { return number_; }
@@ -161,12 +180,13 @@ public:
     std::string_view tagged(std::string_view tag, bool restMayBeMissing = false) {
         const std::string_view line = next();
         if (line == tag && restMayBeMissing) return {};
-        if (line.size() <= tag.size() || line.substr(0, tag.size()) != tag || line[tag.size()] != ' ')
+        if (line.size() <= tag.size() || line.substr(0, tag.size()) != tag ||
+            line[tag.size()] != ' ')
             damaged(number_, "應為「" + std::string(tag) + "」");
         return line.substr(tag.size() + 1);
     }
 
-private:
+  private:
     std::string_view rest_;
     std::size_t number_ = 0;
 };
@@ -175,7 +195,8 @@ long parseInt(std::string_view s, long min, long max, std::size_t line) {
     long v = 0;
     const char* end = s.data() + s.size();
     const auto [ptr, ec] = std::from_chars(s.data(), end, v);
-    if (s.empty() || ec != std::errc{} || ptr != end || v < min || v > max) damaged(line, "數值不正確");
+    if (s.empty() || ec != std::errc{} || ptr != end || v < min || v > max)
+        damaged(line, "數值不正確");
     return v;
 }
 
@@ -215,7 +236,8 @@ DetailList::Row parseCells(std::string_view s, std::size_t columns, std::size_t 
     return cells;
 }
 
-void appendControlSet(std::string& out, std::string_view tag, const std::array<bool, kControlCount>& set) {
+void appendControlSet(std::string& out, std::string_view tag,
+                      const std::array<bool, kControlCount>& set) {
     out += tag;
     for (const auto& f : fields())
         if (set[controlIndex(f.control)]) {
@@ -253,8 +275,10 @@ RecoverySnapshot parseBody(std::string_view body, Scheme scheme, std::string& ow
             }
         if (!found) damaged(line, "申請類別格式不正確");
         const auto& texts = schemeTexts(scheme);
-        s.selection.subKind = static_cast<int>(parseInt(parts[1], -1, static_cast<long>(texts.subKindItems.size()) - 1, line));
-        s.selection.modeIndex = static_cast<int>(parseInt(parts[2], -1, static_cast<long>(texts.modeItems.size()) - 1, line));
+        s.selection.subKind = static_cast<int>(
+            parseInt(parts[1], -1, static_cast<long>(texts.subKindItems.size()) - 1, line));
+        s.selection.modeIndex = static_cast<int>(
+            parseInt(parts[2], -1, static_cast<long>(texts.modeItems.size()) - 1, line));
     }
     {
         const auto parts = split(in.tagged("active"), ' ');
@@ -310,12 +334,15 @@ RecoverySnapshot parseBody(std::string_view body, Scheme scheme, std::string& ow
     for (const auto& info : lists()) {
         const auto parts = split(in.tagged("list"), ' ');
         const std::size_t line = in.number();
-        if (parts.size() != 4 || parts[0] != info.grid) damaged(line, "應為清單 " + std::string(info.grid));
+        if (parts.size() != 4 || parts[0] != info.grid)
+            damaged(line, "應為清單 " + std::string(info.grid));
         const std::size_t columns = info.columns.size();
         RecoveryList& l = s.lists[static_cast<std::size_t>(info.id)];
         const auto count = static_cast<std::size_t>(parseInt(parts[1], 0, 100'000'000, line));
-        l.currentRow = static_cast<std::size_t>(parseInt(parts[2], 1, static_cast<long>(count) + 1, line));
-        l.currentColumn = static_cast<std::size_t>(parseInt(parts[3], 1, static_cast<long>(columns), line));
+        l.currentRow =
+            static_cast<std::size_t>(parseInt(parts[2], 1, static_cast<long>(count) + 1, line));
+        l.currentColumn =
+            static_cast<std::size_t>(parseInt(parts[3], 1, static_cast<long>(columns), line));
         l.rows.reserve(count);
         for (std::size_t r = 0; r < count; ++r) {
             const std::string_view cells = in.tagged("row");
@@ -340,7 +367,8 @@ std::string recoveryText(const RecoverySnapshot& s, std::string_view owner) {
     out.push_back('\n');
     out += "selection ";
     out += kButtons[static_cast<std::size_t>(s.selection.button)];
-    out += ' ' + std::to_string(s.selection.subKind) + ' ' + std::to_string(s.selection.modeIndex) + '\n';
+    out += ' ' + std::to_string(s.selection.subKind) + ' ' + std::to_string(s.selection.modeIndex) +
+           '\n';
     out += "active";
     for (Page p : s.active) {
         out.push_back(' ');
@@ -353,7 +381,8 @@ std::string recoveryText(const RecoverySnapshot& s, std::string_view owner) {
             out += p.name;
         }
     out += "\nflags ";
-    for (bool f : {s.modeGroupShown, s.printFormEnabled, s.printAttachmentsEnabled}) out += f ? "1 " : "0 ";
+    for (bool f : {s.modeGroupShown, s.printFormEnabled, s.printAttachmentsEnabled})
+        out += f ? "1 " : "0 ";
     out.back() = '\n';
     appendValue(out, "label15", s.label15);
     appendValue(out, "label16", s.label16);
@@ -382,7 +411,8 @@ std::string recoveryText(const RecoverySnapshot& s, std::string_view owner) {
 
 RecoveryParse parseRecovery(std::string_view text, Scheme scheme) {
     RecoveryParse result;
-    const std::size_t lineCount = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    const std::size_t lineCount =
+        static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
     try {
         for (std::size_t i = 0; i < text.size();) {
             if (text::utf8::sequenceLength(text, i) == 0) damaged(0, "不是 UTF-8 文字");

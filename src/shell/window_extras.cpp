@@ -30,7 +30,8 @@ QString droppedApplication(const QMimeData* mime) {
     for (const QUrl& url : mime->urls()) {
         if (!url.isLocalFile()) continue;
         const QString suffix = QFileInfo(url.toLocalFile()).suffix().toUpper();
-        if (suffix == QStringLiteral("QMR") || suffix == QStringLiteral("WLD")) return url.toLocalFile();
+        if (suffix == QStringLiteral("QMR") || suffix == QStringLiteral("WLD"))
+            return url.toLocalFile();
     }
     return {};
 }
@@ -49,7 +50,8 @@ WindowExtras::WindowExtras(TfmBase1& window) : QObject(&window), window_(window)
     autosave_ = new application::Autosave(view, files::recoveryFile(window.Scheme()), window);
     autosave_->setStatusSink(status);
 
-    recent_ = new application::RecentFilesMenu(window.Scheme(), application::RecentFilesMenu::defaultSettingsFile(), &window);
+    recent_ = new application::RecentFilesMenu(
+        window.Scheme(), application::RecentFilesMenu::defaultSettingsFile(), &window);
     recent_->setOpener([&window](const QString& file) { window.openFile(file); });
     recent_->setStatusSink(status);
 
@@ -64,8 +66,9 @@ WindowExtras::WindowExtras(TfmBase1& window) : QObject(&window), window_(window)
         b->resize(b->sizeHint().width() + 12, window.NAV->ButtonHeight());
         return b;
     };
-    CheckAllButton = toolButton("CheckAllButton", QString::fromUtf8(application::kCheckAllCaption) + QLatin1Char(' ') +
-                                                      QString::fromLatin1(kCheckAllKey));
+    CheckAllButton =
+        toolButton("CheckAllButton", QString::fromUtf8(application::kCheckAllCaption) +
+                                         QLatin1Char(' ') + QString::fromLatin1(kCheckAllKey));
     connect(CheckAllButton, &QToolButton::clicked, this, &WindowExtras::checkAll);
     RecentButton = toolButton("RecentButton", QString::fromUtf8(application::kRecentFilesCaption));
     RecentButton->setMenu(recent_);
@@ -73,9 +76,12 @@ WindowExtras::WindowExtras(TfmBase1& window) : QObject(&window), window_(window)
     RecentButton->resize(RecentButton->sizeHint().width() + 12, window.NAV->ButtonHeight());
     window.NAV->LayoutButtons();
 
-    connect(addKey("ActionCheckAll", kCheckAllKey), &QAction::triggered, this, &WindowExtras::checkAll);
-    connect(addKey("ActionRecentFiles", kRecentFilesKey), &QAction::triggered, RecentButton, &QToolButton::showMenu);
-    connect(addKey("ActionWorkbook", kWorkbookKey), &QAction::triggered, &window, &TfmBase1::SpeedButton69Click);
+    connect(addKey("ActionCheckAll", kCheckAllKey), &QAction::triggered, this,
+            &WindowExtras::checkAll);
+    connect(addKey("ActionRecentFiles", kRecentFilesKey), &QAction::triggered, RecentButton,
+            &QToolButton::showMenu);
+    connect(addKey("ActionWorkbook", kWorkbookKey), &QAction::triggered, &window,
+            &TfmBase1::SpeedButton69Click);
 
     connect(&window, &TfmBase1::applicationSaved, this, [this](const QString& file) {
         autosave_->markClean();
@@ -109,11 +115,11 @@ void WindowExtras::checkAll() { problems_->runChecks(); }
 void WindowExtras::offerRecovery() {
     if (offered_) return;
     offered_ = true;
-    const auto outcome =
-        autosave_->offerRecovery(application::fieldRulesHook(&window_.Memory()));
+    const auto outcome = autosave_->offerRecovery(application::fieldRulesHook(&window_.Memory()));
     if (outcome == application::Autosave::Offer::Restored)
-        window_.ShowStatus(QString::fromUtf8(files::recovery_texts::Restored.data(),
-                                             static_cast<qsizetype>(files::recovery_texts::Restored.size())));
+        window_.ShowStatus(
+            QString::fromUtf8(files::recovery_texts::Restored.data(),
+                              static_cast<qsizetype>(files::recovery_texts::Restored.size())));
 }
 
 bool WindowExtras::dragEvent(QEvent* event) {
@@ -134,7 +140,8 @@ bool WindowExtras::dragEvent(QEvent* event) {
             QTimer::singleShot(0, &window_, [this, file] { window_.openFile(file); });
             return true;
         }
-        default: return false;
+        default:
+            return false;
     }
 }
 

@@ -26,7 +26,7 @@ inline constexpr char kWorkbookKey[] = "Ctrl+T";
 
 class WindowExtras : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit WindowExtras(TfmBase1& window);
 
     application::ProblemList* Problems() const { return problems_; }
@@ -40,10 +40,10 @@ public:
     // The recovery offer, which the first showing of the window makes once.
     void offerRecovery();
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     bool dragEvent(QEvent* event);
     QAction* addKey(const char* name, const char* key);
 

@@ -1,9 +1,10 @@
 // The status-line help of the focused field: its caption as the window shows it now and its
 // limit in Big5 bytes.
 
+#include "application/field_help.h"
+
 #include <gtest/gtest.h>
 
-#include "application/field_help.h"
 #include "form_fixture.h"
 
 namespace zuli::application {
@@ -47,7 +48,8 @@ TEST(FieldHelp, TheIssuerLabelsFollowTheMode) {
 TEST(FieldHelp, EveryControlHasACaption) {
     for (Scheme scheme : {Scheme::QMR1121, Scheme::QMR1122}) {
         Form f(scheme);
-        for (const auto& info : fields()) EXPECT_FALSE(fieldCaption(f.form, info.control).empty()) << info.name;
+        for (const auto& info : fields())
+            EXPECT_FALSE(fieldCaption(f.form, info.control).empty()) << info.name;
     }
 }
 

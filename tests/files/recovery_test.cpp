@@ -2,8 +2,9 @@
 // selections, pages and markings), whatever the user did before; damaged files are refused as
 // a whole; the file operations.
 
-#include <gtest/gtest.h>
+#include "files/recovery.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -14,7 +15,6 @@
 #include "../application/form_fixture.h"
 #include "application/rules_fields.h"
 #include "files/platform_file.h"
-#include "files/recovery.h"
 
 namespace zuli::files {
 namespace {
@@ -38,13 +38,15 @@ void expectSameWindow(const FormState& a, const FormState& b) {
         ASSERT_EQ(la.rowCount(), lb.rowCount()) << info.grid;
         for (std::size_t r = 0; r < la.rowCount(); ++r)
             for (std::size_t c = 0; c <= la.columnCount(); ++c)
-                EXPECT_EQ(la.cell(c, r), lb.cell(c, r)) << info.grid << " row " << r << " column " << c;
+                EXPECT_EQ(la.cell(c, r), lb.cell(c, r))
+                    << info.grid << " row " << r << " column " << c;
         EXPECT_EQ(la.currentRow(), lb.currentRow()) << info.grid;
         EXPECT_EQ(la.currentColumn(), lb.currentColumn()) << info.grid;
     }
     EXPECT_EQ(a.selection(), b.selection());
     for (const auto& p : pages()) EXPECT_EQ(a.pageShown(p.page), b.pageShown(p.page)) << p.name;
-    for (auto pc : {PageControl::PageControl1, PageControl::PageControl2, PageControl::PageControl3})
+    for (auto pc :
+         {PageControl::PageControl1, PageControl::PageControl2, PageControl::PageControl3})
         EXPECT_EQ(a.activePage(pc), b.activePage(pc));
     EXPECT_EQ(a.modeGroupShown(), b.modeGroupShown());
     EXPECT_EQ(a.printFormEnabled(), b.printFormEnabled());
@@ -176,37 +178,75 @@ TEST(Recovery, RefusesAWindowThatIsNotNewAndLeavesItAlone) {
 // sub-mode, change items and their presets, pages that keep the previous kind's) must never
 // lose anything.
 class Driver {
-public:
+  public:
     Driver(Form& f, unsigned seed) : f_(f), rng_(seed) {}
 
     void step() {
         FormState& f = f_.form;
         switch (pick(20)) {
-            case 0: f.clickKindButton(static_cast<KindButton>(pick(3))); break;
-            case 1: f.clickSubKind(pick(7) - 1); break;
-            case 2: f.clickMode(pick(9) - 1); break;
-            case 3: f.showPage(pages()[pick(pages().size())].page); break;
+            case 0:
+                f.clickKindButton(static_cast<KindButton>(pick(3)));
+                break;
+            case 1:
+                f.clickSubKind(pick(7) - 1);
+                break;
+            case 2:
+                f.clickMode(pick(9) - 1);
+                break;
+            case 3:
+                f.showPage(pages()[pick(pages().size())].page);
+                break;
             case 4:
             case 5:
-            case 6: (void)f.setText(control(), value()); break;
-            case 7: (void)f.edit(control(), value()); break;
-            case 8: (void)f.selectItem(codeBox(), pick(40) - 2); break;
+            case 6:
+                (void)f.setText(control(), value());
+                break;
+            case 7:
+                (void)f.edit(control(), value());
+                break;
+            case 8:
+                (void)f.selectItem(codeBox(), pick(40) - 2);
+                break;
             case 9:
-            case 10: (void)f.addRow(list()); break;
-            case 11: (void)f.changeRow(list()); break;
-            case 12: (void)f.deleteRow(list()); break;
-            case 13: (void)(pick(2) ? f.moveFirst() : f.movePrevious()); break;
-            case 14: (void)f.AdvSG1ClickCell(list(), pick(10), pick(6)); break;
-            case 15: f_.ui.answers.push_back(pick(2) == 0); (void)f.TabSheet14Exit(); break;
-            case 16: if (pick(6) == 0) (void)f.clearCommand(); break;
-            case 17: f.selectApplyKind(pick(9) - 1); f.radBtn(); break;
-            case 18: f.selectModule(pick(9) - 1); break;
-            default: f.showStatus(pick(2) ? "" : "讀取完畢!"); break;
+            case 10:
+                (void)f.addRow(list());
+                break;
+            case 11:
+                (void)f.changeRow(list());
+                break;
+            case 12:
+                (void)f.deleteRow(list());
+                break;
+            case 13:
+                (void)(pick(2) ? f.moveFirst() : f.movePrevious());
+                break;
+            case 14:
+                (void)f.AdvSG1ClickCell(list(), pick(10), pick(6));
+                break;
+            case 15:
+                f_.ui.answers.push_back(pick(2) == 0);
+                (void)f.TabSheet14Exit();
+                break;
+            case 16:
+                if (pick(6) == 0) (void)f.clearCommand();
+                break;
+            case 17:
+                f.selectApplyKind(pick(9) - 1);
+                f.radBtn();
+                break;
+            case 18:
+                f.selectModule(pick(9) - 1);
+                break;
+            default:
+                f.showStatus(pick(2) ? "" : "讀取完畢!");
+                break;
         }
     }
 
-private:
-    int pick(std::size_t n) { return static_cast<int>(std::uniform_int_distribution<std::size_t>(0, n - 1)(rng_)); }
+  private:
+    int pick(std::size_t n) {
+        return static_cast<int>(std::uniform_int_distribution<std::size_t>(0, n - 1)(rng_));
+    }
     ListId list() { return static_cast<ListId>(pick(kListCount)); }
     Control control() {
         for (;;) {
@@ -215,14 +255,16 @@ private:
         }
     }
     Control codeBox() {
-        static constexpr Control boxes[] = {Control::HCodeBox1, Control::HCodeBox2, Control::HCodeBox3,
-                                            Control::HCodeBox4, Control::HCodeBox5, Control::HCodeBox6};
+        static constexpr Control boxes[] = {Control::HCodeBox1, Control::HCodeBox2,
+                                            Control::HCodeBox3, Control::HCodeBox4,
+                                            Control::HCodeBox5, Control::HCodeBox6};
         return boxes[pick(std::size(boxes))];
     }
     std::string value() {
-        static const char* pool[] = {"",      " ",        "TW",       "JP",        "GB",      "TW-SGS",
-                                     "JP-JQA", "UK-BSI",  "01",       "02",        "1",       "1130229",
-                                     "CI",    "CI12345678901", "12345675", "佐立 ", "a\r\nb", "x\ty\\n"};
+        static const char* pool[] = {
+            "",         " ",     "TW",     "JP",     "GB",      "TW-SGS", "JP-JQA",
+            "UK-BSI",   "01",    "02",     "1",      "1130229", "CI",     "CI12345678901",
+            "12345675", "佐立 ", "a\r\nb", "x\ty\\n"};
         return pool[pick(std::size(pool))];
     }
 
@@ -233,7 +275,8 @@ private:
 TEST(Recovery, RestoresWhateverSequenceOfOperationsLedToTheWindow) {
     for (Scheme scheme : {Scheme::QMR1121, Scheme::QMR1122}) {
         for (unsigned seed = 1; seed <= 12; ++seed) {
-            SCOPED_TRACE(std::string(application::testing::schemeName(scheme)) + " seed " + std::to_string(seed));
+            SCOPED_TRACE(std::string(application::testing::schemeName(scheme)) + " seed " +
+                         std::to_string(seed));
             Form f(scheme);
             Driver d(f, seed);
             for (int i = 1; i <= 400; ++i) {
@@ -296,7 +339,8 @@ TEST(Recovery, EveryTruncationAndEveryFlippedByteIsDamage) {
     const std::string text = sampleText();
     ASSERT_TRUE(parseRecovery(text, Scheme::QMR1121).snapshot);
     for (std::size_t n = 0; n < text.size(); ++n)
-        ASSERT_FALSE(parseRecovery(std::string_view(text).substr(0, n), Scheme::QMR1121).snapshot) << n;
+        ASSERT_FALSE(parseRecovery(std::string_view(text).substr(0, n), Scheme::QMR1121).snapshot)
+            << n;
     for (std::size_t i = 0; i < text.size(); i += 7) {
         std::string bad = text;
         bad[i] = static_cast<char>(bad[i] ^ 0x04);
@@ -314,18 +358,25 @@ TEST(Recovery, DamageInsideASealedFileIsFoundWithItsLine) {
     const Case cases[] = {
         {"other header", resealed(replaced(text, "ZULI-RECOVERY 1", "ZULI-RECOVERY 2")), 1},
         {"other scheme", resealed(replaced(text, "scheme QMR1121", "scheme QMR1122")), 3},
-        {"sub-kind out of range", resealed(replaced(text, "selection RadioButton2 2 3", "selection RadioButton2 5 3")), 4},
-        {"unknown button", resealed(replaced(text, "selection RadioButton2", "selection RadioButton4")), 4},
-        {"page of another control", resealed(replaced(text, "active TabSheet3", "active TabSheet5")), 5},
+        {"sub-kind out of range",
+         resealed(replaced(text, "selection RadioButton2 2 3", "selection RadioButton2 5 3")), 4},
+        {"unknown button",
+         resealed(replaced(text, "selection RadioButton2", "selection RadioButton4")), 4},
+        {"page of another control",
+         resealed(replaced(text, "active TabSheet3", "active TabSheet5")), 5},
         {"bad flag", resealed(replaced(text, "\nflags 0", "\nflags 2")), 7},
-        {"unknown control", resealed(replaced(text, "required HiComboBox1", "required Edit999")), 11},
+        {"unknown control", resealed(replaced(text, "required HiComboBox1", "required Edit999")),
+         11},
         {"control missing", resealed(replaced(text, "text Edit3 \n", "")), 0},
-        {"controls out of order", resealed(replaced(text, "text MaskEdit1 ", "text MaskEdit2 ")), 13},
+        {"controls out of order", resealed(replaced(text, "text MaskEdit1 ", "text MaskEdit2 ")),
+         13},
         {"bad escape", resealed(replaced(text, "text Edit3 ", "text Edit3 \\q")), 0},
         {"cut escape", resealed(replaced(text, "text Edit3 ", "text Edit3 \\x4")), 0},
-        {"row with a cell too few", resealed(replaced(text, "row 10000009\tTW\t", "row 10000009\t")), 0},
+        {"row with a cell too few",
+         resealed(replaced(text, "row 10000009\tTW\t", "row 10000009\t")), 0},
         {"more rows than counted", resealed(replaced(text, "list AdvSG1 2 ", "list AdvSG1 3 ")), 0},
-        {"current row beyond the entry row", resealed(replaced(text, "list AdvSG3 1 2 1", "list AdvSG3 1 3 1")), 0},
+        {"current row beyond the entry row",
+         resealed(replaced(text, "list AdvSG3 1 2 1", "list AdvSG3 1 3 1")), 0},
         {"a line after the lists", resealed(replaced(text, "end ", "text Edit1 again\nend ")), 0},
         {"not UTF-8", resealed(replaced(text, "王小明", "\xff\xfe")), 0},
     };
@@ -344,9 +395,10 @@ TEST(Recovery, DamageInsideASealedFileIsFoundWithItsLine) {
 // ---- The file -----------------------------------------------------------------------------
 
 class RecoveryFile : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() / ("zuli_recovery_" + std::to_string(::getpid()));
+        dir_ = std::filesystem::temp_directory_path() /
+               ("zuli_recovery_" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir_);
         file_ = dir_ / "sub" / "QMR1121.recovery";
     }
@@ -407,8 +459,10 @@ TEST_F(RecoveryFile, AFolderInItsPlaceCountsAsDamaged) {
 
 TEST(RecoveryFileName, PerSchemeInTheSettingsFolder) {
     ::setenv("ZULI_WINDIR", "/tmp/zuli-settings", 1);
-    EXPECT_EQ(recoveryFile(Scheme::QMR1121), std::filesystem::path("/tmp/zuli-settings/QMR1121.recovery"));
-    EXPECT_EQ(recoveryFile(Scheme::QMR1122), std::filesystem::path("/tmp/zuli-settings/QMR1122.recovery"));
+    EXPECT_EQ(recoveryFile(Scheme::QMR1121),
+              std::filesystem::path("/tmp/zuli-settings/QMR1121.recovery"));
+    EXPECT_EQ(recoveryFile(Scheme::QMR1122),
+              std::filesystem::path("/tmp/zuli-settings/QMR1122.recovery"));
     ::unsetenv("ZULI_WINDIR");
     EXPECT_NE(newRecoveryOwner(), newRecoveryOwner());
 }

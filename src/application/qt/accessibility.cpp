@@ -23,9 +23,12 @@ namespace {
 constexpr std::array<std::string_view, kListButtonCount> kButtonNames = {
     "新增", "修改", "刪除", "首筆", "上筆", "下筆", "末筆", "刪除全部"};
 
-constexpr Page kWalkedPages[] = {Page::TabSheet14, Page::TabSheet6, Page::TabSheet12, Page::TabSheet13};
+constexpr Page kWalkedPages[] = {Page::TabSheet14, Page::TabSheet6, Page::TabSheet12,
+                                 Page::TabSheet13};
 
-bool canTakeFocus(const QWidget* w) { return w && w->isVisible() && w->isEnabled() && w->focusPolicy() & Qt::TabFocus; }
+bool canTakeFocus(const QWidget* w) {
+    return w && w->isVisible() && w->isEnabled() && w->focusPolicy() & Qt::TabFocus;
+}
 
 }  // namespace
 
@@ -37,7 +40,8 @@ void applyAccessibleNames(FormView& view) {
         w->setAccessibleName(caption);
         // The hint is what the check says when the field is missing; a field without one gets
         // its caption and limit.
-        const QString tip = f.hint.empty() ? qstr(fieldHelp(view.state(), f.control)) : qstr(f.hint);
+        const QString tip =
+            f.hint.empty() ? qstr(fieldHelp(view.state(), f.control)) : qstr(f.hint);
         if (w->toolTip() != tip) w->setToolTip(tip);
         w->setAccessibleDescription(tip);
         if (auto* box = qobject_cast<components::THCodeBox*>(w)) {
@@ -47,7 +51,8 @@ void applyAccessibleNames(FormView& view) {
     }
     for (const ListInfo& info : lists()) {
         if (QTableView* grid = view.pages().grid(info.id))
-            grid->setAccessibleName(qstr(pageCaption(info.page, view.state().scheme())) + QStringLiteral("清單"));
+            grid->setAccessibleName(qstr(pageCaption(info.page, view.state().scheme())) +
+                                    QStringLiteral("清單"));
     }
 }
 
@@ -78,13 +83,14 @@ namespace {
 // Tab leaves a grid instead of walking its cells; Enter loads the current row, as a click on it
 // does.
 class GridKeys : public QObject {
-public:
-    GridKeys(FormView& view, ListId id, QTableView& grid) : QObject(&grid), view_(view), id_(id), grid_(grid) {
+  public:
+    GridKeys(FormView& view, ListId id, QTableView& grid)
+        : QObject(&grid), view_(view), id_(id), grid_(grid) {
         grid.setTabKeyNavigation(false);
         grid.installEventFilter(this);
     }
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched != &grid_ || event->type() != QEvent::KeyPress) return false;
         const int key = static_cast<QKeyEvent*>(event)->key();
@@ -92,12 +98,13 @@ protected:
         const QModelIndex at = grid_.currentIndex();
         if (!at.isValid()) return false;
         view_.run([&] {
-            return view_.state().AdvSG1ClickCell(id_, static_cast<std::size_t>(at.column()), DetailGridModel::gridRow(at.row()));
+            return view_.state().AdvSG1ClickCell(id_, static_cast<std::size_t>(at.column()),
+                                                 DetailGridModel::gridRow(at.row()));
         });
         return true;
     }
 
-private:
+  private:
     FormView& view_;
     ListId id_;
     QTableView& grid_;
@@ -121,8 +128,9 @@ void addListButtonKeys(FormView& view) {
             QObject::connect(shortcut, &QShortcut::activated, button, [button] {
                 if (button->isVisible()) button->click();
             });
-            button->setToolTip(qstr(kButtonNames[static_cast<std::size_t>(k.button)]) + QStringLiteral(" (") +
-                               key.toString(QKeySequence::NativeText) + QLatin1Char(')'));
+            button->setToolTip(qstr(kButtonNames[static_cast<std::size_t>(k.button)]) +
+                               QStringLiteral(" (") + key.toString(QKeySequence::NativeText) +
+                               QLatin1Char(')'));
         }
     }
 }
@@ -149,7 +157,8 @@ void addPageKeys(FormView& view, QWidget& window) {
     for (const auto& [key, step] : {std::pair{kNextPageKey, 1}, std::pair{kPreviousPageKey, -1}}) {
         auto* shortcut = new QShortcut(QKeySequence(QString::fromLatin1(key)), &window);
         shortcut->setContext(Qt::WindowShortcut);
-        QObject::connect(shortcut, &QShortcut::activated, &view, [turn, step = step] { turn(step); });
+        QObject::connect(shortcut, &QShortcut::activated, &view,
+                         [turn, step = step] { turn(step); });
     }
 }
 
@@ -166,7 +175,8 @@ StatusHelp::StatusHelp(FormView& view, QLabel& statusLine)
     }
     // Right of the messages, left of whatever the window keeps at the end (the version).
     row->insertWidget(std::max(0, row->count() - 1), help_);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { focusMoved(now); });
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget*, QWidget* now) { focusMoved(now); });
     statusLine.installEventFilter(this);
 }
 
@@ -178,7 +188,9 @@ void StatusHelp::focusMoved(QWidget* now) {
     sync();
 }
 
-void StatusHelp::sync() { help_->setVisible(!help_->text().isEmpty() && statusLine_.text().isEmpty()); }
+void StatusHelp::sync() {
+    help_->setVisible(!help_->text().isEmpty() && statusLine_.text().isEmpty());
+}
 
 bool StatusHelp::eventFilter(QObject* watched, QEvent* event) {
     // The status line repaints whenever a message is written or taken away.

@@ -59,16 +59,16 @@ void addPageKeys(FormView& view, QWidget& window);
 // no rule's message is there, taken away when one is written.
 class StatusHelp : public QObject {
     Q_OBJECT
-public:
+  public:
     // `statusLine` is the window's message panel; the help goes into its layout.
     StatusHelp(FormView& view, QLabel& statusLine);
 
     QLabel* label() const { return help_; }
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void focusMoved(QWidget* now);
     void sync();
 

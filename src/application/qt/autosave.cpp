@@ -52,7 +52,8 @@ bool Autosave::writeIfNeeded() {
     try {
         files::writeRecoveryFile(file_, now, owner_);
     } catch (const files::FileError& e) {
-        if (!failing_ && status_) status_(qstr(files::recovery_texts::WriteFailed) + QString::fromLocal8Bit(e.what()));
+        if (!failing_ && status_)
+            status_(qstr(files::recovery_texts::WriteFailed) + QString::fromLocal8Bit(e.what()));
         failing_ = true;
         return false;
     }
@@ -81,21 +82,24 @@ Autosave::Offer Autosave::offerRecovery(FormState::ChangeHook rulesAfter) {
 
     const auto setAside = [this](const std::string& problem) {
         const auto aside = files::setAsideRecoveryFile(file_);
-        QString text = aside ? qstr(files::recovery_texts::Damaged) + QString::fromStdString(aside->string())
-                             : qstr(files::recovery_texts::DamagedRemoved);
+        QString text =
+            aside ? qstr(files::recovery_texts::Damaged) + QString::fromStdString(aside->string())
+                  : qstr(files::recovery_texts::DamagedRemoved);
         if (!problem.empty()) text += QStringLiteral("\n(") + qstr(problem) + QLatin1Char(')');
         ChineseMessageDlg(text, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, &window_);
         return Offer::Damaged;
     };
     if (read.found == files::RecoveryFound::Damaged) return setAside(read.problem);
 
-    if (ChineseMessageDlg(qstr(files::recovery_texts::Offer), TMsgDlgType::mtWarning, components::mbYesNo, &window_) !=
-        TModalResult::mrYes) {
+    if (ChineseMessageDlg(qstr(files::recovery_texts::Offer), TMsgDlgType::mtWarning,
+                          components::mbYesNo, &window_) != TModalResult::mrYes) {
         files::removeRecoveryFile(file_);
         return Offer::Declined;
     }
     const bool restored = view_.run([&] {
-        return files::restoreRecovery(view_.state(), *read.snapshot, std::move(rulesAfter)) ? Flow::Go : Flow::Stop;
+        return files::restoreRecovery(view_.state(), *read.snapshot, std::move(rulesAfter))
+                   ? Flow::Go
+                   : Flow::Stop;
     }) == Flow::Go;
     if (!restored) return setAside("無法還原成當時的畫面");
     // The restored application is not saved: the file stays, as this run's own.
@@ -106,7 +110,9 @@ Autosave::Offer Autosave::offerRecovery(FormState::ChangeHook rulesAfter) {
 bool Autosave::eventFilter(QObject* watched, QEvent* event) {
     if (watched == &window_) {
         switch (event->type()) {
-            case QEvent::WindowDeactivate: (void)writeIfNeeded(); break;
+            case QEvent::WindowDeactivate:
+                (void)writeIfNeeded();
+                break;
             // An accepted close hides the window at once; a refused one does not.
             case QEvent::Close:
                 closing_ = true;
@@ -115,8 +121,11 @@ bool Autosave::eventFilter(QObject* watched, QEvent* event) {
             case QEvent::Hide:
                 if (closing_) finish();
                 break;
-            case QEvent::Show: closing_ = false; break;
-            default: break;
+            case QEvent::Show:
+                closing_ = false;
+                break;
+            default:
+                break;
         }
     }
     return QObject::eventFilter(watched, event);

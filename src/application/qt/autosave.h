@@ -22,7 +22,7 @@ class FormView;
 
 class Autosave : public QObject {
     Q_OBJECT
-public:
+  public:
     static constexpr int kIntervalMs = 30000;
 
     // Watches `window` for losing the focus and for its normal close. Destroying this object
@@ -50,10 +50,10 @@ public:
     // Where a failed write is reported (the status line); nothing by default.
     void setStatusSink(std::function<void(const QString&)> sink) { status_ = std::move(sink); }
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     bool fileIsOurs() const;
 
     FormView& view_;

@@ -18,18 +18,24 @@ constexpr int kIndexRole = Qt::UserRole + 1;
 }
 
 ProblemList::ProblemList(FormView& view, const calendar::Clock& clock, QWidget* parent)
-    : QDockWidget(QString::fromUtf8(kCheckAllCaption), parent), view_(view), clock_(clock), tree_(new QTreeWidget(this)) {
+    : QDockWidget(QString::fromUtf8(kCheckAllCaption), parent),
+      view_(view),
+      clock_(clock),
+      tree_(new QTreeWidget(this)) {
     setObjectName(QStringLiteral("ProblemList"));
-    setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+    setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
+                QDockWidget::DockWidgetFloatable);
     tree_->setObjectName(QStringLiteral("ProblemEntries"));
     tree_->setRootIsDecorated(false);
     tree_->setUniformRowHeights(true);
-    tree_->setHeaderLabels({QStringLiteral("頁面"), QStringLiteral("欄位"), QStringLiteral("說明")});
+    tree_->setHeaderLabels(
+        {QStringLiteral("頁面"), QStringLiteral("欄位"), QStringLiteral("說明")});
     tree_->header()->setStretchLastSection(true);
     tree_->setAccessibleName(QString::fromUtf8(kCheckAllCaption));
     setWidget(tree_);
     // Enter and a double click both activate.
-    connect(tree_, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item, int) { activated(item); });
+    connect(tree_, &QTreeWidget::itemActivated, this,
+            [this](QTreeWidgetItem* item, int) { activated(item); });
 }
 
 QString ProblemList::pageText(const FormView& view, const CheckFailure& p) {
@@ -47,7 +53,8 @@ QString ProblemList::pageText(const FormView& view, const CheckFailure& p) {
 
 QString ProblemList::fieldText(const FormView& view, const CheckFailure& p) {
     if (p.list && p.row > 0)
-        return qstr(pageCaption(listInfo(*p.list).page, view.state().scheme())) + QStringLiteral(" 第 %1 筆").arg(p.row);
+        return qstr(pageCaption(listInfo(*p.list).page, view.state().scheme())) +
+               QStringLiteral(" 第 %1 筆").arg(p.row);
     if (p.focus) return qstr(fieldCaption(view.state(), *p.focus));
     return {};
 }
@@ -59,12 +66,14 @@ void ProblemList::runChecks() {
     const QIcon warnIcon = style()->standardIcon(QStyle::SP_MessageBoxWarning);
     for (std::size_t i = 0; i < problems_.size(); ++i) {
         const CheckFailure& p = problems_[i];
-        auto* item = new QTreeWidgetItem(tree_, {pageText(view_, p), fieldText(view_, p), qstr(p.message)});
+        auto* item =
+            new QTreeWidgetItem(tree_, {pageText(view_, p), fieldText(view_, p), qstr(p.message)});
         item->setIcon(0, p.stops ? stopIcon : warnIcon);
         item->setData(0, kIndexRole, static_cast<qulonglong>(i));
     }
     if (problems_.empty()) {
-        auto* item = new QTreeWidgetItem(tree_, {QString(), QString(), QStringLiteral("沒有發現問題")});
+        auto* item =
+            new QTreeWidgetItem(tree_, {QString(), QString(), QStringLiteral("沒有發現問題")});
         item->setFlags(Qt::ItemIsEnabled);
     }
     for (int c = 0; c < 2; ++c) tree_->resizeColumnToContents(c);
@@ -87,7 +96,8 @@ void ProblemList::activate(std::size_t i) {
         // A row of a list: its page, and the row as a click on it would load it.
         view_.run([&] {
             state.turnTo(listInfo(*p.list).page);
-            if (p.row <= state.list(*p.list).dataRowCount()) return state.AdvSG1ClickCell(*p.list, 1, p.row);
+            if (p.row <= state.list(*p.list).dataRowCount())
+                return state.AdvSG1ClickCell(*p.list, 1, p.row);
             return Flow::Go;
         });
         if (QTableView* grid = view_.pages().grid(*p.list)) grid->setFocus(Qt::OtherFocusReason);

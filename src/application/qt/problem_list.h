@@ -23,7 +23,7 @@ inline constexpr char kCheckAllCaption[] = "檢查全部";
 
 class ProblemList : public QDockWidget {
     Q_OBJECT
-public:
+  public:
     ProblemList(FormView& view, const calendar::Clock& clock, QWidget* parent = nullptr);
 
     // Runs the checks afresh and shows the list (the dock becomes visible).
@@ -38,7 +38,7 @@ public:
     static QString pageText(const FormView& view, const CheckFailure& p);
     static QString fieldText(const FormView& view, const CheckFailure& p);
 
-private:
+  private:
     void activated(QTreeWidgetItem* item);
 
     FormView& view_;

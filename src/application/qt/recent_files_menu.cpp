@@ -10,11 +10,17 @@ namespace zuli::application {
 
 namespace {
 QString qs(const std::string& s) { return QString::fromStdString(s); }
-QString key(Scheme scheme) { return QString::fromLatin1(ProgID(scheme).data(), static_cast<qsizetype>(ProgID(scheme).size())) + QStringLiteral("/files"); }
+QString key(Scheme scheme) {
+    return QString::fromLatin1(ProgID(scheme).data(),
+                               static_cast<qsizetype>(ProgID(scheme).size())) +
+           QStringLiteral("/files");
+}
 }  // namespace
 
 RecentFilesMenu::RecentFilesMenu(Scheme scheme, QString settingsFile, QWidget* parent)
-    : QMenu(QString::fromUtf8(kRecentFilesCaption), parent), scheme_(scheme), settingsFile_(std::move(settingsFile)) {
+    : QMenu(QString::fromUtf8(kRecentFilesCaption), parent),
+      scheme_(scheme),
+      settingsFile_(std::move(settingsFile)) {
     setObjectName(QStringLiteral("RecentFiles"));
     load();
     rebuild();
@@ -27,7 +33,8 @@ QString RecentFilesMenu::defaultSettingsFile() {
 void RecentFilesMenu::load() {
     QSettings settings(settingsFile_, QSettings::IniFormat);
     std::vector<std::string> stored;
-    for (const QString& f : settings.value(key(scheme_)).toStringList()) stored.push_back(f.toStdString());
+    for (const QString& f : settings.value(key(scheme_)).toStringList())
+        stored.push_back(f.toStdString());
     recent_ = files::RecentFiles(stored);
 }
 
@@ -68,7 +75,9 @@ void RecentFilesMenu::choose(const QString& file) {
         recent_.remove(file.toStdString());
         store();
         rebuild();
-        if (status_) status_(qs(files::missingRecentFileMessage(QDir::toNativeSeparators(file).toStdString())));
+        if (status_)
+            status_(
+                qs(files::missingRecentFileMessage(QDir::toNativeSeparators(file).toStdString())));
         return;
     }
     if (open_) open_(file);

@@ -16,7 +16,7 @@ inline constexpr char kRecentFilesCaption[] = "最近使用的檔案";
 
 class RecentFilesMenu : public QMenu {
     Q_OBJECT
-public:
+  public:
     // The list lives in `settingsFile` (an INI file), under the scheme's name.
     RecentFilesMenu(Scheme scheme, QString settingsFile, QWidget* parent = nullptr);
 
@@ -34,7 +34,7 @@ public:
     // The settings file of the program's own lists: "recent.ini" in the settings folder.
     static QString defaultSettingsFile();
 
-private:
+  private:
     void load();
     void store() const;
     void rebuild();

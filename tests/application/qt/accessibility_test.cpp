@@ -1,11 +1,12 @@
 // Keyboard and screen-reader access: names from the labels, tool tips, the tab order of the
 // check, the list-button and page keys, the focused field's help on the status line.
 
+#include "application/qt/accessibility.h"
+
 #include <QAccessible>
 
 #include "application/field_help.h"
 #include "application/fields.h"
-#include "application/qt/accessibility.h"
 #include "components/qt/code_box.h"
 #include "extras_fixture.h"
 
@@ -27,7 +28,7 @@ QLabel* help(const WindowFixture& f) { return f.find<QLabel>("FieldHelp"); }
 
 class AccessibilityTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void everyEntryControlIsNamedByItsLabel();
     void tabFollowsTheOrderOfTheCheck();
     void listButtonsHaveKeysOnTheirPage();
@@ -43,19 +44,24 @@ void AccessibilityTest::everyEntryControlIsNamedByItsLabel() {
             QVERIFY2(w, info.name.data());
             const QString name = w->accessibleName();
             QVERIFY2(!name.isEmpty(), info.name.data());
-            QCOMPARE(name, QString::fromStdString(zuli::application::fieldCaption(f.state(), info.control)));
+            QCOMPARE(name, QString::fromStdString(
+                               zuli::application::fieldCaption(f.state(), info.control)));
             // A screen reader reads the label, on whichever part takes the keys.
             QWidget* keys = f.window->Form()->fields().keyTarget(info.control);
             QCOMPARE(readName(keys), name);
             QVERIFY2(!w->toolTip().isEmpty(), info.name.data());
-            if (!info.hint.empty()) QCOMPARE(w->toolTip(), QString::fromUtf8(info.hint.data(), info.hint.size()));
+            if (!info.hint.empty())
+                QCOMPARE(w->toolTip(), QString::fromUtf8(info.hint.data(), info.hint.size()));
         }
-        for (const char* grid : {"AdvSG1", "AdvSG3", "AdvSG7"}) QVERIFY(!f.grid(grid)->accessibleName().isEmpty());
+        for (const char* grid : {"AdvSG1", "AdvSG3", "AdvSG7"})
+            QVERIFY(!f.grid(grid)->accessibleName().isEmpty());
     }
     WindowFixture f(QStringLiteral("QMR1121"));
     QCOMPARE(readName(f.edit("Edit41")), QStringLiteral("統一編號"));
-    QCOMPARE(readName(f.find<zuli::components::THCodeBox>("HCodeBox3")->ListPart()), QStringLiteral("國別代碼（名稱）"));
-    QCOMPARE(f.find("Edit42")->toolTip(), QStringLiteral("統一編號：最多 10 位元組"));  // no hint of its own
+    QCOMPARE(readName(f.find<zuli::components::THCodeBox>("HCodeBox3")->ListPart()),
+             QStringLiteral("國別代碼（名稱）"));
+    QCOMPARE(f.find("Edit42")->toolTip(),
+             QStringLiteral("統一編號：最多 10 位元組"));  // no hint of its own
 
     // The issuer label follows the mode, and so does its name (QMR1122, third mode).
     WindowFixture g(QStringLiteral("QMR1122"));
@@ -75,8 +81,8 @@ void AccessibilityTest::tabFollowsTheOrderOfTheCheck() {
         f.key(Qt::Key_Tab);
         walked << f.focused()->objectName();
     }
-    QCOMPARE(walked, (QStringList{"Edit2", "Edit3", "Edit4", "Edit5", "Edit6", "Edit7", "Edit41", "Edit_c_email",
-                                  "Edit_companyeng"}));
+    QCOMPARE(walked, (QStringList{"Edit2", "Edit3", "Edit4", "Edit5", "Edit6", "Edit7", "Edit41",
+                                  "Edit_c_email", "Edit_companyeng"}));
 
     // The other walked pages, by the order the window sets.
     QStringList order;
@@ -91,8 +97,10 @@ void AccessibilityTest::tabFollowsTheOrderOfTheCheck() {
         return true;
     };
     QVERIFY(inOrder({"EDIT12", "Edit13", "Edit11", "MaskEdit12"}));
-    QVERIFY(inOrder({"Edit23", "Edit24", "Edit25", "Edit26", "Edit27", "Edit28", "Edit29", "Edit43", "Edit45"}));
-    QVERIFY(inOrder({"MaskEdit10", "Edit32", "Edit33", "Edit34", "Edit35", "Edit36", "Edit37", "Edit38", "Edit44", "MaskEdit3"}));
+    QVERIFY(inOrder({"Edit23", "Edit24", "Edit25", "Edit26", "Edit27", "Edit28", "Edit29", "Edit43",
+                     "Edit45"}));
+    QVERIFY(inOrder({"MaskEdit10", "Edit32", "Edit33", "Edit34", "Edit35", "Edit36", "Edit37",
+                     "Edit38", "Edit44", "MaskEdit3"}));
     QVERIFY(order.indexOf("Edit_companyeng") < order.indexOf("Edit42"));
 
     // Tab leaves a grid instead of walking its cells.
@@ -163,7 +171,8 @@ void AccessibilityTest::pagesHaveKeys() {
     f.key(Qt::Key_Right, Qt::AltModifier);
     QCOMPARE(pages->currentWidget(), f.find("TabSheet14"));
     QCOMPARE(f.focused(), f.find("Edit1"));
-    QCOMPARE(f.state().activePage(zuli::application::PageControl::PageControl1), zuli::application::Page::TabSheet14);
+    QCOMPARE(f.state().activePage(zuli::application::PageControl::PageControl1),
+             zuli::application::Page::TabSheet14);
     f.key(Qt::Key_Right, Qt::AltModifier);
     QCOMPARE(pages->currentWidget(), f.find("TabSheet2"));
     // The pages of other kinds are hidden and skipped: back to the first.

@@ -20,7 +20,9 @@ namespace {
 
 const QString kOffer = QStringLiteral("上次程式未正常結束，是否要復原尚未儲存的申請資料?");
 
-std::filesystem::path recoveryFile() { return zuli::files::recoveryFile(zuli::application::Scheme::QMR1121); }
+std::filesystem::path recoveryFile() {
+    return zuli::files::recoveryFile(zuli::application::Scheme::QMR1121);
+}
 
 void loseFocus(WindowFixture& f) {
     QEvent deactivate(QEvent::WindowDeactivate);
@@ -56,7 +58,7 @@ void fill(WindowFixture& f) {
 
 class AutosaveTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void crashThenRestartRestoresTheWindow();
     void declinedRecoveryIsRemoved();
     void damagedRecoveryIsSetAsideWithAMessage();
@@ -137,8 +139,11 @@ void AutosaveTest::damagedRecoveryIsSetAsideWithAMessage() {
     restart(f, QStringLiteral("QMR1121"), clock);
     QCOMPARE(f.boxes.size(), std::size_t{1});
     QCOMPARE(f.boxes[0].icon, QMessageBox::Critical);
-    const QString aside = QString::fromStdString(recoveryFile().string()) + QStringLiteral(".damaged");
-    QVERIFY2(f.boxes[0].text.startsWith(QStringLiteral("復原檔已損毀，無法復原，已另存為：") + aside), qPrintable(f.boxes[0].text));
+    const QString aside =
+        QString::fromStdString(recoveryFile().string()) + QStringLiteral(".damaged");
+    QVERIFY2(
+        f.boxes[0].text.startsWith(QStringLiteral("復原檔已損毀，無法復原，已另存為：") + aside),
+        qPrintable(f.boxes[0].text));
     QVERIFY(!std::filesystem::exists(recoveryFile()));
     QVERIFY(QFile::exists(aside));
     // Nothing of it came in.
@@ -169,16 +174,20 @@ void AutosaveTest::writesOnlyUnsavedChangesAndRemovesAfterSaveClearAndClose() {
     // point does not remove theirs.
     f.type("Edit1", QStringLiteral("佐立"));
     QVERIFY(autosave.writeIfNeeded());
-    zuli::files::writeRecoveryFile(recoveryFile(), zuli::files::snapshotOf(f.state()), "another copy");
+    zuli::files::writeRecoveryFile(recoveryFile(), zuli::files::snapshotOf(f.state()),
+                                   "another copy");
     QVERIFY(autosave.writeIfNeeded());
-    QVERIFY(zuli::files::recoveryFileOwner(recoveryFile()) != std::optional<std::string>("another copy"));
-    zuli::files::writeRecoveryFile(recoveryFile(), zuli::files::snapshotOf(f.state()), "another copy");
+    QVERIFY(zuli::files::recoveryFileOwner(recoveryFile()) !=
+            std::optional<std::string>("another copy"));
+    zuli::files::writeRecoveryFile(recoveryFile(), zuli::files::snapshotOf(f.state()),
+                                   "another copy");
     autosave.markClean();
     QVERIFY(std::filesystem::exists(recoveryFile()));
     zuli::files::removeRecoveryFile(recoveryFile());
 
     // A clean save removes it: open a complete application, change it, save it.
-    QFile::copy(QStringLiteral(ZULI_TEST_DATA "/window/kind1.QMR"), f.path(QStringLiteral("zuli/A.QMR")));
+    QFile::copy(QStringLiteral(ZULI_TEST_DATA "/window/kind1.QMR"),
+                f.path(QStringLiteral("zuli/A.QMR")));
     f.chosenFiles.push_back(f.path(QStringLiteral("zuli/A.QMR")));
     f.key(Qt::Key_F4);
     QCOMPARE(f.status(), QStringLiteral("讀取完畢!"));

@@ -15,7 +15,9 @@
 
 namespace zuli::testing {
 
-inline shell::WindowExtras& extras(const WindowFixture& f) { return *f.window->findChild<shell::WindowExtras*>(); }
+inline shell::WindowExtras& extras(const WindowFixture& f) {
+    return *f.window->findChild<shell::WindowExtras*>();
+}
 
 // A new window of the program over the fixture's folders, answering as the fixture does. The
 // old window is destroyed first, without being closed unless the test closed it: the way a
@@ -25,13 +27,14 @@ inline void restart(WindowFixture& f, const QString& programName, const calendar
     f.window = std::make_unique<shell::TfmBase1>(
         shell::ProgramParams({(f.programFolder() + QLatin1Char('/') + programName).toStdString()}));
     f.window->setClock(clock);
-    f.window->setFileDialog([&f](QWidget*, const shell::FileDialogRequest& r) -> std::optional<QString> {
-        f.requests.push_back(r);
-        if (f.chosenFiles.empty()) return std::nullopt;
-        const QString file = f.chosenFiles.front();
-        f.chosenFiles.pop_front();
-        return file;
-    });
+    f.window->setFileDialog(
+        [&f](QWidget*, const shell::FileDialogRequest& r) -> std::optional<QString> {
+            f.requests.push_back(r);
+            if (f.chosenFiles.empty()) return std::nullopt;
+            const QString file = f.chosenFiles.front();
+            f.chosenFiles.pop_front();
+            return file;
+        });
     f.window->show();
     QApplication::setActiveWindow(f.window.get());
     f.window->activateWindow();
@@ -45,7 +48,8 @@ inline QStringList problemRows(const WindowFixture& f) {
     QTreeWidget* tree = extras(f).Problems()->entries();
     for (int i = 0; i < tree->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* item = tree->topLevelItem(i);
-        out << item->text(0) + QStringLiteral(" | ") + item->text(1) + QStringLiteral(" | ") + item->text(2);
+        out << item->text(0) + QStringLiteral(" | ") + item->text(1) + QStringLiteral(" | ") +
+                   item->text(2);
     }
     return out;
 }

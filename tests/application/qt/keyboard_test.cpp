@@ -19,7 +19,7 @@ QByteArray readAll(const QString& path) {
 
 class KeyboardTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void fillAndSaveAKindOneApplication();
 };
 

@@ -14,7 +14,7 @@ using zuli::testing::WindowFixture;
 
 class ProblemListTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void emptyApplicationListsWhatSaveStopsAtFirst();
     void activatingAnEntryGoesToItsField();
     void aRowProblemGoesToTheRow();
@@ -32,16 +32,19 @@ void ProblemListTest::emptyApplicationListsWhatSaveStopsAtFirst() {
     QVERIFY(rows.size() > 5);
     QCOMPARE(rows[0], QStringLiteral("一、申請類別 | 受理機構 | 「受理機構」為必輸欄位!"));
     QCOMPARE(rows[1], QStringLiteral("二、申請人 | 統一編號 | 「統一編號」至少輸入8碼!"));
-    QCOMPARE(rows[2], QStringLiteral("二、申請人 | 公司或營業所名稱 | 「公司或營業所名稱」為必輸入欄位!"));
+    QCOMPARE(rows[2],
+             QStringLiteral("二、申請人 | 公司或營業所名稱 | 「公司或營業所名稱」為必輸入欄位!"));
     QCOMPARE(rows[3], QStringLiteral("二、申請人 | 地址 | 「地址」為必輸入欄位!"));
-    QVERIFY(rows.contains(QStringLiteral("三、申請資料／生產廠場 | 統一編號 | 「生產廠場」至少輸入一筆資料")));
     QVERIFY(rows.contains(
-        QStringLiteral("三、申請資料／產品資料／商品號列 | 商品號列 | 「商品號列」至少輸入一筆資料")));
+        QStringLiteral("三、申請資料／生產廠場 | 統一編號 | 「生產廠場」至少輸入一筆資料")));
+    QVERIFY(rows.contains(QStringLiteral(
+        "三、申請資料／產品資料／商品號列 | 商品號列 | 「商品號列」至少輸入一筆資料")));
     // In the order of the check itself, every problem once.
     const auto problems = zuli::application::collectProblems(f.state(), f.window->Clock());
     QCOMPARE(rows.size(), static_cast<qsizetype>(problems.size()));
     for (std::size_t i = 0; i < problems.size(); ++i)
-        QVERIFY(rows[static_cast<qsizetype>(i)].endsWith(QString::fromStdString(problems[i].message)));
+        QVERIFY(
+            rows[static_cast<qsizetype>(i)].endsWith(QString::fromStdString(problems[i].message)));
 
     // Saving still stops at the first problem, with its box and only that one.
     f.key(Qt::Key_F3);
@@ -91,8 +94,9 @@ void ProblemListTest::aRowProblemGoesToTheRow() {
     QCOMPARE(f.count("AdvSG1"), QStringLiteral("2"));
     f.key(Qt::Key_F7);
     const QStringList rows = problemRows(f);
-    const qsizetype second = rows.indexOf(
-        QStringLiteral("三、申請資料／生產廠場 | 生產廠場 第 2 筆 | 「生產廠場」的第2筆資料的「品管證書核發機構」為必輸入欄位!"));
+    const qsizetype second =
+        rows.indexOf(QStringLiteral("三、申請資料／生產廠場 | 生產廠場 第 2 筆 | "
+                                    "「生產廠場」的第2筆資料的「品管證書核發機構」為必輸入欄位!"));
     QVERIFY2(second >= 0, qPrintable(rows.join(QLatin1Char('\n'))));
     f.tab("PageControl1", QStringLiteral("二、申請人"));
     extras(f).Problems()->activate(static_cast<std::size_t>(second));

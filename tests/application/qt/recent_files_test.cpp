@@ -45,7 +45,7 @@ void drop(QWidget* on, const QList<QUrl>& urls) {
 
 class RecentFilesTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void openedAndSavedFilesSurviveARestart();
     void aMissingFileIsDroppedWithAMessage();
     void aDroppedApplicationFileOpens();
@@ -129,7 +129,8 @@ void RecentFilesTest::aDroppedApplicationFileOpens() {
     drop(f.edit("Edit2"), {QUrl::fromLocalFile(text), QUrl::fromLocalFile(a)});
     QCOMPARE(f.status(), QStringLiteral("讀取完畢!"));
     QCOMPARE(f.edit("Edit1")->text(), QStringLiteral("佐立電器股份有限公司"));
-    QCOMPARE(f.edit("Edit2")->text(), QStringLiteral("台北市中正區濟南路一段1號"));  // not the dropped path
+    QCOMPARE(f.edit("Edit2")->text(),
+             QStringLiteral("台北市中正區濟南路一段1號"));  // not the dropped path
     QCOMPARE(f.count("AdvSG1"), QStringLiteral("1"));
     QCOMPARE(menuFiles(f), QStringList{a});
 }

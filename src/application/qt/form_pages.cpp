@@ -128,17 +128,18 @@ void applicantPage(Builder& b) {
     QWidget* page = b.sheet(Page::TabSheet14, b.pages.PageControl1, true);
     auto* v = new QVBoxLayout(page);
     QGridLayout* g = fieldGrid(2);
-    // The number first: a remembered applicant fills the rest.
-    b.field(g, Edit41, 0, 0);
-    b.field(g, Edit1, 1, 0, 2);
-    b.field(g, Edit_companyeng, 2, 0, 2);
-    b.field(g, Edit2, 3, 0, 2);
-    b.field(g, Edit3, 4, 0);
-    b.field(g, Edit4, 5, 0);
-    b.field(g, Edit5, 5, 1);
-    b.field(g, Edit6, 6, 0);
-    b.field(g, Edit7, 6, 1);
-    b.field(g, Edit_c_email, 7, 1);
+    // Laid out in the order the check walks the page, which is also the tab order, so the
+    // focus reads left to right, top to bottom.
+    b.field(g, Edit1, 0, 0, 2);
+    b.field(g, Edit2, 1, 0, 2);
+    b.field(g, Edit3, 2, 0);
+    b.field(g, Edit4, 2, 1);
+    b.field(g, Edit5, 3, 0);
+    b.field(g, Edit6, 3, 1);
+    b.field(g, Edit7, 4, 0);
+    b.field(g, Edit41, 4, 1);
+    b.field(g, Edit_c_email, 5, 0);
+    b.field(g, Edit_companyeng, 6, 0, 2);
     v->addLayout(g);
     v->addStretch(1);
 }

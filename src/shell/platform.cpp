@@ -56,7 +56,8 @@ std::tm nowLocal() {
 bool isWritableFolder(const std::filesystem::path& folder) {
     struct stat st {};
     if (folder.empty() || ::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-    return ::access(folder.c_str(), W_OK | X_OK) == 0;
+    // Effective rights decide whether our writes succeed.
+    return ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
 bool isPrivateFolder(const std::filesystem::path& folder) {

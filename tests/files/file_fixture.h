@@ -3,7 +3,6 @@
 // kind, a text picture of a record to compare, and the byte-level helpers.
 
 #include <gtest/gtest.h>
-#include <linux/capability.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -15,6 +14,7 @@
 #include <string>
 #include <utility>
 
+#include "../support/without_dac_override.h"
 #include "../application/form_fixture.h"
 #include "application/codelists.h"
 #include "application/form_state.h"
@@ -23,6 +23,7 @@
 namespace zuli::files::testing {
 
 namespace fs = std::filesystem;
+using ::WithoutDacOverride;
 using application::Control;
 using application::FormState;
 using application::ListId;
@@ -70,34 +71,6 @@ class TempDirTest : public ::testing::Test {
         fs::remove_all(dir_, ec);
     }
     fs::path dir_;
-};
-
-// Root passes every permission check; this takes that power from the thread for a while.
-class WithoutDacOverride {
-  public:
-    WithoutDacOverride() {
-        if (::geteuid() != 0) {
-            active_ = true;
-            return;
-        }
-        if (::syscall(SYS_capget, &header_, saved_) != 0) return;
-        __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
-        reduced[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
-        active_ = ::syscall(SYS_capset, &header_, reduced) == 0;
-        dropped_ = active_;
-    }
-    ~WithoutDacOverride() {
-        if (dropped_) ::syscall(SYS_capset, &header_, saved_);
-    }
-    WithoutDacOverride(const WithoutDacOverride&) = delete;
-    WithoutDacOverride& operator=(const WithoutDacOverride&) = delete;
-    bool active() const { return active_; }
-
-  private:
-    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct saved_[2]{};
-    bool active_ = false;
-    bool dropped_ = false;
 };
 
 // An application of the kind with every field and list of every page filled (also the pages

@@ -1,7 +1,6 @@
 #include "files/ini_profile.h"
 
 #include <gtest/gtest.h>
-#include <linux/capability.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -14,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/without_dac_override.h"
 #include "components/big5.h"
 
 namespace fs = std::filesystem;
@@ -62,32 +62,6 @@ class IniFileTest : public ::testing::Test {
         return names;
     }
     fs::path dir_;
-};
-
-// Root passes every permission check; this drops that power from the thread for a while.
-class WithoutDacOverride {
-  public:
-    WithoutDacOverride() {
-        if (::geteuid() != 0) {
-            active_ = true;
-            return;
-        }
-        if (::syscall(SYS_capget, &header_, saved_) != 0) return;
-        __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
-        reduced[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
-        active_ = ::syscall(SYS_capset, &header_, reduced) == 0;
-        dropped_ = active_;
-    }
-    ~WithoutDacOverride() {
-        if (dropped_) ::syscall(SYS_capset, &header_, saved_);
-    }
-    bool active() const { return active_; }
-
-  private:
-    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct saved_[2]{};
-    bool active_ = false;
-    bool dropped_ = false;
 };
 
 // Reading --------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // The action log: line format, Big5 bytes, trimming to the last 3000 lines, and a log that
 // cannot be written.
 
+#include "../support/without_dac_override.h"
 #include "shell/action_log.h"
 
 #include <gtest/gtest.h>
@@ -134,8 +135,9 @@ TEST_F(ActionLogTest, LocateFallsBackWhenTheExecutablesFolderIsNotWritable) {
     const fs::path settings = dir / "settings";
     EXPECT_EQ(ActionLog::Locate(dir / "QMR1121", settings), dir / "Action.Log");
     EXPECT_EQ(ActionLog::Locate(dir / "missing" / "QMR1121", settings), settings / "Action.Log");
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
     ::chmod(dir.c_str(), 0500);
+    const WithoutDacOverride asUser;
+    ASSERT_TRUE(asUser.active()) << "cannot give up root's power over permissions";
     EXPECT_EQ(ActionLog::Locate(dir / "QMR1121", settings), settings / "Action.Log");
 }
 

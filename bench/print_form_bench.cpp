@@ -70,7 +70,7 @@ Floor floorOf(const Page& page) {
     const double margin = kMarginMm / kMmPerInch * kDpi;
     auto at = [&](double l, double t) { return QPointF(margin + l * scale, margin + t * scale); };
     Floor f;
-    std::vector<FontSpec> specs;
+    std::vector<FontSpec> seen;
     for (const PlacedItem& i : page.items) {
         switch (i.kind) {
             case ItemKind::HRule:
@@ -89,13 +89,13 @@ Floor floorOf(const Page& page) {
                 const QString text =
                     QString::fromUtf8(i.text.data(), qsizetype(i.text.size())).trimmed();
                 if (text.isEmpty()) break;
-                auto it = std::find(specs.begin(), specs.end(), i.font);
-                if (it == specs.end()) {
-                    specs.push_back(i.font);
+                auto it = std::find(seen.begin(), seen.end(), i.font);
+                if (it == seen.end()) {
+                    seen.push_back(i.font);
                     f.fonts.push_back(fontFor(i.font));
-                    it = specs.end() - 1;
+                    it = seen.end() - 1;
                 }
-                const int index = int(it - specs.begin());
+                const int index = int(it - seen.begin());
                 const double ascent = QFontMetricsF(f.fonts[std::size_t(index)], &probe).ascent();
                 f.texts.push_back({index, at(i.left, i.top) + QPointF(0, ascent), text});
                 break;

@@ -66,7 +66,7 @@ Floor floorOf(const std::vector<Page>& pages) {
     const double scale = kDpi / kGridPerInch;
     const double margin = kMarginMm / kMmPerInch * kDpi;
     Floor f;
-    std::vector<FontSpec> specs;
+    std::vector<FontSpec> seen;
     std::vector<double> ascents;
     for (const Page& page : pages) {
         FloorPage& out = f.pages.emplace_back();
@@ -75,14 +75,14 @@ Floor floorOf(const std::vector<Page>& pages) {
             const QString text =
                 QString::fromUtf8(i.text.data(), qsizetype(i.text.size())).trimmed();
             if (text.isEmpty()) continue;
-            auto it = std::find(specs.begin(), specs.end(), i.font);
-            if (it == specs.end()) {
-                specs.push_back(i.font);
+            auto it = std::find(seen.begin(), seen.end(), i.font);
+            if (it == seen.end()) {
+                seen.push_back(i.font);
                 f.fonts.push_back(fontFor(i.font));
                 ascents.push_back(QFontMetricsF(f.fonts.back(), &probe).ascent());
-                it = specs.end() - 1;
+                it = seen.end() - 1;
             }
-            const auto index = std::size_t(it - specs.begin());
+            const auto index = std::size_t(it - seen.begin());
             out.texts.push_back(
                 {int(index),
                  QPointF(margin + i.left * scale, margin + i.top * scale + ascents[index]), text});

@@ -47,11 +47,11 @@ QStringList familiesFor(Typeface face) {
     return {};
 }
 
-QFont fontFor(const FontSpec& spec) {
+QFont fontFor(const FontSpec& wanted) {
     QFont font;
-    font.setFamilies(familiesFor(spec.face));
-    font.setPointSizeF(spec.points);
-    font.setBold(spec.bold);
+    font.setFamilies(familiesFor(wanted.face));
+    font.setPointSizeF(wanted.points);
+    font.setBold(wanted.bold);
     // Positions are designed in whole characters; hinting or kerning would move them.
     font.setKerning(false);
     font.setHintingPreference(QFont::PreferNoHinting);
@@ -73,11 +73,11 @@ PagePainter::PagePainter(QPainter& painter, const QPagedPaintDevice& device)
     origin_ = QPointF(margin, margin) - paintTopLeft;
 }
 
-const PagePainter::Face& PagePainter::face(const FontSpec& spec) {
-    const quint64 key = (quint64(spec.face) << 40) | (quint64(spec.bold) << 32) |
-                        quint64(std::lround(spec.points * 100));
+const PagePainter::Face& PagePainter::face(const FontSpec& wanted) {
+    const quint64 key = (quint64(wanted.face) << 40) | (quint64(wanted.bold) << 32) |
+                        quint64(std::lround(wanted.points * 100));
     if (auto it = faces_.constFind(key); it != faces_.constEnd()) return **it;
-    QFont font = fontFor(spec);
+    QFont font = fontFor(wanted);
     auto f = std::make_unique<Face>(Face{font, QFontMetricsF(font, &device_)});
     Face* raw = f.get();
     owned_.push_back(std::move(f));

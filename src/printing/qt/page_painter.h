@@ -19,7 +19,7 @@ namespace zuli::printing {
 // Families tried in order for a typeface role; the last of each is a free font we install.
 QStringList familiesFor(Typeface face);
 // The font of a role at a point size, for the given device (points use the device's dpi).
-QFont fontFor(const FontSpec& spec);
+QFont fontFor(const FontSpec& wanted);
 
 class PagePainter {
   public:
@@ -33,7 +33,7 @@ class PagePainter {
         QFont font;
         QFontMetricsF metrics;
     };
-    const Face& face(const FontSpec& spec);
+    const Face& face(const FontSpec& wanted);
     double px(double grid) const { return grid * scale_; }
     QPointF at(double left, double top) const;
 

@@ -56,22 +56,30 @@ std::string codePointName(char32_t cp) {
     return buf;
 }
 
-void appendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
+// UTF-16 units [p, end) as UTF-8 at out; returns the end of what was written (at most three
+// bytes a unit). A surrogate without its partner is written as the unit it is.
+char* putUtf8(char* out, const UChar* p, const UChar* end) {
+    while (p < end) {
+        const char32_t u = *p++;
+        if (u < 0x80) {
+            *out++ = static_cast<char>(u);
+        } else if (u < 0x800) {
+            *out++ = static_cast<char>(0xC0 | (u >> 6));
+            *out++ = static_cast<char>(0x80 | (u & 0x3F));
+        } else if (u >= 0xD800 && u <= 0xDBFF && p < end && *p >= 0xDC00 && *p <= 0xDFFF) {
+            const char32_t cp =
+                0x10000 + ((u - 0xD800) << 10) + (static_cast<char32_t>(*p++) - 0xDC00);
+            *out++ = static_cast<char>(0xF0 | (cp >> 18));
+            *out++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            *out++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            *out++ = static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            *out++ = static_cast<char>(0xE0 | (u >> 12));
+            *out++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+            *out++ = static_cast<char>(0x80 | (u & 0x3F));
+        }
     }
+    return out;
 }
 
 // Why an encoding stopped: the character (index in code points, byte offset, byte length).
@@ -85,9 +93,15 @@ struct EncodeStop {
 // UTF-8 to code page 950 into *out (when given). False with `stop` filled on the first
 // malformed sequence or unmappable character.
 bool encode(std::string_view utf8, std::string* out, EncodeStop& stop) {
-    std::u16string u16;
-    u16.reserve(utf8.size());
+    // A UTF-16 text never has more units than the UTF-8 text has bytes.
+    const std::unique_ptr<UChar[]> u16(new UChar[utf8.size() + 1]);
+    UChar* put = u16.get();
+    const char* const bytes = utf8.data();
     for (std::size_t i = 0, index = 0; i < utf8.size(); ++index) {
+        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+            *put++ = static_cast<UChar>(bytes[i++]);
+            continue;
+        }
         const std::size_t n = zuli::text::utf8::sequenceLength(utf8, i);
         if (n == 0) {
             stop = {true, index, i, zuli::text::utf8::step(utf8, i)};
@@ -95,18 +109,19 @@ bool encode(std::string_view utf8, std::string* out, EncodeStop& stop) {
         }
         const char32_t cp = zuli::text::utf8::decode(utf8, i, n);
         if (cp < 0x10000) {
-            u16 += static_cast<char16_t>(cp);
+            *put++ = static_cast<UChar>(cp);
         } else {
-            u16 += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
-            u16 += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+            *put++ = static_cast<UChar>(0xD800 + ((cp - 0x10000) >> 10));
+            *put++ = static_cast<UChar>(0xDC00 + ((cp - 0x10000) & 0x3FF));
         }
         i += n;
     }
+    const std::size_t length = static_cast<std::size_t>(put - u16.get());
 
     UConverter* cnv = converter();
-    std::string buffer(u16.size() * static_cast<std::size_t>(ucnv_getMaxCharSize(cnv)) + 4, '\0');
-    const UChar* src = u16.data();
-    const UChar* srcEnd = src + u16.size();
+    std::string buffer(length * static_cast<std::size_t>(ucnv_getMaxCharSize(cnv)) + 4, '\0');
+    const UChar* src = u16.get();
+    const UChar* srcEnd = src + length;
     char* dst = buffer.data();
     UErrorCode err = U_ZERO_ERROR;
     ucnv_fromUnicode(cnv, &dst, buffer.data() + buffer.size(), &src, srcEnd, nullptr, true, &err);
@@ -124,7 +139,7 @@ bool encode(std::string_view utf8, std::string* out, EncodeStop& stop) {
     int8_t badLen = static_cast<int8_t>(sizeof bad / sizeof bad[0]);
     UErrorCode err2 = U_ZERO_ERROR;
     ucnv_getInvalidUChars(cnv, bad, &badLen, &err2);
-    const std::size_t consumed = static_cast<std::size_t>(src - u16.data());
+    const std::size_t consumed = static_cast<std::size_t>(src - u16.get());
     const std::size_t unit =
         consumed - (U_SUCCESS(err2) && badLen > 0 ? static_cast<std::size_t>(badLen) : 0);
 
@@ -158,18 +173,28 @@ bool encode(std::string_view utf8, std::string* out, EncodeStop& stop) {
 
 std::string toUtf8(std::string_view big5Bytes) {
     UConverter* cnv = converter();
-    std::u16string u16(big5Bytes.size() + 1, u'\0');
+    // Room for Big5 text as it mostly is: a double-byte character becomes three bytes.
+    std::string out;
+    out.reserve(big5Bytes.size() + big5Bytes.size() / 2);
+    // Converted a block at a time through buffers that stay in the cache.
+    constexpr std::size_t kUnits = 2048;
+    UChar u16[kUnits];
+    char utf8[kUnits * 3];
     const char* src = big5Bytes.data();
-    const char* srcEnd = src + big5Bytes.size();
-    UChar* dst = u16.data();
+    const char* const srcEnd = src + big5Bytes.size();
+    std::size_t held = 0;  // a lead surrogate kept back from the last block for its partner
     UErrorCode err = U_ZERO_ERROR;
     for (;;) {
-        ucnv_toUnicode(cnv, &dst, u16.data() + u16.size(), &src, srcEnd, nullptr, true, &err);
-        if (err != U_BUFFER_OVERFLOW_ERROR) break;
-        const std::size_t used = static_cast<std::size_t>(dst - u16.data());
-        u16.resize(u16.size() * 2);
-        dst = u16.data() + used;
+        UChar* dst = u16 + held;
         err = U_ZERO_ERROR;
+        ucnv_toUnicode(cnv, &dst, u16 + kUnits, &src, srcEnd, nullptr, true, &err);
+        const bool more = err == U_BUFFER_OVERFLOW_ERROR;
+        const UChar* end = dst;
+        held = more && end > u16 && end[-1] >= 0xD800 && end[-1] <= 0xDBFF ? 1 : 0;
+        end -= held;
+        out.append(utf8, static_cast<std::size_t>(putUtf8(utf8, u16, end) - utf8));
+        if (!more) break;
+        if (held) u16[0] = *end;
     }
     if (U_FAILURE(err)) {
         if (err != U_INVALID_CHAR_FOUND && err != U_ILLEGAL_CHAR_FOUND &&
@@ -195,17 +220,6 @@ std::string toUtf8(std::string_view big5Bytes) {
                 ? std::string(what) + std::to_string(position) + " 處中斷(" + hex + ")"
                 : std::string(what) + hex + ",位置 " + std::to_string(position);
         throw Big5Error(message, position, hex);
-    }
-
-    std::string out;
-    out.reserve(big5Bytes.size() + big5Bytes.size() / 2);
-    for (const UChar* p = u16.data(); p < dst; ++p) {
-        char32_t cp = *p;
-        if (cp >= 0xD800 && cp <= 0xDBFF && p + 1 < dst && p[1] >= 0xDC00 && p[1] <= 0xDFFF) {
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (static_cast<char32_t>(p[1]) - 0xDC00);
-            ++p;
-        }
-        appendUtf8(out, cp);
     }
     return out;
 }

@@ -71,6 +71,27 @@ constexpr FileSection kSections[] = {
 };
 // clang-format on
 
+// The reader takes a row key apart at its trailing digits, which works only while no stem of a
+// list ends in a digit and no two stems of a list differ in letter case alone.
+constexpr bool stemsSplitAtTheirDigits() {
+    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
+    for (const FileSection& s : kSections) {
+        if (!s.list) continue;
+        for (std::size_t i = 0; i < s.keys.size(); ++i) {
+            const std::string_view a = s.keys[i].key;
+            if (a.empty() || (a.back() >= '0' && a.back() <= '9')) return false;
+            for (std::size_t j = i + 1; j < s.keys.size(); ++j) {
+                const std::string_view b = s.keys[j].key;
+                bool same = a.size() == b.size();
+                for (std::size_t c = 0; same && c < a.size(); ++c) same = upper(a[c]) == upper(b[c]);
+                if (same) return false;
+            }
+        }
+    }
+    return true;
+}
+static_assert(stemsSplitAtTheirDigits());
+
 std::string withoutChars(std::string_view s, std::string_view chars) {
     std::string out;
     out.reserve(s.size());

@@ -14,6 +14,7 @@
 #include "components/text.h"
 #include "files/application_file_format.h"
 #include "files/file_messages.h"
+#include "files/ini_profile_document.h"
 #include "files/platform_file.h"
 
 namespace zuli::files {
@@ -160,32 +161,100 @@ class Parser {
         if (static_cast<std::size_t>(count) > maxRows_)
             throw ReadFailure{messages::countBeyondFile(s.name, info.countKey, countText)};
 
+        const std::size_t keys = s.keys.size();
+        const std::size_t rows = static_cast<std::size_t>(count);
         std::size_t columns[16] = {};
-        for (std::size_t k = 0; k < s.keys.size(); ++k) columns[k] = listColumn(s, s.keys[k].key);
-        out.rows.reserve(static_cast<std::size_t>(count));
+        for (std::size_t k = 0; k < keys; ++k) columns[k] = listColumn(s, s.keys[k].key) - 1;
+
+        // One pass over the section instead of a lookup per cell. Values without side effects
+        // are restored on the way; dates can fail or warn, so they wait for the loop below,
+        // which meets every cell in row order as the lookups did, missing ones as empty texts.
+        out.rows.assign(rows, DetailList::Row(info.columns.size()));
+        std::vector<bool> seen(rows * keys);
+        std::size_t expected = 0;
+        doc_.forEachKey(s.name, [&](std::string_view name, std::string_view value) {
+            const auto cell = rowCell(s, name, rows, expected);
+            if (!cell) return;
+            seen[cell->row * keys + cell->key] = true;
+            const ValueForm form = s.keys[cell->key].form;
+            std::string& target = out.rows[cell->row][columns[cell->key]];
+            if (isDate(form) || form == ValueForm::Trimmed || form == ValueForm::AsIs)
+                target.assign(trimmed(value));
+            else
+                target = restore(form, trimmed(value));
+        });
+
         std::string key;
-        for (int r = 1; r <= count; ++r) {
-            DetailList::Row row(info.columns.size());
-            const std::string n = std::to_string(r);
-            for (std::size_t k = 0; k < s.keys.size(); ++k) {
-                key.assign(s.keys[k].key).append(n);
-                row[columns[k] - 1] = restore(s, s.keys[k], key, read(s.name, key));
+        for (std::size_t r = 0; r < rows; ++r) {
+            DetailList::Row& row = out.rows[r];
+            for (std::size_t k = 0; k < keys; ++k) {
+                const FileKey& fk = s.keys[k];
+                std::string& cell = row[columns[k]];
+                if (isDate(fk.form)) {
+                    key.assign(fk.key).append(std::to_string(r + 1));
+                    cell = restore(s, fk, key, std::move(cell));
+                } else if (!seen[r * keys + k]) {
+                    cell = restore(fk.form, {});
+                }
             }
-            out.rows.push_back(std::move(row));
         }
         return out;
     }
 
+    static bool isDate(ValueForm form) { return form == ValueForm::Date || form == ValueForm::ValidityDate; }
+
+    struct Cell {
+        std::size_t row, key;  // from 0
+    };
+
+    // The cell that a row key "<stem><row>" names. Row numbers are written without leading
+    // zeros, as the lookup by stem and number spells them; no stem ends in a digit, so the
+    // trailing digits are the whole number. `expected` holds the stem that follows in writing
+    // order, which is almost always the next one read.
+    static std::optional<Cell> rowCell(const FileSection& s, std::string_view name, std::size_t rows,
+                                       std::size_t& expected) {
+        std::size_t digits = name.size();
+        while (digits > 0 && name[digits - 1] >= '0' && name[digits - 1] <= '9') --digits;
+        const std::string_view number = name.substr(digits);
+        if (number.empty() || number.front() == '0' || number.size() > 10) return std::nullopt;
+        std::size_t row = 0;
+        for (char c : number) row = row * 10 + static_cast<std::size_t>(c - '0');
+        if (row > rows) return std::nullopt;
+
+        const std::string_view stem = name.substr(0, digits);
+        const std::size_t keys = s.keys.size();
+        for (std::size_t i = 0, k = expected; i < keys; ++i, k = k + 1 == keys ? 0 : k + 1) {
+            if (detail::NoCaseEqual{}(s.keys[k].key, stem)) {
+                expected = k + 1 == keys ? 0 : k + 1;
+                return Cell{row - 1, k};
+            }
+        }
+        return std::nullopt;
+    }
+
+    // As read() above, for a value of the walk.
+    static std::string_view trimmed(std::string_view v) { return detail::trimBlanks(v); }
+
     std::string restore(const FileSection& s, const FileKey& k, std::string_view key, std::string value) {
         switch (k.form) {
-            case ValueForm::Memo: return restoreMemo(value);
-            case ValueForm::CommodityCode: return restoreCommodityCode(value);
-            case ValueForm::Category: return restoreCategory(value);
             case ValueForm::ValidityDate:
                 if (!value.empty() && (value[0] < '0' || value[0] > '2')) throw ReadFailure{std::string(messages::SiteValidityMalformed)};
                 return date(s, key, value);
             case ValueForm::Date: return date(s, key, value);
+            case ValueForm::Memo:
+            case ValueForm::CommodityCode:
+            case ValueForm::Category: return restore(k.form, value);
             default: return value;
+        }
+    }
+
+    // The forms that neither fail nor warn.
+    static std::string restore(ValueForm form, std::string_view value) {
+        switch (form) {
+            case ValueForm::Memo: return restoreMemo(value);
+            case ValueForm::CommodityCode: return restoreCommodityCode(value);
+            case ValueForm::Category: return restoreCategory(value);
+            default: return std::string(value);
         }
     }
 
@@ -242,8 +311,8 @@ void apply(FormState& state, ParsedApplication& p) {
 // Lines of a text, counted generously (a CR LF counts twice).
 std::size_t lineBound(std::string_view text) {
     std::size_t n = 1;
-    for (char c : text)
-        if (c == '\n' || c == '\r') ++n;
+    // Without a branch, so that the compiler counts many bytes a step.
+    for (char c : text) n += static_cast<std::size_t>(c == '\n') + static_cast<std::size_t>(c == '\r');
     return n;
 }
 

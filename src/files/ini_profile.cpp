@@ -66,15 +66,6 @@ std::size_t lineOfOffset(std::string_view bytes, std::size_t offset) {
     return line;
 }
 
-IniProfile decode(std::string_view bytes, const std::string& label) {
-    try {
-        return IniProfile::parse(big5::toUtf8(bytes));
-    } catch (const big5::Big5Error& e) {
-        throw IniReadError(label + "line " + std::to_string(lineOfOffset(bytes, e.position())) +
-                           ": " + e.what());
-    }
-}
-
 // Names the section and key that hold the character code page 950 lacks.
 [[noreturn]] void rethrowUnencodable(const IniDocument& doc, const big5::Big5Error& e) {
     for (const detail::IniSection* s : doc.sectionsInOrder()) {
@@ -106,6 +97,23 @@ IniProfile& IniProfile::operator=(IniProfile&& other) noexcept {
     return *this;
 }
 
+IniProfile IniProfile::adopt(std::string utf8Text) {
+    IniProfile profile;
+    profile.impl_->doc = IniDocument::parse(std::move(utf8Text));
+    return profile;
+}
+
+IniProfile IniProfile::decode(std::string_view bytes, const std::string& label) {
+    std::string text;
+    try {
+        text = big5::toUtf8(bytes);
+    } catch (const big5::Big5Error& e) {
+        throw IniReadError(label + "line " + std::to_string(lineOfOffset(bytes, e.position())) +
+                           ": " + e.what());
+    }
+    return adopt(std::move(text));
+}
+
 IniProfile IniProfile::load(const std::filesystem::path& file) {
     std::optional<std::string> bytes;
     try {
@@ -118,11 +126,7 @@ IniProfile IniProfile::load(const std::filesystem::path& file) {
     return profile;
 }
 
-IniProfile IniProfile::parse(std::string_view utf8Text) {
-    IniProfile profile;
-    profile.impl_->doc = IniDocument::parse(std::string(utf8Text));
-    return profile;
-}
+IniProfile IniProfile::parse(std::string_view utf8Text) { return adopt(std::string(utf8Text)); }
 
 IniProfile IniProfile::fromBig5(std::string_view big5Bytes) { return decode(big5Bytes, {}); }
 
@@ -145,6 +149,18 @@ std::string IniProfile::read(std::string_view section, std::string_view key,
 bool IniProfile::hasKey(std::string_view section, std::string_view key) const {
     std::string_view k = trimBlanks(key);
     return !k.empty() && impl_->doc.findKey(trimBlanks(section), k) != nullptr;
+}
+
+void IniProfile::walkKeys(std::string_view section, KeyVisitor visit, const void* context) const {
+    const detail::IniSection* s = impl_->doc.find(trimBlanks(section));
+    if (!s) return;
+    std::string cut;
+    for (const detail::IniLine& l : s->lines) {
+        if (!l.firstOfName) continue;
+        std::string_view value = stripQuotes(l.value());
+        if (value.size() > kMaxValueBytes) value = cut = cutValue(value);
+        visit(context, l.name(), value);
+    }
 }
 
 bool IniProfile::hasSection(std::string_view section) const {
@@ -188,10 +204,8 @@ std::vector<std::string> IniProfile::keys(std::string_view section) const {
     std::vector<std::string> out;
     const detail::IniSection* s = impl_->doc.find(trimBlanks(section));
     if (!s) return out;
-    for (std::size_t i = 0; i < s->lines.size(); ++i) {
-        const detail::IniLine& l = s->lines[i];
-        if (l.isKey && s->keys.find(l.name(), s->lines) == i) out.emplace_back(l.name());
-    }
+    for (const detail::IniLine& l : s->lines)
+        if (l.firstOfName) out.emplace_back(l.name());
     return out;
 }
 

@@ -4,9 +4,11 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace zuli::files {
@@ -58,6 +60,19 @@ class IniProfile {
                      std::string_view defaultValue = {}) const;
     bool hasKey(std::string_view section, std::string_view key) const;
     bool hasSection(std::string_view section) const;
+    // Calls visit(key, value) for every key of the first matching section, in file order, with
+    // the value read() gives for it; a name that comes again is skipped, as read() never sees
+    // it. Both views live until visit returns. One pass instead of one lookup per key.
+    template <typename Visit>
+    void forEachKey(std::string_view section, Visit&& visit) const {
+        using F = std::remove_reference_t<Visit>;
+        walkKeys(
+            section,
+            [](const void* f, std::string_view key, std::string_view value) {
+                (*static_cast<F*>(const_cast<void*>(f)))(key, value);
+            },
+            std::addressof(visit));
+    }
 
     // Replaces the first matching key in place, or adds the key after the last key of the
     // section, or adds the section at the end. A value that begins and ends with the same quote
@@ -80,6 +95,13 @@ class IniProfile {
     void flush() const;
 
   private:
+    // Takes the decoded text over without copying it.
+    static IniProfile adopt(std::string utf8Text);
+    // IniReadError names label and the line of undecodable bytes.
+    static IniProfile decode(std::string_view big5Bytes, const std::string& label);
+    using KeyVisitor = void (*)(const void* context, std::string_view key, std::string_view value);
+    void walkKeys(std::string_view section, KeyVisitor visit, const void* context) const;
+
     struct Impl;
     Impl* impl_;
 };

@@ -6,8 +6,6 @@
 namespace zuli::files::detail {
 namespace {
 
-constexpr unsigned char upper(unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; }
-
 bool isBlank(char c) { return static_cast<unsigned char>(c) <= 0x20; }
 
 std::string_view trimRight(std::string_view s) {
@@ -20,16 +18,31 @@ std::string_view trimLeft(std::string_view s) {
     return s;
 }
 
-// Start of the next line break (CR or LF) at or after pos, or the end of the text.
-std::size_t lineEnd(std::string_view text, std::size_t pos) {
-    const char* begin = text.data() + pos;
-    std::size_t left = text.size() - pos;
-    if (const void* lf = std::memchr(begin, '\n', left))
-        left = static_cast<std::size_t>(static_cast<const char*>(lf) - begin);
-    if (const void* cr = std::memchr(begin, '\r', left))
-        left = static_cast<std::size_t>(static_cast<const char*>(cr) - begin);
-    return pos + left;
-}
+// Finds the line breaks of a text. Each of CR and LF is looked for once over the text rather
+// than once a line, so that a text with only one kind of line end is not read again for every
+// line in search of the other.
+class LineBreaks {
+  public:
+    explicit LineBreaks(std::string_view text)
+        : text_(text), lf_(find('\n', 0)), cr_(find('\r', 0)) {}
+
+    // Start of the next line break (CR or LF) at or after pos, or the end of the text.
+    std::size_t next(std::size_t pos) {
+        if (lf_ < pos) lf_ = find('\n', pos);
+        if (cr_ < pos) cr_ = find('\r', pos);
+        return std::min(lf_, cr_);
+    }
+
+  private:
+    std::size_t find(char c, std::size_t pos) const {
+        const void* at = std::memchr(text_.data() + pos, c, text_.size() - pos);
+        return at ? static_cast<std::size_t>(static_cast<const char*>(at) - text_.data())
+                  : text_.size();
+    }
+
+    std::string_view text_;
+    std::size_t lf_, cr_;  // the next of each at or after the last position asked about
+};
 
 std::uint32_t offset(std::string_view inner, std::string_view outer) {
     return static_cast<std::uint32_t>(inner.data() - outer.data());
@@ -43,28 +56,75 @@ IniLine keyLine(std::string_view text, std::string_view name, std::string_view v
     l.nameSize = static_cast<std::uint32_t>(name.size());
     l.valueBegin = offset(value, text);
     l.valueSize = static_cast<std::uint32_t>(value.size());
+    l.nameHash = static_cast<std::uint32_t>(NoCaseHash{}(name));
     return l;
 }
 
 constexpr std::size_t kBlockSize = 64 * 1024;
 
+// Line feeds from pos up to the next line that opens with "[": the size of the section whose
+// header ends at pos, as far as a quick look can tell, and only a hint for reserving its lines.
+// All the looks of one parse together read at most `budget` bytes, so that a text the look
+// misjudges (line ends without a line feed, say) costs no more than a second reading.
+std::size_t linesAhead(std::string_view text, std::size_t pos, std::size_t& budget) {
+    const char* const start = text.data() + pos;
+    const char* const end = start + std::min(text.size() - pos, budget);
+    const char* p = start;
+    std::size_t n = 0;
+    while (p < end) {
+        const char* lf =
+            static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+        if (!lf) {
+            p = end;
+            break;
+        }
+        ++n;
+        p = lf + 1;
+        const char* first = p;
+        while (first < end && *first != '\n' && *first != '\r' && isBlank(*first)) ++first;
+        if (first < end && *first == '[') break;
+    }
+    budget -= static_cast<std::size_t>(p - start);
+    return n;
+}
+
+// ASCII letters of eight bytes at once made upper case; other bytes (UTF-8 ones too) unchanged.
+constexpr std::uint64_t upperWord(std::uint64_t w) {
+    constexpr std::uint64_t ones = 0x0101010101010101ULL;
+    const std::uint64_t low7 = w & (0x7F * ones);
+    const std::uint64_t fromA = low7 + (0x80 - 'a') * ones;      // top bit: at least 'a'
+    const std::uint64_t pastZ = low7 + (0x80 - 'z' - 1) * ones;  // top bit: beyond 'z'
+    const std::uint64_t lower = fromA & ~pastZ & ~w & (0x80 * ones);
+    return w ^ (lower >> 2);
+}
+
 }  // namespace
 
 std::size_t NoCaseHash::operator()(std::string_view s) const noexcept {
-    std::uint64_t h = 1469598103934665603ULL;  // FNV-1a
-    for (char c : s) {
-        h ^= upper(static_cast<unsigned char>(c));
-        h *= 1099511628211ULL;
+    // Eight bytes a step: parsing hashes the name of every key line, and every lookup its own.
+    constexpr std::uint64_t k = 0xBF58476D1CE4E5B9ULL;
+    std::uint64_t h = 0x9E3779B97F4A7C15ULL ^ s.size();
+    const char* p = s.data();
+    const std::size_t n = s.size();
+    std::uint64_t w = 0;
+    if (n >= 8) {
+        for (std::size_t i = 0; i + 8 <= n; i += 8) {
+            std::memcpy(&w, p + i, 8);
+            h = (h ^ upperWord(w)) * k;
+        }
+        // The last eight bytes again, overlapping, rather than a short copy of the rest.
+        if (n % 8 != 0) {
+            std::memcpy(&w, p + n - 8, 8);
+            h = (h ^ upperWord(w)) * k;
+        }
+    } else if (n > 0) {
+        for (std::size_t i = 0; i < n; ++i)
+            w |= static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
+        h = (h ^ upperWord(w)) * k;
     }
-    return static_cast<std::size_t>(h ^ (h >> 32));
-}
-
-bool NoCaseEqual::operator()(std::string_view a, std::string_view b) const noexcept {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (upper(static_cast<unsigned char>(a[i])) != upper(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
+    h ^= h >> 31;
+    h *= 0x94D049BB133111EBULL;
+    return static_cast<std::size_t>(h ^ (h >> 29));
 }
 
 std::string_view trimBlanks(std::string_view s) { return trimLeft(trimRight(s)); }
@@ -83,25 +143,43 @@ std::size_t KeyIndex::find(std::string_view name, const std::vector<IniLine>& li
     }
 }
 
-void KeyIndex::insert(std::size_t line, const std::vector<IniLine>& lines) {
-    if ((size_ + 1) * 2 > slots_.size()) grow();
-    const std::string_view name = lines[line].name();
-    const auto hash = static_cast<std::uint32_t>(NoCaseHash{}(name));
+bool KeyIndex::insert(std::size_t line, const std::vector<IniLine>& lines) {
+    if ((size_ + 1) * 2 > slots_.size()) rehash(std::max<std::size_t>(16, slots_.size() * 2));
+    const std::uint32_t hash = lines[line].nameHash;
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
         Slot& slot = slots_[i];
         if (slot.linePlusOne == 0) {
             slot = {hash, static_cast<std::uint32_t>(line + 1)};
             ++size_;
-            return;
+            return true;
         }
-        if (slot.hash == hash && NoCaseEqual{}(lines[slot.linePlusOne - 1].name(), name)) return;
+        if (slot.hash == hash &&
+            NoCaseEqual{}(lines[slot.linePlusOne - 1].name(), lines[line].name()))
+            return false;
     }
 }
 
-void KeyIndex::grow() {
+void KeyIndex::build(std::vector<IniLine>& lines) {
+    std::size_t keys = 0;
+    for (const IniLine& l : lines) keys += l.isKey;
+    std::size_t slots = 16;
+    while (slots < (size_ + keys) * 2) slots *= 2;
+    if (slots > slots_.size()) rehash(slots);
+
+    // A large section's slots are spread over megabytes: ask for each slot a few lines ahead,
+    // so that the insertions do not wait on memory one after another.
+    constexpr std::size_t ahead = 8;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i + ahead < lines.size()) __builtin_prefetch(&slots_[lines[i + ahead].nameHash & mask]);
+        if (lines[i].isKey) lines[i].firstOfName = insert(i, lines);
+    }
+}
+
+void KeyIndex::rehash(std::size_t slots) {
     std::vector<Slot> old = std::move(slots_);
-    slots_.assign(std::max<std::size_t>(16, old.size() * 2), Slot{});
+    slots_.assign(slots, Slot{});
     const std::size_t mask = slots_.size() - 1;
     for (const Slot& s : old) {
         if (s.linePlusOne == 0) continue;
@@ -120,8 +198,10 @@ IniDocument IniDocument::parse(std::string utf8Text) {
 
     IniSection* current = nullptr;
     std::size_t pos = 0;
+    std::size_t hintBudget = 2 * text.size();
+    LineBreaks breaks(text);
     while (pos < text.size()) {
-        const std::size_t end = lineEnd(text, pos);
+        const std::size_t end = breaks.next(pos);
         const std::string_view line = text.substr(pos, end - pos);
         pos = end;
         if (pos < text.size())
@@ -133,7 +213,11 @@ IniDocument IniDocument::parse(std::string utf8Text) {
             // The last "]" closes the name, so a name may hold "]" itself.
             const std::size_t close = t.rfind(']');
             if (close != std::string_view::npos) {
+                if (current) current->keys.build(current->lines);
                 current = &doc.appendSection(trimBlanks(t.substr(1, close - 1)), line);
+                // Growing a vector of a large section's lines step by step costs more than
+                // counting them first.
+                current->lines.reserve(linesAhead(text, pos, hintBudget));
                 continue;
             }
         }
@@ -147,11 +231,10 @@ IniDocument IniDocument::parse(std::string utf8Text) {
             lines.push_back(other);
             continue;
         }
-        const std::size_t at = lines.size();
         lines.push_back(keyLine(line, name, trimLeft(t.substr(eq + 1))));
-        current->keys.insert(at, lines);
-        current->endOfKeys = at + 1;
+        current->endOfKeys = lines.size();
     }
+    if (current) current->keys.build(current->lines);
     return doc;
 }
 
@@ -176,8 +259,10 @@ void IniDocument::write(std::string_view section, std::string_view key,
 
     auto make = [&](std::string_view name) {
         std::string_view text = store(name, "=", lineValue);
-        return keyLine(text, text.substr(0, name.size()),
-                       text.substr(name.size() + 1 + valueAt, value.size()));
+        IniLine l = keyLine(text, text.substr(0, name.size()),
+                            text.substr(name.size() + 1 + valueAt, value.size()));
+        l.firstOfName = true;  // it replaces the indexed line, or no line had its name yet
+        return l;
     };
     const std::size_t existing = s.keys.find(key, s.lines);
     if (existing != KeyIndex::npos) {

@@ -22,7 +22,16 @@ struct NoCaseHash {
 
 struct NoCaseEqual {
     using is_transparent = void;
-    bool operator()(std::string_view a, std::string_view b) const noexcept;
+    // Inline: the reader and the key index compare a name each time they meet one.
+    bool operator()(std::string_view a, std::string_view b) const noexcept {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            const auto x = static_cast<unsigned char>(a[i]);
+            const auto y = static_cast<unsigned char>(b[i]);
+            if (x != y && ((x ^ y) != 0x20 || (x | 0x20) < 'a' || (x | 0x20) > 'z')) return false;
+        }
+        return true;
+    }
 };
 
 // Blanks and control characters (bytes up to 0x20) off both ends; in UTF-8 such a byte is always
@@ -33,7 +42,9 @@ struct IniLine {
     std::string_view text;  // the line as it goes to the file, without its line end
     std::uint32_t nameBegin = 0, nameSize = 0;    // key lines: the trimmed name
     std::uint32_t valueBegin = 0, valueSize = 0;  // key lines: the trimmed value, quotes still on
+    std::uint32_t nameHash = 0;  // key lines: NoCaseHash of the name, taken while parsing
     bool isKey = false;
+    bool firstOfName = false;  // key lines: the first of its name in the section, the one found
 
     std::string_view name() const { return text.substr(nameBegin, nameSize); }
     std::string_view value() const { return text.substr(valueBegin, valueSize); }
@@ -44,15 +55,17 @@ class KeyIndex {
   public:
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
     std::size_t find(std::string_view name, const std::vector<IniLine>& lines) const;
-    // Adds the line unless a key of the same name is indexed already.
-    void insert(std::size_t line, const std::vector<IniLine>& lines);
+    // Adds the line unless a key of the same name is indexed already; true when added.
+    bool insert(std::size_t line, const std::vector<IniLine>& lines);
+    // Indexes every key line of a freshly parsed section and marks the first of each name.
+    void build(std::vector<IniLine>& lines);
 
   private:
     struct Slot {
         std::uint32_t hash = 0;
         std::uint32_t linePlusOne = 0;  // 0: empty
     };
-    void grow();
+    void rehash(std::size_t slots);
     std::vector<Slot> slots_;
     std::size_t size_ = 0;
 };

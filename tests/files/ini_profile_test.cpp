@@ -11,6 +11,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "../support/without_dac_override.h"
@@ -175,6 +177,55 @@ TEST(IniProfileRead, ValuesAreCutAt2047Big5Bytes) {
     for (const auto& c : cases) {
         IniProfile ini = IniProfile::parse("[S]\r\nK=" + c.stored + "\r\n");
         EXPECT_EQ(ini.read("S", "K"), c.expected) << "stored length " << c.stored.size();
+    }
+}
+
+// The walk's entries, copied out of the views it hands over.
+std::vector<std::pair<std::string, std::string>> walk(const IniProfile& ini, const char* section) {
+    std::vector<std::pair<std::string, std::string>> out;
+    ini.forEachKey(section, [&](std::string_view key, std::string_view value) {
+        out.emplace_back(key, value);
+    });
+    return out;
+}
+
+TEST(IniProfileRead, ForEachKeyGivesEachKeyOnceInFileOrderAsReadDoes) {
+    const std::string longValue = std::string(2046, 'a') + "中";
+    const std::string tail =
+        "[Long]\n"
+        "CUT=" +
+        longValue +
+        "\n"
+        "QUOTEDCUT=\"" +
+        std::string(2047, 'q') + "\"\n";
+    for (const char* end : {"\r\n", "\n", "\r"}) {
+        SCOPED_TRACE(::testing::Message()
+                     << "line end " << ::testing::PrintToString(std::string(end)));
+        IniProfile ini = IniProfile::parse(replaceAll(kReadFixture + tail, "\n", end));
+        ini.write("Other", "K", "written in place");
+        ini.write("apply_data", "ADDED", "\"'quoted'\"");
+        for (const char* section :
+             {"apply_data", " OTHER ", "Long", "EmptySection", "NoSuchSection"}) {
+            SCOPED_TRACE(section);
+            const auto entries = walk(ini, section);
+            std::vector<std::string> names;
+            for (const auto& [key, value] : entries) {
+                names.push_back(key);
+                EXPECT_EQ(value, ini.read(section, key)) << key;
+            }
+            EXPECT_EQ(names, ini.keys(section));
+        }
+        const auto data = walk(ini, "APPLY_DATA");
+        ASSERT_EQ(data.size(), 13u);
+        EXPECT_EQ(data.front(), (std::pair<std::string, std::string>{"NameChinese", "佐立公司"}));
+        EXPECT_EQ(data[2].second, "  spaced  ");
+        EXPECT_EQ(data[11], (std::pair<std::string, std::string>{"DUP", "first"}));
+        EXPECT_EQ(data[12], (std::pair<std::string, std::string>{"ADDED", "\"'quoted'\""}));
+        EXPECT_EQ(walk(ini, "Other").front().second, "written in place");
+        const auto cut = walk(ini, "Long");
+        ASSERT_EQ(cut.size(), 2u);
+        EXPECT_EQ(cut[0].second, std::string(2046, 'a'));
+        EXPECT_EQ(cut[1].second, std::string(2047, 'q'));
     }
 }
 

@@ -83,7 +83,8 @@ constexpr bool stemsSplitAtTheirDigits() {
             for (std::size_t j = i + 1; j < s.keys.size(); ++j) {
                 const std::string_view b = s.keys[j].key;
                 bool same = a.size() == b.size();
-                for (std::size_t c = 0; same && c < a.size(); ++c) same = upper(a[c]) == upper(b[c]);
+                for (std::size_t c = 0; same && c < a.size(); ++c)
+                    same = upper(a[c]) == upper(b[c]);
                 if (same) return false;
             }
         }

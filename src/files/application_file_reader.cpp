@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -201,7 +202,9 @@ class Parser {
         return out;
     }
 
-    static bool isDate(ValueForm form) { return form == ValueForm::Date || form == ValueForm::ValidityDate; }
+    static bool isDate(ValueForm form) {
+        return form == ValueForm::Date || form == ValueForm::ValidityDate;
+    }
 
     struct Cell {
         std::size_t row, key;  // from 0
@@ -310,9 +313,26 @@ void apply(FormState& state, ParsedApplication& p) {
 
 // Lines of a text, counted generously (a CR LF counts twice).
 std::size_t lineBound(std::string_view text) {
+    // Eight bytes a step, whatever the optimizer makes of a loop: a whole file is counted.
+    constexpr std::uint64_t ones = 0x0101010101010101ULL;
+    constexpr std::uint64_t low7 = 0x7F * ones;
+    const auto isByte = [](std::uint64_t w, char c) {  // 1 in each byte of w that is c, else 0
+        const std::uint64_t x = w ^ (static_cast<unsigned char>(c) * ones);
+        return (~(((x & low7) + low7) | x | low7)) >> 7;
+    };
     std::size_t n = 1;
-    // Without a branch, so that the compiler counts many bytes a step.
-    for (char c : text) n += static_cast<std::size_t>(c == '\n') + static_cast<std::size_t>(c == '\r');
+    std::size_t i = 0;
+    while (i + 8 <= text.size()) {
+        std::uint64_t lanes = 0;  // a count in each byte, which 255 rounds cannot overflow
+        for (int round = 0; round < 255 && i + 8 <= text.size(); ++round, i += 8) {
+            std::uint64_t w;
+            std::memcpy(&w, text.data() + i, 8);
+            lanes += isByte(w, '\n') + isByte(w, '\r');
+        }
+        lanes = (lanes & 0x00FF00FF00FF00FFULL) + ((lanes >> 8) & 0x00FF00FF00FF00FFULL);
+        n += static_cast<std::size_t>((lanes * 0x0001000100010001ULL) >> 48);
+    }
+    for (; i < text.size(); ++i) n += text[i] == '\n' || text[i] == '\r';
     return n;
 }
 

@@ -1,6 +1,11 @@
 # Shared helpers: one static library per source folder, our warnings as errors.
 
 set(ZULI_WARNINGS -Wall -Wextra -Wpedantic -Werror)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  # g++ 12 at -O3 reports -Wrestrict inside std::string's own inlined code (a known false
+  # positive), which would fail the Release build.
+  list(APPEND ZULI_WARNINGS -Wno-restrict)
+endif()
 
 function(zuli_warnings target)
   target_compile_options(${target} PRIVATE ${ZULI_WARNINGS})

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../application/form_fixture.h"
 #include "application/codelists.h"
 #include "application/form_ui.h"
 
@@ -61,53 +62,7 @@ std::unique_ptr<Window> complete(Scheme scheme, int kind, int module = 1) {
     s.selectApplyKind(kind);
     s.radBtn();
     s.selectModule(module);
-    if (s.selection().button == KindButton::RadioButton2)
-        s.setText(Control::MaskEdit2,
-                  scheme == Scheme::QMR1121 ? "CI123456789012" : "V123456789012");
-    s.setText(Control::HiComboBox1, application::institutions()[1].name);
-    const std::pair<Control, const char*> texts[] = {
-        {Control::Edit41, "12345675"},
-        {Control::Edit1, "佐立電機股份有限公司"},
-        {Control::Edit2, "台北市中正區"},
-        {Control::Edit3, "王大明"},
-        {Control::Edit4, "李小華"},
-        {Control::Edit5, "(02)2345-6789"},
-        {Control::Edit_companyeng, "Zuli"},
-        {Control::Edit11, "電容器"},
-        {Control::EDIT12, "Capacitor"},
-        {Control::Edit13, "ZL-100"},
-        {Control::Edit21, "陳先生"},
-        {Control::Edit22, "(02)1234-5678"},
-        {Control::Edit23, "被授權公司"},
-        {Control::Edit24, "新北市"},
-        {Control::Edit25, "林董事"},
-        {Control::Edit26, "(02)8888-1234"},
-        {Control::Edit27, "(02)8888-1235"},
-        {Control::Edit28, "林小姐"},
-        {Control::Edit29, "lin@example.tw"},
-        {Control::Edit43, "10000009"},
-        {Control::MaskEdit8, "1131231"},
-        {Control::Edit45, "電容器"},
-        {Control::Edit32, "存續公司"},
-        {Control::Edit33, "台中市"},
-        {Control::Edit34, "張董事"},
-        {Control::Edit35, "(04)2222-3333"},
-        {Control::Edit36, "(04)2222-3334"},
-        {Control::Edit37, "張小姐"},
-        {Control::Edit38, "chang@example.tw"},
-        {Control::Edit44, "00000000"},
-    };
-    for (const auto& [c, v] : texts) s.setText(c, v);
-    if (kind == 7) s.setText(Control::Memo1, "變更製程");
-    s.list(ListId::AdvSG1)
-        .appendRow(
-            {"12345675", "TW", "一廠", "桃園市", "TW-SGS", "QA-1", "1141231", "Plant", "Taoyuan"});
-    s.list(ListId::AdvSG2).appendRow({"12345678901A"});
-    s.list(ListId::AdvSG2_1).appendRow({"1.交流馬達電容器"});
-    s.list(ListId::AdvSG3).appendRow({"ZL-101"});
-    s.list(ListId::AdvSG6).appendRow({"01", "舊名", "新名"});
-    s.list(ListId::AdvSG7)
-        .appendRow({scheme == Scheme::QMR1121 ? "CI123456789012" : "V123456789012"});
+    application::testing::fillCompleteApplication(s, kind == 7);
     return w;
 }
 

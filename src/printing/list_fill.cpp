@@ -29,18 +29,18 @@ std::size_t rowsToPrint(const DetailList& list) {
     return std::min(n, list.dataRowCount());
 }
 
-// The longest front of `rest` within n bytes. A cut inside a character moves back before it,
-// and so does a cut between CR and LF, so no character and no line break is ever split.
-std::string_view frontPiece(std::string_view rest, std::size_t n) {
-    std::string_view piece = rest.substr(0, text::cutBig5(rest, n).size());
-    if (!piece.empty() && piece.back() == '\r' && piece.size() < rest.size() &&
-        rest[piece.size()] == '\n')
-        piece.remove_suffix(1);
-    return piece;
+// Where the cut at Big5 byte n of `text` falls, counted from the start. A cut inside a
+// character moves back before it, and so does a cut between CR and LF, so no character and no
+// line break is ever split; the other cuts stand where they are.
+std::size_t cutAt(std::string_view text, std::size_t n) {
+    std::size_t at = text::cutBig5(text, n).size();
+    if (at > 0 && at < text.size() && text[at - 1] == '\r' && text[at] == '\n') --at;
+    return at;
 }
 
-// A name or an address in its box: up to four lines of 69 bytes, each after the indent; the
-// last line takes whatever is left. A text of one line is followed by `singleBreaks` breaks.
+// A name or an address in its box: up to four lines cut at bytes 69, 138 and 207, each after
+// the indent; the last line takes whatever is left. A text of one line is followed by
+// `singleBreaks` breaks.
 void appendBlock(std::string& out, std::string_view value, int singleBreaks) {
     const std::size_t length = text::big5Length(value);
     if (length <= kNamePiece) {
@@ -50,14 +50,14 @@ void appendBlock(std::string& out, std::string_view value, int singleBreaks) {
         return;
     }
     const std::size_t pieces = std::min<std::size_t>(4, (length + kNamePiece - 1) / kNamePiece);
-    std::string_view rest = value;
-    for (std::size_t i = 0; i < pieces; ++i) {
-        const std::string_view piece = i + 1 < pieces ? frontPiece(rest, kNamePiece) : rest;
+    std::size_t from = 0;
+    for (std::size_t i = 1; i <= pieces; ++i) {
+        const std::size_t to = i < pieces ? cutAt(value, kNamePiece * i) : value.size();
         out += kIndent;
-        out += piece;
+        out += value.substr(from, to - from);
         out += kCrLf;
         out += kCrLf;
-        rest.remove_prefix(piece.size());
+        from = to;
     }
 }
 
@@ -157,19 +157,22 @@ void siteBandRule(PlacedItem& label) {
         label.font.points = 12;
         return;
     }
-    // The first piece runs on into the second; every later piece ends with two breaks.
-    std::string_view rest = label.text;
+    // Cuts at bytes 230·i of the whole entry. The first piece runs on into the second; every
+    // later piece ends with two breaks.
+    const std::string_view whole = label.text;
     std::string out;
     out.reserve(label.text.size() + 4 * k);
-    for (std::size_t i = 0; i < k; ++i) {
-        const std::string_view piece = frontPiece(rest, kBandPiece);
-        out += piece;
-        if (i > 0) {
+    std::size_t from = 0;
+    for (std::size_t i = 1; i <= k; ++i) {
+        const std::size_t to = cutAt(whole, kBandPiece * i);
+        out += whole.substr(from, to - from);
+        if (i > 1) {
             out += kCrLf;
             out += kCrLf;
         }
-        rest.remove_prefix(piece.size());
+        from = to;
     }
+    const std::string_view rest = whole.substr(from);
     out += rest;
     out += kCrLf;
     out += kCrLf;

@@ -46,7 +46,7 @@ constexpr ItemDef kTitle[] = {
     disabled(text(480, 137, "E-mail address", e8)),
     disabled(hrule(553, 137, 159)),
     text(10, row(47), "Applicant", e8),
-    labelBox("QRLabel108", 212, 134, 207, 35, k11, VAlign::Bottom),
+    labelBox("QRLabel108", 212, 134, 207, 35, k11),
     text(35, row(51), "公司或營業所名稱：", k11),
     text(640, row(51), "(簽章)", k11),
     hrule(167, 170, 469),

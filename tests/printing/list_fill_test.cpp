@@ -156,10 +156,18 @@ TEST(SiteBandRule, PiecesOf230Bytes) {
         // moves back before it.
         {"cut inside a character", "a" + times("佐", 250),
          "a" + times("佐", 114) + times("佐", 115) + breaks(2) + times("佐", 21) + breaks(2), 11},
+        // Every cut is counted from the start: the one at byte 230 moves back, the one at 460
+        // stands (counted from the moved cut it would fall inside the last character).
+        {"cuts counted from the start", "a" + times("佐", 115) + "b" + times("佐", 150),
+         "a" + times("佐", 114) + "佐b" + times("佐", 114) + breaks(2) + times("佐", 36) +
+             breaks(2),
+         11},
+        {"460 bytes: the second cut at the very end", "a" + times("佐", 227) + "QA-12",
+         "a" + times("佐", 114) + times("佐", 113) + "QA-12" + breaks(2) + breaks(2), 11},
         // Byte 230 is a CR before its LF: the first piece ends before the CR, and the line
-        // break stays whole at the start of the second.
+        // break stays whole at the start of the second; byte 460 stands.
         {"cut between CR and LF", std::string(229, 'z') + CRLF + std::string(229, 'w') + "v",
-         std::string(229, 'z') + CRLF + std::string(228, 'w') + breaks(2) + "wv" + breaks(2), 11},
+         std::string(229, 'z') + CRLF + std::string(229, 'w') + breaks(2) + "v" + breaks(2), 11},
     };
     for (const Case& c : cases) {
         PlacedItem label = siteLabel(c.item);

@@ -19,19 +19,6 @@ inline constexpr double kNarrowest = 0.75;
 // Wrapped lines may close up to this share of the font size before the text gets smaller.
 inline constexpr double kTightestPitch = 0.92;
 
-struct FittedLine {
-    std::string text;
-    double x = 0;         // grid points from the item's left edge
-    double baseline = 0;  // grid points from the item's top edge
-    double scaleX = 1;    // horizontal narrowing
-};
-
-struct FittedText {
-    double points = 0;  // the size every line prints at
-    std::vector<FittedLine> lines;
-    bool fits = true;  // false: even at kSmallestPoints the text leaves its box
-};
-
 // The item's text laid out in its box after its fit: Free prints as it stands; Shrink narrows
 // and then shrinks each line; Wrap breaks the text into lines within the width (at blanks and
 // between Chinese characters, anywhere within a longer word) and shrinks until they fit the

@@ -19,14 +19,17 @@ class QToolButton;
 
 namespace zuli::application {
 class FormView;
-}
+class FormState;
+struct CheckResult;
+}  // namespace zuli::application
 namespace zuli::files {
 class ApplicantMemoryFile;
 class ApplicationCommands;
 }  // namespace zuli::files
 namespace zuli::printing {
 struct ReportTemplates;
-}
+struct PrintJob;
+}  // namespace zuli::printing
 
 namespace zuli::shell {
 
@@ -98,14 +101,17 @@ signals:
     void applicationCleared();
 
 protected:
-    // The print jobs, run after the completeness check passed: the job in the print preview.
-    virtual void printApplicationForm();
-    virtual void printAttachments();
-
     void showEvent(QShowEvent* event) override;
 
 private:
     class Host;
+    // One of the two print commands of the job assembly: the check, then the job in the
+    // print preview; values continued on the continuation page are named in the status line.
+    using PrintCommand = std::optional<printing::PrintJob> (*)(application::FormState&,
+                                                               printing::ReportTemplates&,
+                                                               const calendar::Clock&,
+                                                               application::CheckResult*);
+    void printJob(PrintCommand command);
     QToolButton* commandButton(const char* name, const char* caption, void (TfmBase1::*command)());
     void addAction(const char* name, int key, void (TfmBase1::*command)());
     std::optional<QString> askFile(bool save);

@@ -7,6 +7,8 @@
 #include <QPrinter>
 #include <QToolBar>
 
+#include "printing/job_pages.h"
+#include "printing/qt/page_painter.h"
 #include "printing/qt/print_output.h"
 
 namespace zuli::printing {
@@ -15,7 +17,7 @@ namespace {
 
 QString titleOf(const PrintJob& job) {
     if (job.parts.empty()) return {};
-    const std::string_view name = job.parts.front().templateName;
+    const std::string_view name = job.parts.front().templateName();
     for (const auto& group : {allTemplates(), letterTemplates()})
         for (const TemplateDef* t : group)
             if (t->name == name)
@@ -31,14 +33,26 @@ QString askPdfPath(QWidget* parent) {
     return path;
 }
 
+PageSource pagesOf(const PrintJob& job, std::vector<Overflow>* overflow) {
+    return [&job, overflow](const std::function<void(const Page&)>& paint) {
+        JobPrinted printed = forEachPage(job, qtTextMetrics(), paint);
+        if (overflow) *overflow = std::move(printed.overflow);
+    };
+}
+
 }  // namespace
 
-bool writeJobPdf(const PrintJob& job, const QString& path, QString* error) {
+bool writeJobPdf(const PrintJob& job, const QString& path, QString* error,
+                 std::vector<Overflow>* overflow) {
     if (job.empty()) {
         if (error) *error = QStringLiteral("the job has no page; nothing was written");
         return false;
     }
-    return writePdf(job.pages, path, error, titleOf(job));
+    return writePdf(pagesOf(job, overflow), path, error, titleOf(job));
+}
+
+std::vector<Overflow> jobOverflow(const PrintJob& job) {
+    return forEachPage(job, qtTextMetrics(), [](const Page&) {}).overflow;
 }
 
 void previewJob(const PrintJob& job, QWidget* parent, PdfPathChooser choosePdf) {
@@ -46,7 +60,7 @@ void previewJob(const PrintJob& job, QWidget* parent, PdfPathChooser choosePdf) 
     configurePrinter(printer);
     QPrintPreviewDialog dialog(&printer, parent);
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&job](QPrinter* p) {
-        if (!job.empty()) paintPages(job.pages, *p);
+        if (!job.empty()) paintPages(pagesOf(job, nullptr), *p);
     });
     if (QToolBar* tools = dialog.findChild<QToolBar*>()) {
         tools->addSeparator();

@@ -153,7 +153,9 @@ void PagePainter::paint(const Page& page) {
 }
 
 void PagePainter::drawText(const PlacedItem& item) {
-    const FittedText fitted = fitText(item, metrics_);
+    std::optional<FittedText> own;
+    if (!item.layout) own = fitText(item, metrics_);
+    const FittedText& fitted = item.layout ? *item.layout : *own;
     if (fitted.lines.empty()) return;
     FontSpec spec = item.font;
     spec.points = fitted.points;

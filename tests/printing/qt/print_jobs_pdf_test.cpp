@@ -416,8 +416,7 @@ class PrintJobsPdfTest : public QObject {
     }
     std::vector<PageWords> print(const Report& report, const QString& name) {
         PrintJob job;
-        job.parts.push_back({report.definition().name, 0, 0});
-        job.pages = buildPages(report);
+        job.parts.push_back({report});
         return print(job, name);
     }
 

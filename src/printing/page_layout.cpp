@@ -35,7 +35,10 @@ std::string captionOf(const Page& page, const PlacedItem& label, std::string_vie
         }
     }
     if (!best) return std::string(title);
-    std::string caption = text::trim(best->text);
+    // Blanks that space a caption out on the form ("廠    址：") mean nothing on its own.
+    std::string caption;
+    for (char c : best->text)
+        if (c != ' ') caption += c;
     for (std::string_view colon : {"：", ":"})
         if (const auto at = caption.rfind(colon); at != std::string::npos) {
             caption.resize(at + colon.size());

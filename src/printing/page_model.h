@@ -42,6 +42,7 @@ enum class Fit {
     Free,    // one line from its left edge (or centred on its box), never narrowed
     Shrink,  // one line, narrowed to the box width when it is wider
     Wrap,    // wraps inside the box width; lines close up to fit the box height
+    Placed,  // its lines as they stand, at its size: blanks and breaks place them in the box
 };
 
 enum class ItemKind { Text, HRule, VRule, Rect };

@@ -44,7 +44,7 @@ constexpr ItemDef kSitesList[] = {
     text(435, 172, "certificate No.", e8),
     text(435, 188, "工廠檢查報告", k11),
     wrapped(435, 204, 102, 34, "Factory inspection report No.", e8),
-    labelBox("QRLabel2", 2, 3, 713, 182, kai(12)),
+    labelPlaced("QRLabel2", 2, 3, 713, 182, kai(12)),
 };
 
 // --- The one-column lists ------------------------------------------------------------------

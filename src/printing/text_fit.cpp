@@ -140,6 +140,30 @@ FittedText fitLines(const PlacedItem& item, const std::vector<std::string_view>&
     return out;
 }
 
+// Neither wrapped nor made smaller, or the blanks in front would no longer place the parts:
+// it fits when every line does and all of them fit the box's height.
+FittedText fitPlaced(const PlacedItem& item, const std::vector<std::string_view>& paragraphs,
+                     const TextMetrics& m) {
+    FittedText out;
+    out.points = item.font.points;
+    const LineMetrics lm = m.line(item.font);
+    const double n = double(paragraphs.size());
+    // Lines may close up as wrapped ones do.
+    double pitch = lm.lineSpacing();
+    out.fits = pitch * n - lm.leading <= item.height + 1e-9;
+    if (!out.fits) {
+        pitch = std::max(kTightestPitch * emOf(item.font), item.height / n);
+        out.fits = item.height / n >= kTightestPitch * emOf(item.font) - 1e-9;
+    }
+    double baseline = lm.ascent;
+    for (std::string_view p : paragraphs) {
+        out.fits = out.fits && textWidth(p, item.font, m) <= item.width + 1e-9;
+        out.lines.push_back({std::string(p), 0, baseline, 1});
+        baseline += pitch;
+    }
+    return out;
+}
+
 // The wrapped lines at one size, with whether they fit the box and at which pitch.
 struct Wrapped {
     std::vector<std::string> lines;
@@ -243,6 +267,7 @@ FittedText fitText(const PlacedItem& item, const TextMetrics& metrics) {
     if (onlyBlanks(item.text)) return {item.font.points, {}, true};
     const std::vector<std::string_view> paragraphs = paragraphsOf(item.text);
     if (item.fit == Fit::Wrap) return fitWrapped(item, paragraphs, metrics);
+    if (item.fit == Fit::Placed) return fitPlaced(item, paragraphs, metrics);
     return fitLines(item, paragraphs, metrics);
 }
 

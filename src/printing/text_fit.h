@@ -22,7 +22,7 @@ inline constexpr double kTightestPitch = 0.92;
 // The item's text laid out in its box after its fit: Free prints as it stands; Shrink narrows
 // and then shrinks each line; Wrap breaks the text into lines within the width (at blanks and
 // between Chinese characters, anywhere within a longer word) and shrinks until they fit the
-// height.
+// height; Placed prints its lines as they stand and fits only when they fit as they are.
 FittedText fitText(const PlacedItem& item, const TextMetrics& metrics);
 
 // Lines of a paragraph broken within `width` grid points at that font, as fitText breaks them.

@@ -57,13 +57,17 @@ std::vector<std::vector<Word>> readPdf(const QString& pdf) {
 class CharacterPool {
   public:
     CharacterPool() {
+        // Every character that the printing code or the code lists spell out: captions, fixed
+        // texts, numerals, institution names.
         QSet<char32_t> used;
-        for (const auto& group : {allTemplates(), letterTemplates()})
-            for (const TemplateDef* t : group)
-                for (const BandDef& b : t->bands)
-                    for (const ItemDef& i : b.items)
-                        for (char32_t c : QString::fromUtf8(i.caption.data(), qsizetype(i.caption.size())).toUcs4())
-                            used.insert(c);
+        const QDir src(QStringLiteral(ZULI_TEST_DATA "/../../src"));
+        for (const QString& folder : {QStringLiteral("printing"), QStringLiteral("application")})
+            for (const QFileInfo& f : QDir(src.filePath(folder)).entryInfoList({"*.cpp", "*.h"})) {
+                QFile file(f.filePath());
+                if (!file.open(QIODevice::ReadOnly)) continue;
+                for (char32_t c : QString::fromUtf8(file.readAll()).toUcs4()) used.insert(c);
+            }
+        if (used.size() < 500) qFatal("the program's sources were not found");
         for (char32_t c = 0x5000; c < 0x9FA5; ++c) {
             if (used.contains(c)) continue;
             const std::string utf8 = QString::fromUcs4(&c, 1).toStdString();
@@ -200,9 +204,6 @@ class OverflowPdfTest : public QObject {
         QVERIFY(printedValues > 5);
         QVERIFY2(continued, "no value at its limit needed the continuation page");
         if (!problems.isEmpty()) qInfo().noquote() << problems.join("\n");
-        if (s.rows > 1)
-            QEXPECT_FAIL("", "site list: the last line of a site with a long certificate number wraps "
-                             "under the captions at the band's left", Continue);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join("; ")));
     }
 

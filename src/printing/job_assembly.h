@@ -48,6 +48,8 @@ struct JobPart {
     std::string_view templateName() const { return report.definition().name; }
 };
 
+// The attached lists of a job make their entries from the record as they print: print a job
+// while the record it was made from lives unchanged.
 struct PrintJob {
     std::vector<JobPart> parts;  // in print order; the transfer agreement once per certificate
     std::vector<std::string_view> templateNames() const;

@@ -66,14 +66,48 @@ std::string rowNumber(std::size_t r) {
     return text::PadLeft(std::to_string(r) + std::string(Point), 3);
 }
 
-void fillOneColumn(const DetailList& list, Report& report) {
-    std::vector<std::string> items;
+// Entries are made as they print, from the list itself: row r (1 to n), then the closing one
+// where the list has it.
+void fillFromRows(const DetailList& list, Report& report, bool closing,
+                  std::string (*entry)(const DetailList&, std::size_t row)) {
     const std::size_t n = rowsToPrint(list);
-    items.reserve(n + 1);
-    for (std::size_t r = 1; r <= n; ++r)
-        items.push_back(std::to_string(r) + std::string(Point) + list.cell(1, r));
-    items.emplace_back(RestBlank);
-    report.setListItems(std::move(items));
+    report.setListSource(n + (closing ? 1 : 0), [&list, n, entry](std::size_t i) {
+        return i < n ? entry(list, i + 1) : std::string(RestBlank);
+    });
+}
+
+std::string oneColumn(const DetailList& list, std::size_t r) {
+    return std::to_string(r) + std::string(Point) + list.cell(1, r);
+}
+
+std::string site(const DetailList& sites, std::size_t r) {
+    return siteEntry(sites.cell(3, r), sites.cell(4, r), sites.cell(5, r), sites.cell(6, r));
+}
+
+std::string testReport(const DetailList& reports, std::size_t r) {
+    std::string item = rowNumber(r);
+    item += Laboratory;
+    item += reports.cell(1, r);
+    item += kCrLf;
+    item += "   ";
+    item += ReportNo;
+    item += reports.cell(2, r);
+    return item;
+}
+
+std::string certificate(const DetailList& certs, std::size_t r) {
+    std::string item = rowNumber(r);
+    item += CertType;
+    item += certs.cell(1, r);
+    item += kCrLf;
+    item += "   ";
+    item += CertNo;
+    item += certs.cell(2, r);
+    item += kCrLf;
+    item += "   ";
+    item += CertDate;
+    item += certs.cell(3, r);  // the expiry date (column 4) is not printed
+    return item;
 }
 
 }  // namespace
@@ -91,64 +125,23 @@ std::string siteEntry(std::string_view name, std::string_view address, std::stri
 }
 
 void PrepareAP02_2(const ApplyRecord& record, Report& report) {
-    const DetailList& sites = record.list(ListId::AdvSG1);
-    std::vector<std::string> items;
-    const std::size_t n = rowsToPrint(sites);
-    items.reserve(n);
-    for (std::size_t r = 1; r <= n; ++r)
-        items.push_back(
-            siteEntry(sites.cell(3, r), sites.cell(4, r), sites.cell(5, r), sites.cell(6, r)));
-    report.setListItems(std::move(items));
+    fillFromRows(record.list(ListId::AdvSG1), report, false, site);
 }
 
 void PrepareAP02_3(const ApplyRecord& record, Report& report) {
-    fillOneColumn(record.list(ListId::AdvSG2), report);
+    fillFromRows(record.list(ListId::AdvSG2), report, true, oneColumn);
 }
 
 void PrepareAP02_4(const ApplyRecord& record, Report& report) {
-    fillOneColumn(record.list(ListId::AdvSG3), report);
+    fillFromRows(record.list(ListId::AdvSG3), report, true, oneColumn);
 }
 
 void PrepareAP02_5(const ApplyRecord& record, Report& report) {
-    const DetailList& reports = record.list(ListId::AdvSG4);
-    std::vector<std::string> items;
-    const std::size_t n = rowsToPrint(reports);
-    items.reserve(n + 1);
-    for (std::size_t r = 1; r <= n; ++r) {
-        std::string item = rowNumber(r);
-        item += Laboratory;
-        item += reports.cell(1, r);
-        item += kCrLf;
-        item += "   ";
-        item += ReportNo;
-        item += reports.cell(2, r);
-        items.push_back(std::move(item));
-    }
-    items.emplace_back(RestBlank);
-    report.setListItems(std::move(items));
+    fillFromRows(record.list(ListId::AdvSG4), report, true, testReport);
 }
 
 void PrepareAP02_6(const ApplyRecord& record, Report& report) {
-    const DetailList& certs = record.list(ListId::AdvSG5);
-    std::vector<std::string> items;
-    const std::size_t n = rowsToPrint(certs);
-    items.reserve(n + 1);
-    for (std::size_t r = 1; r <= n; ++r) {
-        std::string item = rowNumber(r);
-        item += CertType;
-        item += certs.cell(1, r);
-        item += kCrLf;
-        item += "   ";
-        item += CertNo;
-        item += certs.cell(2, r);
-        item += kCrLf;
-        item += "   ";
-        item += CertDate;
-        item += certs.cell(3, r);  // the expiry date (column 4) is not printed
-        items.push_back(std::move(item));
-    }
-    items.emplace_back(RestBlank);
-    report.setListItems(std::move(items));
+    fillFromRows(record.list(ListId::AdvSG5), report, true, certificate);
 }
 
 void siteBandRule(PlacedItem& label) {

@@ -83,7 +83,10 @@ void buildPages(const Report& report, const PageSink& sink) {
     if (const BandDef* title = def.band(BandKind::Title)) b.add(*title);
     if (const BandDef* detail = def.band(BandKind::Detail)) b.add(*detail);
     if (const BandDef* list = def.band(BandKind::List))
-        for (const std::string& entry : report.listItems()) b.add(*list, &entry);
+        for (std::size_t i = 0; i < report.listCount(); ++i) {
+            const std::string entry = report.listItem(i);
+            b.add(*list, &entry);
+        }
     if (const BandDef* summary = def.band(BandKind::Summary)) b.add(*summary);
     b.finish();
 }

@@ -273,12 +273,15 @@ int main(int argc, char** argv) {
                 static_cast<std::uintmax_t>(fs::file_size(large)), l.seconds);
     std::printf("  %-46s %9.1f MiB  (goal <= 150)\n", "reference: the goal", 150.0);
     std::printf("  %-46s %9.2f   (goal <= 1)\n", "ratio", l.peakMiB / 150.0);
-    const Run c = runProcess({tool, "check", large.string()}, dir / "peak");
-    std::printf("  %-46s %9.1f MiB\n", "of it: reading the file (qmrtool check)", c.peakMiB);
-    std::printf("  %-46s %9.1f MiB  (%ju-byte file)\n", "10,000 rows per list", s.peakMiB,
-                static_cast<std::uintmax_t>(fs::file_size(small)));
-    std::printf("  %-46s %9.2f   (flat: near 1 for ten times the pages)\n", "100,000 against 10,000",
-                l.peakMiB / s.peakMiB);
+    // Reading the file alone (qmrtool check) shows what the printing adds above it.
+    const Run lc = runProcess({tool, "check", large.string()}, dir / "peak");
+    const Run sc = runProcess({tool, "check", small.string()}, dir / "peak");
+    std::printf("  %-46s %9.1f MiB\n", "of it: reading the file (qmrtool check)", lc.peakMiB);
+    std::printf("  %-46s %9.1f MiB  (%ju-byte file; reading %.1f MiB)\n", "10,000 rows per list",
+                s.peakMiB, static_cast<std::uintmax_t>(fs::file_size(small)), sc.peakMiB);
+    std::printf("  %-46s %9.1f MiB at 100,000 rows per list, %.1f MiB at 10,000\n",
+                "printing above reading", std::max(0.0, l.peakMiB - lc.peakMiB),
+                std::max(0.0, s.peakMiB - sc.peakMiB));
     fs::remove_all(dir);
     return 0;
 }

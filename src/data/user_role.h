@@ -2,11 +2,10 @@
 // A user's role: the four rights of one byte, and the cores that follow it.
 
 #include <cstdint>
-#include <stdexcept>
-#include <string>
 #include <vector>
 
 #include "components/navigator_types.h"
+#include "data/errors.h"  // EUserRole
 
 namespace zuli::data {
 
@@ -47,10 +46,5 @@ class TUSERRole {
     std::vector<TUSERRoleNotify*> observers_;
 };
 
-// A right the user lacks; the message is the one shown.
-class EUserRole : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
 
 }  // namespace zuli::data

@@ -46,5 +46,4 @@ class TUSERRole {
     std::vector<TUSERRoleNotify*> observers_;
 };
 
-
 }  // namespace zuli::data

@@ -3,6 +3,7 @@
 #include "cli/tool_support.h"
 
 #include <exception>
+#include <iostream>
 #include <functional>
 #include <map>
 #include <utility>
@@ -15,6 +16,7 @@
 #include "cli/application_json.h"
 #include "cli/json.h"
 #include "cli/print_command.h"
+#include "cli/user_command.h"
 #include "components/calendar.h"
 #include "components/text.h"
 #include "files/application_file_format.h"
@@ -35,6 +37,7 @@ constexpr std::string_view kUsage =
     "       qmrtool dump FILE [--scheme QMR1121|QMR1122]\n"
     "       qmrtool convert IN OUT [--scheme QMR1121|QMR1122]\n"
     QMRTOOL_PRINT_USAGE
+    QMRTOOL_USER_USAGE
     "\n"
     "check    reads FILE as the window opens it and runs the completeness check of a save:\n"
     "         exit 0 passed, 1 failed (the failure on standard output; with --all every\n"
@@ -42,6 +45,7 @@ constexpr std::string_view kUsage =
     "dump     prints the application as JSON.\n"
     "convert  turns a .json dump into an application file, or an application file into .json.\n"
     QMRTOOL_PRINT_HELP
+    QMRTOOL_USER_HELP
     "The scheme is --scheme, else the file's extension (.WLD: QMR1122, otherwise QMR1121).\n";
 
 struct Options {
@@ -205,6 +209,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     }
     if (args.empty()) return usage(err, "");
     if (args[0] == "print") return printCommand({args.begin() + 1, args.end()}, out, err);
+    if (args[0] == "user") return userCommand({args.begin() + 1, args.end()}, std::cin, out, err);
     const Command* command = nullptr;
     for (const auto& c : kCommands)
         if (c.name == args[0]) command = &c;

@@ -186,20 +186,22 @@ Statement narrow(const SqlParts& base, const Condition& conditions,
                  const std::vector<std::string>& extra) {
     Statement s;
     s.sql = base.head;
-    std::string where;
-    if (!base.where.empty()) where = "(" + base.where + ")";
+    // The conditions and the developer's lines (which start with their own AND or OR) form one
+    // group, so that an OR among them never widens the SQL's own condition.
+    std::string inner;
     if (!conditions.empty()) {
-        if (!where.empty()) where += " AND ";
-        where += "(" + conditions.text + ")";
+        inner = "(" + conditions.text + ")";
         s.values = conditions.values;
     }
-    const bool extraLines = std::any_of(extra.begin(), extra.end(), [](const std::string& l) { return !l.empty(); });
-    // The navigator's fixed lines start with their own AND or OR.
-    if (where.empty() && extraLines) where = "1=1";
-    if (!where.empty()) s.sql += " WHERE " + where;
     for (const std::string& line : extra) {
-        if (!line.empty()) s.sql += " " + line;
+        if (line.empty()) continue;
+        if (inner.empty()) inner = "1=1";
+        inner += " " + line;
     }
+    std::string where;
+    if (!base.where.empty()) where = "(" + base.where + ")";
+    if (!inner.empty()) where += where.empty() ? inner : " AND (" + inner + ")";
+    if (!where.empty()) s.sql += " WHERE " + where;
     if (!base.tail.empty()) s.sql += " " + base.tail;
     return s;
 }

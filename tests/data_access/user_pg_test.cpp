@@ -33,6 +33,18 @@ class UserPgTest : public ::testing::Test {
     PgUserAdmin& users() {
         return admin_users ? *admin_users : *(admin_users = std::make_unique<PgUserAdmin>(*admin));
     }
+    // A server that trusts every connection cannot show a refused password.
+    bool ServerTrusts() {
+        postgres::PgParams wrong = *server;
+        wrong.user = admin->userName();
+        wrong.password = "surely not the password";
+        try {
+            PgConnection::connect(wrong);
+            return true;
+        } catch (const DbError&) {
+            return false;
+        }
+    }
     PgUserLogon logon(std::vector<std::string> hosts = {}) {
         return PgUserLogon(*server, std::move(hosts), {table}, "USER_ID");
     }
@@ -45,7 +57,7 @@ class UserPgTest : public ::testing::Test {
     const std::string hostile = unique("x'); DROP TABLE t; --");
 };
 
-TEST_F(UserPgTest, ServerChecksThePasswordAndGrantsMakeTheRights) {
+TEST_F(UserPgTest, GrantsMakeTheRightsAndTheServerHoldsToThem) {
     users().Add(amy, "Pw-密1", components::kRightQuery | components::kRightModify, {table});
     PgUserLogon db = logon();
     TCustomUSER user;
@@ -54,10 +66,8 @@ TEST_F(UserPgTest, ServerChecksThePasswordAndGrantsMakeTheRights) {
         events.push_back(*r.columns.at(0).second);
     };
 
-    std::string typed = "PW-密1";
-    EXPECT_EQ(Logon(user, db, amy, typed).message, kLogonRefused);
-    typed = "";
-    EXPECT_EQ(Logon(user, db, amy, typed).message, kLogonRefused);
+    std::string typed = "";
+    EXPECT_EQ(Logon(user, db, amy, typed).message, kLogonRefused);  // never the account's own
     typed = "Pw-密1";
     ASSERT_TRUE(Logon(user, db, amy, typed).ok);
     EXPECT_EQ(user.Role().Rights(), components::kRightQuery | components::kRightModify);
@@ -87,20 +97,29 @@ TEST_F(UserPgTest, ServerChecksThePasswordAndGrantsMakeTheRights) {
     EXPECT_EQ(it->rights, components::kRightAdd | components::kRightDelete);
 }
 
-TEST_F(UserPgTest, PasswordChangeSendsANewVerifier) {
+TEST_F(UserPgTest, ServerChecksThePasswordAndItsChange) {
+    if (ServerTrusts()) GTEST_SKIP() << "the test server accepts any password (trust)";
     users().Add(amy, "old", components::kRightQuery, {table});
     PgUserLogon db = logon();
     TCustomUSER user;
-    std::string old = "old", fresh = "new pw", confirm = "new pw";
+    std::string typed = "OLD";
+    EXPECT_EQ(Logon(user, db, amy, typed).message, kLogonRefused);
+    EXPECT_EQ(user.Role().Rights(), 0);
+
+    std::string old = "wrong", fresh = "new pw", confirm = "new pw";
+    EXPECT_EQ(ChangePassword(user, db, amy, old, fresh, confirm).message, kLogonRefused);
+    old = "old", fresh = "new pw", confirm = "new pw";
     const PasswordChangeResult r = ChangePassword(user, db, amy, old, fresh, confirm);
     EXPECT_TRUE(r.ok) << r.message;
-    std::string typed = "old";
+    typed = "old";
     EXPECT_FALSE(Logon(user, db, amy, typed).ok);
     typed = "new pw";
     EXPECT_TRUE(Logon(user, db, amy, typed).ok);
 
     // Set by the administrator as well.
     users().SetPassword(amy, "third");
+    typed = "new pw";
+    EXPECT_FALSE(Logon(user, db, amy, typed).ok);
     typed = "third";
     EXPECT_TRUE(Logon(user, db, amy, typed).ok);
 }

@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 
 #include "application/check_data.h"
-#include "application/qt/form_view.h"
+#include "window/form_view.h"
 #include "components/qt/message_dlg.h"
 #include "components/qt/navigator.h"
 #include "files/applicant_memory.h"

@@ -24,6 +24,14 @@ ReconcileInfo reconcile(UpdateKind kind, const DbError& e) {
     if (e.kind() == ErrorKind::DuplicateKey && kind == UpdateKind::Modify) {
         return {kind, 9996, texts::kDuplicateOnUpdate, e};
     }
+    // The database refused a right the role lacks: the same words as the client's own check.
+    if (e.kind() == ErrorKind::Permission) {
+        return {kind, 0,
+                kind == UpdateKind::Insert   ? texts::kNoAddRight
+                : kind == UpdateKind::Modify ? texts::kNoModifyRight
+                                             : texts::kNoDeleteRight,
+                e};
+    }
     return {kind, 0, "錯誤訊息：" + e.message() + "\r錯誤代號：" + e.code(), e};
 }
 

@@ -211,7 +211,7 @@ void TfmBase1::SpeedButton5Click() {
             if (!chosen) return std::nullopt;
             return chosen->toStdString();
         });
-        return result == files::SaveResult::Saved ? Flow::Go : Flow::Stop;
+        return files::saved(result) ? Flow::Go : Flow::Stop;
     });
     if (saved == Flow::Go)
         emit applicationSaved(QString::fromStdString(files::withSchemeExtension(commands_->suggestedName(), scheme_)));

@@ -14,7 +14,7 @@
 
 int main(int argc, char** argv) {
     using namespace zuli;
-    // Before the application object, which takes the options it knows out of argv.
+    // The parameters are ours alone: the application object passes none of them to Qt.
     std::vector<std::string> args;
     for (int i = 0; i < argc; ++i) args.push_back(QString::fromLocal8Bit(argv[i]).toStdString());
 

@@ -217,6 +217,28 @@ TEST_F(PlatformFileTest, TemporaryFilesOfKilledWritersAreRemovedAtTheNextSave) {
     ::waitpid(running, nullptr, 0);
 }
 
+TEST_F(PlatformFileTest, WritersKilledMidSaveLeaveNothingAfterTheNextSave) {
+    const std::string big(256 * 1024, 'x');  // long enough to be killed inside the write
+    // Until a few kills have hit a save between its temporary file and the rename (each new
+    // writer's save already sweeps what the one before left).
+    int hits = 0;
+    for (int round = 0; round < 400 && hits < 3; ++round) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            for (;;) replaceFile(at("A.QMR"), big);
+        }
+        ::usleep(static_cast<useconds_t>(1000 + (round % 30) * 300));
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        if (entries().size() > 1) ++hits;
+    }
+    ASSERT_GT(hits, 0) << "no writer was killed inside a save";
+    replaceFile(at("A.QMR"), "saved");
+    EXPECT_EQ(entries(), std::vector<std::string>{"A.QMR"});
+    EXPECT_EQ(slurp(at("A.QMR")), "saved");
+}
+
 TEST_F(PlatformFileTest, AppendedFilesTakeTheRightsOfTheirFolder) {
     const mode_t oldMask = ::umask(0077);  // a narrow umask must not make a shared log private
     fs::create_directory(at("shared"));

@@ -15,14 +15,14 @@
 #include <QVBoxLayout>
 
 #include "application/check_data.h"
-#include "application/qt/form_view.h"
+#include "window/form_view.h"
 #include "components/qt/message_dlg.h"
 #include "components/qt/navigator.h"
 #include "files/applicant_memory.h"
 #include "files/application_commands.h"
 #include "files/settings_dir.h"
 #include "printing/job_assembly.h"
-#include "printing/qt/job_output.h"
+#include "printing/qt/preview/job_preview.h"
 #include "shell/default_styles.h"
 #include "shell/window_extras.h"
 

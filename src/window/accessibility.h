@@ -10,7 +10,7 @@
 #include <array>
 #include <vector>
 
-#include "application/qt/form_pages.h"
+#include "window/form_pages.h"
 
 class QLabel;
 class QWidget;

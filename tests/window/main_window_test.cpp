@@ -8,7 +8,7 @@
 #include <QRadioButton>
 #include <QToolButton>
 
-#include "application/qt/edit_mask.h"
+#include "window/edit_mask.h"
 #include "window_fixture.h"
 
 using zuli::application::EditMask;

@@ -1,10 +1,10 @@
-#include "application/qt/autosave.h"
+#include "window/autosave.h"
 
 #include <QEvent>
 #include <QTimer>
 #include <QWidget>
 
-#include "application/qt/form_view.h"
+#include "window/form_view.h"
 #include "components/qt/message_dlg.h"
 #include "files/platform_file.h"
 

@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "application/fields.h"
-#include "application/qt/edit_mask.h"
+#include "window/edit_mask.h"
 #include "application/scheme.h"
 
 class QLabel;

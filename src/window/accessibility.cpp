@@ -1,4 +1,4 @@
-#include "application/qt/accessibility.h"
+#include "window/accessibility.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -12,8 +12,8 @@
 
 #include "application/field_help.h"
 #include "application/lists.h"
-#include "application/qt/form_view.h"
-#include "application/qt/grid_model.h"
+#include "window/form_view.h"
+#include "window/grid_model.h"
 #include "components/qt/code_box.h"
 
 namespace zuli::application {

@@ -1,4 +1,4 @@
-#include "application/qt/form_view.h"
+#include "window/form_view.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -17,8 +17,8 @@
 #include <QVBoxLayout>
 
 #include "application/lists.h"
-#include "application/qt/grid_model.h"
-#include "application/qt/memo_edit.h"
+#include "window/grid_model.h"
+#include "window/memo_edit.h"
 #include "application/rules_fields.h"
 #include "components/qt/code_box.h"
 #include "components/qt/combo_boxes.h"

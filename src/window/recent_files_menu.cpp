@@ -1,4 +1,4 @@
-#include "application/qt/recent_files_menu.h"
+#include "window/recent_files_menu.h"
 
 #include <QDir>
 #include <QFileInfo>

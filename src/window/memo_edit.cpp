@@ -1,4 +1,4 @@
-#include "application/qt/memo_edit.h"
+#include "window/memo_edit.h"
 
 #include <QTextCursor>
 

@@ -1,7 +1,7 @@
 // Keyboard and screen-reader access: names from the labels, tool tips, the tab order of the
 // check, the list-button and page keys, the focused field's help on the status line.
 
-#include "application/qt/accessibility.h"
+#include "window/accessibility.h"
 
 #include <QAccessible>
 

@@ -1,4 +1,4 @@
-#include "application/qt/field_widgets.h"
+#include "window/field_widgets.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -6,7 +6,7 @@
 #include <QPalette>
 
 #include "application/codelists.h"
-#include "application/qt/memo_edit.h"
+#include "window/memo_edit.h"
 #include "components/qt/code_box.h"
 #include "components/qt/combo_boxes.h"
 #include "components/qt/edits.h"

@@ -7,9 +7,9 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-#include "application/qt/autosave.h"
-#include "application/qt/problem_list.h"
-#include "application/qt/recent_files_menu.h"
+#include "window/autosave.h"
+#include "window/problem_list.h"
+#include "window/recent_files_menu.h"
 #include "shell/window_extras.h"
 #include "window_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "application/qt/edit_mask.h"
+#include "window/edit_mask.h"
 
 namespace zuli::application {
 

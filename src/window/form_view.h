@@ -11,8 +11,8 @@
 
 #include "application/form_state.h"
 #include "application/form_ui.h"
-#include "application/qt/field_widgets.h"
-#include "application/qt/form_pages.h"
+#include "window/field_widgets.h"
+#include "window/form_pages.h"
 #include "application/rules_memory.h"
 #include "components/calendar.h"
 

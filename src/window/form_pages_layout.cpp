@@ -1,4 +1,4 @@
-#include "application/qt/form_pages_layout.h"
+#include "window/form_pages_layout.h"
 
 #include <QAbstractButton>
 #include <QBoxLayout>
@@ -12,8 +12,8 @@
 
 #include "application/form_state.h"
 #include "application/lists.h"
-#include "application/qt/field_widgets.h"
-#include "application/qt/grid_model.h"
+#include "window/field_widgets.h"
+#include "window/grid_model.h"
 #include "components/qt/code_box.h"
 
 namespace zuli::application::layout {

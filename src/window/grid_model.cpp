@@ -1,4 +1,4 @@
-#include "application/qt/grid_model.h"
+#include "window/grid_model.h"
 
 #include <QBrush>
 #include <QColor>

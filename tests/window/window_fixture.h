@@ -18,8 +18,8 @@
 #include <deque>
 #include <memory>
 
-#include "application/qt/form_view.h"
-#include "application/qt/grid_model.h"
+#include "window/form_view.h"
+#include "window/grid_model.h"
 #include "components/qt/message_dlg.h"
 #include "shell/main_window.h"
 

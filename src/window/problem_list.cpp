@@ -1,4 +1,4 @@
-#include "application/qt/problem_list.h"
+#include "window/problem_list.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -9,7 +9,7 @@
 #include "application/check_data.h"
 #include "application/field_help.h"
 #include "application/lists.h"
-#include "application/qt/form_view.h"
+#include "window/form_view.h"
 
 namespace zuli::application {
 

@@ -5,7 +5,7 @@
 #include <QGridLayout>
 #include <initializer_list>
 
-#include "application/qt/form_pages.h"
+#include "window/form_pages.h"
 
 class QBoxLayout;
 class QLayout;

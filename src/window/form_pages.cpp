@@ -1,6 +1,6 @@
 // The seven pages of the main window and their sub-pages.
 
-#include "application/qt/form_pages.h"
+#include "window/form_pages.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -10,8 +10,8 @@
 #include <QVBoxLayout>
 
 #include "application/form_state.h"
-#include "application/qt/field_widgets.h"
-#include "application/qt/form_pages_layout.h"
+#include "window/field_widgets.h"
+#include "window/form_pages_layout.h"
 
 namespace zuli::application {
 

@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "../../application/qt/extras_fixture.h"
+#include "extras_fixture.h"
 #include "components/big5.h"
 #include "files/ini_profile.h"
 

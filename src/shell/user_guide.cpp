@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "application/scheme.h"
 #include "components/qt/nav_hotkey.h"
@@ -19,6 +20,10 @@ GuideBrowser::GuideBrowser(application::Scheme scheme, QWidget* parent) : QTextB
     setObjectName(QStringLiteral("GuideBrowser"));
     setOpenExternalLinks(false);
     setOpenLinks(true);
+    // Reading text, larger than the window's field captions.
+    QFont reading = font();
+    reading.setPointSizeF(std::max(reading.pointSizeF(), 12.0));
+    setFont(reading);
 }
 
 QVariant GuideBrowser::loadResource(int type, const QUrl& name) {

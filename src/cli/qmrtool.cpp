@@ -15,6 +15,7 @@
 #include "cli/application_json.h"
 #include "cli/json.h"
 #include "cli/print_command.h"
+#include "cli/print_module.h"
 #include "components/calendar.h"
 #include "components/text.h"
 #include "files/application_file_format.h"
@@ -45,12 +46,10 @@ constexpr std::string_view kUsage =
     QMRTOOL_PRINT_HELP
     "The scheme is --scheme, else the file's extension (.WLD: QMR1122, otherwise QMR1121).\n";
 
-struct Options {
+struct Options : SharedOptions {
     std::string command;
     std::vector<std::string> files;
-    std::optional<Scheme> scheme;
     bool all = false;
-    std::optional<calendar::Date> today;
 };
 
 struct Command {
@@ -84,14 +83,7 @@ int check(const Options& o, std::ostream& out, std::ostream& err) {
         }
         return failed ? 1 : 0;
     }
-    const application::CheckResult result = application::checkData(state, clock);
-    // The failure's own box is its message on standard output; the boxes before it are warnings.
-    if (result.failure && result.failure->box != application::BoxKind::Status && !ui.boxes.empty())
-        ui.boxes.pop_back();
-    ui.flushTo(err);
-    if (!result.failure) return 0;
-    out << result.failure->message << "\n";
-    return 1;
+    return reportCheck(ui, application::checkData(state, clock), out, err);
 }
 
 int dump(const Options& o, std::ostream& out, std::ostream& err) {
@@ -209,7 +201,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         return 0;
     }
     if (args.empty()) return usage(err, "");
-    if (args[0] == "print") return printCommand({args.begin() + 1, args.end()}, out, err);
+    if (args[0] == "print") return runPrintModule({args.begin() + 1, args.end()}, out, err);
     const Command* command = nullptr;
     for (const auto& c : kCommands)
         if (c.name == args[0]) command = &c;
@@ -219,24 +211,12 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     o.command = args[0];
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
-        const auto next = [&]() -> std::optional<std::string> {
-            if (i + 1 >= args.size()) return std::nullopt;
-            return args[++i];
-        };
-        if (a == "--scheme") {
-            const auto v = next();
-            if (v == "QMR1121")
-                o.scheme = Scheme::QMR1121;
-            else if (v == "QMR1122")
-                o.scheme = Scheme::QMR1122;
-            else
-                return usage(err, "--scheme takes QMR1121 or QMR1122");
-        } else if (a == "--all" && command->checkOptions) {
+        std::string problem;
+        const OptionRead shared = readSharedOption(args, i, command->checkOptions, o, problem);
+        if (shared == OptionRead::Bad) return usage(err, problem);
+        if (shared == OptionRead::Read) continue;
+        if (a == "--all" && command->checkOptions) {
             o.all = true;
-        } else if (a == "--today" && command->checkOptions) {
-            const auto v = next();
-            o.today = v ? parseDate(*v) : std::nullopt;
-            if (!o.today) return usage(err, "--today takes a date YYYYMMDD");
         } else if (a.size() > 1 && a[0] == '-') {
             return usage(err, "unknown option \"" + a + "\" for " + o.command);
         } else {

@@ -22,7 +22,7 @@
 #include "files/application_commands.h"
 #include "files/settings_dir.h"
 #include "printing/job_assembly.h"
-#include "printing/qt/job_output.h"
+#include "printing/qt/preview/job_preview.h"
 #include "shell/default_styles.h"
 #include "shell/user_guide.h"
 #include "shell/window_extras.h"

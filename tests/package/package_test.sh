@@ -61,6 +61,11 @@ tool=$usr/bin/qmrtool
 rc=$?
 [ $rc -eq 1 ] && [ -s "$tmp/out.txt" ] || fail "check incomplete.QMR: exit $rc, $(cat "$tmp/out.txt")"
 
+# print runs from its module, found beside the tool as installed.
+"$tool" print "$data/files/complete.QMR" --today 20241201 -o "$tmp/form.pdf" >"$tmp/out.txt" 2>&1 ||
+  fail "print complete.QMR: $(cat "$tmp/out.txt")"
+[ "$(head -c 5 "$tmp/form.pdf" 2>/dev/null)" = "%PDF-" ] || fail "print wrote no PDF"
+
 # Every command of the usage has its entry in the manual page.
 zcat "$usr/share/man/man1/qmrtool.1.gz" >"$tmp/qmrtool.1"
 for command in $("$tool" --help | grep -oE '^ *(usage: )?qmrtool [a-z]+' | awk '{print $NF}' | sort -u); do

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "application/qt/form_view.h"
+#include "window/form_view.h"
 #include "files/application_commands.h"
 #include "shell/main_window.h"
 

@@ -9,11 +9,11 @@
 #include <QToolButton>
 #include <QUrl>
 
-#include "application/qt/accessibility.h"
-#include "application/qt/autosave.h"
-#include "application/qt/form_view.h"
-#include "application/qt/problem_list.h"
-#include "application/qt/recent_files_menu.h"
+#include "window/accessibility.h"
+#include "window/autosave.h"
+#include "window/form_view.h"
+#include "window/problem_list.h"
+#include "window/recent_files_menu.h"
 #include "application/rules_fields.h"
 #include "components/qt/navigator.h"
 #include "files/applicant_memory.h"

@@ -1,0 +1,134 @@
+#include "window/autosave.h"
+
+#include <QEvent>
+#include <QTimer>
+#include <QWidget>
+
+#include "window/form_view.h"
+#include "components/qt/message_dlg.h"
+#include "files/platform_file.h"
+
+namespace zuli::application {
+
+using components::ChineseMessageDlg;
+using components::TModalResult;
+using components::TMsgDlgBtn;
+using components::TMsgDlgType;
+
+Autosave::Autosave(FormView& view, std::filesystem::path file, QWidget& window)
+    : QObject(&window),
+      view_(view),
+      file_(std::move(file)),
+      window_(window),
+      timer_(new QTimer(this)),
+      owner_(files::newRecoveryOwner()),
+      clean_(files::snapshotOf(view.state())) {
+    setObjectName(QStringLiteral("Autosave"));
+    timer_->setInterval(kIntervalMs);
+    connect(timer_, &QTimer::timeout, this, [this] { (void)writeIfNeeded(); });
+    timer_->start();
+    window_.installEventFilter(this);
+}
+
+Autosave::~Autosave() = default;
+
+bool Autosave::fileIsOurs() const { return files::recoveryFileOwner(file_) == owner_; }
+
+bool Autosave::hasUnsavedChanges() const {
+    return !files::sameApplication(files::snapshotOf(view_.state()), clean_);
+}
+
+bool Autosave::writeIfNeeded() {
+    if (finished_) return false;
+    files::RecoverySnapshot now = files::snapshotOf(view_.state());
+    if (files::sameApplication(now, clean_)) {
+        // Changed back to what was saved: the file would only offer the same again.
+        if (haveWritten_ && fileIsOurs()) files::removeRecoveryFile(file_);
+        haveWritten_ = false;
+        return false;
+    }
+    // Another copy of the program may have written over the file or removed it since.
+    if (haveWritten_ && now == written_ && fileIsOurs()) return false;
+    try {
+        files::writeRecoveryFile(file_, now, owner_);
+    } catch (const files::FileError& e) {
+        if (!failing_ && status_)
+            status_(qstr(files::recovery_texts::WriteFailed) + QString::fromLocal8Bit(e.what()));
+        failing_ = true;
+        return false;
+    }
+    failing_ = false;
+    written_ = std::move(now);
+    haveWritten_ = true;
+    return true;
+}
+
+void Autosave::markClean() {
+    clean_ = files::snapshotOf(view_.state());
+    if (fileIsOurs()) files::removeRecoveryFile(file_);
+    haveWritten_ = false;
+}
+
+void Autosave::finish() {
+    if (finished_) return;
+    finished_ = true;
+    timer_->stop();
+    if (fileIsOurs()) files::removeRecoveryFile(file_);
+}
+
+Autosave::Offer Autosave::offerRecovery(FormState::ChangeHook rulesAfter) {
+    const files::RecoveryRead read = files::readRecoveryFile(file_, view_.state().scheme());
+    if (read.found == files::RecoveryFound::None) return Offer::NoFile;
+
+    const auto setAside = [this](const std::string& problem) {
+        const auto aside = files::setAsideRecoveryFile(file_);
+        QString text =
+            aside ? qstr(files::recovery_texts::Damaged) + QString::fromStdString(aside->string())
+                  : qstr(files::recovery_texts::DamagedRemoved);
+        if (!problem.empty()) text += QStringLiteral("\n(") + qstr(problem) + QLatin1Char(')');
+        ChineseMessageDlg(text, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, &window_);
+        return Offer::Damaged;
+    };
+    if (read.found == files::RecoveryFound::Damaged) return setAside(read.problem);
+
+    if (ChineseMessageDlg(qstr(files::recovery_texts::Offer), TMsgDlgType::mtWarning,
+                          components::mbYesNo, &window_) != TModalResult::mrYes) {
+        files::removeRecoveryFile(file_);
+        return Offer::Declined;
+    }
+    const bool restored = view_.run([&] {
+        return files::restoreRecovery(view_.state(), *read.snapshot, std::move(rulesAfter))
+                   ? Flow::Go
+                   : Flow::Stop;
+    }) == Flow::Go;
+    if (!restored) return setAside("無法還原成當時的畫面");
+    // The restored application is not saved: the file stays, as this run's own.
+    (void)writeIfNeeded();
+    return Offer::Restored;
+}
+
+bool Autosave::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &window_) {
+        switch (event->type()) {
+            case QEvent::WindowDeactivate:
+                (void)writeIfNeeded();
+                break;
+            // An accepted close hides the window at once; a refused one does not.
+            case QEvent::Close:
+                closing_ = true;
+                QTimer::singleShot(0, this, [this] { closing_ = false; });
+                break;
+            case QEvent::Hide:
+                if (closing_) finish();
+                break;
+            case QEvent::Show:
+                closing_ = false;
+                break;
+            default:
+                break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+}  // namespace zuli::application

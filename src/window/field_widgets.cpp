@@ -1,0 +1,201 @@
+#include "window/field_widgets.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+
+#include "application/codelists.h"
+#include "window/memo_edit.h"
+#include "components/qt/code_box.h"
+#include "components/qt/combo_boxes.h"
+#include "components/qt/edits.h"
+
+namespace zuli::application {
+
+using components::TEditCharCase;
+using components::THCodeBox;
+using components::THEdit;
+using components::THiComboBox;
+
+QString qstr(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+namespace {
+
+// The input method the text fields ask for when they get the focus.
+constexpr std::string_view kTextIme = "中文 (繁體) - 英數";
+
+bool switchesIme(Control c) {
+    const ControlKind k = fieldInfo(c).kind;
+    if (k == ControlKind::CodeBox || k == ControlKind::ComboBox) return false;
+    return c != Control::Edit14 && c != Control::MaskEdit5;
+}
+
+// The labels that the rules or the scheme change carry the form's names.
+std::string_view labelName(Control c) {
+    switch (c) {
+        case Control::HCodeBox2: return "Label15";
+        case Control::Edit10: return "Label16";
+        case Control::HiComboBox1: return "Label31";
+        case Control::HCodeBox5: return "Label57";
+        case Control::HCodeBox6: return "Label64";
+        default: return {};
+    }
+}
+
+}  // namespace
+
+FieldWidgets::FieldWidgets(Scheme scheme) : scheme_(scheme) {
+    for (const FieldInfo& f : fields()) {
+        const std::size_t i = controlIndex(f.control);
+        QWidget* w = nullptr;
+        switch (f.kind) {
+            case ControlKind::Edit:
+            case ControlKind::MaskEdit: {
+                auto* e = new THEdit;
+                if (f.kind == ControlKind::MaskEdit) {
+                    masks_[i] = std::make_unique<EditMask>(f.mask, fieldLimit(f.control, scheme));
+                    e->setInputMask(masks_[i]->inputMask(f.upperCase));
+                } else {
+                    e->setMaxLength(static_cast<int>(fieldLimit(f.control, scheme)));
+                }
+                if (f.upperCase) e->setCharCase(TEditCharCase::ecUpperCase);
+                if (switchesIme(f.control)) e->Ime().setImeName(qstr(kTextIme));
+                w = e;
+                break;
+            }
+            case ControlKind::Memo: {
+                auto* m = new MemoEdit;
+                m->setMaxBytes(static_cast<int>(f.limit));
+                w = m;
+                break;
+            }
+            case ControlKind::CodeBox: {
+                auto* box = new THCodeBox;
+                QStringList names, codes;
+                for (const CodeItem& item : codeList(*f.codeList).items) {
+                    names << qstr(item.name);
+                    codes << qstr(item.code);
+                }
+                box->setItems(names);
+                box->setValues(codes);
+                box->setCharCase(TEditCharCase::ecUpperCase);
+                if (f.codeList == CodeListId::Categories) {
+                    box->setEditVisible(false);  // the codes are the names without their numbers
+                }
+                if (f.readOnly) {
+                    box->setReadOnly(true);
+                    box->setTabStop(false);
+                }
+                w = box;
+                break;
+            }
+            case ControlKind::ComboBox: {
+                auto* combo = new THiComboBox;
+                for (const Institution& inst : institutions()) combo->addItem(qstr(inst.name));
+                combo->setCurrentIndex(0);
+                w = combo;
+                break;
+            }
+        }
+        w->setObjectName(qstr(f.name));
+        if (!f.hint.empty()) w->setToolTip(qstr(f.hint));
+        widgets_[i] = w;
+
+        // The category list is captioned as its page in the scheme ("產品名稱" in QMR1122).
+        auto* label = new QLabel(qstr(f.control == Control::HCodeBox5 ? schemeTexts(scheme).productPageCaption : f.label));
+        const std::string_view name = labelName(f.control);
+        label->setObjectName(name.empty() ? QStringLiteral("lbl") + qstr(f.name) : qstr(name));
+        label->setBuddy(w);
+        labels_[i] = label;
+        if (!f.note.empty()) {
+            notes_[i] = new QLabel(qstr(f.note));
+            notes_[i]->setObjectName(QStringLiteral("note") + qstr(f.name));
+        }
+    }
+}
+
+FieldWidgets::~FieldWidgets() {
+    for (QWidget* w : widgets_) delete w;
+    for (QLabel* l : labels_) delete l;
+    for (QLabel* l : notes_) delete l;
+}
+
+std::optional<Control> FieldWidgets::controlOf(const QWidget* w) const {
+    for (; w; w = w->parentWidget()) {
+        for (std::size_t i = 0; i < kControlCount; ++i)
+            if (widgets_[i] == w) return static_cast<Control>(i);
+    }
+    return std::nullopt;
+}
+
+QWidget* FieldWidgets::keyTarget(Control c) const {
+    if (auto* box = qobject_cast<THCodeBox*>(widget(c))) return box->EditPart();
+    return widget(c);
+}
+
+std::string FieldWidgets::value(Control c) const {
+    QWidget* w = widget(c);
+    if (auto* box = qobject_cast<THCodeBox*>(w)) return box->Text().toStdString();
+    if (auto* combo = qobject_cast<QComboBox*>(w)) return combo->currentText().toStdString();
+    if (auto* memo = qobject_cast<MemoEdit*>(w)) {
+        QString t = memo->toPlainText();
+        t.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+        return t.toStdString();
+    }
+    auto* edit = qobject_cast<QLineEdit*>(w);
+    if (const EditMask* m = mask(c)) return m->value(edit->displayText());
+    return edit->text().toStdString();
+}
+
+void FieldWidgets::show(Control c, std::string_view value) {
+    QWidget* w = widget(c);
+    if (auto* box = qobject_cast<THCodeBox*>(w)) {
+        box->setText(qstr(value));
+        return;
+    }
+    if (auto* combo = qobject_cast<QComboBox*>(w)) {
+        combo->setCurrentIndex(combo->findText(qstr(value), Qt::MatchExactly));
+        return;
+    }
+    if (auto* memo = qobject_cast<MemoEdit*>(w)) {
+        QString t = qstr(value);
+        t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        memo->setValue(t);
+        return;
+    }
+    auto* edit = qobject_cast<QLineEdit*>(w);
+    edit->setText(mask(c) ? mask(c)->shown(value) : qstr(value));
+    edit->setCursorPosition(0);
+}
+
+void FieldWidgets::setColor(Control c, const QColor& color) {
+    QWidget* w = widget(c);
+    if (auto* box = qobject_cast<THCodeBox*>(w)) {
+        box->setColor(color);
+        return;
+    }
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, color);
+    if (qobject_cast<QComboBox*>(w)) p.setColor(QPalette::Button, color);
+    w->setPalette(p);
+}
+
+QColor FieldWidgets::color(Control c) const {
+    QWidget* w = widget(c);
+    if (auto* box = qobject_cast<THCodeBox*>(w)) return box->Color();
+    return w->palette().color(QPalette::Base);
+}
+
+void FieldWidgets::setReadOnly(Control c, bool on) {
+    QWidget* w = widget(c);
+    if (auto* box = qobject_cast<THCodeBox*>(w)) {
+        box->setReadOnly(on);
+    } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        edit->setReadOnly(on);
+    } else if (auto* memo = qobject_cast<MemoEdit*>(w)) {
+        memo->setReadOnly(on);
+    }
+}
+
+}  // namespace zuli::application

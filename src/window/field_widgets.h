@@ -1,0 +1,69 @@
+#pragma once
+// The entry controls of the main window, one widget per field of the field table, made with
+// that table's object name, limit, mask, letter case, hint and code list, and the small set of
+// operations the form view needs to show the model's state on them and read the user's input.
+
+#include <QColor>
+#include <QString>
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "application/fields.h"
+#include "window/edit_mask.h"
+#include "application/scheme.h"
+
+class QLabel;
+class QWidget;
+
+namespace zuli::application {
+
+// The required marking.
+inline const QColor kRequiredColor{0, 255, 255};  // aqua
+inline const QColor kOptionalColor{255, 255, 255};
+inline const QColor kReadOnlyColor{192, 192, 192};
+
+class FieldWidgets {
+public:
+    // The widgets are made without a parent; the pages take them into their layouts.
+    explicit FieldWidgets(Scheme scheme);
+    ~FieldWidgets();
+    FieldWidgets(const FieldWidgets&) = delete;
+    FieldWidgets& operator=(const FieldWidgets&) = delete;
+
+    QWidget* widget(Control c) const { return widgets_[controlIndex(c)]; }
+    // The caption beside the field; the few the rules change are named ("Label15").
+    QLabel* label(Control c) const { return labels_[controlIndex(c)]; }
+    // The second caption after the field ("（共五碼）"), or none.
+    QLabel* note(Control c) const { return notes_[controlIndex(c)]; }
+    // The control a widget belongs to: the widget itself or one of its parents (a code box's
+    // parts belong to the code box).
+    std::optional<Control> controlOf(const QWidget* w) const;
+    // The widget that receives the keys typed into the control.
+    QWidget* keyTarget(Control c) const;
+
+    // The value as the model holds it: a code box's code, the combo box's item text, a masked
+    // edit's value without its separators where the mask says so, a memo's lines joined by CR LF.
+    std::string value(Control c) const;
+    // Shows a value of the model; no change signal counts as the user's.
+    void show(Control c, std::string_view value);
+
+    void setColor(Control c, const QColor& color);
+    QColor color(Control c) const;
+    void setReadOnly(Control c, bool on);
+
+    const EditMask* mask(Control c) const { return masks_[controlIndex(c)].get(); }
+
+private:
+    Scheme scheme_;
+    std::array<QWidget*, kControlCount> widgets_{};
+    std::array<QLabel*, kControlCount> labels_{};
+    std::array<QLabel*, kControlCount> notes_{};
+    std::array<std::unique_ptr<EditMask>, kControlCount> masks_{};
+};
+
+QString qstr(std::string_view s);
+
+}  // namespace zuli::application

@@ -1,0 +1,155 @@
+#include "window/form_pages_layout.h"
+
+#include <QAbstractButton>
+#include <QBoxLayout>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QTableView>
+
+#include "application/form_state.h"
+#include "application/lists.h"
+#include "window/field_widgets.h"
+#include "window/grid_model.h"
+#include "components/qt/code_box.h"
+
+namespace zuli::application::layout {
+
+namespace {
+
+constexpr std::array<std::string_view, kListButtonCount> kButtonCaptions = {
+    "新增", "修改", "刪除", "首筆", "上筆", "下筆", "末筆", "刪除全部"};
+
+}  // namespace
+
+Builder::Builder(FormPages& p, FieldWidgets& f, const FormState& s, int charWidth)
+    : pages(p), fields(f), state(s), scheme(s.scheme()), cw(charWidth) {}
+
+QWidget* Builder::sheet(Page page, QTabWidget* control, bool scrolling) {
+    QWidget* tab = nullptr;
+    QWidget* content = nullptr;
+    if (scrolling) {
+        auto* area = new QScrollArea;
+        area->setWidgetResizable(true);
+        area->setFrameShape(QFrame::NoFrame);
+        // A click on the page or on a list button must not take the focus from the field.
+        area->setFocusPolicy(Qt::NoFocus);
+        content = new QWidget;
+        area->setWidget(content);
+        tab = area;
+    } else {
+        tab = content = new QWidget;
+    }
+    tab->setObjectName(qstr(pageInfo(page).name));
+    control->addTab(tab, qstr(pageCaption(page, scheme)));
+    pages.sheets[pageIndex(page)] = tab;
+    return content;
+}
+
+void Builder::size(Control c) {
+    const FieldInfo& f = fieldInfo(c);
+    QWidget* w = fields.widget(c);
+    switch (f.kind) {
+        case ControlKind::MaskEdit:
+            // Wide separators ("年") take more room than digits.
+            w->setFixedWidth(std::max(cw * (static_cast<int>(fields.mask(c)->positions()) + 3),
+                                      QFontMetrics(pages.PageControl1->font()).horizontalAdvance(fields.mask(c)->placeholder()) + cw * 3));
+            return;
+        case ControlKind::Edit: {
+            const int limit = static_cast<int>(fieldLimit(c, scheme));
+            if (limit == 0)
+                w->setMinimumWidth(cw * 24);
+            else if (limit <= 30)
+                w->setFixedWidth(cw * (limit + 2));
+            else
+                w->setMinimumWidth(cw * 40);
+            return;
+        }
+        case ControlKind::CodeBox: {
+            auto* box = static_cast<components::THCodeBox*>(w);
+            int longest = 2;
+            for (const QString& code : box->Values()) longest = std::max(longest, static_cast<int>(code.size()));
+            if (box->EditVisible()) box->setEditWidth(cw * (std::min(longest, 10) + 2));
+            w->setMinimumWidth(cw * 36);
+            return;
+        }
+        case ControlKind::ComboBox: w->setMinimumWidth(cw * 36); return;
+        case ControlKind::Memo: w->setMinimumSize(cw * 60, cw * 8); return;
+    }
+}
+
+void Builder::field(QGridLayout* grid, Control c, int row, int col, int span) {
+    QLabel* label = fields.label(c);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    grid->addWidget(label, row, 2 * col, fieldInfo(c).kind == ControlKind::Memo ? Qt::AlignTop | Qt::AlignRight
+                                                                              : Qt::AlignRight | Qt::AlignVCenter);
+    size(c);
+    QWidget* w = fields.widget(c);
+    const bool fixed = w->minimumWidth() == w->maximumWidth();
+    QLabel* note = fields.note(c);
+    if (note && fixed) {
+        // The note stands right after the field.
+        auto* holder = new QWidget;
+        auto* h = new QHBoxLayout(holder);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->addWidget(w);
+        h->addWidget(note);
+        h->addStretch(1);
+        grid->addWidget(holder, row, 2 * col + 1, 1, 2 * span - 1);
+    } else {
+        grid->addWidget(w, row, 2 * col + 1, 1, 2 * span - 1, fixed ? Qt::AlignLeft | Qt::AlignVCenter : Qt::Alignment());
+        if (note) grid->addWidget(note, row + 1, 2 * col + 1);
+    }
+    walk(w);
+}
+
+void Builder::list(QBoxLayout* into, ListId id, int visibleRows) {
+    const ListInfo& info = listInfo(id);
+    auto* row = new QHBoxLayout;
+    const std::array<std::string_view, kListButtonCount> names = {
+        info.addButton,     info.changeButton,   info.deleteButton,   info.moveButtons[0],
+        info.moveButtons[1], info.moveButtons[2], info.moveButtons[3], info.moveButtons[4]};
+    for (std::size_t b = 0; b < kListButtonCount; ++b) {
+        auto* button = new QPushButton(qstr(kButtonCaptions[b]));
+        button->setObjectName(qstr(names[b]));
+        // A click must not take the focus: the field being typed in stays where it is.
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setAutoDefault(false);
+        pages.buttons[static_cast<std::size_t>(id)][b] = button;
+        row->addWidget(button);
+        if (b == 2 || b == 6) row->addSpacing(cw * 2);
+    }
+    row->addStretch(1);
+    into->addLayout(row);
+
+    auto* view = new QTableView;
+    view->setObjectName(qstr(info.grid));
+    auto* model = new DetailGridModel(state.list(id), view);
+    view->setModel(model);
+    view->verticalHeader()->hide();
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setWordWrap(false);
+    view->horizontalHeader()->setHighlightSections(false);
+    view->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    view->horizontalHeader()->setStretchLastSection(true);
+    view->setProperty("visibleRows", visibleRows);  // the view sizes it for its font
+    pages.grids[static_cast<std::size_t>(id)] = view;
+    pages.gridModels[static_cast<std::size_t>(id)] = model;
+    into->addWidget(view, 1);
+    walk(view);
+}
+
+QGridLayout* fieldGrid(int columns) {
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(6);
+    for (int c = 0; c < columns; ++c) grid->setColumnStretch(2 * c + 1, 1);
+    return grid;
+}
+
+}  // namespace zuli::application::layout

@@ -1,0 +1,46 @@
+#pragma once
+// Helpers the page builders share: leaf pages inside scroll areas, rows of captions and fields,
+// field widths from their limits, the list grids and the list buttons.
+
+#include <QGridLayout>
+#include <initializer_list>
+
+#include "window/form_pages.h"
+
+class QBoxLayout;
+class QLayout;
+
+namespace zuli::application::layout {
+
+class Builder {
+public:
+    Builder(FormPages& pages, FieldWidgets& fields, const FormState& state, int charWidth);
+
+    FormPages& pages;
+    FieldWidgets& fields;
+    const FormState& state;
+    Scheme scheme;
+    int cw;  // width of a digit in the window's font
+
+    // A tab page of the control; a scrolling one holds its content in a scroll area, so that a
+    // page that does not fit the window can be scrolled. Returns the widget to lay out.
+    QWidget* sheet(Page page, QTabWidget* control, bool scrolling);
+
+    // Caption and field at (row, 2 * col), the field spanning `span` cells; a note follows the
+    // field in the next cell.
+    void field(QGridLayout* grid, Control c, int row, int col, int span = 1);
+    // Width of a field from its limit or mask; wide fields stretch.
+    void size(Control c);
+
+    // The grid of a list with its buttons row above it.
+    void list(QBoxLayout* into, ListId id, int visibleRows = 6);
+
+    // Adds to the tab walk.
+    void walk(QWidget* w) { pages.tabOrder.push_back(w); }
+};
+
+// A grid of caption/field pairs with the captions right-aligned and the fields' columns taking
+// the spare width.
+QGridLayout* fieldGrid(int columns);
+
+}  // namespace zuli::application::layout

@@ -1,0 +1,369 @@
+#include "window/form_view.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "application/lists.h"
+#include "window/grid_model.h"
+#include "window/memo_edit.h"
+#include "application/rules_fields.h"
+#include "components/qt/code_box.h"
+#include "components/qt/combo_boxes.h"
+#include "components/qt/edits.h"
+
+namespace zuli::application {
+
+namespace {
+
+// Guards a counter for the length of a scope.
+class Count {
+public:
+    explicit Count(int& n) : n_(n) { ++n_; }
+    ~Count() { --n_; }
+    Count(const Count&) = delete;
+    Count& operator=(const Count&) = delete;
+
+private:
+    int& n_;
+};
+
+// Exclusive buttons with none checked, or the one with the id.
+void checkOnly(QButtonGroup* group, int id) {
+    QAbstractButton* want = group->button(id);
+    if (group->checkedButton() == want) return;
+    if (want) {
+        want->setChecked(true);
+        return;
+    }
+    group->setExclusive(false);
+    group->checkedButton()->setChecked(false);
+    group->setExclusive(true);
+}
+
+void setShown(QWidget* w, bool shown) {
+    if (w && w->isHidden() == shown) w->setVisible(shown);
+}
+
+// The characters a key would type into a field; keys that only move or edit give none.
+std::optional<char32_t> typedCharacter(const QKeyEvent& key) {
+    const QString t = key.text();
+    if (t.isEmpty()) return std::nullopt;
+    const char32_t c = t.toUcs4().front();
+    // Enter, Tab and Escape move between fields or close; Delete edits without typing.
+    if (c == U'\r' || c == U'\n' || c == U'\t' || c == 0x1B || c == 0x7F) return std::nullopt;
+    if (key.modifiers() & Qt::ControlModifier) {
+        // Ctrl with a letter types its control character.
+        const int k = key.key();
+        if (k >= Qt::Key_A && k <= Qt::Key_Z) return static_cast<char32_t>(k - Qt::Key_A + 1);
+        return std::nullopt;
+    }
+    return c;
+}
+
+}  // namespace
+
+FormView::FormView(Scheme scheme, FormHost& host, const calendar::Clock& clock, const QFont& font, QWidget* parent)
+    : QWidget(parent), scheme_(scheme), host_(host), clock_(clock), fields_(scheme) {
+    setObjectName(QStringLiteral("FormView"));
+    setFont(font);
+    state_ = std::make_unique<FormState>(scheme, static_cast<FormUi&>(*this));
+    state_->setChangeHook(fieldRulesHook(nullptr));
+    buildPages(pages_, fields_, *state_, this);
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->addWidget(pages_.PageControl1);
+    for (std::size_t i = 1; i < pages_.tabOrder.size(); ++i) setTabOrder(pages_.tabOrder[i - 1], pages_.tabOrder[i]);
+    bind();
+    refresh();
+}
+
+FormView::~FormView() { disconnect(focusConnection_); }
+
+void FormView::setApplicantMemory(ApplicantMemory* memory) { state_->setChangeHook(fieldRulesHook(memory)); }
+
+// ---- Binding ------------------------------------------------------------------------------
+
+void FormView::bind() {
+    for (const FieldInfo& f : application::fields()) {
+        const Control c = f.control;
+        QWidget* w = fields_.widget(c);
+        if (auto* box = qobject_cast<components::THCodeBox*>(w)) {
+            connect(box, &components::THCodeBox::OnChange, this, [this, c] {
+                if (!syncing_) userEdited(c);
+            });
+        } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+            connect(combo, &QComboBox::activated, this, [this, c] { userEdited(c); });
+        } else if (auto* memo = qobject_cast<MemoEdit*>(w)) {
+            connect(memo, &MemoEdit::edited, this, [this, c] {
+                if (!syncing_) userEdited(c);
+            });
+        } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+            connect(edit, &QLineEdit::textEdited, this, [this, c] { userEdited(c); });
+        }
+        if (f.keyFilter) fields_.keyTarget(c)->installEventFilter(this);
+    }
+
+    connect(pages_.kindButtons, &QButtonGroup::idClicked, this, [this](int id) {
+        run([&] {
+            state_->clickKindButton(static_cast<KindButton>(id));
+            return Flow::Go;
+        });
+    });
+    connect(pages_.subKinds, &QButtonGroup::idClicked, this, [this](int id) {
+        run([&] {
+            state_->clickSubKind(id);
+            return Flow::Go;
+        });
+    });
+    connect(pages_.modes, &QButtonGroup::idClicked, this, [this](int id) {
+        run([&] {
+            state_->clickMode(id);
+            return Flow::Go;
+        });
+    });
+
+    for (PageControl pc : {PageControl::PageControl1, PageControl::PageControl2, PageControl::PageControl3}) {
+        connect(pages_.pageControl(pc), &QTabWidget::currentChanged, this,
+                [this, pc](int index) { userPickedTab(pc, index); });
+    }
+
+    for (const ListInfo& info : lists()) {
+        const ListId id = info.id;
+        connect(pages_.grid(id), &QTableView::clicked, this, [this, id](const QModelIndex& index) {
+            run([&] {
+                return state_->AdvSG1ClickCell(id, static_cast<std::size_t>(index.column()),
+                                               DetailGridModel::gridRow(index.row()));
+            });
+        });
+        const auto on = [&](ListButton b, auto command) {
+            connect(pages_.button(id, b), &QAbstractButton::clicked, this, [this, command] { run(command); });
+        };
+        FormState& s = *state_;
+        on(ListButton::Add, [&s, id] { return s.addRow(id); });
+        on(ListButton::Change, [&s, id] { return s.changeRow(id); });
+        on(ListButton::Delete, [&s, id] { return s.deleteRow(id); });
+        on(ListButton::First, [&s] { return s.moveFirst(); });
+        on(ListButton::Previous, [&s] { return s.movePrevious(); });
+        on(ListButton::Next, [&s] { return s.moveNext(); });
+        on(ListButton::Last, [&s] { return s.moveLast(); });
+        on(ListButton::DeleteAll, [&s] { return s.deleteAll(); });
+    }
+
+    focusConnection_ = connect(qApp, &QApplication::focusChanged, this, &FormView::focusMoved);
+}
+
+Flow FormView::run(const std::function<Flow()>& command) {
+    const Flow result = command();
+    refresh();
+    return result;
+}
+
+void FormView::userEdited(Control c) {
+    const std::string typed = fields_.value(c);
+    shown_[controlIndex(c)] = typed;
+    run([&] { return state_->edit(c, typed); });
+}
+
+void FormView::userPickedTab(PageControl control, int index) {
+    if (syncing_ || index < 0) return;
+    QWidget* sheet = pages_.pageControl(control)->widget(index);
+    for (const PageInfo& p : application::pages()) {
+        if (pages_.sheet(p.page) != sheet) continue;
+        run([&] {
+            state_->showPage(p.page);
+            return Flow::Go;
+        });
+        return;
+    }
+}
+
+bool FormView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const auto* w = qobject_cast<QWidget*>(watched);
+        const auto c = w ? fields_.controlOf(w) : std::nullopt;
+        const auto ch = typedCharacter(*static_cast<QKeyEvent*>(event));
+        if (c && ch && fieldInfo(*c).keyFilter) {
+            // A refused key never reaches the field.
+            if (run([&] { return keyPress(*state_, *c, *ch); }) == Flow::Stop) return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void FormView::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        for (const ListInfo& info : lists()) fitGrid(info.id);
+    }
+}
+
+// ---- Leaving fields -----------------------------------------------------------------------
+
+void FormView::focusMoved(QWidget* old, QWidget* now) {
+    if (syncing_ || programmaticFocus_ || !old || !now) return;
+    // Only a move to another control of this window leaves a field; a message box or another
+    // window taking the focus does not.
+    if (!isAncestorOf(old) || now->window() != window()) return;
+    const auto from = fields_.controlOf(old);
+    const auto to = fields_.controlOf(now);
+    if (from && from == to) return;  // between the parts of a code box
+    QWidget* applicant = pages_.sheet(Page::TabSheet14);
+    const bool leftApplicant = applicant->isAncestorOf(old) && !applicant->isAncestorOf(now);
+    if (!from && !leftApplicant) return;
+    // After the move is complete: the checks may show boxes and put the focus back.
+    QMetaObject::invokeMethod(this, [this, from, leftApplicant] { leave(from, leftApplicant); }, Qt::QueuedConnection);
+}
+
+void FormView::leave(std::optional<Control> field, bool leftApplicantPage) {
+    if (field && run([&] { return leaveField(*state_, *field, clock_); }) == Flow::Stop) return;
+    if (leftApplicantPage) run([&] { return state_->TabSheet14Exit(); });
+}
+
+// ---- FormUi -------------------------------------------------------------------------------
+
+void FormView::showStatus(std::string_view text) { host_.showStatus(qstr(text)); }
+
+void FormView::errorBox(std::string_view text) {
+    refresh();
+    host_.errorBox(qstr(text));
+}
+
+void FormView::infoBox(std::string_view text) {
+    refresh();
+    host_.infoBox(qstr(text));
+}
+
+void FormView::plainBox(std::string_view text) {
+    refresh();
+    host_.plainBox(qstr(text));
+}
+
+bool FormView::askYesNo(std::string_view question) {
+    refresh();
+    return host_.askYesNo(qstr(question));
+}
+
+void FormView::turnTo(Page) {
+    if (!pages_.PageControl1) return;  // still being made
+    refresh();
+}
+
+void FormView::focus(Control control) {
+    if (!pages_.PageControl1) return;
+    refresh();
+    QWidget* w = fields_.widget(control);
+    if (!w->isEnabled()) return;
+    const Count moving(programmaticFocus_);
+    w->setFocus(Qt::OtherFocusReason);
+    if (auto* edit = qobject_cast<QLineEdit*>(fields_.keyTarget(control))) edit->selectAll();
+}
+
+// ---- Showing the model --------------------------------------------------------------------
+
+void FormView::refresh() {
+    if (!pages_.PageControl1) return;
+    const Count writing(syncing_);
+    refreshFields();
+    refreshSelections();
+    refreshPages();
+    refreshGrids();
+    if (printForm_ != state_->printFormEnabled() || printAttachments_ != state_->printAttachmentsEnabled() || !shownOnce_) {
+        printForm_ = state_->printFormEnabled();
+        printAttachments_ = state_->printAttachmentsEnabled();
+        emit printButtonsChanged(printForm_, printAttachments_);
+    }
+    shownOnce_ = true;
+}
+
+void FormView::refreshFields() {
+    const FormState& s = *state_;
+    for (const FieldInfo& f : application::fields()) {
+        const Control c = f.control;
+        const std::size_t i = controlIndex(c);
+        QWidget* w = fields_.widget(c);
+        const std::string& text = s.text(c);
+        if (!shownOnce_ || shown_[i] != text) {
+            fields_.show(c, text);
+            shown_[i] = text;
+        }
+        const QColor colour = s.required(c) ? kRequiredColor : s.readOnly(c) && f.readOnly ? kReadOnlyColor : kOptionalColor;
+        if (fields_.color(c) != colour) fields_.setColor(c, colour);
+        if (w->isEnabled() != s.enabled(c)) w->setEnabled(s.enabled(c));
+        fields_.setReadOnly(c, s.readOnly(c));
+        setShown(w, s.visible(c));
+        setShown(fields_.label(c), s.visible(c));
+    }
+    fields_.label(Control::HCodeBox2)->setText(qstr(s.label15()));
+    fields_.label(Control::Edit10)->setText(qstr(s.label16()));
+}
+
+void FormView::refreshSelections() {
+    const FormState& s = *state_;
+    checkOnly(pages_.kindButtons, static_cast<int>(s.selection().button));
+    checkOnly(pages_.subKinds, s.selection().subKind);
+    checkOnly(pages_.modes, s.selection().modeIndex);
+    pages_.RadioGroup1->setEnabled(s.radioGroup1Enabled());
+    setShown(pages_.RadioGroup2, s.modeGroupShown());
+}
+
+void FormView::refreshPages() {
+    const FormState& s = *state_;
+    for (const PageInfo& p : application::pages()) {
+        QTabWidget* tabs = pages_.pageControl(p.control);
+        const int index = tabs->indexOf(pages_.sheet(p.page));
+        if (tabs->isTabVisible(index) != s.pageShown(p.page)) tabs->setTabVisible(index, s.pageShown(p.page));
+    }
+    // Outer controls first, so that the inner pages are laid out when they come on screen.
+    for (PageControl pc : {PageControl::PageControl1, PageControl::PageControl2, PageControl::PageControl3}) {
+        QTabWidget* tabs = pages_.pageControl(pc);
+        QWidget* want = pages_.sheet(s.activePage(pc));
+        if (tabs->currentWidget() != want) tabs->setCurrentWidget(want);
+    }
+}
+
+void FormView::refreshGrids() {
+    for (const ListInfo& info : lists()) {
+        DetailGridModel* model = pages_.gridModel(info.id);
+        if (model->refresh() || !shownOnce_) fitGrid(info.id);
+        const DetailList& l = model->list();
+        QTableView* view = pages_.grid(info.id);
+        const QModelIndex want = model->index(DetailGridModel::modelRow(l.currentRow()), static_cast<int>(l.currentColumn()));
+        if (view->currentIndex() != want) {
+            view->setCurrentIndex(want);
+            view->scrollTo(want);
+        }
+    }
+}
+
+void FormView::fitGrid(ListId id) {
+    QTableView* view = pages_.grid(id);
+    if (!view) return;
+    const QFontMetrics fm(view->font());
+    const int rowHeight = fm.height() + 8;
+    view->verticalHeader()->setDefaultSectionSize(rowHeight);
+    const int rows = view->property("visibleRows").toInt();
+    view->setMinimumHeight(rowHeight * (rows + 1) + view->horizontalScrollBar()->sizeHint().height() + 4);
+    // Every column wide enough for its heading and its data, within reason.
+    view->resizeColumnsToContents();
+    view->setColumnWidth(0, fm.horizontalAdvance(QStringLiteral("0000")) + 8);
+    const int widest = fm.horizontalAdvance(QLatin1Char('0')) * 48;
+    for (int c = 1; c < view->model()->columnCount(); ++c) {
+        const int w = view->columnWidth(c) + 12;
+        view->setColumnWidth(c, std::min(w, widest));
+    }
+}
+
+}  // namespace zuli::application

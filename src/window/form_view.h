@@ -1,0 +1,100 @@
+#pragma once
+// The pages of the main window as a view of the form state: every widget shows the model, every
+// user input goes to the model, and what the model reports (status line, boxes, questions,
+// page turns, focus) is shown here through the window that hosts the view. No rule lives here.
+
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "application/form_state.h"
+#include "application/form_ui.h"
+#include "window/field_widgets.h"
+#include "window/form_pages.h"
+#include "application/rules_memory.h"
+#include "components/calendar.h"
+
+namespace zuli::application {
+
+// The window around the view: its status line and message boxes.
+class FormHost {
+public:
+    virtual ~FormHost() = default;
+    virtual void showStatus(const QString& text) = 0;
+    virtual void errorBox(const QString& text) = 0;   // beep, error symbol, OK
+    virtual void infoBox(const QString& text) = 0;    // information symbol, OK
+    virtual void plainBox(const QString& text) = 0;   // text and OK only
+    virtual bool askYesNo(const QString& text) = 0;   // "警告", "是" / "否"
+};
+
+class FormView : public QWidget, private FormUi {
+    Q_OBJECT
+public:
+    // The font sizes the fields; the clock dates the validity check.
+    FormView(Scheme scheme, FormHost& host, const calendar::Clock& clock, const QFont& font,
+             QWidget* parent = nullptr);
+    ~FormView() override;
+
+    FormState& state() { return *state_; }
+    const FormState& state() const { return *state_; }
+    const FieldWidgets& fields() const { return fields_; }
+    const FormPages& pages() const { return pages_; }
+    QWidget* control(Control c) const { return fields_.widget(c); }
+
+    // The applicant memory that typing a known number recalls from; may be null. It must
+    // outlive the view.
+    void setApplicantMemory(ApplicantMemory* memory);
+
+    // Runs a command of the model and shows the state it leaves.
+    Flow run(const std::function<Flow()>& command);
+    // Shows the model's state on every widget.
+    void refresh();
+
+signals:
+    // "列印申請書 F6" and "列印相關附件 F3" as the kind rules left them.
+    void printButtonsChanged(bool form, bool attachments);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    // FormUi
+    void showStatus(std::string_view text) override;
+    void errorBox(std::string_view text) override;
+    void infoBox(std::string_view text) override;
+    void plainBox(std::string_view text) override;
+    bool askYesNo(std::string_view question) override;
+    void turnTo(Page page) override;
+    void focus(Control control) override;
+
+    void bind();
+    void userEdited(Control c);
+    void userPickedTab(PageControl control, int index);
+    void focusMoved(QWidget* old, QWidget* now);
+    void leave(std::optional<Control> field, bool leftApplicantPage);
+
+    void refreshFields();
+    void refreshSelections();
+    void refreshPages();
+    void refreshGrids();
+    void fitGrid(ListId id);
+
+    Scheme scheme_;
+    FormHost& host_;
+    const calendar::Clock& clock_;
+    std::unique_ptr<FormState> state_;
+    FieldWidgets fields_;
+    FormPages pages_;
+    std::array<std::string, kControlCount> shown_{};  // the model's text each widget shows
+    bool shownOnce_ = false;
+    int syncing_ = 0;           // the view is writing the widgets: no change is the user's
+    int programmaticFocus_ = 0;  // the model moves the focus: no field is being left
+    bool printForm_ = true;
+    bool printAttachments_ = true;
+    QMetaObject::Connection focusConnection_;
+};
+
+}  // namespace zuli::application

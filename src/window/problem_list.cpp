@@ -1,0 +1,113 @@
+#include "window/problem_list.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QStyle>
+#include <QTableView>
+#include <QTreeWidget>
+
+#include "application/check_data.h"
+#include "application/field_help.h"
+#include "application/lists.h"
+#include "window/form_view.h"
+
+namespace zuli::application {
+
+namespace {
+constexpr int kIndexRole = Qt::UserRole + 1;
+}
+
+ProblemList::ProblemList(FormView& view, const calendar::Clock& clock, QWidget* parent)
+    : QDockWidget(QString::fromUtf8(kCheckAllCaption), parent),
+      view_(view),
+      clock_(clock),
+      tree_(new QTreeWidget(this)) {
+    setObjectName(QStringLiteral("ProblemList"));
+    setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
+                QDockWidget::DockWidgetFloatable);
+    tree_->setObjectName(QStringLiteral("ProblemEntries"));
+    tree_->setRootIsDecorated(false);
+    tree_->setUniformRowHeights(true);
+    tree_->setHeaderLabels(
+        {QStringLiteral("頁面"), QStringLiteral("欄位"), QStringLiteral("說明")});
+    tree_->header()->setStretchLastSection(true);
+    tree_->setAccessibleName(QString::fromUtf8(kCheckAllCaption));
+    setWidget(tree_);
+    // Enter and a double click both activate.
+    connect(tree_, &QTreeWidget::itemActivated, this,
+            [this](QTreeWidgetItem* item, int) { activated(item); });
+}
+
+QString ProblemList::pageText(const FormView& view, const CheckFailure& p) {
+    std::optional<Page> page = p.page;
+    if (!page && p.list) page = listInfo(*p.list).page;
+    if (!page) return {};
+    // The page and the pages holding it, outermost first: "三、申請資料／生產廠場".
+    QString text;
+    for (std::optional<Page> at = page; at; at = pageInfo(*at).parent) {
+        const QString caption = qstr(pageCaption(*at, view.state().scheme()));
+        text = text.isEmpty() ? caption : caption + QStringLiteral("／") + text;
+    }
+    return text;
+}
+
+QString ProblemList::fieldText(const FormView& view, const CheckFailure& p) {
+    if (p.list && p.row > 0)
+        return qstr(pageCaption(listInfo(*p.list).page, view.state().scheme())) +
+               QStringLiteral(" 第 %1 筆").arg(p.row);
+    if (p.focus) return qstr(fieldCaption(view.state(), *p.focus));
+    return {};
+}
+
+void ProblemList::runChecks() {
+    problems_ = collectProblems(view_.state(), clock_);
+    tree_->clear();
+    const QIcon stopIcon = style()->standardIcon(QStyle::SP_MessageBoxCritical);
+    const QIcon warnIcon = style()->standardIcon(QStyle::SP_MessageBoxWarning);
+    for (std::size_t i = 0; i < problems_.size(); ++i) {
+        const CheckFailure& p = problems_[i];
+        auto* item =
+            new QTreeWidgetItem(tree_, {pageText(view_, p), fieldText(view_, p), qstr(p.message)});
+        item->setIcon(0, p.stops ? stopIcon : warnIcon);
+        item->setData(0, kIndexRole, static_cast<qulonglong>(i));
+    }
+    if (problems_.empty()) {
+        auto* item =
+            new QTreeWidgetItem(tree_, {QString(), QString(), QStringLiteral("沒有發現問題")});
+        item->setFlags(Qt::ItemIsEnabled);
+    }
+    for (int c = 0; c < 2; ++c) tree_->resizeColumnToContents(c);
+    show();
+    raise();
+    tree_->setCurrentItem(tree_->topLevelItem(0));
+    tree_->setFocus(Qt::OtherFocusReason);
+}
+
+void ProblemList::activated(QTreeWidgetItem* item) {
+    const QVariant index = item ? item->data(0, kIndexRole) : QVariant();
+    if (index.isValid()) activate(static_cast<std::size_t>(index.toULongLong()));
+}
+
+void ProblemList::activate(std::size_t i) {
+    if (i >= problems_.size()) return;
+    const CheckFailure p = problems_[i];
+    FormState& state = view_.state();
+    if (p.list && p.row > 0) {
+        // A row of a list: its page, and the row as a click on it would load it.
+        view_.run([&] {
+            state.turnTo(listInfo(*p.list).page);
+            if (p.row <= state.list(*p.list).dataRowCount())
+                return state.AdvSG1ClickCell(*p.list, 1, p.row);
+            return Flow::Go;
+        });
+        if (QTableView* grid = view_.pages().grid(*p.list)) grid->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    view_.run([&] {
+        if (p.page) state.turnTo(*p.page);
+        if (p.focus) state.focus(*p.focus);
+        return Flow::Go;
+    });
+}
+
+}  // namespace zuli::application

@@ -271,6 +271,14 @@ void THCustomCore::Cancel() {
     if (Active()) setState(CoreState::Browsing);
 }
 
+// After a failure: the failure is what the caller hears of, not a rollback's own trouble.
+void THCustomCore::rollbackQuietly() {
+    try {
+        Rollback();
+    } catch (const std::exception&) {
+    }
+}
+
 void THCustomCore::TransactSave() {
     StartTransaction();
     try {
@@ -279,7 +287,7 @@ void THCustomCore::TransactSave() {
         if (OnAfterTransactSave) OnAfterTransactSave(*this);
         Commit();
     } catch (...) {
-        Rollback();
+        rollbackQuietly();
         throw;
     }
     if (OnDoneTransactSave) OnDoneTransactSave(*this);
@@ -293,7 +301,7 @@ void THCustomCore::TransactDelete() {
         if (OnAfterTransactDelete) OnAfterTransactDelete(*this);
         Commit();
     } catch (...) {
-        Rollback();
+        rollbackQuietly();
         throw;
     }
     if (OnDoneTransactDelete) OnDoneTransactDelete(*this);

@@ -162,6 +162,7 @@ private:
     void ActiveChanged() override {}
     void DataSourceGone(components::INavDataSource*) override {}
     void resyncDetails();
+    void rollbackQuietly();
 
     std::string name_;
     std::string sql_;

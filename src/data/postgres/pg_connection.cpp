@@ -48,7 +48,7 @@ ErrorKind kindOfState(const std::string& state) {
     if (state == "42501") return ErrorKind::Permission;
     if (state == "25006") return ErrorKind::ReadOnly;
     if (state == "42601") return ErrorKind::Syntax;
-    if (state.rfind("08", 0) == 0 || state == "57P01") return ErrorKind::ConnectionLost;
+    if (state.rfind("08", 0) == 0 || state.rfind("57P0", 0) == 0) return ErrorKind::ConnectionLost;
     return ErrorKind::Other;
 }
 
@@ -226,6 +226,8 @@ std::unique_ptr<PgConnection> PgConnection::connect(const PgParams& p) {
         PQfinish(conn);
         throw DbError(kind, msg, kind == ErrorKind::AuthFailed ? "28000" : "08001");
     }
+    // Notices (NOTICE, WARNING) are the server's chatter, not ours to print.
+    PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
     return std::unique_ptr<PgConnection>(new PgConnection(conn, p.readOnly));
 }
 
@@ -283,7 +285,16 @@ void PgConnection::commit() {
         PQclear(res);
         throw DbError(ErrorKind::CommitUnknown, msg, "08006");
     }
-    res = check(conn_, res);
+    try {
+        res = check(conn_, res);
+    } catch (const DbError& e) {
+        // No answer of the server's own (no SQLSTATE, or the session cut): the outcome is not
+        // known. A refusal with a SQLSTATE (a deferred constraint) rolled back.
+        if (e.kind() == ErrorKind::ConnectionLost || e.code().empty()) {
+            throw DbError(ErrorKind::CommitUnknown, e.message(), "08006");
+        }
+        throw;
+    }
     // COMMIT of a failed transaction answers ROLLBACK without an error.
     const bool rolledBack = std::strcmp(PQcmdStatus(res), "ROLLBACK") == 0;
     PQclear(res);
@@ -293,7 +304,12 @@ void PgConnection::commit() {
 void PgConnection::rollback() {
     if (PQstatus(conn_) != CONNECTION_OK) return;
     if (PQtransactionStatus(conn_) == PQTRANS_IDLE) return;
-    run("ROLLBACK");
+    try {
+        run("ROLLBACK");
+    } catch (const DbError& e) {
+        // A session that is gone holds no transaction any more.
+        if (e.kind() != ErrorKind::ConnectionLost) throw;
+    }
     if (!unused_.empty()) dropUnused();
 }
 
@@ -371,28 +387,14 @@ std::pair<std::string, std::string> splitHost(const std::string& entry) {
 
 }  // namespace
 
-ConnectResult connectFirst(const std::vector<std::string>& hosts, const PgParams& params,
-                           const std::function<void(const std::string& host)>& onTrying) {
-    ConnectResult result;
-    std::string errors;
-    for (const std::string& entry : hosts) {
-        result.tried.push_back(entry);
-        if (onTrying) onTrying(entry);
+HostConnector hostConnector(const PgParams& params) {
+    return [params](const std::string& entry) -> std::unique_ptr<Connection> {
         PgParams p = params;
         auto [host, port] = splitHost(entry);
         p.host = host;
         if (!port.empty()) p.port = port;
-        try {
-            result.connection = PgConnection::connect(p);
-            result.host = entry;
-            return result;
-        } catch (const DbError& e) {
-            if (e.kind() == ErrorKind::AuthFailed) throw;
-            errors += (errors.empty() ? "" : "; ") + entry + ": " + e.message();
-        }
-    }
-    throw DbError(ErrorKind::CantOpen,
-                  "No server available" + (errors.empty() ? std::string() : " (" + errors + ")"), "08001");
+        return PgConnection::connect(p);
+    };
 }
 
 }  // namespace zuli::data::postgres

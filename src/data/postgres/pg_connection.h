@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/connection.h"
+#include "data/connection_components.h"
 
 struct pg_conn;
 
@@ -71,15 +72,8 @@ private:
     std::map<std::pair<unsigned, int>, std::pair<std::string, std::string>> columnOrigins_;
 };
 
-// Tries the hosts in order, one at a time (a host is "name" or "name:port"), telling
-// `onTrying` of each before it is tried. An unreachable host moves on; a refused logon stops.
-// When none answers: DbError CantOpen naming every host with its error.
-struct ConnectResult {
-    std::unique_ptr<PgConnection> connection;
-    std::string host;                  // the one that answered
-    std::vector<std::string> tried;    // every host tried, in order
-};
-ConnectResult connectFirst(const std::vector<std::string>& hosts, const PgParams& params,
-                           const std::function<void(const std::string& host)>& onTrying = {});
+// Connects to one entry of a server list ("name", "name:port", "[v6]:port"), the rest of the
+// settings from `params`: for THMIDASConnection.
+HostConnector hostConnector(const PgParams& params);
 
 }  // namespace zuli::data::postgres

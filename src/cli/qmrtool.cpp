@@ -3,8 +3,8 @@
 #include "cli/tool_support.h"
 
 #include <exception>
-#include <iostream>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <utility>
 #include <optional>

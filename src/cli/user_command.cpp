@@ -189,8 +189,9 @@ int userCommand(const std::vector<std::string>& args, std::istream& in, std::ost
         params.dbname = o.database;
         params.user = o.admin;
         params.applicationName = "qmrtool";
-        auto db = data::postgres::connectFirst({o.server}, params).connection;
-        data::postgres::PgUserAdmin users(*db);
+        // HOST[:PORT] as in the server list; libpq takes it as separate settings.
+        const auto db = data::postgres::hostConnector(params)(o.server);
+        data::postgres::PgUserAdmin users(dynamic_cast<data::postgres::PgConnection&>(*db));
         return runAction(o, users, in, out, err);
     } catch (const data::UserAdminError& e) {
         err << "qmrtool user: " << e.what() << "\n";

@@ -74,8 +74,9 @@ TEST_F(UserPgTest, GrantsMakeTheRightsAndTheServerHoldsToThem) {
     EXPECT_EQ(events, std::vector<std::string>{amy});
 
     // The server holds to the same grants: this role may not insert.
-    auto mine = db.TakeConnection();
-    ASSERT_TRUE(mine);
+    auto component = db.TakeConnection();
+    ASSERT_TRUE(component);
+    Connection* mine = component->GetDataBase();
     EXPECT_EQ(mine->userName(), amy);
     try {
         mine->execute("INSERT INTO " + table + " VALUES (1, 'a')");
@@ -157,10 +158,13 @@ TEST_F(UserPgTest, LogonWalksTheServerListAndNamesTheHostThatAnswered) {
     users().Add(amy, "pw", components::kRightQuery, {table});
     const std::string live = server->host + (server->port.empty() ? "" : ":" + server->port);
     PgUserLogon db = logon({"127.0.0.1:1", live});
+    std::vector<std::string> tried;
+    db.OnConnecting = [&](const std::string& host) { tried.push_back(host); };
     TCustomUSER user;
     std::string typed = "pw";
     ASSERT_TRUE(Logon(user, db, amy, typed).ok);
     EXPECT_EQ(db.Host(), live);
+    EXPECT_EQ(tried, (std::vector<std::string>{"127.0.0.1:1", live}));
 
     // A rights table that is not there: the logon fails with the server's reason.
     PgUserLogon missing(*server, {}, {unique("missing")}, "USER_ID");

@@ -40,7 +40,7 @@ void checkPassword(std::string_view password) {
 
 }  // namespace
 
-std::uint8_t RightsOnTables(PgConnection& connection, const std::string& role,
+std::uint8_t RightsOnTables(Connection& connection, const std::string& role,
                             const std::vector<std::string>& tables) {
     if (tables.empty()) return 0;
     std::string sql = "SELECT ";
@@ -78,35 +78,42 @@ std::optional<AcceptedUser> PgUserLogon::Authenticate(std::string_view id,
     PgParams p = server_;
     p.user = std::string(id);
     p.password = std::string(password);
-    std::unique_ptr<PgConnection> connection;
+    std::unique_ptr<TConnectionComponent> component;
+    std::string host = p.host;
+    if (hosts_.empty()) {
+        component = std::make_unique<THRemoteServer>([p] { return PgConnection::connect(p); });
+    } else {
+        auto list = std::make_unique<THMIDASConnection>(hosts_, hostConnector(p));
+        list->OnConnecting = OnConnecting;
+        component = std::move(list);
+    }
+    WipeSecret(p.password);
     try {
-        if (hosts_.empty()) {
-            connection = PgConnection::connect(p);
-            host_ = p.host;
-        } else {
-            ConnectResult r = connectFirst(hosts_, p);
-            connection = std::move(r.connection);
-            host_ = r.host;
-        }
+        component->Connect();
     } catch (const DbError& e) {
-        WipeSecret(p.password);
         if (e.kind() == ErrorKind::AuthFailed) return std::nullopt;
         throw;
     }
-    WipeSecret(p.password);
+    if (const auto* list = dynamic_cast<const THMIDASConnection*>(component.get()))
+        host = list->ComputerName();
+    Connection& db = *component->GetDataBase();
     AcceptedUser user;
-    user.rights = RightsOnTables(*connection, connection->userName(), tables_);
-    user.record.columns.emplace_back(idColumn_, connection->userName());
-    connection_ = std::move(connection);
+    user.rights = RightsOnTables(db, db.userName(), tables_);
+    user.record.columns.emplace_back(idColumn_, db.userName());
+    connection_ = std::move(component);
+    host_ = host;
     return user;
 }
 
 void PgUserLogon::SetPassword(std::string_view id, std::string_view newPassword) {
     checkPassword(newPassword);
-    if (!connection_ || connection_->userName() != id)
-        throw UserAdminError("not logged on as " + std::string(id));
-    std::string verifier = connection_->encryptPassword(std::string(id), std::string(newPassword));
-    connection_->execute("ALTER ROLE CURRENT_USER PASSWORD " + connection_->quoteLiteral(verifier));
+    auto* handle =
+        connection_ ? dynamic_cast<ConnectionHandle*>(connection_->GetDataBase()) : nullptr;
+    auto* db =
+        handle && handle->connected() ? dynamic_cast<PgConnection*>(&handle->current()) : nullptr;
+    if (!db || db->userName() != id) throw UserAdminError("not logged on as " + std::string(id));
+    const std::string verifier = db->encryptPassword(std::string(id), std::string(newPassword));
+    db->execute("ALTER ROLE CURRENT_USER PASSWORD " + db->quoteLiteral(verifier));
 }
 
 bool PgUserAdmin::Exists(std::string_view name) {

@@ -5,10 +5,12 @@
 // enforces the same grants on every statement.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "data/connection_components.h"
 #include "data/postgres/pg_connection.h"
 #include "data/user_admin.h"
 #include "data/user_logon.h"
@@ -17,31 +19,36 @@ namespace zuli::data::postgres {
 
 // The rights `role` holds on every one of `tables` (none given: none). Table names are the
 // program's and may be schema-qualified; a missing table is an error.
-std::uint8_t RightsOnTables(PgConnection& connection, const std::string& role,
+std::uint8_t RightsOnTables(Connection& connection, const std::string& role,
                             const std::vector<std::string>& tables);
 
 class PgUserLogon : public UserAuthenticator {
   public:
     // `server` says where (its user and password are replaced by the logon's); with `hosts`
-    // the server list is tried in order. `idColumn` names the user's identifier in the record.
+    // the server list is walked in order, else `server`'s host is the one. `idColumn` names the
+    // user's identifier in the record.
     PgUserLogon(PgParams server, std::vector<std::string> hosts, std::vector<std::string> tables,
                 std::string idColumn);
+
+    // Told of each host of the list before it is tried.
+    std::function<void(const std::string& host)> OnConnecting;
 
     std::optional<AcceptedUser> Authenticate(std::string_view id,
                                              std::string_view password) override;
     // ALTER ROLE of the logged-on user with the password's SCRAM verifier, not the password.
+    // The connection of that logon keeps the old password for reconnecting: log on again.
     void SetPassword(std::string_view id, std::string_view newPassword) override;
 
-    // The connection of the last accepted logon, for the window's cores, and the host that
-    // answered.
-    std::unique_ptr<PgConnection> TakeConnection() { return std::move(connection_); }
+    // The connection of the last accepted logon, for the window's cores (it reconnects as that
+    // user), and the host that answered.
+    std::unique_ptr<TConnectionComponent> TakeConnection() { return std::move(connection_); }
     const std::string& Host() const { return host_; }
 
   private:
     PgParams server_;
     std::vector<std::string> hosts_, tables_;
     std::string idColumn_, host_;
-    std::unique_ptr<PgConnection> connection_;
+    std::unique_ptr<TConnectionComponent> connection_;
 };
 
 // Administration through a connection of a role that may create roles and grant on the tables.

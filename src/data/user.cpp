@@ -14,6 +14,8 @@ void TCustomUSER::SetPassword(std::string_view text) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
 }
 
+void TCustomUSER::ClearPassword() { WipeSecret(password_); }
+
 void TCustomUSER::SetRights(std::uint8_t rights) {
     role_.SetRights(rights);
     RoleChanged();

@@ -38,6 +38,8 @@ class TCustomUSER {
     // Kept upper-cased, as older windows expect; the logon itself takes the text as typed.
     const std::string& Password() const { return password_; }
     void SetPassword(std::string_view text);
+    // After the logon: the password is not kept.
+    void ClearPassword();
 
     bool LoginPrompt() const { return loginPrompt_; }
     void SetLoginPrompt(bool v) { loginPrompt_ = v; }

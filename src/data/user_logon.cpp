@@ -26,6 +26,7 @@ struct Wipe {
 LogonResult Logon(TCustomUSER& user, UserAuthenticator& db, std::string_view id,
                   std::string& password) {
     const Wipe wipe{&password};
+    user.ClearPassword();
     user.SetID(std::string(id));
     user.DoLogon();
     LogonResult result;

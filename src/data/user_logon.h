@@ -38,7 +38,8 @@ struct LogonResult {
 };
 
 // Raises OnLogon, asks the database, and on success sets the rights, then raises OnLogonSuccess
-// and OnUserData. A refused logon leaves the role without rights. `password` is wiped.
+// and OnUserData. A refused logon leaves the role without rights. `password` and the user
+// manager's Password are wiped.
 LogonResult Logon(TCustomUSER& user, UserAuthenticator& db, std::string_view id,
                   std::string& password);
 

@@ -59,6 +59,7 @@ class UserLogonTest : public ::testing::Test {
 
 TEST_F(UserLogonTest, AcceptedLogonSetsRightsThenRaisesTheEventsInOrder) {
     std::string typed = "Pw-密1";
+    user.SetPassword("Pw-密1");
     const LogonResult r = Logon(user, db, "amy", typed);
     EXPECT_TRUE(r.ok);
     EXPECT_FALSE(r.halt);
@@ -68,6 +69,7 @@ TEST_F(UserLogonTest, AcceptedLogonSetsRightsThenRaisesTheEventsInOrder) {
     // The database got the text as typed, not the upper-cased form; the caller's copy is gone.
     EXPECT_EQ(db.passwordsSeen, std::vector<std::string>{"Pw-密1"});
     EXPECT_TRUE(typed.empty());
+    EXPECT_EQ(user.Password(), "");
 }
 
 TEST_F(UserLogonTest, RefusedOrFailedLogonLeavesNoRightsAndHaltsWhenAsked) {

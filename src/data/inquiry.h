@@ -99,7 +99,8 @@ class THInquery {
 
     // SQL's own condition, then the links' conditions in Index order (registration order among
     // equals; the first one's conjunction dropped) with AND and OR grouped as the filters of a
-    // query by form, the condition lines of OtherSQL, its clauses, and ORDER BY.
+    // query by form, the condition lines of OtherSQL, its clauses, and ORDER BY. A control's
+    // value that does not fit its link throws std::invalid_argument.
     Statement Build() const;
 
   private:

@@ -1,5 +1,6 @@
 #include "cli/qmrtool.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -370,6 +371,9 @@ TEST_F(QmrtoolTest, BadCommandLinesShowTheUsage) {
     const Result help = qmrtool({"--help"});
     EXPECT_EQ(help.code, 0);
     EXPECT_EQ(help.out.rfind("usage: qmrtool", 0), 0u);
+    const Result version = qmrtool({"--version"});
+    EXPECT_EQ(version.code, 0);
+    EXPECT_THAT(version.out, ::testing::MatchesRegex("qmrtool [0-9]+\\.[0-9]+(\\.[0-9]+)*\n"));
 }
 
 }  // namespace

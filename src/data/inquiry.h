@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "components/inquiry_link_hook.h"
 #include "data/condition.h"
 
 namespace zuli::data {
@@ -39,7 +40,7 @@ class THInqueryLinkBase {
     TSQLOperation operation_ = TSQLOperation::soAND;
 };
 
-class THInqueryLink : public THInqueryLinkBase {
+class THInqueryLink : public THInqueryLinkBase, public components::TInqueryLinkHook {
   public:
     THInqueryLink() = default;
     ~THInqueryLink() override;
@@ -65,6 +66,10 @@ class THInqueryLink : public THInqueryLinkBase {
     // not fit the field's type.
     Condition GetCondition(const Value& value) const;
     Condition GetCondition(const std::vector<Value>& list) const;
+    // A combo box's selected code.
+    Condition GetCondition(const std::string& value) const override {
+        return GetCondition(Value{value});
+    }
 
   private:
     friend class THInquery;

@@ -102,6 +102,15 @@ TEST(InquiryLinkTest, ConditionsBindTheirValues) {
     }
 }
 
+TEST(InquiryLinkTest, AnswersAComboBoxThroughItsHook) {
+    const auto link = makeLink("ORGAN", {2, AND, TSQLComm::scLIKE, S});
+    const components::TInqueryLinkHook& hook = *link;
+    const Condition c = hook.GetCondition("台灣%");
+    EXPECT_EQ(c.text, "ORGAN LIKE ?");
+    EXPECT_EQ(c.values, V{std::string("台灣%")});
+    EXPECT_TRUE(hook.GetCondition("").empty());
+}
+
 TEST(InquiryLinkTest, EmptyValuesGiveNothingAndUnfitValuesAreRefused) {
     for (const LinkSpec& s :
          {LinkSpec{0, OR, TSQLComm::scIN, S}, LinkSpec{4, AND, TSQLComm::scLIKE, N}}) {

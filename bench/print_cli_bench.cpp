@@ -69,16 +69,25 @@ void writeApplication(const fs::path& file, int rows, std::initializer_list<List
             const std::string n = std::to_string(i);
             switch (list) {
                 case ListId::AdvSG1:
-                    l.appendRow({"12345675", "TW", "佐立電機第" + n + "廠", "桃園市龜山區工業路" + n + "號",
-                                 "TW-SGS", "QA-" + n, "1141231", "Plant " + n, "Taoyuan"});
+                    l.appendRow({"12345675", "TW", "佐立電機第" + n + "廠",
+                                 "桃園市龜山區工業路" + n + "號", "TW-SGS", "QA-" + n, "1141231",
+                                 "Plant " + n, "Taoyuan"});
                     break;
-                case ListId::AdvSG2: l.appendRow({"1234.56.78.90.1-A"}); break;
+                case ListId::AdvSG2:
+                    l.appendRow({"1234.56.78.90.1-A"});
+                    break;
                 case ListId::AdvSG3:
                     l.appendRow({i % 7 ? "ZL-" + n : "ZL-" + n + "-系列延伸型號加長版本"});
                     break;
-                case ListId::AdvSG4: l.appendRow({"L" + n, "R-2024-" + n}); break;
-                case ListId::AdvSG5: l.appendRow({"1", "CI" + std::to_string(100000000000 + i), "1120101", "1150101"}); break;
-                default: break;
+                case ListId::AdvSG4:
+                    l.appendRow({"L" + n, "R-2024-" + n});
+                    break;
+                case ListId::AdvSG5:
+                    l.appendRow(
+                        {"1", "CI" + std::to_string(100000000000 + i), "1120101", "1150101"});
+                    break;
+                default:
+                    break;
             }
         }
     }
@@ -140,11 +149,20 @@ void writeFloorPages(const fs::path& file, const fs::path& pagesFile) {
         for (const PlacedItem& i : page.items) {
             const double x = margin + i.left * scale, y = margin + i.top * scale;
             switch (i.kind) {
-                case ItemKind::HRule: out << "L " << x << ' ' << y << ' ' << x + i.width * scale << ' ' << y << '\n'; break;
-                case ItemKind::VRule: out << "L " << x << ' ' << y << ' ' << x << ' ' << y + i.height * scale << '\n'; break;
-                case ItemKind::Rect: out << "R " << x << ' ' << y << ' ' << i.width * scale << ' ' << i.height * scale << '\n'; break;
+                case ItemKind::HRule:
+                    out << "L " << x << ' ' << y << ' ' << x + i.width * scale << ' ' << y << '\n';
+                    break;
+                case ItemKind::VRule:
+                    out << "L " << x << ' ' << y << ' ' << x << ' ' << y + i.height * scale << '\n';
+                    break;
+                case ItemKind::Rect:
+                    out << "R " << x << ' ' << y << ' ' << i.width * scale << ' '
+                        << i.height * scale << '\n';
+                    break;
                 case ItemKind::Text: {
-                    if (i.framed) out << "R " << x << ' ' << y << ' ' << i.width * scale << ' ' << i.height * scale << '\n';
+                    if (i.framed)
+                        out << "R " << x << ' ' << y << ' ' << i.width * scale << ' '
+                            << i.height * scale << '\n';
                     if (!i.layout) break;
                     FontSpec f = i.font;
                     f.points = i.layout->points;
@@ -224,12 +242,13 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     QGuiApplication app(argc, argv);  // the floor's pages are laid out on the installed fonts
-    const fs::path dir = fs::temp_directory_path() / ("print_cli_bench." + std::to_string(getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("print_cli_bench." + std::to_string(getpid()));
     fs::create_directories(dir);
     const std::string tool = qmrtool().string();
     const auto print = [&](const fs::path& file, const char* out) {
-        return runProcess({tool, "print", file.string(), "--job", "form", "-o", (dir / out).string(),
-                           "--today", "20241231"},
+        return runProcess({tool, "print", file.string(), "--job", "form", "-o",
+                           (dir / out).string(), "--today", "20241231"},
                           dir / "peak");
     };
 
@@ -241,8 +260,9 @@ int main(int argc, char** argv) {
     std::vector<double> ours, floor;
     for (int i = -1; i < rounds; ++i) {  // one warm-up round each, then alternating
         const Run a = print(series, "ours.pdf");
-        const Run b = runProcess({floorProgram, "--floor", pagesFile.string(), (dir / "floor.pdf").string()},
-                                 dir / "peak");
+        const Run b =
+            runProcess({floorProgram, "--floor", pagesFile.string(), (dir / "floor.pdf").string()},
+                       dir / "peak");
         if (a.status != 0 || b.status != 0) {
             std::fprintf(stderr, "print_cli_bench: a run failed (%d, %d)\n", a.status, b.status);
             return 1;
@@ -251,10 +271,12 @@ int main(int argc, char** argv) {
         ours.push_back(a.seconds);
         floor.push_back(b.seconds);
     }
-    std::printf("qmrtool print of 10,000 series models (%ju-byte file), whole processes, median of %d\n",
-                static_cast<std::uintmax_t>(fs::file_size(series)), rounds);
+    std::printf(
+        "qmrtool print of 10,000 series models (%ju-byte file), whole processes, median of %d\n",
+        static_cast<std::uintmax_t>(fs::file_size(series)), rounds);
     std::printf("  %-46s %9.1f ms\n", "ours: qmrtool print --job form", median(ours) * 1e3);
-    std::printf("  %-46s %9.1f ms\n", "reference: bare QPdfWriter, same pages", median(floor) * 1e3);
+    std::printf("  %-46s %9.1f ms\n", "reference: bare QPdfWriter, same pages",
+                median(floor) * 1e3);
     std::printf("  %-46s %9.2f   (goal <= 1.2)\n", "ratio", median(ours) / median(floor));
 
     // 2. Peak memory of the form job with 100,000 and with 10,000 rows in each list.
@@ -269,8 +291,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("peak memory of qmrtool print --job form, five lists of rows each\n");
-    std::printf("  %-46s %9.1f MiB  (%ju-byte file, %.1f s)\n", "ours: 100,000 rows per list", l.peakMiB,
-                static_cast<std::uintmax_t>(fs::file_size(large)), l.seconds);
+    std::printf("  %-46s %9.1f MiB  (%ju-byte file, %.1f s)\n", "ours: 100,000 rows per list",
+                l.peakMiB, static_cast<std::uintmax_t>(fs::file_size(large)), l.seconds);
     std::printf("  %-46s %9.1f MiB  (goal <= 150)\n", "reference: the goal", 150.0);
     std::printf("  %-46s %9.2f   (goal <= 1)\n", "ratio", l.peakMiB / 150.0);
     // Reading the file alone (qmrtool check) shows what the printing adds above it.

@@ -50,7 +50,8 @@ std::string overflowNote(const std::vector<Overflow>& overflow) {
     for (const Overflow& o : overflow) {
         std::string f = o.field;
         for (std::string_view colon : {"：", ":"})
-            if (f.size() >= colon.size() && f.compare(f.size() - colon.size(), colon.size(), colon) == 0)
+            if (f.size() >= colon.size() &&
+                f.compare(f.size() - colon.size(), colon.size(), colon) == 0)
                 f.resize(f.size() - colon.size());
         if (std::find(fields.begin(), fields.end(), f) == fields.end()) fields.push_back(f);
     }

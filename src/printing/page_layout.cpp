@@ -58,8 +58,8 @@ void layOutPage(Page& page, std::string_view title, const TextMetrics& metrics,
             std::string shown = cutToFit(item, kContinuedMarker, metrics);
             const std::size_t front = shown.size() - kContinuedMarker.size();
             std::string_view rest = std::string_view(item.text).substr(front);
-            while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\r' ||
-                                     rest.front() == '\n'))
+            while (!rest.empty() &&
+                   (rest.front() == ' ' || rest.front() == '\r' || rest.front() == '\n'))
                 rest.remove_prefix(1);
             overflow.push_back({captionOf(page, item, title), std::string(rest)});
             item.text = std::move(shown);

@@ -19,14 +19,19 @@ std::vector<Char> decode(std::string_view s) {
     out.reserve(s.size());
     for (std::size_t i = 0; i < s.size();) {
         const auto b = static_cast<unsigned char>(s[i]);
-        const std::size_t n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 1;
+        const std::size_t n = b < 0x80         ? 1
+                              : (b >> 5) == 6  ? 2
+                              : (b >> 4) == 14 ? 3
+                              : (b >> 3) == 30 ? 4
+                                               : 1;
         if (n == 1 || i + n > s.size()) {
             out.push_back({b, i});
             ++i;
             continue;
         }
         char32_t c = b & (0x7F >> n);
-        for (std::size_t k = 1; k < n; ++k) c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+        for (std::size_t k = 1; k < n; ++k)
+            c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
         out.push_back({c, i});
         i += n;
     }
@@ -233,13 +238,17 @@ std::vector<std::string> breakLines(std::string_view paragraph, double width, co
     const std::vector<Char> chars = decode(paragraph);
     std::vector<double> adv(chars.size());
     double total = 0;
-    for (std::size_t i = 0; i < chars.size(); ++i) total += adv[i] = metrics.advance(chars[i].code, font);
+    for (std::size_t i = 0; i < chars.size(); ++i)
+        total += adv[i] = metrics.advance(chars[i].code, font);
     if (total <= width + 1e-9) return {std::string(paragraph)};
 
     std::vector<std::string> lines;
-    const auto byteAt = [&](std::size_t i) { return i < chars.size() ? chars[i].at : paragraph.size(); };
+    const auto byteAt = [&](std::size_t i) {
+        return i < chars.size() ? chars[i].at : paragraph.size();
+    };
     const auto emit = [&](std::size_t from, std::size_t to) {
-        while (to > from && isBlank(chars[to - 1].code)) --to;  // blanks at a line's end take no room
+        while (to > from && isBlank(chars[to - 1].code))
+            --to;  // blanks at a line's end take no room
         lines.emplace_back(paragraph.substr(byteAt(from), byteAt(to) - byteAt(from)));
     };
     std::size_t start = 0;
@@ -276,7 +285,8 @@ std::string cutToFit(const PlacedItem& item, std::string_view marker, const Text
     PlacedItem probe = item;
     const auto fitsWith = [&](std::size_t n) {
         std::string front = item.text.substr(0, n < chars.size() ? chars[n].at : item.text.size());
-        while (!front.empty() && (front.back() == ' ' || front.back() == '\r' || front.back() == '\n'))
+        while (!front.empty() &&
+               (front.back() == ' ' || front.back() == '\r' || front.back() == '\n'))
             front.pop_back();
         probe.text = front + std::string(marker);
         return fitText(probe, metrics).fits ? std::optional<std::string>(probe.text) : std::nullopt;

@@ -26,8 +26,8 @@ inline constexpr double kTightestPitch = 0.92;
 FittedText fitText(const PlacedItem& item, const TextMetrics& metrics);
 
 // Lines of a paragraph broken within `width` grid points at that font, as fitText breaks them.
-std::vector<std::string> breakLines(std::string_view paragraph, double width,
-                                    const FontSpec& font, const TextMetrics& metrics);
+std::vector<std::string> breakLines(std::string_view paragraph, double width, const FontSpec& font,
+                                    const TextMetrics& metrics);
 
 // The longest front of the item's text that, followed by `marker`, fits its box at
 // kSmallestPoints; the cut falls on a character boundary.

@@ -60,14 +60,15 @@ TEST(PageLayout, ValuesInTheirBoxesOfTheCommodityForm) {
     const Case cases[] = {
         {"short type keeps its size", "QRLabel123", "ZL-100", 10, 10, false},
         // 97 characters: three lines no longer fit at 10 points; smaller, inside the box.
-        {"97-character type", "QRLabel123", times("交流馬達電容器", 13) + "交流馬達電容器額定電", 9.5, 6, false},
+        {"97-character type", "QRLabel123", times("交流馬達電容器", 13) + "交流馬達電容器額定電",
+         9.5, 6, false},
         {"255-byte type", "QRLabel123", times("型", 127) + "x", 6.5, 6, true},
         {"short address", "QRLabel109", "台北市中正區", 11, 11, false},
         {"address at its 200 bytes", "QRLabel109", times("臺北市中正區重慶南路", 10), 6.5, 6, true},
         {"e-mail of 40 bytes", "QRLabel_c_email", std::string(40, 'm'), 8, 6, false},
         {"e-mail at its 60 bytes", "QRLabel_c_email", std::string(60, 'm'), 6.5, 6, true},
-        {"authorised party's address at 200 bytes", "representative", times("新北市板橋區", 16) + "文化路",
-         6.5, 6, true},
+        {"authorised party's address at 200 bytes", "representative",
+         times("新北市板橋區", 16) + "文化路", 6.5, 6, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -106,7 +107,8 @@ TEST(PageLayout, ContinuedValuesAreNamedByTheirCaptions) {
     layOutPage(page, Tqmr1121_r12.title, kFixedMetrics, overflow);
     std::vector<std::string> fields;
     for (const Overflow& o : overflow) fields.push_back(o.field);
-    EXPECT_EQ(fields, (std::vector<std::string>{"公司或營業所名稱：", "(二)中文名稱：", "(四)型式："}));
+    EXPECT_EQ(fields,
+              (std::vector<std::string>{"公司或營業所名稱：", "(二)中文名稱：", "(四)型式："}));
 }
 
 // A 200-byte series model without break points stays inside its band of the series list,

@@ -1,13 +1,13 @@
 #pragma once
-// A print job to a PDF file or to the print preview from which the user prints.
+// A print job to a PDF file (QtGui only; the preview and the printer are in preview/).
 
 #include <QString>
-#include <functional>
+#include <vector>
 
 #include "printing/job_assembly.h"
 #include "printing/page_layout.h"
 
-class QWidget;
+class QPagedPaintDevice;
 
 namespace zuli::printing {
 
@@ -18,16 +18,12 @@ namespace zuli::printing {
 bool writeJobPdf(const PrintJob& job, const QString& path, QString* error = nullptr,
                  std::vector<Overflow>* overflow = nullptr);
 
+// The job's pages on a device whose page layout the caller has set (the preview's printer),
+// built and painted one at a time. False when the device cannot be painted on.
+bool paintJob(const PrintJob& job, QPagedPaintDevice& device);
+
 // The values of the job that continue on a continuation page, as it prints on this system's
 // fonts (laid out, not painted).
 std::vector<Overflow> jobOverflow(const PrintJob& job);
-
-// Where the preview's "匯出 PDF" writes the job; empty for not at all. By default a save
-// dialog asks.
-using PdfPathChooser = std::function<QString(QWidget* parent)>;
-
-// Opens the preview (modal) with the job's settings, from which the user prints or exports
-// the job as PDF; an empty job shows no page and offers no export.
-void previewJob(const PrintJob& job, QWidget* parent = nullptr, PdfPathChooser choosePdf = {});
 
 }  // namespace zuli::printing

@@ -1,10 +1,9 @@
 #include "printing/qt/page_painter.h"
 
-#include <QPagedPaintDevice>
-#include <QPainter>
-#include <QPrinter>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QPagedPaintDevice>
+#include <QPainter>
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -32,7 +31,8 @@ class QtTextMetrics final : public TextMetrics {
         auto it = r.advances.constFind(c);
         if (it == r.advances.constEnd()) {
             const char32_t one[] = {c};
-            it = r.advances.insert(c, r.metrics.horizontalAdvance(QString::fromUcs4(one, 1)) * kGrid);
+            it = r.advances.insert(c,
+                                   r.metrics.horizontalAdvance(QString::fromUcs4(one, 1)) * kGrid);
         }
         return *it * font.points / kReference;
     }
@@ -105,11 +105,11 @@ PagePainter::PagePainter(QPainter& painter, const QPagedPaintDevice& device,
     const double dpi = device.logicalDpiY();
     scale_ = dpi / kGridPerInch;
     // Painter coordinates start at the paint rectangle of the page layout, or at the paper's
-    // corner on a full-page printer.
-    QPointF paintTopLeft = device.pageLayout().paintRectPixels(int(dpi)).topLeft();
-    if (const auto* printer = dynamic_cast<const QPrinter*>(&device);
-        printer && printer->fullPage())
-        paintTopLeft = {0, 0};
+    // corner in full-page mode (a printer set up for the templates).
+    const QPageLayout layout = device.pageLayout();
+    const QPointF paintTopLeft = layout.mode() == QPageLayout::FullPageMode
+                                     ? QPointF(0, 0)
+                                     : layout.paintRectPixels(int(dpi)).topLeft();
     const double margin = kMarginMm / kMmPerInch * dpi;
     origin_ = QPointF(margin, margin) - paintTopLeft;
 }

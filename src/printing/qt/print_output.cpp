@@ -3,8 +3,6 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 #include <QSaveFile>
 
 #include "printing/qt/page_painter.h"
@@ -18,22 +16,15 @@ QPageLayout a4Layout() {
                        QPageLayout::Millimeter);
 }
 
-}  // namespace
-
-void configurePrinter(QPrinter& printer) {
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setPageOrientation(QPageLayout::Portrait);
-    printer.setCopyCount(1);
-    printer.setPrintRange(QPrinter::AllPages);
-    printer.setFromTo(0, 0);
-    printer.setPaperSource(QPrinter::Auto);
-    printer.setDuplex(QPrinter::DuplexNone);
-    // The templates place everything from the paper's corner.
-    printer.setFullPage(true);
+PageSource sourceOf(const std::vector<Page>& pages) {
+    return [&pages](const std::function<void(const Page&)>& paint) {
+        for (const Page& p : pages) paint(p);
+    };
 }
 
+}  // namespace
+
 bool paintPages(const PageSource& pages, QPagedPaintDevice& device) {
-    if (!dynamic_cast<QPrinter*>(&device)) device.setPageLayout(a4Layout());
     QPainter painter;
     if (!painter.begin(&device)) return false;
     PagePainter pagePainter(painter, device);
@@ -50,20 +41,11 @@ bool paintPages(const PageSource& pages, QPagedPaintDevice& device) {
     return painter.end() && ok;
 }
 
-namespace {
-PageSource sourceOf(const std::vector<Page>& pages) {
-    return [&pages](const std::function<void(const Page&)>& paint) {
-        for (const Page& p : pages) paint(p);
-    };
-}
-}  // namespace
-
 bool paintPages(const std::vector<Page>& pages, QPagedPaintDevice& device) {
     return paintPages(sourceOf(pages), device);
 }
 
-bool writePdf(const PageSource& pages, const QString& path, QString* error,
-              const QString& title) {
+bool writePdf(const PageSource& pages, const QString& path, QString* error, const QString& title) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error) *error = file.errorString();
@@ -72,6 +54,7 @@ bool writePdf(const PageSource& pages, const QString& path, QString* error,
     {
         QPdfWriter writer(&file);
         writer.setResolution(1200);
+        writer.setPageLayout(a4Layout());
         writer.setCreator(QStringLiteral("qmrtool"));
         if (!title.isEmpty()) writer.setTitle(title);
         if (!paintPages(pages, writer)) {
@@ -90,15 +73,6 @@ bool writePdf(const PageSource& pages, const QString& path, QString* error,
 bool writePdf(const std::vector<Page>& pages, const QString& path, QString* error,
               const QString& title) {
     return writePdf(sourceOf(pages), path, error, title);
-}
-
-void showPrintPreview(const std::vector<Page>& pages, QWidget* parent) {
-    QPrinter printer(QPrinter::HighResolution);
-    configurePrinter(printer);
-    QPrintPreviewDialog dialog(&printer, parent);
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [&pages](QPrinter* p) { paintPages(pages, *p); });
-    dialog.exec();
 }
 
 }  // namespace zuli::printing

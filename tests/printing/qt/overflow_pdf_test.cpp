@@ -104,7 +104,8 @@ const Situation kSituations[] = {
 };
 
 // Every plain text field and every text column of every list at its limit.
-ApplyRecord longestRecord(const Situation& s, CharacterPool& pool, std::vector<std::string>& values) {
+ApplyRecord longestRecord(const Situation& s, CharacterPool& pool,
+                          std::vector<std::string>& values) {
     ApplyRecord r(s.scheme);
     const auto choice = application::choiceOfKind(s.kind);
     r.selection.button = choice->button;
@@ -146,7 +147,8 @@ class OverflowPdfTest : public QObject {
 
     void longestValuesPrintWholeAndApart_data() {
         QTest::addColumn<int>("index");
-        for (std::size_t i = 0; i < std::size(kSituations); ++i) QTest::newRow(kSituations[i].name) << int(i);
+        for (std::size_t i = 0; i < std::size(kSituations); ++i)
+            QTest::newRow(kSituations[i].name) << int(i);
     }
 
     void longestValuesPrintWholeAndApart() {
@@ -165,7 +167,8 @@ class OverflowPdfTest : public QObject {
             const PrintJob j = job == 0 ? QRCompositeReport2AddReports(r, pages, t, clock_)
                                         : QRCompositeReport1AddReports(r, pages, t, clock_);
             if (j.empty()) continue;
-            const QString path = QDir(dir_).filePath(QString("longest-%1-%2.pdf").arg(index).arg(job));
+            const QString path =
+                QDir(dir_).filePath(QString("longest-%1-%2.pdf").arg(index).arg(job));
             std::vector<Overflow> overflow;
             QVERIFY(writeJobPdf(j, path, nullptr, &overflow));
             continued = continued || !overflow.empty();
@@ -175,7 +178,8 @@ class OverflowPdfTest : public QObject {
                 const auto& words = read[p];
                 for (const Word& w : words) {
                     printed += w.text;
-                    if (!(w.x0 >= 10 * kPtPerMm - 1 && w.x1 <= 200 * kPtPerMm + 1 && w.y1 <= 297 * kPtPerMm))
+                    if (!(w.x0 >= 10 * kPtPerMm - 1 && w.x1 <= 200 * kPtPerMm + 1 &&
+                          w.y1 <= 297 * kPtPerMm))
                         problems << QString("off the paper on page %1: %2").arg(p + 1).arg(w.text);
                 }
                 for (std::size_t a = 0; a < words.size(); ++a)
@@ -185,7 +189,9 @@ class OverflowPdfTest : public QObject {
                         const double oy = std::min(u.y1, v.y1) - std::max(u.y0, v.y0);
                         if (ox > 0.5 && oy > 0.3 * std::min(u.y1 - u.y0, v.y1 - v.y0))
                             problems << QString("job %1 page %2: \"%3\" over \"%4\"")
-                                            .arg(job).arg(p + 1).arg(u.text, v.text);
+                                            .arg(job)
+                                            .arg(p + 1)
+                                            .arg(u.text, v.text);
                     }
             }
         }
@@ -199,7 +205,10 @@ class OverflowPdfTest : public QObject {
             if (found == 0) continue;
             ++printedValues;
             if (found != value.size())
-                problems << QString("%1 of %2 characters of %3 printed").arg(found).arg(value.size()).arg(value);
+                problems << QString("%1 of %2 characters of %3 printed")
+                                .arg(found)
+                                .arg(value.size())
+                                .arg(value);
         }
         QVERIFY(printedValues > 5);
         QVERIFY2(continued, "no value at its limit needed the continuation page");

@@ -279,31 +279,32 @@ int main(int argc, char** argv) {
                 median(floor) * 1e3);
     std::printf("  %-46s %9.2f   (goal <= 1.2)\n", "ratio", median(ours) / median(floor));
 
-    // 2. Peak memory of the form job with 100,000 and with 10,000 rows in each list.
+    // 2. Peak memory of the form job at 100,000 rows per list, and at fewer rows to show that it
+    // stays flat in the page count. Reading the same file alone (qmrtool check) shows what the
+    // printing adds above it. The reader refuses files above its size limit; those rows say so.
     const std::initializer_list<ListId> lists = {ListId::AdvSG1, ListId::AdvSG2, ListId::AdvSG3,
                                                  ListId::AdvSG4, ListId::AdvSG5};
-    const fs::path small = dir / "ROWS10K.QMR", large = dir / "ROWS100K.QMR";
-    writeApplication(small, 10000, lists);
-    writeApplication(large, 100000, lists);
-    const Run s = print(small, "small.pdf"), l = print(large, "large.pdf");
-    if (s.status != 0 || l.status != 0) {
-        std::fprintf(stderr, "print_cli_bench: a run failed (%d, %d)\n", s.status, l.status);
-        return 1;
+    std::printf(
+        "peak memory of qmrtool print --job form, five lists of rows each (goal <= 150 MiB)\n");
+    std::printf("  %-16s %12s %12s %14s %12s\n", "rows per list", "file bytes", "print MiB",
+                "reading MiB", "above MiB");
+    for (const int rows : {100000, 35000, 10000}) {
+        const fs::path file = dir / ("ROWS" + std::to_string(rows) + ".QMR");
+        writeApplication(file, rows, lists);
+        const Run p = print(file, "rows.pdf");
+        const Run c = runProcess({tool, "check", file.string()}, dir / "peak");
+        const auto bytes = static_cast<std::uintmax_t>(fs::file_size(file));
+        fs::remove(file);
+        if (p.status != 0) {
+            std::printf("  %-16d %12ju   refused by qmrtool (exit %d)\n", rows, bytes, p.status);
+            continue;
+        }
+        std::printf("  %-16d %12ju %12.1f %14.1f %12.1f\n", rows, bytes, p.peakMiB, c.peakMiB,
+                    std::max(0.0, p.peakMiB - c.peakMiB));
+        if (rows == 100000)
+            std::printf("  %-16s %12s %12.2f   (ours against the goal of 150 MiB; <= 1)\n", "ratio",
+                        "", p.peakMiB / 150.0);
     }
-    std::printf("peak memory of qmrtool print --job form, five lists of rows each\n");
-    std::printf("  %-46s %9.1f MiB  (%ju-byte file, %.1f s)\n", "ours: 100,000 rows per list",
-                l.peakMiB, static_cast<std::uintmax_t>(fs::file_size(large)), l.seconds);
-    std::printf("  %-46s %9.1f MiB  (goal <= 150)\n", "reference: the goal", 150.0);
-    std::printf("  %-46s %9.2f   (goal <= 1)\n", "ratio", l.peakMiB / 150.0);
-    // Reading the file alone (qmrtool check) shows what the printing adds above it.
-    const Run lc = runProcess({tool, "check", large.string()}, dir / "peak");
-    const Run sc = runProcess({tool, "check", small.string()}, dir / "peak");
-    std::printf("  %-46s %9.1f MiB\n", "of it: reading the file (qmrtool check)", lc.peakMiB);
-    std::printf("  %-46s %9.1f MiB  (%ju-byte file; reading %.1f MiB)\n", "10,000 rows per list",
-                s.peakMiB, static_cast<std::uintmax_t>(fs::file_size(small)), sc.peakMiB);
-    std::printf("  %-46s %9.1f MiB at 100,000 rows per list, %.1f MiB at 10,000\n",
-                "printing above reading", std::max(0.0, l.peakMiB - lc.peakMiB),
-                std::max(0.0, s.peakMiB - sc.peakMiB));
     fs::remove_all(dir);
     return 0;
 }

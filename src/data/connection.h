@@ -68,6 +68,9 @@ public:
     virtual bool readOnly() const = 0;
     // The user the database knows this connection as (empty for SQLite).
     virtual std::string userName() const = 0;
+    // Ends the session with the server; the object stays, and every later statement fails as
+    // on a lost connection. A local file has no session to end.
+    virtual void close() {}
 };
 
 // Keeps a statement's owner alive while its rows are read.

@@ -36,6 +36,7 @@ public:
     bool alive() override { return current_ && current_->alive(); }
     bool readOnly() const override { return current_ && current_->readOnly(); }
     std::string userName() const override { return current_ ? current_->userName() : std::string(); }
+    void close() override { drop(); }
 
 private:
     Connection* current_ = nullptr;

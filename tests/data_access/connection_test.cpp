@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "backends.h"
 #include "data/connection_components.h"
@@ -182,6 +184,25 @@ TEST_P(PgTest, ServerListSkipsADeadHostAndStopsAtARefusedLogon) {
     EXPECT_EQ(tried, (std::vector<std::string>{"127.0.0.1:1", live}));
     EXPECT_EQ(servers.ComputerName(), live);
     EXPECT_EQ(servers.ServerName(), host && *host ? host : "localhost");
+    // The idle timer ends the session; the next action connects again through the list.
+    const std::string pid = "SELECT pg_backend_pid()";
+    std::vector<Value> row;
+    servers.GetDataBase()->query(pid)->next(row);
+    const Value before = row[0];
+    EXPECT_TRUE(servers.IdleDisconnect(false));
+    EXPECT_THROW(servers.GetDataBase()->execute("SELECT 1"), DbError);
+    // The server ends the backend shortly after the session is closed.
+    Value left;
+    for (int i = 0; i < 50; ++i) {
+        db->query("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = ?", {before})->next(row);
+        left = row[0];
+        if (left == Value{std::int64_t{0}}) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(left, Value{std::int64_t{0}});
+    servers.EnsureConnected();
+    servers.GetDataBase()->query(pid)->next(row);
+    EXPECT_NE(row[0], before);
 
     db->execute("CREATE ROLE " + role_ + " LOGIN PASSWORD 'Right-1'");
     tried.clear();

@@ -207,6 +207,7 @@ std::unique_ptr<PgConnection> PgConnection::connect(const PgParams& p) {
         values.push_back(v.c_str());
     };
     const std::string readOnly = p.readOnly ? "-c default_transaction_read_only=on" : "";
+    const std::string encoding = "UTF8";
     add("host", p.host);
     add("port", p.port);
     add("dbname", p.dbname);
@@ -215,7 +216,7 @@ std::unique_ptr<PgConnection> PgConnection::connect(const PgParams& p) {
     add("connect_timeout", timeout);
     add("application_name", p.applicationName);
     add("options", readOnly);
-    add("client_encoding", "UTF8");
+    add("client_encoding", encoding);
     keys.push_back(nullptr);
     values.push_back(nullptr);
     pg_conn* conn = PQconnectdbParams(keys.data(), values.data(), 0);
@@ -233,6 +234,11 @@ std::unique_ptr<PgConnection> PgConnection::connect(const PgParams& p) {
 
 PgConnection::~PgConnection() { PQfinish(conn_); }
 
+void PgConnection::close() {
+    PQfinish(conn_);
+    conn_ = nullptr;  // libpq answers every later call as a broken connection
+}
+
 void PgConnection::run(const std::string& sql) { PQclear(check(conn_, PQexec(conn_, sql.c_str()))); }
 
 void PgConnection::release(const std::string& name) {
@@ -243,7 +249,7 @@ void PgConnection::release(const std::string& name) {
 
 void PgConnection::dropUnused() {
     for (const std::string& n : unused_) {
-        PQclear(PQexec(conn_, ("DEALLOCATE " + quoteIdentifier(n)).c_str()));
+        PQclear(PQexec(conn_, ("DEALLOCATE " + n).c_str()));  // our own names: z1, z2, ...
     }
     unused_.clear();
 }

@@ -46,6 +46,7 @@ public:
     bool alive() override;
     bool readOnly() const override { return readOnly_; }
     std::string userName() const override;
+    void close() override;
 
     // The SCRAM verifier of a password, for ALTER ROLE ... PASSWORD (the password itself never
     // goes to the server in clear text).

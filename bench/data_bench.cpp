@@ -58,7 +58,9 @@ void applyBench(const char* backend, Connection& db, int repeats) {
         c.SetSQL("SELECT id, name, amount FROM bench_apply");
         c.Open();
         THrQuery& q = *c.DataSet();
-        for (int i = 0; i < kRecords; ++i) {
+        // Each insert goes before the current record: entered from the last id down, the data
+        // set holds (and applies) them in the bare loop's order.
+        for (int i = kRecords - 1; i >= 0; --i) {
             c.Insert();
             q.SetFieldValue(0, std::int64_t{i});
             q.SetFieldValue(1, nameOf(i));

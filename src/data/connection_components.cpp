@@ -50,7 +50,8 @@ void THMIDASConnection::Connect() {
         }
     }
     throw DbError(ErrorKind::CantOpen,
-                  "No server available" + (errors.empty() ? std::string() : " (" + errors + ")"), "08001");
+                  "No server available" + (errors.empty() ? std::string() : " (" + errors + ")"),
+                  "08001");
 }
 
 }  // namespace zuli::data

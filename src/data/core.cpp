@@ -73,8 +73,10 @@ void THCustomCore::SetSQL(const std::string& sql) {
 }
 
 void THCustomCore::SetActive(bool active) {
-    if (active) Open();
-    else Close();
+    if (active)
+        Open();
+    else
+        Close();
 }
 
 void THCustomCore::SetMaster(THCustomCore* master) {
@@ -84,7 +86,8 @@ void THCustomCore::SetMaster(THCustomCore* master) {
     }
     if (master_) std::erase(master_->details_, this);
     master_ = master;
-    if (master_ && std::find(master_->details_.begin(), master_->details_.end(), this) == master_->details_.end()) {
+    if (master_ && std::find(master_->details_.begin(), master_->details_.end(), this) ==
+                       master_->details_.end()) {
         master_->details_.push_back(this);
     }
     if (THrQuery* q = DataSet()) q->SetMaster(master_ ? master_->DataSet() : nullptr);
@@ -136,7 +139,8 @@ void THCustomCore::unwatch() {
 }
 
 void THCustomCore::AddObserver(components::INavCoreObserver* o) {
-    if (o && std::find(observers_.begin(), observers_.end(), o) == observers_.end()) observers_.push_back(o);
+    if (o && std::find(observers_.begin(), observers_.end(), o) == observers_.end())
+        observers_.push_back(o);
 }
 
 void THCustomCore::RemoveObserver(components::INavCoreObserver* o) { std::erase(observers_, o); }
@@ -160,8 +164,11 @@ void THCustomCore::ResyncLink(THCustomCore& master) {
     bool nullKey = false;
     for (std::size_t i = 0; i < masterFields.size() && i < linkFields.size(); ++i) {
         const int f = m->FieldIndex(masterFields[i]);
-        if (f < 0) throw std::invalid_argument("master field " + masterFields[i] + " is not in " + master.Name());
-        const Value v = m->RecNo() < 0 && m->State() == TDataSetState::Browse ? Value{} : m->FieldValue(f);
+        if (f < 0)
+            throw std::invalid_argument("master field " + masterFields[i] + " is not in " +
+                                        master.Name());
+        const Value v =
+            m->RecNo() < 0 && m->State() == TDataSetState::Browse ? Value{} : m->FieldValue(f);
         key.push_back(v);
         if (isNull(v)) nullKey = true;
         conditions.push_back(compare(Join::And, linkFields[i], TSQLComm::scEqual, v));
@@ -195,7 +202,9 @@ void THCustomCore::resyncDetails() {
         std::vector<Value> key;
         for (const std::string& f : SplitFieldList(d->masterFields_)) {
             const int i = m->FieldIndex(f);
-            key.push_back(i < 0 || (m->RecNo() < 0 && m->State() == TDataSetState::Browse) ? Value{} : m->FieldValue(i));
+            key.push_back(i < 0 || (m->RecNo() < 0 && m->State() == TDataSetState::Browse)
+                              ? Value{}
+                              : m->FieldValue(i));
         }
         if (d->resynced_ && key == d->resyncedKey_) continue;
         d->ResyncLink(*this);
@@ -324,7 +333,8 @@ void THCustomCore::Insert() {
     THrQuery* q = DataSet();
     q->Insert();
     // A new detail record belongs to the master's current record.
-    if (master_ && master_->DataSet() && master_->DataSet()->Active() && state_ != CoreState::Query) {
+    if (master_ && master_->DataSet() && master_->DataSet()->Active() &&
+        state_ != CoreState::Query) {
         const auto masterFields = SplitFieldList(masterFields_);
         const auto linkFields = SplitFieldList(linkFields_);
         THrQuery* m = master_->DataSet();

@@ -108,12 +108,19 @@ TEST(SqliteFile, MissingReadOnlyAndNotADatabase) {
         }
         return ErrorKind::Other;
     };
-    EXPECT_EQ(kindOf([&] { sqlite::SqliteConnection::open(dir / "missing.db", {false, false}); }),
+    EXPECT_EQ(kindOf([&] {
+                  sqlite::SqliteConnection::open(dir / "missing.db", {false, false});
+              }),
               ErrorKind::CantOpen);
-    EXPECT_EQ(kindOf([&] { sqlite::SqliteConnection::open(dir / "missing.db", {true, true}); }), ErrorKind::CantOpen);
+    EXPECT_EQ(kindOf([&] {
+                  sqlite::SqliteConnection::open(dir / "missing.db", {true, true});
+              }),
+              ErrorKind::CantOpen);
     EXPECT_FALSE(std::filesystem::exists(dir / "missing.db"));
-    std::ofstream(dir / "text.db") << "This is not a database file, just some text that is long enough.\n";
-    EXPECT_EQ(kindOf([&] { sqlite::SqliteConnection::open(dir / "text.db"); }), ErrorKind::NotADatabase);
+    std::ofstream(dir / "text.db")
+        << "This is not a database file, just some text that is long enough.\n";
+    EXPECT_EQ(kindOf([&] { sqlite::SqliteConnection::open(dir / "text.db"); }),
+              ErrorKind::NotADatabase);
 
     sqlite::SqliteConnection::open(dir / "real.db")->execute("CREATE TABLE t (a INTEGER)");
     auto ro = sqlite::SqliteConnection::open(dir / "real.db", {true, false});
@@ -146,7 +153,7 @@ TEST(Components, IdleDisconnectNeverDropsPendingWork) {
 
 // The PostgreSQL server of the test command.
 class PgTest : public BackendTest {
-protected:
+  protected:
     void SetUp() override {
         BackendTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
@@ -176,7 +183,8 @@ protected:
 TEST_P(PgTest, ServerListSkipsADeadHostAndStopsAtARefusedLogon) {
     const char* host = std::getenv("PGHOST");
     const char* port = std::getenv("PGPORT");
-    const std::string live = std::string(host && *host ? host : "localhost") + ":" + (port && *port ? port : "5432");
+    const std::string live =
+        std::string(host && *host ? host : "localhost") + ":" + (port && *port ? port : "5432");
     std::vector<std::string> tried;
     THMIDASConnection servers({"127.0.0.1:1", live}, postgres::hostConnector({}));
     servers.OnConnecting = [&](const std::string& h) { tried.push_back(h); };

@@ -13,24 +13,28 @@
 #include "data/messages.h"
 
 using namespace zuli::data;
-using zuli::data::testing::BackendTest;
-using zuli::data::testing::CountingConnection;
 using zuli::components::TDataSetState;
 using zuli::components::TNavQuery;
+using zuli::data::testing::BackendTest;
+using zuli::data::testing::CountingConnection;
 
 namespace {
 
 std::string text(const Value& v) { return toText(v); }
 
 class CoreTest : public BackendTest {
-protected:
+  protected:
     void SetUp() override {
         BackendTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        db->execute("CREATE TABLE m (id INTEGER PRIMARY KEY, name VARCHAR(60), amount DOUBLE PRECISION)");
-        db->execute("CREATE TABLE d1 (mid INTEGER NOT NULL REFERENCES m(id), line INTEGER NOT NULL, "
-                    "qty INTEGER NOT NULL, PRIMARY KEY (mid, line))");
-        db->execute("CREATE TABLE d2 (mid INTEGER NOT NULL REFERENCES m(id), code VARCHAR(10) NOT NULL UNIQUE)");
+        db->execute(
+            "CREATE TABLE m (id INTEGER PRIMARY KEY, name VARCHAR(60), amount DOUBLE PRECISION)");
+        db->execute(
+            "CREATE TABLE d1 (mid INTEGER NOT NULL REFERENCES m(id), line INTEGER NOT NULL, "
+            "qty INTEGER NOT NULL, PRIMARY KEY (mid, line))");
+        db->execute(
+            "CREATE TABLE d2 (mid INTEGER NOT NULL REFERENCES m(id), code VARCHAR(10) NOT NULL "
+            "UNIQUE)");
     }
 
     void fillMasters(int n) {
@@ -49,7 +53,8 @@ protected:
         return std::get<std::int64_t>(row[0]);
     }
 
-    void setUp(THrCore& core, Connection& c, const std::string& sql, std::vector<std::string> keys = {}) {
+    void setUp(THrCore& core, Connection& c, const std::string& sql,
+               std::vector<std::string> keys = {}) {
         core.SetRemoteServer(&c);
         core.SetSQL(sql);
         if (!keys.empty()) core.DataSet()->SetKeyFields(std::move(keys));
@@ -61,7 +66,15 @@ protected:
 
 TEST_P(CoreTest, HostileValuesAreDataAndLikeMatchesThemLiterally) {
     const std::vector<std::string> values = {
-        "'", "x'); DROP TABLE m; --", "50%", "a_b", "back\\slash", "x::int", "$1", ":A", "?",
+        "'",
+        "x'); DROP TABLE m; --",
+        "50%",
+        "a_b",
+        "back\\slash",
+        "x::int",
+        "$1",
+        ":A",
+        "?",
         "\xee\x80\x80\xee\x80\x81",  // the Big5 user area as it reaches us (private use)
         "\xf0\x9f\x98\x80"};
     THrCore core("core");
@@ -108,10 +121,13 @@ TEST_P(CoreTest, QueryByFormKeepsTheFixedConditionAndOrderAndGroupsTheOrs) {
     const TField idField{"id", "id", "", FieldType::Integer};
     // name LIKE 'name1%' OR id <= 3, with the fixed id <> 3: ids 1, 2 (name1 is id 1).
     TNavQuery q;
-    q.conditions.push_back(FieldCondition(&nameField, {TSQLOperation::soOR, TSQLComm::scLIKE}, "name1"));
-    q.conditions.push_back(FieldCondition(&idField, {TSQLOperation::soOR, TSQLComm::scSmallEqual}, "3"));
+    q.conditions.push_back(
+        FieldCondition(&nameField, {TSQLOperation::soOR, TSQLComm::scLIKE}, "name1"));
+    q.conditions.push_back(
+        FieldCondition(&idField, {TSQLOperation::soOR, TSQLComm::scSmallEqual}, "3"));
     q.conditions.push_back(FieldCondition(&idField, {TSQLOperation::soAND, TSQLComm::scBig}, "1"));
-    q.conditions.push_back(FieldCondition(&nameField, {TSQLOperation::soAND, TSQLComm::scLIKE}, ""));
+    q.conditions.push_back(
+        FieldCondition(&nameField, {TSQLOperation::soAND, TSQLComm::scLIKE}, ""));
     core.SetQuery(q);
     core.Open();
     std::vector<std::int64_t> ids;
@@ -204,7 +220,8 @@ TEST_P(CoreTest, DuplicateKeysAreRefusedWithTheirMessageAndNothingIsApplied) {
     core.DataSet()->SetFieldValue("id", std::int64_t{2});
     core.PostRecord();
     EXPECT_THROW(core.TransactSave(), ApplyError);
-    EXPECT_EQ(messages, (std::vector<std::string>{texts::kDuplicateOnInsert, "資料異動失敗!!! (MainCore)"}));
+    EXPECT_EQ(messages,
+              (std::vector<std::string>{texts::kDuplicateOnInsert, "資料異動失敗!!! (MainCore)"}));
     EXPECT_EQ(codes, std::vector<int>{9729});
     EXPECT_EQ(count("m", "name = 'changed'"), 0);
     EXPECT_FALSE(db->inTransaction());
@@ -272,8 +289,8 @@ TEST_P(CoreTest, MasterWithTwoDetailsSavesMasterFirstAndAllOrNothing) {
     EXPECT_EQ(count("d2"), 0);
     // The details' saves run whole (their changes wait for the master's apply), then the
     // master's apply fails.
-    EXPECT_EQ(events, (std::vector<std::string>{"BeforeSave d1", "AfterSave d1", "BeforeSave d2", "AfterSave d2",
-                                                "BeforeSave master"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"BeforeSave d1", "AfterSave d1", "BeforeSave d2",
+                                                "AfterSave d2", "BeforeSave master"}));
 
     events.clear();
     d2.DataSet()->First();
@@ -281,8 +298,9 @@ TEST_P(CoreTest, MasterWithTwoDetailsSavesMasterFirstAndAllOrNothing) {
     d2.DataSet()->SetFieldValue("code", std::string("B"));
     d2.PostRecord();
     master.TransactSave();
-    EXPECT_EQ(events, (std::vector<std::string>{"BeforeSave d1", "AfterSave d1", "BeforeSave d2", "AfterSave d2",
-                                                "BeforeSave master", "AfterSave master"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"BeforeSave d1", "AfterSave d1", "BeforeSave d2",
+                                        "AfterSave d2", "BeforeSave master", "AfterSave master"}));
     EXPECT_EQ(count("m"), 1);
     EXPECT_EQ(count("d1"), 2);
     EXPECT_EQ(count("d2"), 2);
@@ -394,33 +412,46 @@ TEST_P(CoreTest, RightsAreCheckedBeforeEveryChange) {
         return "allowed";
     };
     THrQuery& q = *core.DataSet();
-    const std::string del = texts::kNoDeleteRight, mod = texts::kNoModifyRight, add = texts::kNoAddRight;
+    const std::string del = texts::kNoDeleteRight, mod = texts::kNoModifyRight,
+                      add = texts::kNoAddRight;
     EXPECT_EQ(message(kRightAdd | kRightModify | kRightQuery, [&] { q.Delete(); }), del);
     EXPECT_EQ(message(kRightAdd | kRightDelete | kRightQuery, [&] { q.Edit(); }), mod);
     EXPECT_EQ(message(kRightModify | kRightDelete, [&] { q.Insert(); }), add);
     EXPECT_EQ(message(kRightQuery, [&] { q.Insert(); }), "allowed");
-    EXPECT_EQ(message(kRightModify | kRightQuery, [&] { q.Insert(); q.Post(); }), add);
-    EXPECT_EQ(message(kRightAdd | kRightModify, [&] {
-                  core.SetRoleRights(kRightModify | kRightQuery);
-                  q.Edit();
-                  core.SetRoleRights(kRightAdd);
-                  q.Post();
-              }),
+    EXPECT_EQ(message(kRightModify | kRightQuery,
+                      [&] {
+                          q.Insert();
+                          q.Post();
+                      }),
+              add);
+    EXPECT_EQ(message(kRightAdd | kRightModify,
+                      [&] {
+                          core.SetRoleRights(kRightModify | kRightQuery);
+                          q.Edit();
+                          core.SetRoleRights(kRightAdd);
+                          q.Post();
+                      }),
               mod);
-    EXPECT_EQ(message(kRightAdd | kRightQuery, [&] {
-                  core.QueryBegin();
-                  q.Insert();
-                  q.Post();
-              }),
+    EXPECT_EQ(message(kRightAdd | kRightQuery,
+                      [&] {
+                          core.QueryBegin();
+                          q.Insert();
+                          q.Post();
+                      }),
               mod);
     core.QueryEnd();
-    EXPECT_EQ(message(kRightAdd | kRightModify | kRightDelete | kRightQuery, [&] { q.Edit(); q.Post(); }),
+    EXPECT_EQ(message(kRightAdd | kRightModify | kRightDelete | kRightQuery,
+                      [&] {
+                          q.Edit();
+                          q.Post();
+                      }),
               "allowed");
     // Without a user manager nothing is checked.
-    EXPECT_EQ(message(0, [&] {
-                  core.SetRoleRights(std::nullopt);
-                  q.Delete();
-              }),
+    EXPECT_EQ(message(0,
+                      [&] {
+                          core.SetRoleRights(std::nullopt);
+                          q.Delete();
+                      }),
               "allowed");
 }
 

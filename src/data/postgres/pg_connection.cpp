@@ -18,26 +18,37 @@ namespace {
 // Type oids of the catalogue (pg_type.dat); stable across server versions.
 FieldType typeOfOid(Oid oid) {
     switch (oid) {
-    case 16: return FieldType::Boolean;
-    case 20:
-    case 23:
-    case 26: return FieldType::Integer;
-    case 21: return FieldType::SmallInt;
-    case 700:
-    case 701: return FieldType::Float;
-    case 1700:
-    case 790: return FieldType::Currency;
-    case 25:
-    case 1042:
-    case 1043:
-    case 19: return FieldType::Text;
-    case 1082: return FieldType::Date;
-    case 1083:
-    case 1266: return FieldType::Time;
-    case 1114:
-    case 1184: return FieldType::DateTime;
-    case 17: return FieldType::Blob;
-    default: return FieldType::Unknown;
+        case 16:
+            return FieldType::Boolean;
+        case 20:
+        case 23:
+        case 26:
+            return FieldType::Integer;
+        case 21:
+            return FieldType::SmallInt;
+        case 700:
+        case 701:
+            return FieldType::Float;
+        case 1700:
+        case 790:
+            return FieldType::Currency;
+        case 25:
+        case 1042:
+        case 1043:
+        case 19:
+            return FieldType::Text;
+        case 1082:
+            return FieldType::Date;
+        case 1083:
+        case 1266:
+            return FieldType::Time;
+        case 1114:
+        case 1184:
+            return FieldType::DateTime;
+        case 17:
+            return FieldType::Blob;
+        default:
+            return FieldType::Unknown;
     }
 }
 
@@ -83,26 +94,28 @@ PGresult* check(pg_conn* conn, PGresult* res) {
 Value parseValue(const char* text, int length, FieldType type) {
     std::string_view t(text, static_cast<std::size_t>(length));
     switch (type) {
-    case FieldType::Boolean: return Value{t == "t"};
-    case FieldType::SmallInt:
-    case FieldType::Integer: {
-        std::int64_t v = 0;
-        auto r = std::from_chars(t.data(), t.data() + t.size(), v);
-        if (r.ec == std::errc{} && r.ptr == t.data() + t.size()) return Value{v};
-        return Value{std::string(t)};
-    }
-    case FieldType::Float: {
-        double v = 0;
-        auto r = std::from_chars(t.data(), t.data() + t.size(), v);
-        if (r.ec == std::errc{} && r.ptr == t.data() + t.size()) return Value{v};
-        return Value{std::string(t)};
-    }
-    default: return Value{std::string(t)};
+        case FieldType::Boolean:
+            return Value{t == "t"};
+        case FieldType::SmallInt:
+        case FieldType::Integer: {
+            std::int64_t v = 0;
+            auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+            if (r.ec == std::errc{} && r.ptr == t.data() + t.size()) return Value{v};
+            return Value{std::string(t)};
+        }
+        case FieldType::Float: {
+            double v = 0;
+            auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+            if (r.ec == std::errc{} && r.ptr == t.data() + t.size()) return Value{v};
+            return Value{std::string(t)};
+        }
+        default:
+            return Value{std::string(t)};
     }
 }
 
 class Rows : public RowStream {
-public:
+  public:
     Rows(PGresult* res, std::vector<ColumnInfo> cols) : res_(res), cols_(std::move(cols)) {}
     ~Rows() override { PQclear(res_); }
     const std::vector<ColumnInfo>& columns() const override { return cols_; }
@@ -114,14 +127,15 @@ public:
             if (PQgetisnull(res_, at_, c)) {
                 row[i] = std::monostate{};
             } else {
-                row[i] = parseValue(PQgetvalue(res_, at_, c), PQgetlength(res_, at_, c), cols_[i].type);
+                row[i] =
+                    parseValue(PQgetvalue(res_, at_, c), PQgetlength(res_, at_, c), cols_[i].type);
             }
         }
         ++at_;
         return true;
     }
 
-private:
+  private:
     PGresult* res_;
     std::vector<ColumnInfo> cols_;
     int at_ = 0;
@@ -135,7 +149,7 @@ std::string textOf(const Value& v) {
 }  // namespace
 
 class PgStatement : public PreparedStatement {
-public:
+  public:
     PgStatement(PgConnection& owner, std::string name, int paramCount)
         : owner_(owner), name_(std::move(name)), paramCount_(paramCount) {}
     ~PgStatement() override { owner_.release(name_); }
@@ -164,11 +178,12 @@ public:
         return count;
     }
 
-private:
+  private:
     PGresult* run(const std::vector<Value>& params) {
         if (static_cast<int>(params.size()) != paramCount_) {
             throw DbError(ErrorKind::Other, "statement takes " + std::to_string(paramCount_) +
-                                                " values, " + std::to_string(params.size()) + " given");
+                                                " values, " + std::to_string(params.size()) +
+                                                " given");
         }
         std::vector<std::string> texts(params.size());
         std::vector<const char*> ptrs(params.size(), nullptr);
@@ -228,7 +243,8 @@ std::unique_ptr<PgConnection> PgConnection::connect(const PgParams& p) {
         throw DbError(kind, msg, kind == ErrorKind::AuthFailed ? "28000" : "08001");
     }
     // Notices (NOTICE, WARNING) are the server's chatter, not ours to print.
-    PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
+    PQsetNoticeProcessor(
+        conn, [](void*, const char*) {}, nullptr);
     return std::unique_ptr<PgConnection>(new PgConnection(conn, p.readOnly));
 }
 
@@ -239,7 +255,9 @@ void PgConnection::close() {
     conn_ = nullptr;  // libpq answers every later call as a broken connection
 }
 
-void PgConnection::run(const std::string& sql) { PQclear(check(conn_, PQexec(conn_, sql.c_str()))); }
+void PgConnection::run(const std::string& sql) {
+    PQclear(check(conn_, PQexec(conn_, sql.c_str())));
+}
 
 void PgConnection::release(const std::string& name) {
     // A statement can only be dropped outside a failed transaction; else later.
@@ -382,12 +400,14 @@ std::pair<std::string, std::string> splitHost(const std::string& entry) {
     if (!entry.empty() && entry.front() == '[') {
         const auto close = entry.find(']');
         if (close != std::string::npos) {
-            std::string port = close + 2 <= entry.size() && entry[close + 1] == ':' ? entry.substr(close + 2) : "";
+            std::string port =
+                close + 2 <= entry.size() && entry[close + 1] == ':' ? entry.substr(close + 2) : "";
             return {entry.substr(1, close - 1), port};
         }
     }
     const auto colon = entry.find(':');
-    if (colon == std::string::npos || entry.find(':', colon + 1) != std::string::npos) return {entry, ""};
+    if (colon == std::string::npos || entry.find(':', colon + 1) != std::string::npos)
+        return {entry, ""};
     return {entry.substr(0, colon), entry.substr(colon + 1)};
 }
 

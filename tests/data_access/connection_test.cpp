@@ -7,6 +7,7 @@
 #include <fstream>
 #include <thread>
 
+#include "../support/without_dac_override.h"
 #include "backends.h"
 #include "data/connection_components.h"
 #include "data/core.h"
@@ -127,6 +128,16 @@ TEST(SqliteFile, MissingReadOnlyAndNotADatabase) {
     EXPECT_TRUE(ro->readOnly());
     EXPECT_EQ(kindOf([&] { ro->execute("INSERT INTO t VALUES (1)"); }), ErrorKind::ReadOnly);
     ro.reset();
+
+    // A file the user may not write: opened, but every write refused.
+    std::filesystem::permissions(dir / "real.db", std::filesystem::perms::owner_read);
+    {
+        WithoutDacOverride asUser;
+        ASSERT_TRUE(asUser.active());
+        auto c = sqlite::SqliteConnection::open(dir / "real.db");
+        EXPECT_TRUE(c->readOnly());
+        EXPECT_EQ(kindOf([&] { c->execute("INSERT INTO t VALUES (1)"); }), ErrorKind::ReadOnly);
+    }
     std::filesystem::remove_all(dir);
 }
 

@@ -270,7 +270,7 @@ TEST_P(CoreTest, MasterWithTwoDetailsSavesMasterFirstAndAllOrNothing) {
     master.Insert();
     master.DataSet()->SetFieldValue("id", std::int64_t{1});
     master.PostRecord();
-    for (int line = 1; line <= 2; ++line) {
+    for (int line = 1; line <= 3; ++line) {
         d1.Insert();
         EXPECT_EQ(d1.DataSet()->FieldValue("mid"), Value{std::int64_t{1}});
         d1.DataSet()->SetFieldValue("line", std::int64_t{line});
@@ -302,7 +302,7 @@ TEST_P(CoreTest, MasterWithTwoDetailsSavesMasterFirstAndAllOrNothing) {
               (std::vector<std::string>{"BeforeSave d1", "AfterSave d1", "BeforeSave d2",
                                         "AfterSave d2", "BeforeSave master", "AfterSave master"}));
     EXPECT_EQ(count("m"), 1);
-    EXPECT_EQ(count("d1"), 2);
+    EXPECT_EQ(count("d1"), 3);
     EXPECT_EQ(count("d2"), 2);
     EXPECT_FALSE(master.UpdatesPending());
 
@@ -311,6 +311,9 @@ TEST_P(CoreTest, MasterWithTwoDetailsSavesMasterFirstAndAllOrNothing) {
     d1.Close();
     d1.Open();
     EXPECT_EQ(d1.DataSet()->RecordCount(), 1);
+    d1.Next();  // the next packet after the key (mid, line) = (1, 1)
+    EXPECT_EQ(d1.DataSet()->RecordCount(), 2);
+    EXPECT_EQ(d1.DataSet()->FieldValue("line"), Value{std::int64_t{2}});
     master.TransactDelete();
     EXPECT_EQ(count("d1"), 0);
     EXPECT_EQ(count("d2"), 0);

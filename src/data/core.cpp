@@ -233,12 +233,6 @@ void THCustomCore::Close() {
     setState(CoreState::Inactive);
 }
 
-void THCustomCore::DeleteAll() {
-    for (THCustomCore* d : std::vector(details_)) d->DeleteAll();
-    if (THrQuery* q = DataSet(); q && q->Active()) q->DeleteAll();
-    if (Active()) setState(CoreState::Browsing);
-}
-
 namespace {
 
 struct Counter {
@@ -250,7 +244,7 @@ struct Counter {
 }  // namespace
 
 void THCustomCore::Save() {
-    Counter saving(saving_);
+    Counter saving(saving_);  // the details' changes wait for this core's apply
     for (THCustomCore* d : std::vector(details_)) d->Save();
     if (!Active()) return;
     if (OnBeforeSave) OnBeforeSave(*this);
@@ -261,14 +255,29 @@ void THCustomCore::Save() {
     UpdatesDone();
 }
 
+// The details' deletes wait for this core's apply (the saving count), which runs them first.
 void THCustomCore::Delete() {
+    Counter deleting(saving_);
     for (THCustomCore* d : std::vector(details_)) d->DeleteAll();
+    if (!Active()) return;
     if (OnBeforeDelete) OnBeforeDelete(*this);
-    if (Active()) DataSet()->Delete();
+    DataSet()->Delete();
     ApplyUpdates();
     if (OnAfterDelete) OnAfterDelete(*this);
     UpdatesDone();
-    if (Active()) setState(CoreState::Browsing);
+    setState(CoreState::Browsing);
+}
+
+void THCustomCore::DeleteAll() {
+    Counter deleting(saving_);
+    for (THCustomCore* d : std::vector(details_)) d->DeleteAll();
+    if (!Active()) return;
+    if (OnBeforeDelete) OnBeforeDelete(*this);
+    DataSet()->DeleteAll();
+    ApplyUpdates();
+    if (OnAfterDelete) OnAfterDelete(*this);
+    UpdatesDone();
+    setState(CoreState::Browsing);
 }
 
 void THCustomCore::Cancel() {

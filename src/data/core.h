@@ -154,8 +154,8 @@ class THCustomCore : public components::INavCore, private components::INavDataOb
     void RemoveObserver(components::INavCoreObserver* observer) override;
 
   protected:
-    // True while this core or a master of it is inside Save: a detail's changes then go with
-    // the master's apply, in dependency order.
+    // True while a master of this core is inside Save, Delete or DeleteAll: this core's changes
+    // then go with the master's apply, in dependency order.
     bool SavingWithMaster() const;
     void setState(CoreState s) { state_ = s; }
     void dataSourceChanged();

@@ -243,8 +243,9 @@ void THrQuery::runPacket(bool first) {
     std::vector<Value> row;
     std::int64_t got = 0;
     while (rows->next(row)) {
-        rows_.push_back(Row{row, row, RowStatus::Unchanged});
         ++got;
+        if (OnFilterRecord && !OnFilterRecord(*this, row)) continue;
+        rows_.push_back(Row{row, row, RowStatus::Unchanged});
     }
     fetched_ += got;
     if (packetRecords_ <= 0 || got < packetRecords_) more_ = false;
@@ -398,10 +399,12 @@ void THrQuery::Last() {
 void THrQuery::setState(TDataSetState s) {
     if (s == state_) return;
     state_ = s;
+    if (OnStateChange) OnStateChange(*this);
     for (auto* o : std::vector(observers_)) o->EditingStateChanged();
 }
 
 void THrQuery::notifyData() {
+    if (OnDataChange) OnDataChange(*this);
     for (auto* o : std::vector(observers_)) o->DataSetChanged();
 }
 
@@ -453,6 +456,15 @@ void THrQuery::Insert() {
 }
 
 void THrQuery::Edit() {
+    try {
+        doEdit();
+    } catch (const std::exception& e) {
+        if (OnEditError) OnEditError(*this, e);
+        throw;
+    }
+}
+
+void THrQuery::doEdit() {
     requireBrowse("edit");
     if (state_ == TDataSetState::Edit || state_ == TDataSetState::Insert) return;
     if (cur_ < 0) {
@@ -468,6 +480,15 @@ void THrQuery::Edit() {
 }
 
 void THrQuery::Post() {
+    try {
+        doPost();
+    } catch (const std::exception& e) {
+        if (OnPostError) OnPostError(*this, e);
+        throw;
+    }
+}
+
+void THrQuery::doPost() {
     if (state_ != TDataSetState::Edit && state_ != TDataSetState::Insert) return;
     checkRights(TDataSetState::Browse);
     for (Value& v : buffer_) {
@@ -509,6 +530,15 @@ void THrQuery::Cancel() {
 }
 
 void THrQuery::Delete() {
+    try {
+        doDelete();
+    } catch (const std::exception& e) {
+        if (OnDeleteError) OnDeleteError(*this, e);
+        throw;
+    }
+}
+
+void THrQuery::doDelete() {
     requireBrowse("delete from");
     if (state_ == TDataSetState::Insert) {
         Cancel();

@@ -155,6 +155,12 @@ class THrQuery : public components::INavDataSource {
         AfterEdit, BeforePost, AfterPost, BeforeCancel, AfterCancel, BeforeDelete, AfterDelete,
         BeforeScroll, AfterScroll, OnNewRecord;
     Event OnApplyAllBefore, OnApplyAllAfter, OnCancelAllBefore, OnCancelAllAfter;
+    Event OnStateChange, OnDataChange;
+    // A refused edit, post or delete, before the error goes on to the caller.
+    std::function<void(THrQuery&, const std::exception&error)> OnEditError, OnPostError,
+        OnDeleteError;
+    // Rows as they are fetched: false leaves the row out.
+    std::function<bool(const THrQuery&, const std::vector<Value>& row)> OnFilterRecord;
 
     // --- the navigator's view
     bool CanModify() const override { return active_ && !readOnly(); }
@@ -189,6 +195,9 @@ class THrQuery : public components::INavDataSource {
     void moveTo(int row);
     void notifyData();
     void requireBrowse(const char* what) const;
+    void doEdit();
+    void doPost();
+    void doDelete();
     int applyWrites(int maxErrors, const ReconcileHandler& onError);
     int applyDeletes(int maxErrors, const ReconcileHandler& onError);
     void dropAppliedAfterUnknownCommit();

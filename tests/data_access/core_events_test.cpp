@@ -154,4 +154,42 @@ TEST_F(CoreEvents, LinksHearOfQueriesRolesAndRemainsAndGiveTheirConditions) {
     EXPECT_TRUE(core.Details().empty());
 }
 
+TEST_F(CoreEvents, DataSetEventsFilterAndErrors) {
+    THrQuery& q = *core.DataSet();
+    std::vector<std::string> heard;
+    q.OnStateChange = [&](THrQuery& d) {
+        heard.push_back("state " + std::to_string(int(d.State())));
+    };
+    q.OnFilterRecord = [](const THrQuery&, const std::vector<Value>& row) {
+        return row[1] != Value{std::string("b")};
+    };
+    q.OnPostError = [&](THrQuery&, const std::exception& e) {
+        heard.push_back(std::string("post error ") + e.what());
+    };
+    q.SetParam("K", std::int64_t{2});
+    core.Open();
+    EXPECT_EQ(q.RecordCount(), 1);  // "b" left out
+    EXPECT_EQ(q.FieldValue("name"), Value{std::string("c")});
+    core.Edit();
+    core.SetRoleRights(zuli::components::kRightAdd);
+    EXPECT_THROW(core.PostRecord(), EUserRole);
+    core.SetRoleRights(std::nullopt);
+    core.Cancel();
+    EXPECT_EQ(heard, (std::vector<std::string>{"state 1", "state 2",
+                                               "post error 你沒有修改資料集權限，請洽系統管理員！",
+                                               "state 1"}));
+
+    // DeleteAll: the events of a delete around it, and every row of the set gone.
+    events.clear();
+    q.OnFilterRecord = nullptr;
+    core.Close();
+    core.Open();
+    core.DeleteAll();
+    EXPECT_EQ(events, (std::vector<std::string>{"BeforeDelete", "AfterDelete"}));
+    auto rows = db->query("SELECT COUNT(*) FROM t");
+    std::vector<Value> row;
+    rows->next(row);
+    EXPECT_EQ(row[0], Value{std::int64_t{1}});
+}
+
 }  // namespace

@@ -15,7 +15,15 @@ Condition FieldCondition(const TField* field, const TSQLScript& script, std::str
     if (script.Operation == TSQLOperation::soIgnore) return {};
     const Join join = script.Operation == TSQLOperation::soOR ? Join::Or : Join::And;
     const std::string column = field->originName.empty() ? field->name : field->originName;
-    if (isTextType(field->type)) return compare(join, column, script.Command, std::string(text));
+    if (isTextType(field->type)) {
+        // A date or time column is matched by its text (PostgreSQL has no LIKE on dates).
+        const bool dated = field->type == FieldType::Date || field->type == FieldType::Time ||
+                           field->type == FieldType::DateTime;
+        const std::string matched = dated && script.Command == TSQLComm::scLIKE
+                                        ? "CAST(" + column + " AS VARCHAR)"
+                                        : column;
+        return compare(join, matched, script.Command, std::string(text));
+    }
     if (isNumberType(field->type)) {
         const auto v = fromText(field->type, text);
         if (!v) throw std::invalid_argument("'" + std::string(text) + "' is not a number");

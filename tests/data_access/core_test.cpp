@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "backends.h"
@@ -144,6 +145,22 @@ TEST_P(CoreTest, QueryByFormKeepsTheFixedConditionAndOrderAndGroupsTheOrs) {
     core.Last();
     EXPECT_EQ(core.DataSet()->RecordCount(), 8);
     EXPECT_EQ(std::get<std::int64_t>(core.DataSet()->FieldValue("id")), 1);
+}
+
+TEST_P(CoreTest, DatesAreMatchedByTheirText) {
+    db->execute("CREATE TABLE dt (id INTEGER PRIMARY KEY, day DATE)");
+    db->execute("INSERT INTO dt VALUES (1, '2024-02-01'), (2, '2024-03-01'), (3, '2023-02-01')");
+    THrCore core("core");
+    setUp(core, *db, "SELECT id, day FROM dt ORDER BY id");
+    const TField day{"day", "day", "", FieldType::Date};
+    for (auto [comm, textValue, expected] :
+         {std::tuple{TSQLComm::scLIKE, "2024-0", 2}, std::tuple{TSQLComm::scEqual, "2024-03-01", 1},
+          std::tuple{TSQLComm::scBigEqual, "2024-02-01", 2}}) {
+        core.SetQuery(
+            TNavQuery{{FieldCondition(&day, {TSQLOperation::soAND, comm}, textValue)}, {}});
+        core.Open();
+        EXPECT_EQ(core.DataSet()->RecordCount(), expected) << textValue;
+    }
 }
 
 TEST_P(CoreTest, PacketsArriveAsTheCursorPassesTheLastLoadedRow) {

@@ -201,25 +201,52 @@ int THrQuery::applyDeletes(int, const ReconcileHandler& onError) {
     return 0;
 }
 
-int THrQuery::ApplyAll(int maxErrors, const ReconcileHandler& onError) {
-    if (OnApplyAllBefore) OnApplyAllBefore(*this);
+// Deletes from the details up, then inserts and updates from the master down: foreign keys
+// hold at every statement, and a key deleted and entered again is free when it is inserted.
+int THrQuery::applyDeletesTree(int maxErrors, const ReconcileHandler& onError) {
+    for (THrQuery* d : details_) {
+        if (const int failed = d->applyDeletesTree(maxErrors, onError)) return failed;
+    }
     if (commitUnknown_) dropAppliedAfterUnknownCommit();
-    // A detail's deletes go before its master's, its inserts after: foreign keys hold at
-    // every statement. The first refusal ends the apply (the server aborts the rest anyway).
+    return applyDeletes(maxErrors, onError);
+}
+
+int THrQuery::applyWritesTree(int maxErrors, const ReconcileHandler& onError) {
+    if (const int failed = applyWrites(maxErrors, onError)) return failed;
+    for (THrQuery* d : details_) {
+        if (const int failed = d->applyWritesTree(maxErrors, onError)) return failed;
+    }
+    return 0;
+}
+
+void THrQuery::clearApplyStatements() {
+    applyStatements_.clear();
+    for (THrQuery* d : details_) d->clearApplyStatements();
+}
+
+int THrQuery::ApplyAll(int maxErrors, const ReconcileHandler& onError) {
+    // The events in the order of nested applies: each query's Before, its details', then the
+    // Afters from the details up. The first refusal ends the apply (the server aborts the rest
+    // of the transaction anyway).
+    std::vector<THrQuery*> tree{this};
+    for (std::size_t i = 0; i < tree.size(); ++i) {
+        tree.insert(tree.end(), tree[i]->details_.begin(), tree[i]->details_.end());
+    }
+    for (THrQuery* q : tree) {
+        if (q->OnApplyAllBefore) q->OnApplyAllBefore(*q);
+    }
     int failed = 0;
     try {
-        failed = applyWrites(maxErrors, onError);
-        for (THrQuery* d : details_) {
-            if (failed) break;
-            failed += d->ApplyAll(maxErrors, onError);
-        }
-        if (!failed) failed = applyDeletes(maxErrors, onError);
+        failed = applyDeletesTree(maxErrors, onError);
+        if (!failed) failed = applyWritesTree(maxErrors, onError);
     } catch (...) {
-        applyStatements_.clear();
+        clearApplyStatements();
         throw;
     }
-    applyStatements_.clear();
-    if (OnApplyAllAfter) OnApplyAllAfter(*this);
+    clearApplyStatements();
+    for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
+        if ((*it)->OnApplyAllAfter) (*it)->OnApplyAllAfter(**it);
+    }
     return failed;
 }
 

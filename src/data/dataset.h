@@ -136,10 +136,10 @@ class THrQuery : public components::INavDataSource {
     // --- change log
     int ChangeCount() const;
     bool UpdatesPending() const;  // change log not empty, or editing or inserting
-    // Applies the change log of the tree of queries, master first: this query's inserts and
-    // updates, every detail's changes, then this query's deletes. The caller holds the
-    // transaction. Stops at the first refused record (reported to the handler); returns the
-    // count of refused records. The log stays until MergeChangeLog.
+    // Applies the change log of the tree of queries: the deletes from the details up, then
+    // the inserts and updates from this query down. The caller holds the transaction. Stops
+    // at the first refused record (reported to the handler); returns the count of refused
+    // records. The log stays until MergeChangeLog.
     int ApplyAll(int maxErrors, const ReconcileHandler& onError);
     // After a commit: the log of the whole tree becomes the rows' new original values.
     void MergeChangeLog();
@@ -199,6 +199,9 @@ class THrQuery : public components::INavDataSource {
     void doPost();
     void doDelete();
     int applyWrites(int maxErrors, const ReconcileHandler& onError);
+    int applyDeletesTree(int maxErrors, const ReconcileHandler& onError);
+    int applyWritesTree(int maxErrors, const ReconcileHandler& onError);
+    void clearApplyStatements();
     int applyDeletes(int maxErrors, const ReconcileHandler& onError);
     void dropAppliedAfterUnknownCommit();
     bool rowExists(const std::vector<Value>& values);

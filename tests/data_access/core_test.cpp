@@ -220,6 +220,19 @@ TEST_P(CoreTest, SaveAppliesTheChangeLogAndNothingElse) {
     EXPECT_EQ(count("m", "id = 2"), 0);
     EXPECT_EQ(count("m", "id = 10 AND name IS NULL"), 1);
     EXPECT_EQ(count("m"), 3);
+
+    // A key deleted and entered again in one save: the delete goes first.
+    core.First();
+    while (!core.DataSet()->Eof() && core.DataSet()->FieldValue("id") != Value{std::int64_t{10}})
+        core.Next();
+    ASSERT_EQ(core.DataSet()->FieldValue("id"), Value{std::int64_t{10}});
+    core.DataSet()->Delete();
+    core.Insert();
+    core.DataSet()->SetFieldValue("id", std::int64_t{10});
+    core.DataSet()->SetFieldValue("name", std::string("again"));
+    core.PostRecord();
+    core.TransactSave();
+    EXPECT_EQ(count("m", "id = 10 AND name = 'again'"), 1);
 }
 
 TEST_P(CoreTest, DuplicateKeysAreRefusedWithTheirMessageAndNothingIsApplied) {

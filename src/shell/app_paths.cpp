@@ -16,8 +16,4 @@ std::filesystem::path ExecutablePath() {
     return QCoreApplication::applicationFilePath().toStdString();
 }
 
-application::Scheme ProgramScheme() {
-    return application::schemeFromExecutable(ExecutablePath().string());
-}
-
 }  // namespace zuli::shell

@@ -1,11 +1,8 @@
 #pragma once
 // Where the program finds its files: the settings folder that stands in for the Windows
-// directory (applicant memory, server list), the executable itself and the scheme its name
-// selects.
+// directory (applicant memory, server list), and the executable itself.
 
 #include <filesystem>
-
-#include "application/scheme.h"
 
 namespace zuli::shell {
 
@@ -14,8 +11,5 @@ std::filesystem::path SettingsDirectory();
 
 // The running executable's full path.
 std::filesystem::path ExecutablePath();
-
-// The scheme the running executable's file name selects.
-application::Scheme ProgramScheme();
 
 }  // namespace zuli::shell

@@ -20,9 +20,6 @@ namespace zuli::application {
 
 namespace {
 
-constexpr std::array<std::string_view, kListButtonCount> kButtonNames = {
-    "新增", "修改", "刪除", "首筆", "上筆", "下筆", "末筆", "刪除全部"};
-
 constexpr Page kWalkedPages[] = {Page::TabSheet14, Page::TabSheet6, Page::TabSheet12,
                                  Page::TabSheet13};
 
@@ -128,7 +125,7 @@ void addListButtonKeys(FormView& view) {
             QObject::connect(shortcut, &QShortcut::activated, button, [button] {
                 if (button->isVisible()) button->click();
             });
-            button->setToolTip(qstr(kButtonNames[static_cast<std::size_t>(k.button)]) +
+            button->setToolTip(qstr(kListButtonCaptions[static_cast<std::size_t>(k.button)]) +
                                QStringLiteral(" (") + key.toString(QKeySequence::NativeText) +
                                QLatin1Char(')'));
         }

@@ -122,7 +122,7 @@ public:
     Flow HCodeBox2Change();
     Flow HCodeBox_OrgcountryChange();
     void check_verorgnotTW();
-    bool checkOrgCountry();  // true when refused, after the error box
+    [[nodiscard]] bool checkOrgCountry();  // true when refused, after the error box
     bool orgCountryRefused() const;  // the same rule without the box
     Flow HCodeBox3Change();
     void HCodeBox4Change();
@@ -148,7 +148,7 @@ public:
     Flow GridMoveLast(ListId id);
     // True when no row from 1 to the entry row holds the value in the column; one plain box
     // per equal row otherwise.
-    bool checkDupData(ListId id, std::string_view value, std::size_t column, std::string_view label);
+    [[nodiscard]] bool checkDupData(ListId id, std::string_view value, std::size_t column, std::string_view label);
     // Selects the item with the trimmed code (none when missing) and runs the change handling.
     Flow selComboBox(Control codeBox, std::string_view code);
     // A click on a cell of a list grid: the row becomes current; for every grid but AdvSG2_1

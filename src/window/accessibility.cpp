@@ -94,7 +94,7 @@ class GridKeys : public QObject {
         if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
         const QModelIndex at = grid_.currentIndex();
         if (!at.isValid()) return false;
-        view_.run([&] {
+        (void)view_.run([&] {
             return view_.state().AdvSG1ClickCell(id_, static_cast<std::size_t>(at.column()),
                                                  DetailGridModel::gridRow(at.row()));
         });

@@ -130,7 +130,7 @@ Expected error(const char* m, Page p, Control c) { return {m, BoxKind::Error, p,
 Expected rowProblem(const char* m) { return {m, BoxKind::Info, std::nullopt, std::nullopt}; }
 
 auto set(Control c, const char* v) {
-    return [c, v](FormState& s) { s.setText(c, v); };
+    return [c, v](FormState& s) { (void)s.setText(c, v); };
 }
 auto clearList(ListId id) {
     return [id](FormState& s) { s.list(id).clear(); };

@@ -36,12 +36,14 @@ constexpr std::string_view kUsage =
     "       qmrtool dump FILE [--scheme QMR1121|QMR1122]\n"
     "       qmrtool convert IN OUT [--scheme QMR1121|QMR1122]\n"
     QMRTOOL_PRINT_USAGE
+    "       qmrtool --help | --version\n"
     "\n"
     "check    reads FILE as the window opens it and runs the completeness check of a save:\n"
     "         exit 0 passed, 1 failed (the failure on standard output; with --all every\n"
     "         failure, one per line), 2 not readable.\n"
     "dump     prints the application as JSON.\n"
-    "convert  turns a .json dump into an application file, or an application file into .json.\n"
+    "convert  turns a .json dump into an application file, or an application file into .json;\n"
+    "         OUT \"-\" (or /dev/stdout) writes to standard output.\n"
     QMRTOOL_PRINT_HELP
     "The scheme is --scheme, else the file's extension (.WLD: QMR1122, otherwise QMR1121).\n";
 
@@ -94,12 +96,20 @@ int dump(const Options& o, std::ostream& out, std::ostream& err) {
     return 0;
 }
 
-int toJson(const Options& o, std::ostream& err) {
+// "-", or a name that leads to our standard output (/dev/stdout): written as a stream, never
+// read first and never replaced.
+bool toStandardOutput(const std::string& outFile) { return outFile == "-" || files::isStandardOutput(outFile); }
+
+int toJson(const Options& o, std::ostream& out, std::ostream& err) {
     const std::string &in = o.files[0], &outFile = o.files[1];
     ToolUi ui;
     FormState state(schemeOf(o.scheme, in), ui);
     if (!loadApplication(state, ui, in, err)) return 2;
     const std::string text = applicationJson(files::storedApplication(state.record(), files::pagesInUse(state)), state.scheme());
+    if (toStandardOutput(outFile)) {
+        out << text;
+        return out.flush() ? 0 : 2;
+    }
     try {
         files::replaceFile(outFile, text);
     } catch (const files::FileError& e) {
@@ -125,7 +135,7 @@ void noteChangedValues(const JsonDocument& parsed, const files::StoredApplicatio
     }
 }
 
-int fromJson(const Options& o, std::ostream& err) {
+int fromJson(const Options& o, std::ostream& out, std::ostream& err) {
     const std::string &in = o.files[0], &outFile = o.files[1];
     const Scheme scheme = schemeOf(o.scheme, outFile);
     std::optional<std::string> bytes;
@@ -167,6 +177,11 @@ int fromJson(const Options& o, std::ostream& err) {
         return 2;
     }
     try {
+        if (toStandardOutput(outFile)) {
+            const std::string bytes = files::applicationFileBytes(app);
+            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+            return out.flush() ? 0 : 2;
+        }
         files::writeApplicationFile(outFile, app);
     } catch (const std::exception& e) {
         err << e.what() << "\n";
@@ -175,10 +190,12 @@ int fromJson(const Options& o, std::ostream& err) {
     return 0;
 }
 
-int convert(const Options& o, std::ostream&, std::ostream& err) {
-    const bool inJson = hasExtension(o.files[0], ".JSON"), outJson = hasExtension(o.files[1], ".JSON");
+int convert(const Options& o, std::ostream& out, std::ostream& err) {
+    const bool inJson = hasExtension(o.files[0], ".JSON");
+    // Standard output takes the other form of the input.
+    const bool outJson = toStandardOutput(o.files[1]) ? !inJson : hasExtension(o.files[1], ".JSON");
     if (inJson == outJson) return usage(err, "convert needs exactly one .json file");
-    return inJson ? fromJson(o, err) : toJson(o, err);
+    return inJson ? fromJson(o, out, err) : toJson(o, out, err);
 }
 
 // print has its own argument parser (it takes -o and --job) and is dispatched before this table.
@@ -193,6 +210,10 @@ constexpr Command kCommands[] = {
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h" || args[0] == "help")) {
         out << kUsage;
+        return 0;
+    }
+    if (args.size() == 1 && args[0] == "--version") {
+        out << "qmrtool " << ZULI_VERSION << "\n";
         return 0;
     }
     if (args.empty()) return usage(err, "");

@@ -2,7 +2,9 @@
 
 #include "components/text.h"
 #include "files/application_file_reader.h"
+#include "files/file_encoding.h"
 #include "files/file_messages.h"
+#include "files/platform_file.h"
 
 namespace zuli::cli {
 
@@ -58,6 +60,21 @@ const calendar::Clock& ToolClock::get() const {
 }
 
 bool loadApplication(application::FormState& state, ToolUi& ui, const std::string& file, std::ostream& err) {
+    // What the window would take for a file without a version gets a message of its own here.
+    try {
+        const auto bytes = files::readWholeFile(file);
+        if (!bytes) {
+            err << "qmrtool: cannot read " << file << ": No such file or directory\n";
+            return false;
+        }
+        if (const auto foreign = files::foreignText(*bytes)) {
+            err << "qmrtool: " << file << ": " << files::foreignTextReason(*foreign) << "\n";
+            return false;
+        }
+    } catch (const files::FileError& e) {
+        err << "qmrtool: cannot read " << file << ": " << e.what() << "\n";
+        return false;
+    }
     const files::ReadOutcome r = files::ReadFromFile(state, file);
     if (r.result == files::ReadResult::VersionMismatch) ui.boxes.clear();  // its box is the outcome
     ui.flushTo(err);

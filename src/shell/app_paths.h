@@ -1,15 +1,17 @@
 #pragma once
-// Where the program finds its files: the settings folder that stands in for the Windows
-// directory (applicant memory, server list), and the executable itself.
+// Where the program finds itself: the executable and the scheme its name selects. The settings
+// folder is files::settingsDirectory().
 
 #include <filesystem>
 
-namespace zuli::shell {
+#include "application/scheme.h"
 
-// ZULI_WINDIR when set, else the per-user configuration folder of the program.
-std::filesystem::path SettingsDirectory();
+namespace zuli::shell {
 
 // The running executable's full path.
 std::filesystem::path ExecutablePath();
+
+// The scheme the running executable's file name selects.
+application::Scheme ProgramScheme();
 
 }  // namespace zuli::shell

@@ -179,7 +179,7 @@ TEST_F(PrintCommandTest, FailedCheckWritesNothing) {
 TEST_F(PrintCommandTest, UnreadableFilesAndUnwritableOutput) {
     const Result missing = qmrtool({"print", path("missing.QMR"), "-o", path("x.pdf")});
     EXPECT_EQ(missing.code, 2);
-    EXPECT_NE(missing.err.find("無法讀取!資料版本不符."), std::string::npos);
+    EXPECT_NE(missing.err.find("No such file or directory"), std::string::npos) << missing.err;
     const Result bad =
         qmrtool({"print", fixture("files", "bad_validity.QMR"), "-o", path("x.pdf")});
     EXPECT_EQ(bad.code, 2);

@@ -613,10 +613,11 @@ Condition THrQuery::originalWhere(const std::vector<Value>& original) const {
 namespace {
 
 // A statement of the log: a refused one is reported and counted.
-bool applyOne(Connection& c, UpdateKind kind, const std::string& sql, const std::vector<Value>& values,
+template <class Run>
+bool applyOne(Run&& run, UpdateKind kind, const std::string& sql, const std::vector<Value>& values,
               bool mustMatch, const ReconcileHandler& onError) {
     try {
-        const std::int64_t n = c.execute(sql, values);
+        const std::int64_t n = run(sql, values);
         if (mustMatch && n == 0) {
             throw DbError(ErrorKind::Conflict, "the row was changed or deleted by another user", "1");
         }
@@ -630,26 +631,49 @@ bool applyOne(Connection& c, UpdateKind kind, const std::string& sql, const std:
 
 }  // namespace
 
+std::int64_t THrQuery::run(const std::string& sql, const std::vector<Value>& values) {
+    auto& st = applyStatements_[sql];
+    if (!st) st = conn().prepare(sql);
+    return st->execute(values);
+}
+
 int THrQuery::applyWrites(int, const ReconcileHandler& onError) {
     const std::string table = UpdateTable();
-    Connection& c = conn();
+    auto c = [this](const std::string& sql, const std::vector<Value>& v) { return run(sql, v); };
     const auto cols = updatableFields();
+    std::map<std::string, std::pair<std::string, PreparedStatement*>> insertSql;
+    std::string nullMask;
+    std::vector<Value> values;
     for (const Row& row : rows_) {
         if (row.status == RowStatus::Inserted) {
-            std::string names, marks;
-            std::vector<Value> values;
-            for (std::size_t i : cols) {
-                if (isNull(row.values[i])) continue;
-                names += (names.empty() ? "" : ",") + column(i);
-                marks += marks.empty() ? "?" : ",?";
-                values.push_back(row.values[i]);
+            // Null columns are left to their defaults: one statement per pattern of nulls.
+            values.clear();
+            std::string& mask = nullMask;
+            mask.assign(cols.size(), '0');
+            for (std::size_t k = 0; k < cols.size(); ++k) {
+                if (isNull(row.values[cols[k]])) continue;
+                mask[k] = '1';
+                values.push_back(row.values[cols[k]]);
             }
-            const std::string sql = names.empty() ? "INSERT INTO " + table + " DEFAULT VALUES"
-                                                  : "INSERT INTO " + table + " (" + names + ") VALUES (" + marks + ")";
-            if (!applyOne(c, UpdateKind::Insert, sql, values, false, onError)) return 1;
+            auto& [sql, st] = insertSql[mask];
+            if (!st) {
+                std::string names, marks;
+                for (std::size_t k = 0; k < cols.size(); ++k) {
+                    if (mask[k] == '0') continue;
+                    names += (names.empty() ? "" : ",") + column(cols[k]);
+                    marks += marks.empty() ? "?" : ",?";
+                }
+                sql = names.empty() ? "INSERT INTO " + table + " DEFAULT VALUES"
+                                    : "INSERT INTO " + table + " (" + names + ") VALUES (" + marks + ")";
+                auto& owned = applyStatements_[sql];
+                if (!owned) owned = conn().prepare(sql);
+                st = owned.get();
+            }
+            auto insert = [st = st](const std::string&, const std::vector<Value>& v) { return st->execute(v); };
+            if (!applyOne(insert, UpdateKind::Insert, sql, values, false, onError)) return 1;
         } else if (row.status == RowStatus::Modified) {
             std::string set;
-            std::vector<Value> values;
+            values.clear();
             for (std::size_t i : cols) {
                 if (sameValue(row.values[i], row.original[i]) && row.values[i].index() == row.original[i].index()) continue;
                 set += (set.empty() ? "" : ", ") + column(i) + " = ?";
@@ -670,7 +694,7 @@ int THrQuery::applyWrites(int, const ReconcileHandler& onError) {
 int THrQuery::applyDeletes(int, const ReconcileHandler& onError) {
     if (deleted_.empty() && setDeletes_.empty()) return 0;
     const std::string table = UpdateTable();
-    Connection& c = conn();
+    auto c = [this](const std::string& sql, const std::vector<Value>& v) { return run(sql, v); };
     for (const SetDelete& d : setDeletes_) {
         if (!applyOne(c, UpdateKind::Delete, "DELETE FROM " + table + " WHERE " + d.where.text, d.where.values,
                       false, onError)) {
@@ -692,12 +716,19 @@ int THrQuery::ApplyAll(int maxErrors, const ReconcileHandler& onError) {
     if (commitUnknown_) dropAppliedAfterUnknownCommit();
     // A detail's deletes go before its master's, its inserts after: foreign keys hold at
     // every statement. The first refusal ends the apply (the server aborts the rest anyway).
-    int failed = applyWrites(maxErrors, onError);
-    for (THrQuery* d : details_) {
-        if (failed) break;
-        failed += d->ApplyAll(maxErrors, onError);
+    int failed = 0;
+    try {
+        failed = applyWrites(maxErrors, onError);
+        for (THrQuery* d : details_) {
+            if (failed) break;
+            failed += d->ApplyAll(maxErrors, onError);
+        }
+        if (!failed) failed = applyDeletes(maxErrors, onError);
+    } catch (...) {
+        applyStatements_.clear();
+        throw;
     }
-    if (!failed) failed = applyDeletes(maxErrors, onError);
+    applyStatements_.clear();
     if (OnApplyAllAfter) OnApplyAllAfter(*this);
     return failed;
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -232,6 +233,9 @@ private:
     bool keyset_ = false;
 
     std::vector<components::INavDataObserver*> observers_;
+    // Statements of one apply, prepared once for every row that takes them.
+    std::map<std::string, std::unique_ptr<PreparedStatement>> applyStatements_;
+    std::int64_t run(const std::string& sql, const std::vector<Value>& values);
 };
 
 }  // namespace zuli::data

@@ -50,8 +50,11 @@ TEST(Narrow, KeepsTheFixedConditionAndTheOrderBy) {
     const Statement s = narrow(splitSql("SELECT * FROM T WHERE A=1 ORDER BY B"),
                                combine({compare(Join::And, "C", TSQLComm::scLIKE, std::string("5%_\\"))}),
                                {"AND D=1"});
-    EXPECT_EQ(s.sql, "SELECT * FROM T WHERE (A=1) AND ((C LIKE ? ESCAPE '\\') AND D=1) ORDER BY B");
+    EXPECT_EQ(s.sql, "SELECT * FROM T WHERE (A=1) AND (((C LIKE ? ESCAPE '\\')) AND D=1) ORDER BY B");
     EXPECT_EQ(s.values, std::vector<Value>{std::string("5\\%\\_\\\\%")});
     EXPECT_EQ(narrow(splitSql("SELECT * FROM T"), {}, {"AND B=1"}).sql,
               "SELECT * FROM T WHERE 1=1 AND B=1");
+    // A developer line with OR stays inside the group: the SQL's own condition still holds.
+    EXPECT_EQ(narrow(splitSql("SELECT * FROM T WHERE A=1"), {}, {"OR B=2"}).sql,
+              "SELECT * FROM T WHERE (A=1) AND (1=1 OR B=2)");
 }

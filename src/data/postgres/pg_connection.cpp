@@ -207,6 +207,8 @@ std::unique_ptr<PgConnection> PgConnection::connect(const PgParams& p) {
         values.push_back(v.c_str());
     };
     const std::string readOnly = p.readOnly ? "-c default_transaction_read_only=on" : "";
+    // Every value outlives the call: add() keeps pointers into the strings.
+    const std::string encoding = "UTF8";
     add("host", p.host);
     add("port", p.port);
     add("dbname", p.dbname);
@@ -215,7 +217,7 @@ std::unique_ptr<PgConnection> PgConnection::connect(const PgParams& p) {
     add("connect_timeout", timeout);
     add("application_name", p.applicationName);
     add("options", readOnly);
-    add("client_encoding", "UTF8");
+    add("client_encoding", encoding);
     keys.push_back(nullptr);
     values.push_back(nullptr);
     pg_conn* conn = PQconnectdbParams(keys.data(), values.data(), 0);

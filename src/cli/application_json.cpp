@@ -1,5 +1,6 @@
 #include "cli/application_json.h"
 
+#include <ostream>
 #include <string_view>
 
 namespace zuli::cli {
@@ -12,10 +13,34 @@ using json::Value;
 
 constexpr std::string_view kSchemeMember = "scheme";
 
-void appendMember(std::string& out, std::string_view indent, std::string_view name, std::string_view value, bool last) {
-    out.append(indent).append(json::quote(name)).append(": ").append(json::quote(value));
-    out.append(last ? "\n" : ",\n");
-}
+// The JSON text in blocks: to a stream when given (a dump of any size then stays small in
+// memory), else kept whole.
+class JsonOut {
+  public:
+    explicit JsonOut(std::ostream* stream) : stream_(stream) {
+        if (stream_) text_.reserve(2 * kBlock);
+    }
+    std::string& text() { return text_; }
+    // After a whole member: the block goes out once it is big enough.
+    void member(std::string_view indent, std::string_view name, std::string_view value, bool last) {
+        text_.append(indent);
+        json::appendQuoted(text_, name);
+        text_.append(": ");
+        json::appendQuoted(text_, value);
+        text_.append(last ? "\n" : ",\n");
+        if (stream_ && text_.size() >= kBlock) flush();
+    }
+    void flush() {
+        if (!stream_) return;
+        stream_->write(text_.data(), static_cast<std::streamsize>(text_.size()));
+        text_.clear();
+    }
+
+  private:
+    static constexpr std::size_t kBlock = 64 * 1024;
+    std::ostream* stream_;
+    std::string text_;
+};
 
 std::string where(const Value& v) { return " (line " + std::to_string(v.line) + ")"; }
 
@@ -39,21 +64,22 @@ void write(files::IniProfile& doc, std::string_view section, const std::string& 
     }
 }
 
-}  // namespace
-
-std::string applicationJson(const files::StoredApplication& app, Scheme scheme) {
-    std::string out = "{\n";
+void writeJson(JsonOut& json, const files::StoredApplication& app, Scheme scheme) {
+    std::string& out = json.text();
+    out.append("{\n");
     const bool anySection = !app.sections.empty();
-    appendMember(out, "  ", kSchemeMember, application::ProgID(scheme), !app.toOrg && !anySection);
-    if (app.toOrg) appendMember(out, "  ", files::kToOrgKey, *app.toOrg, !anySection);
+    json.member("  ", kSchemeMember, application::ProgID(scheme), !app.toOrg && !anySection);
+    if (app.toOrg) json.member("  ", files::kToOrgKey, *app.toOrg, !anySection);
     for (std::size_t i = 0; i < app.sections.size(); ++i) {
         const files::StoredSection& s = app.sections[i];
         const bool lastSection = i + 1 == app.sections.size();
-        out.append("  ").append(json::quote(s.section->name)).append(": ");
+        out.append("  ");
+        json::appendQuoted(out, s.section->name);
+        out.append(": ");
         if (!s.section->list) {
             out.append("{\n");
             for (std::size_t e = 0; e < s.entries.size(); ++e)
-                appendMember(out, "    ", s.entries[e].key, s.entries[e].value, e + 1 == s.entries.size());
+                json.member("    ", s.entries[e].key, s.entries[e].value, e + 1 == s.entries.size());
             out.append("  }");
         } else {
             // Entries after the count key come row by row, each row's keys in file order.
@@ -63,7 +89,7 @@ std::string applicationJson(const files::StoredApplication& app, Scheme scheme) 
             for (std::size_t r = 0; r < rows; ++r) {
                 out.append("    {\n");
                 for (std::size_t k = 0; k < perRow; ++k)
-                    appendMember(out, "      ", s.section->keys[k].key, s.entries[1 + r * perRow + k].value, k + 1 == perRow);
+                    json.member("      ", s.section->keys[k].key, s.entries[1 + r * perRow + k].value, k + 1 == perRow);
                 out.append(r + 1 == rows ? "    }\n" : "    },\n");
             }
             out.append(rows == 0 ? "]" : "  ]");
@@ -71,7 +97,20 @@ std::string applicationJson(const files::StoredApplication& app, Scheme scheme) 
         out.append(lastSection ? "\n" : ",\n");
     }
     out.append("}\n");
-    return out;
+    json.flush();
+}
+
+}  // namespace
+
+std::string applicationJson(const files::StoredApplication& app, Scheme scheme) {
+    JsonOut json(nullptr);
+    writeJson(json, app, scheme);
+    return std::move(json.text());
+}
+
+void writeApplicationJson(std::ostream& out, const files::StoredApplication& app, Scheme scheme) {
+    JsonOut json(&out);
+    writeJson(json, app, scheme);
 }
 
 JsonDocument applicationDocument(const Value& root, Scheme scheme) {

@@ -4,6 +4,7 @@
 // an object of its keys; a list section an array of rows keyed by the key stems. Values are the
 // texts the writer stores; VERSION and the count keys are left out.
 
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -22,6 +23,8 @@ class ConvertError : public std::runtime_error {
 };
 
 std::string applicationJson(const files::StoredApplication& app, application::Scheme scheme);
+// The same text written to the stream as it is made.
+void writeApplicationJson(std::ostream& out, const files::StoredApplication& app, application::Scheme scheme);
 
 struct JsonValue {
     std::string section;

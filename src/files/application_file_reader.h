@@ -4,6 +4,7 @@
 // application as it was.
 
 #include <string>
+#include <string_view>
 
 #include "application/form_state.h"
 #include "files/ini_profile.h"
@@ -28,5 +29,8 @@ ReadOutcome ReadFromFile(application::FormState& state, const std::string& fileN
 
 // The same over a document already in memory.
 ReadOutcome readApplication(application::FormState& state, const IniProfile& doc);
+
+// The same over a file's decoded text, read straight without a profile's line model.
+ReadOutcome readApplicationText(application::FormState& state, std::string_view utf8Text);
 
 }  // namespace zuli::files

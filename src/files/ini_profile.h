@@ -47,6 +47,8 @@ class IniProfile {
     static IniProfile parse(std::string_view utf8Text);
     // Decodes code page 950 bytes and parses them. Throws IniReadError (with the line).
     static IniProfile fromBig5(std::string_view big5Bytes);
+    // The text fromBig5 parses. Throws IniReadError (with the line).
+    static std::string decodeBig5(std::string_view big5Bytes);
 
     // Longest value a read returns, in Big5 bytes (longer ones are cut at a character boundary).
     static constexpr std::size_t kMaxValueBytes = 2047;
@@ -98,7 +100,7 @@ class IniProfile {
     // Takes the decoded text over without copying it.
     static IniProfile adopt(std::string utf8Text);
     // IniReadError names label and the line of undecodable bytes.
-    static IniProfile decode(std::string_view big5Bytes, const std::string& label);
+    static std::string decode(std::string_view big5Bytes, const std::string& label);
     using KeyVisitor = void (*)(const void* context, std::string_view key, std::string_view value);
     void walkKeys(std::string_view section, KeyVisitor visit, const void* context) const;
 

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -37,6 +38,66 @@ struct NoCaseEqual {
 // Blanks and control characters (bytes up to 0x20) off both ends; in UTF-8 such a byte is always
 // a whole character.
 std::string_view trimBlanks(std::string_view s);
+
+// What a line of a profile is, as the document reads it: a section header with its name, a key
+// with its name and value (quotes still on), or anything else. A key line outside any section
+// counts as anything else; the caller knows.
+struct LineKind {
+    enum Kind { Other, Header, Key } kind = Other;
+    std::string_view name, value;
+};
+LineKind classifyLine(std::string_view line);
+
+// Calls visit(line) for each line of the text (ends at CR LF, CR or LF), line ends left off.
+// Each of CR and LF is looked for once over the text rather than once a line, so that a text
+// with only one kind of line end is not read again for every line in search of the other.
+class LineReader {
+  public:
+    explicit LineReader(std::string_view text, std::size_t from = 0);
+    bool next(std::string_view& line);
+    std::size_t position() const { return pos_; }  // start of the next line
+
+  private:
+    std::size_t find(char c, std::size_t pos) const;
+    std::string_view text_;
+    std::size_t pos_;
+    std::size_t lf_, cr_;  // the next of each at or after the last position asked about
+};
+
+// A value as a read gives it: one pair of enclosing quotes off, and cut to the longest value
+// (in Big5 bytes, at a character boundary).
+std::string_view unquoted(std::string_view value);
+constexpr std::size_t kMaxValueBytes = 2047;
+std::string cutValue(std::string_view value);
+
+// The sections of a text without its line model: for reading a file once. The first section of
+// a name is the one found, as in IniDocument.
+class SectionScan {
+  public:
+    struct Section {
+        std::string_view name;
+        std::size_t begin, end;  // its lines after the header, as offsets into the text
+    };
+    explicit SectionScan(std::string_view text);
+    const Section* find(std::string_view name) const;
+    // The value of the first key line of the name in the section, as classifyLine gives it.
+    std::optional<std::string_view> firstValue(const Section& s, std::string_view key) const;
+    // Calls visit(name, value) for every key line of the section, a name that comes again too;
+    // values as classifyLine gives them.
+    template <typename Visit>
+    void forEachKeyLine(const Section& s, Visit&& visit) const {
+        LineReader lines(text_.substr(0, s.end), s.begin);
+        std::string_view line;
+        while (lines.next(line)) {
+            const LineKind k = classifyLine(line);
+            if (k.kind == LineKind::Key) visit(k.name, k.value);
+        }
+    }
+
+  private:
+    std::string_view text_;
+    std::vector<Section> sections_;  // first of each name only, in file order
+};
 
 struct IniLine {
     std::string_view text;  // the line as it goes to the file, without its line end

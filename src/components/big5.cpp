@@ -3,7 +3,9 @@
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "components/utf8.h"
@@ -169,9 +171,94 @@ bool encode(std::string_view utf8, std::string* out, EncodeStop& stop) {
                     stop.index, std::string(bytes));
 }
 
+// Code page 950 to UTF-8 through a table of what ICU's converter makes of every single byte
+// and every lead-and-trail pair: several times ICU's own speed on a large file. Each entry holds
+// the UTF-8 bytes (at most three) and their count in the top byte; 0 marks what the table does
+// not know (an error, or a character outside the BMP), which sends the whole text to ICU.
+class FastDecoder {
+  public:
+    FastDecoder() {
+        UConverter* cnv = converter();
+        for (int b = 0; b < 256; ++b) {
+            const char c = static_cast<char>(b);
+            single_[b] = entry(cnv, &c, 1);
+        }
+        for (int lead = kFirstLead; lead <= kLastLead; ++lead)
+            for (int trail = 0; trail < 256; ++trail) {
+                const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+                pairs_[(lead - kFirstLead) * 256 + trail] = entry(cnv, pair, 2);
+            }
+    }
+
+    // False where the table does not know the text; *out is then unspecified.
+    bool decode(std::string_view bytes, std::string& out) const {
+        // Measured first, so that the text is made in exactly its size.
+        std::size_t size = 0;
+        if (!walk(bytes, [&](std::uint32_t e) { size += e >> 24; })) return false;
+        // One spare byte for the four-byte stores.
+        out.resize(size + 1);
+        char* o = out.data();
+        walk(bytes, [&](std::uint32_t e) {
+            std::memcpy(o, &e, 4);
+            o += e >> 24;
+        });
+        out.resize(size);
+        return true;
+    }
+
+  private:
+    static constexpr int kFirstLead = 0x81, kLastLead = 0xFE;
+
+    // Calls put(entry) for each character; ASCII, the most of a file, as an entry of its own.
+    template <typename Put>
+    bool walk(std::string_view bytes, Put&& put) const {
+        const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
+        const auto* const end = s + bytes.size();
+        while (s < end) {
+            std::uint32_t e = 0;
+            if (*s < 0x80) {
+                e = *s++ | (1u << 24);
+            } else if (*s >= kFirstLead && *s <= kLastLead && s + 1 < end &&
+                       (e = pairs_[(s[0] - kFirstLead) * 256 + s[1]]) != 0) {
+                s += 2;
+            } else if ((e = single_[*s]) != 0) {
+                s += 1;
+            } else {
+                return false;
+            }
+            put(e);
+        }
+        return true;
+    }
+
+    static std::uint32_t entry(UConverter* cnv, const char* bytes, int n) {
+        UChar u[4];
+        UErrorCode err = U_ZERO_ERROR;
+        ucnv_reset(cnv);
+        const int32_t units = ucnv_toUChars(cnv, u, 4, bytes, n, &err);
+        if (U_FAILURE(err) || units != 1 || (u[0] >= 0xD800 && u[0] <= 0xDFFF)) return 0;
+        char utf8[4] = {};
+        const auto length = static_cast<std::uint32_t>(putUtf8(utf8, u, u + 1) - utf8);
+        std::uint32_t e = 0;
+        std::memcpy(&e, utf8, 3);
+        return e | (length << 24);
+    }
+
+    std::uint32_t single_[256];
+    std::uint32_t pairs_[(kLastLead - kFirstLead + 1) * 256];
+};
+
+// The table costs a few milliseconds to make: worth it for large texts only.
+constexpr std::size_t kFastFrom = 1 << 20;
+
 }  // namespace
 
 std::string toUtf8(std::string_view big5Bytes) {
+    if (big5Bytes.size() >= kFastFrom) {
+        static const auto* const fast = new FastDecoder;  // lives as long as the program
+        std::string out;
+        if (fast->decode(big5Bytes, out)) return out;
+    }
     UConverter* cnv = converter();
     // Room for Big5 text as it mostly is: a double-byte character becomes three bytes.
     std::string out;

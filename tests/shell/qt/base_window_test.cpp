@@ -238,7 +238,7 @@ class BaseWindowTest : public QObject {
 
     void cleanupTestCase() {
         SetMessageDlgHook({});
-        ::shm_unlink(kLauncherBlockName);
+        ::shm_unlink(PerUserBlockName().c_str());
     }
 
     void frameAndCaption() {
@@ -459,12 +459,28 @@ class BaseWindowTest : public QObject {
         QVERIFY(send(w.LauncherSocketPath(), "1\n"));
         QTRY_VERIFY(w.isMinimized());
 
-        // A second program of the same name leaves the first one's socket alone.
+        // A second program of the same name leaves the first one's socket alone, says so in
+        // the log, and takes the socket over once the first has ended.
         TestWindow second(launched("TESTRP01"));
         second.show();
         QVERIFY(second.LauncherSocketPath().isEmpty());
         QVERIFY(send(w.LauncherSocketPath(), "2\n"));
         QTRY_VERIFY(!w.isMinimized());
+        const QString socket = dir->filePath("TESTRP01");
+        QVERIFY(logLines(logFile()).last().endsWith("動作: 控制通道 " + socket + " 已由另一個執行中的程式使用,待其結束後接手"));
+    }
+
+    void aSecondCopyTakesTheChannelOverWhenTheFirstEnds() {
+        auto first = std::make_unique<TestWindow>(launched("TESTRP01"));
+        first->show();
+        TestWindow second(launched("TESTRP01"));
+        second.show();
+        QVERIFY(second.LauncherSocketPath().isEmpty());
+        first.reset();
+        QTRY_COMPARE_WITH_TIMEOUT(second.LauncherSocketPath(), dir->filePath("TESTRP01"), 5000);
+        QVERIFY(logLines(logFile()).last().endsWith("動作: 控制通道 " + dir->filePath("TESTRP01") + " 已接手"));
+        QVERIFY(send(second.LauncherSocketPath(), "1\n"));
+        QTRY_VERIFY(second.isMinimized());
     }
 
     void navigatorStatusTextsAndModePanel() {
@@ -609,7 +625,7 @@ class BaseWindowTest : public QObject {
         TestWindow w(params({}));
         QVERIFY(w.SharedMemory().Memory());
         QCOMPARE(w.SharedMemory().Size(), std::size_t(256));
-        const int fd = ::shm_open(kLauncherBlockName, O_RDWR, 0);
+        const int fd = ::shm_open(PerUserBlockName().c_str(), O_RDWR, 0);
         QVERIFY(fd >= 0);
         struct stat st {};
         QCOMPARE(::fstat(fd, &st), 0);

@@ -2,6 +2,8 @@
 
 #include <ostream>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace zuli::cli {
 
@@ -56,15 +58,18 @@ bool hasKey(const FileSection& s, std::string_view key) {
     return false;
 }
 
-void write(files::IniProfile& doc, std::string_view section, const std::string& key, const Value& v) {
+// The line a profile write would make, at the end of text.
+void putLine(std::string& text, std::string_view section, std::string_view key, const Value& v) {
     try {
-        doc.write(section, key, v.text);
+        text.append(key).append("=").append(files::IniProfile::lineValue(section, key, v.text)).append("\r\n");
     } catch (const files::IniArgumentError&) {
         const bool nul = v.text.find('\0') != std::string::npos;
-        throw ConvertError(std::string(section) + "." + key + (nul ? ": a NUL character" : ": a line break") +
+        throw ConvertError(std::string(section) + "." + std::string(key) + (nul ? ": a NUL character" : ": a line break") +
                            " cannot be stored" + where(v));
     }
 }
+
+void putHeader(std::string& text, std::string_view section) { text.append("[").append(section).append("]\r\n"); }
 
 void writeJson(JsonOut& json, const files::StoredApplication& app, Scheme scheme) {
     std::string& out = json.text();
@@ -118,8 +123,9 @@ void writeApplicationJson(std::ostream& out, const files::StoredApplication& app
 JsonDocument applicationDocument(const Value& root, Scheme scheme) {
     expectType(root, Value::Type::Object, "the application");
     JsonDocument out;
-    files::IniProfile& doc = out.doc;
-    doc.write(files::kVersionSection, files::kVersionKey, files::kVersion);
+    // The text as writing each value into a profile would make it: sections in the JSON's
+    // order, each key after the last, the institution after every section's keys.
+    std::vector<std::pair<const FileSection*, std::string>> sections;
     const Value* toOrg = nullptr;
     bool schemeSeen = false;
 
@@ -143,40 +149,69 @@ JsonDocument applicationDocument(const Value& root, Scheme scheme) {
             throw ConvertError("unknown section \"" + m.name + "\" in " + std::string(application::ProgID(scheme)) +
                                where(m.value));
         out.sections.push_back(m.name);
+        std::string& text = sections.emplace_back(s, std::string()).second;
         if (!s->list) {
             expectType(m.value, Value::Type::Object, "section \"" + m.name + "\"");
             for (const json::Member& k : m.value.members) {
                 if (!hasKey(*s, k.name))
                     throw ConvertError("unknown key \"" + k.name + "\" in section \"" + m.name + "\"" + where(k.value));
                 expectType(k.value, Value::Type::String, m.name + "." + k.name);
-                write(doc, s->name, k.name, k.value);
-                out.values.push_back({m.name, k.name, k.value.text});
+                putLine(text, s->name, k.name, k.value);
+                out.values.push_back({s->name, k.name, k.value.text});
             }
             continue;
         }
         expectType(m.value, Value::Type::Array, "section \"" + m.name + "\"");
         const auto& info = application::listInfo(*s->list);
-        doc.write(s->name, info.countKey, std::to_string(m.value.items.size()));
+        text.append(info.countKey).append("=").append(std::to_string(m.value.items.size())).append("\r\n");
+        std::string key;
         for (std::size_t r = 0; r < m.value.items.size(); ++r) {
             const Value& row = m.value.items[r];
-            const std::string rowName = m.name + "[" + std::to_string(r) + "]";
-            expectType(row, Value::Type::Object, rowName);
+            const auto rowName = [&] { return m.name + "[" + std::to_string(r) + "]"; };
+            expectType(row, Value::Type::Object, row.type == Value::Type::Object ? std::string() : rowName());
+            const std::string number = std::to_string(r + 1);
             for (const json::Member& k : row.members) {
                 if (!hasKey(*s, k.name))
-                    throw ConvertError("unknown key \"" + k.name + "\" in " + rowName + where(k.value));
-                expectType(k.value, Value::Type::String, rowName + "." + k.name);
-                write(doc, s->name, k.name + std::to_string(r + 1), k.value);
-                out.values.push_back({m.name, k.name + std::to_string(r + 1), k.value.text});
+                    throw ConvertError("unknown key \"" + k.name + "\" in " + rowName() + where(k.value));
+                if (k.value.type != Value::Type::String) expectType(k.value, Value::Type::String, rowName() + "." + k.name);
+                key.assign(k.name).append(number);
+                putLine(text, s->name, key, k.value);
+                out.values.push_back({s->name, key, k.value.text});
             }
         }
     }
     if (!schemeSeen) throw ConvertError("the member \"scheme\" is missing");
     // The reader takes the institution from whichever section it reads last; it may be any.
-    if (toOrg) out.values.push_back({"", std::string(files::kToOrgKey), toOrg->text});
+    std::string toOrgLine;
+    if (toOrg) {
+        out.values.push_back({"", std::string(files::kToOrgKey), toOrg->text});
+        for (const FileSection& s : files::fileSections()) {
+            if (s.name == files::kVersionSection || s.name == "APPLY_KIND" || (s.onlyIn && *s.onlyIn != scheme)) continue;
+            toOrgLine.clear();
+            putLine(toOrgLine, s.name, files::kToOrgKey, *toOrg);
+            break;
+        }
+    }
+    std::size_t size = 32;
+    for (const auto& [s, text] : sections) size += s->name.size() + 4 + text.size() + toOrgLine.size();
+    out.text.reserve(size);
+    putHeader(out.text, files::kVersionSection);
+    out.text.append(files::kVersionKey).append("=").append(files::kVersion).append("\r\n");
+    for (auto& [s, text] : sections) {
+        putHeader(out.text, s->name);
+        out.text.append(text);
+        text = {};
+        if (toOrg && s->name != "APPLY_KIND") out.text.append(toOrgLine);
+    }
     if (toOrg)
-        for (const FileSection& s : files::fileSections())
-            if (s.name != files::kVersionSection && s.name != "APPLY_KIND" && (!s.onlyIn || *s.onlyIn == scheme))
-                write(doc, s.name, std::string(files::kToOrgKey), *toOrg);
+        for (const FileSection& s : files::fileSections()) {
+            if (s.name == files::kVersionSection || s.name == "APPLY_KIND" || (s.onlyIn && *s.onlyIn != scheme)) continue;
+            bool written = false;
+            for (const auto& part : sections) written = written || part.first == &s;
+            if (written) continue;
+            putHeader(out.text, s.name);
+            out.text.append(toOrgLine);
+        }
     return out;
 }
 

@@ -27,13 +27,13 @@ std::string applicationJson(const files::StoredApplication& app, application::Sc
 void writeApplicationJson(std::ostream& out, const files::StoredApplication& app, application::Scheme scheme);
 
 struct JsonValue {
-    std::string section;
+    std::string_view section;  // the section's name as the file format spells it
     std::string key;  // row keys numbered as in the file ("FACTORY_U2")
     std::string value;
 };
 
 struct JsonDocument {
-    files::IniProfile doc;              // in the file's layout, ready for the reader
+    std::string text;                   // the file's text in its layout (UTF-8, CR LF), ready for the reader
     std::vector<std::string> sections;  // the sections the JSON holds, in its order
     std::vector<JsonValue> values;      // every value it holds (TO_ORG with an empty section)
 };

@@ -88,13 +88,24 @@ class Parser {
             ++pos_;
             return;
         }
+        // Names seen so far: looked through one by one while an object is small (a list row
+        // is), in a set once it grows.
+        constexpr std::size_t kFew = 16;
         std::set<std::string, std::less<>> names;
         for (;;) {
             skipSpace();
             if (pos_ >= s_.size() || s_[pos_] != '"') fail("a member name is missing");
             const std::size_t at = pos_;
             std::string name = string();
-            if (!names.insert(name).second) {
+            bool twice = false;
+            if (v.members.size() < kFew) {
+                for (const Member& m : v.members) twice = twice || m.name == name;
+            } else {
+                if (names.empty())
+                    for (const Member& m : v.members) names.insert(m.name);
+                twice = !names.insert(name).second;
+            }
+            if (twice) {
                 pos_ = at;
                 fail("member \"" + name + "\" appears twice");
             }
@@ -234,6 +245,15 @@ class Parser {
         ++pos_;  // the opening quote
         std::string out;
         for (;;) {
+            // A run of plain ASCII goes over whole.
+            std::size_t run = pos_;
+            while (run < s_.size()) {
+                const auto b = static_cast<unsigned char>(s_[run]);
+                if (b < 0x20 || b >= 0x80 || b == '"' || b == '\\') break;
+                ++run;
+            }
+            out.append(s_.substr(pos_, run - pos_));
+            pos_ = run;
             if (pos_ >= s_.size()) fail("the string does not end");
             const char c = s_[pos_];
             if (c == '"') {

@@ -141,7 +141,7 @@ void noteChangedValues(const JsonDocument& parsed, const files::StoredApplicatio
             index.reserve(stored.size());
             for (const Stored& s : stored) index.emplace(std::string(s.section) + '\0' + std::string(s.key), s.value);
         }
-        const auto it = index.find(v.section + '\0' + v.key);
+        const auto it = index.find(std::string(v.section) + '\0' + v.key);
         return it == index.end() ? nullptr : &it->second;
     };
     std::size_t next = 0;
@@ -152,7 +152,7 @@ void noteChangedValues(const JsonDocument& parsed, const files::StoredApplicatio
         else
             value = lookUp(v);
         if (!value || *value == v.value) continue;
-        err << in << ": " << (v.section.empty() ? "" : v.section + ".") << v.key << " \"" << v.value
+        err << in << ": " << v.section << (v.section.empty() ? "" : ".") << v.key << " \"" << v.value
             << "\" is stored as \"" << *value << "\"\n";
     }
 }
@@ -181,7 +181,7 @@ int fromJson(const Options& o, std::ostream& out, std::ostream& err) {
 
     ToolUi ui;
     FormState state(scheme, ui);
-    const files::ReadOutcome r = files::readApplication(state, parsed.doc);
+    const files::ReadOutcome r = files::readApplicationText(state, parsed.text);
     ui.flushTo(err);
     if (r.result != files::ReadResult::Read) {
         err << r.message << "\n";

@@ -164,6 +164,20 @@ bool IniProfile::hasSection(std::string_view section) const {
     return impl_->doc.find(trimBlanks(section)) != nullptr;
 }
 
+namespace {
+
+// The reader would strip an enclosing pair of quotes; one more pair keeps it.
+std::string mended(std::string_view value, std::string_view core) {
+    std::size_t lead = static_cast<std::size_t>(core.data() - value.data());
+    std::string out;
+    out.reserve(value.size() + 2);
+    out.append(value.substr(0, lead)).append(1, core.front()).append(core).append(1, core.front());
+    out.append(value.substr(lead + core.size()));
+    return out;
+}
+
+}  // namespace
+
 void IniProfile::write(std::string_view section, std::string_view key, std::string_view value) {
     std::string_view s = trimBlanks(section);
     std::string_view k = trimBlanks(key);
@@ -174,16 +188,13 @@ void IniProfile::write(std::string_view section, std::string_view key, std::stri
         impl_->doc.write(s, k, value);
         return;
     }
-    // The reader would strip this pair; one more pair keeps it.
-    std::size_t lead = static_cast<std::size_t>(core.data() - value.data());
-    std::string mended;
-    mended.reserve(value.size() + 2);
-    mended.append(value.substr(0, lead))
-        .append(1, core.front())
-        .append(core)
-        .append(1, core.front());
-    mended.append(value.substr(lead + core.size()));
-    impl_->doc.write(s, k, mended);
+    impl_->doc.write(s, k, mended(value, core));
+}
+
+std::string IniProfile::lineValue(std::string_view section, std::string_view key, std::string_view value) {
+    checkWrite(trimBlanks(section), trimBlanks(key), value);
+    std::string_view core = trimBlanks(value);
+    return quoted(core) ? mended(value, core) : std::string(value);
 }
 
 void IniProfile::eraseSection(std::string_view section) {

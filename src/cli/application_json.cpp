@@ -71,7 +71,9 @@ void putLine(std::string& text, std::string_view section, std::string_view key, 
 
 void putHeader(std::string& text, std::string_view section) { text.append("[").append(section).append("]\r\n"); }
 
-void writeJson(JsonOut& json, const files::StoredApplication& app, Scheme scheme) {
+void writeJson(JsonOut& json, const application::ApplyRecord& record, const application::PageSet& pages) {
+    const Scheme scheme = record.scheme();
+    const files::StoredApplication app = files::storedCountsAndScalars(record, pages);
     std::string& out = json.text();
     out.append("{\n");
     const bool anySection = !app.sections.empty();
@@ -89,16 +91,16 @@ void writeJson(JsonOut& json, const files::StoredApplication& app, Scheme scheme
                 json.member("    ", s.entries[e].key, s.entries[e].value, e + 1 == s.entries.size());
             out.append("  }");
         } else {
-            // Entries after the count key come row by row, each row's keys in file order.
-            const std::size_t perRow = s.section->keys.size();
-            const std::size_t rows = (s.entries.size() - 1) / perRow;
+            // Row by row, each row's keys in file order, straight from the record.
+            const auto& keys = s.section->keys;
+            const std::size_t rows = record.list(*s.section->list).dataRowCount();
             out.append(rows == 0 ? "[" : "[\n");
-            for (std::size_t r = 0; r < rows; ++r) {
-                out.append("    {\n");
-                for (std::size_t k = 0; k < perRow; ++k)
-                    json.member("      ", s.section->keys[k].key, s.entries[1 + r * perRow + k].value, k + 1 == perRow);
-                out.append(r + 1 == rows ? "    }\n" : "    },\n");
-            }
+            files::forEachStoredCell(record, *s.section, [&](std::uint32_t r, std::size_t k, const std::string& value) {
+                if (k == 0) out.append("    {\n");
+                const bool lastKey = k + 1 == keys.size();
+                json.member("      ", keys[k].key, value, lastKey);
+                if (lastKey) out.append(r == rows ? "    }\n" : "    },\n");
+            });
             out.append(rows == 0 ? "]" : "  ]");
         }
         out.append(lastSection ? "\n" : ",\n");
@@ -109,15 +111,15 @@ void writeJson(JsonOut& json, const files::StoredApplication& app, Scheme scheme
 
 }  // namespace
 
-std::string applicationJson(const files::StoredApplication& app, Scheme scheme) {
+std::string applicationJson(const application::ApplyRecord& record, const application::PageSet& pages) {
     JsonOut json(nullptr);
-    writeJson(json, app, scheme);
+    writeJson(json, record, pages);
     return std::move(json.text());
 }
 
-void writeApplicationJson(std::ostream& out, const files::StoredApplication& app, Scheme scheme) {
+void writeApplicationJson(std::ostream& out, const application::ApplyRecord& record, const application::PageSet& pages) {
     JsonOut json(&out);
-    writeJson(json, app, scheme);
+    writeJson(json, record, pages);
 }
 
 JsonDocument applicationDocument(const Value& root, Scheme scheme) {

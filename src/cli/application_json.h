@@ -22,9 +22,10 @@ class ConvertError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-std::string applicationJson(const files::StoredApplication& app, application::Scheme scheme);
+// The texts a save of the record with these pages in use would store.
+std::string applicationJson(const application::ApplyRecord& record, const application::PageSet& pages);
 // The same text written to the stream as it is made.
-void writeApplicationJson(std::ostream& out, const files::StoredApplication& app, application::Scheme scheme);
+void writeApplicationJson(std::ostream& out, const application::ApplyRecord& record, const application::PageSet& pages);
 
 struct JsonValue {
     std::string_view section;  // the section's name as the file format spells it

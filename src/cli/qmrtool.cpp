@@ -93,7 +93,7 @@ int dump(const Options& o, std::ostream& out, std::ostream& err) {
     ToolUi ui;
     FormState state(schemeOf(o.scheme, file), ui);
     if (!loadApplication(state, ui, file, err)) return 2;
-    writeApplicationJson(out, files::storedApplication(state.record(), files::pagesInUse(state)), state.scheme());
+    writeApplicationJson(out, state.record(), files::pagesInUse(state));
     return 0;
 }
 
@@ -106,7 +106,7 @@ int toJson(const Options& o, std::ostream& out, std::ostream& err) {
     ToolUi ui;
     FormState state(schemeOf(o.scheme, in), ui);
     if (!loadApplication(state, ui, in, err)) return 2;
-    const std::string text = applicationJson(files::storedApplication(state.record(), files::pagesInUse(state)), state.scheme());
+    const std::string text = applicationJson(state.record(), files::pagesInUse(state));
     if (toStandardOutput(outFile)) {
         out << text;
         return out.flush() ? 0 : 2;

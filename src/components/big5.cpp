@@ -194,14 +194,22 @@ class FastDecoder {
     bool decode(std::string_view bytes, std::string& out) const {
         // Measured first, so that the text is made in exactly its size.
         std::size_t size = 0;
-        if (!walk(bytes, [&](std::uint32_t e) { size += e >> 24; })) return false;
+        const bool known = walk(
+            bytes, [&](const char*, std::size_t n) { size += n; }, [&](std::uint32_t e) { size += e >> 24; });
+        if (!known) return false;
         // One spare byte for the four-byte stores.
         out.resize(size + 1);
         char* o = out.data();
-        walk(bytes, [&](std::uint32_t e) {
-            std::memcpy(o, &e, 4);
-            o += e >> 24;
-        });
+        walk(
+            bytes,
+            [&](const char* ascii, std::size_t n) {
+                std::memcpy(o, ascii, n);
+                o += n;
+            },
+            [&](std::uint32_t e) {
+                std::memcpy(o, &e, 4);
+                o += e >> 24;
+            });
         out.resize(size);
         return true;
     }
@@ -209,17 +217,30 @@ class FastDecoder {
   private:
     static constexpr int kFirstLead = 0x81, kLastLead = 0xFE;
 
-    // Calls put(entry) for each character; ASCII, the most of a file, as an entry of its own.
-    template <typename Put>
-    bool walk(std::string_view bytes, Put&& put) const {
+    // Calls ascii(bytes, n) for runs of ASCII, eight bytes a step where it can, and put(entry)
+    // for each other character.
+    template <typename Ascii, typename Put>
+    bool walk(std::string_view bytes, Ascii&& ascii, Put&& put) const {
         const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
         const auto* const end = s + bytes.size();
         while (s < end) {
-            std::uint32_t e = 0;
+            if (end - s >= 8) {
+                std::uint64_t w;
+                std::memcpy(&w, s, 8);
+                if ((w & 0x8080808080808080ULL) == 0) {
+                    ascii(reinterpret_cast<const char*>(s), 8);
+                    s += 8;
+                    continue;
+                }
+            }
             if (*s < 0x80) {
-                e = *s++ | (1u << 24);
-            } else if (*s >= kFirstLead && *s <= kLastLead && s + 1 < end &&
-                       (e = pairs_[(s[0] - kFirstLead) * 256 + s[1]]) != 0) {
+                ascii(reinterpret_cast<const char*>(s), 1);
+                ++s;
+                continue;
+            }
+            std::uint32_t e = 0;
+            if (*s >= kFirstLead && *s <= kLastLead && s + 1 < end &&
+                (e = pairs_[(s[0] - kFirstLead) * 256 + s[1]]) != 0) {
                 s += 2;
             } else if ((e = single_[*s]) != 0) {
                 s += 1;

@@ -181,7 +181,7 @@ int fromJson(const Options& o, std::ostream& out, std::ostream& err) {
 
     ToolUi ui;
     FormState state(scheme, ui);
-    const files::ReadOutcome r = files::readApplicationText(state, parsed.text);
+    const files::ReadOutcome r = files::readApplicationText(state, std::move(parsed.text));
     ui.flushTo(err);
     if (r.result != files::ReadResult::Read) {
         err << r.message << "\n";

@@ -274,8 +274,10 @@ constexpr std::size_t kFastFrom = 1 << 20;
 
 }  // namespace
 
-std::string toUtf8(std::string_view big5Bytes) {
-    if (big5Bytes.size() >= kFastFrom) {
+std::string toUtf8(std::string_view big5Bytes) { return toUtf8Part(big5Bytes, big5Bytes.size()); }
+
+std::string toUtf8Part(std::string_view big5Bytes, std::size_t wholeSize) {
+    if (wholeSize >= kFastFrom) {
         static const auto* const fast = new FastDecoder;  // lives as long as the program
         std::string out;
         if (fast->decode(big5Bytes, out)) return out;

@@ -7,6 +7,7 @@
 #include <deque>
 #include <limits>
 #include <optional>
+#include <type_traits>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "files/file_messages.h"
 #include "files/ini_profile_document.h"
 #include "files/platform_file.h"
+#include "components/big5.h"
 
 namespace zuli::files {
 
@@ -117,6 +119,7 @@ class ProfileSource {
     void walk(std::string_view section, Visit&& visit) const {
         doc_.forEachKey(section, visit);
     }
+    void release(std::string_view) {}
 
   private:
     const IniProfile& doc_;
@@ -127,8 +130,13 @@ class ProfileSource {
 // only read costs its text and what it holds.
 class TextSource {
   public:
-    explicit TextSource(std::string_view text) : scan_(text), lines_(zuli::files::lineBound(text)) {}
+    // lines: the file's lines, counted generously.
+    TextSource(std::vector<std::string> pieces, std::size_t lines) : scan_(std::move(pieces)), lines_(lines) {}
     std::size_t lineBound() const { return lines_; }
+    // The section is read no more: its text may go.
+    void release(std::string_view section) {
+        if (const auto* s = scan_.find(section)) scan_.release(*s);
+    }
     std::string read(std::string_view section, std::string_view key) const {
         const auto v = find(section, key);
         return v ? detail::cutValue(detail::unquoted(*v)) : std::string();
@@ -176,7 +184,7 @@ struct ParsedApplication {
 template <typename Source>
 class Parser {
   public:
-    Parser(const FormState& state, const Source& doc) : state_(state), doc_(doc) {}
+    Parser(const FormState& state, Source& doc) : state_(state), doc_(doc) {}
 
     ParsedApplication run() {
         ParsedApplication out;
@@ -188,11 +196,16 @@ class Parser {
         out.kind = number(kindSection.name, "KIND", read(kindSection.name, "KIND"));
 
         const PageSet pages = pagesAfterKind(state_, out.kind);
-        std::string_view last = kindSection.name;
-        for (const FileSection& s : fileSections()) {
-            if (s.name == kVersionSection || &s == &kindSection || !inUse(s, scheme, pages)) continue;
-            out.sections.push_back(s.list ? list(s) : scalars(s));
-            last = s.name;
+        std::vector<const FileSection*> used;
+        for (const FileSection& s : fileSections())
+            if (s.name != kVersionSection && &s != &kindSection && inUse(s, scheme, pages)) used.push_back(&s);
+        // The institution is read from the last section at the end; every other section is done
+        // with once it is parsed.
+        const std::string_view last = used.empty() ? kindSection.name : used.back()->name;
+        if (!used.empty()) doc_.release(kindSection.name);
+        for (const FileSection* s : used) {
+            out.sections.push_back(s->list ? list(*s) : scalars(*s));
+            if (s->name != last) doc_.release(s->name);
         }
         if (scheme == Scheme::QMR1121) {
             const auto item = application::selHiComboBox(read(last, kToOrgKey));
@@ -379,7 +392,7 @@ class Parser {
     application::FormUi& ui() const { return state_.ui(); }
 
     const FormState& state_;
-    const Source& doc_;
+    Source& doc_;
 };
 
 // Replays the window's reading with values that are known to be good.
@@ -417,14 +430,14 @@ ReadOutcome failed(FormState& state, std::string_view reason) {
 }
 
 template <typename Source>
-ReadOutcome readDocument(FormState& state, const Source& doc) {
+ReadOutcome readDocument(FormState& state, Source&& doc) {
     if (text::trim(doc.read(kVersionSection, kVersionKey)) != kVersion) {
         state.errorBox(messages::VersionMismatch);
         return {ReadResult::VersionMismatch, std::string(messages::VersionMismatch)};
     }
     ParsedApplication parsed;
     try {
-        parsed = Parser<Source>(state, doc).run();
+        parsed = Parser<std::remove_reference_t<Source>>(state, doc).run();
     } catch (const ReadFailure& f) {
         return failed(state, f.reason);
     }
@@ -437,28 +450,67 @@ ReadOutcome readDocument(FormState& state, const Source& doc) {
 
 ReadOutcome readApplication(FormState& state, const IniProfile& doc) { return readDocument(state, ProfileSource(doc)); }
 
-ReadOutcome readApplicationText(FormState& state, std::string_view utf8Text) {
-    return readDocument(state, TextSource(utf8Text));
+ReadOutcome readApplicationText(FormState& state, std::string utf8Text) {
+    const std::size_t lines = lineBound(utf8Text);
+    std::vector<std::string> pieces;
+    pieces.push_back(std::move(utf8Text));
+    return readDocument(state, TextSource(std::move(pieces), lines));
+}
+
+namespace {
+
+// The file's text in pieces that each begin with a line whose first non-blank byte is "[" (a
+// section header, mostly), so that a section read for the last time can give its text back.
+// A line starts at a character in Big5 too (no trail byte is a line end), so each piece
+// decodes as it would within the whole. Throws IniReadError as decoding the whole does.
+std::vector<std::string> decodedPieces(std::string_view bytes) {
+    std::vector<std::string> pieces;
+    detail::LineReader reader(bytes);
+    std::string_view line;
+    std::size_t from = 0, lineStart = 0;
+    try {
+        while (reader.next(line)) {
+            std::size_t i = 0;
+            while (i < line.size() && static_cast<unsigned char>(line[i]) <= 0x20) ++i;
+            if (i < line.size() && line[i] == '[' && lineStart > from) {
+                pieces.push_back(big5::toUtf8Part(bytes.substr(from, lineStart - from), bytes.size()));
+                from = lineStart;
+            }
+            lineStart = reader.position();
+        }
+        pieces.push_back(big5::toUtf8Part(bytes.substr(from), bytes.size()));
+    } catch (const big5::Big5Error&) {
+        // Named as the whole file's decoding names it.
+        pieces.clear();
+        pieces.push_back(IniProfile::decodeBig5(bytes));
+    }
+    return pieces;
+}
+
+}  // namespace
+
+ReadOutcome readApplicationBytes(FormState& state, std::string big5Bytes, std::string_view name) {
+    std::vector<std::string> pieces;
+    try {
+        pieces = decodedPieces(big5Bytes);
+    } catch (const IniReadError& e) {
+        return failed(state, std::string(name) + e.what());
+    }
+    const std::size_t lines = lineBound(big5Bytes);
+    std::string().swap(big5Bytes);  // the bytes go before the reading
+    return readDocument(state, TextSource(std::move(pieces), lines));
 }
 
 ReadOutcome ReadFromFile(FormState& state, const std::string& fileName) {
     if (fileName.empty()) return {};
-    std::string text;
-    {
-        std::optional<std::string> bytes;
-        try {
-            bytes = readWholeFile(fileName);
-        } catch (const FileError& e) {
-            return failed(state, "Unable to read " + fileName + ": " + e.what());
-        }
-        if (!bytes) return readApplication(state, IniProfile());  // no file: no version
-        try {
-            text = IniProfile::decodeBig5(*bytes);
-        } catch (const IniReadError& e) {
-            return failed(state, fileName + ": " + e.what());
-        }
-    }  // the file's bytes go before the reading
-    return readApplicationText(state, text);
+    std::optional<std::string> bytes;
+    try {
+        bytes = readWholeFile(fileName);
+    } catch (const FileError& e) {
+        return failed(state, "Unable to read " + fileName + ": " + e.what());
+    }
+    if (!bytes) return readApplication(state, IniProfile());  // no file: no version
+    return readApplicationBytes(state, std::move(*bytes), fileName + ": ");
 }
 
 }  // namespace zuli::files

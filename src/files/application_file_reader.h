@@ -31,6 +31,10 @@ ReadOutcome ReadFromFile(application::FormState& state, const std::string& fileN
 ReadOutcome readApplication(application::FormState& state, const IniProfile& doc);
 
 // The same over a file's decoded text, read straight without a profile's line model.
-ReadOutcome readApplicationText(application::FormState& state, std::string_view utf8Text);
+ReadOutcome readApplicationText(application::FormState& state, std::string utf8Text);
+
+// The same over a file's code page 950 bytes, as ReadFromFile reads them; `name` goes before
+// the reason of bytes that are no Big5 ("<file>: ").
+ReadOutcome readApplicationBytes(application::FormState& state, std::string big5Bytes, std::string_view name);
 
 }  // namespace zuli::files

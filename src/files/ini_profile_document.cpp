@@ -150,26 +150,32 @@ std::string cutValue(std::string_view v) {
     return text::cutBig5(v, kMaxValueBytes);
 }
 
-SectionScan::SectionScan(std::string_view text) : text_(text) {
+SectionScan::SectionScan(std::vector<std::string> pieces) : pieces_(std::move(pieces)) {
     // Only header lines matter here: a line whose first non-blank character is "[".
-    LineReader reader(text);
-    std::string_view line;
     constexpr std::size_t none = static_cast<std::size_t>(-1);
     std::size_t open = none;
-    std::size_t lineStart = 0;
-    while (reader.next(line)) {
-        const std::size_t start = lineStart;
-        lineStart = reader.position();
-        std::size_t i = 0;
-        while (i < line.size() && static_cast<unsigned char>(line[i]) <= 0x20) ++i;
-        if (i == line.size() || line[i] != '[') continue;
-        const LineKind k = classifyLine(line);
-        if (k.kind != LineKind::Header) continue;
-        if (open != none) sections_[open].end = start;
-        open = none;
-        if (find(k.name)) continue;  // a later section of a name is never read
-        open = sections_.size();
-        sections_.push_back({k.name, lineStart, text.size()});
+    for (std::size_t p = 0; p < pieces_.size(); ++p) {
+        const std::string_view piece = pieces_[p];
+        LineReader reader(piece);
+        std::string_view line;
+        std::size_t lineStart = 0;
+        while (reader.next(line)) {
+            const std::size_t start = lineStart;
+            lineStart = reader.position();
+            std::size_t i = 0;
+            while (i < line.size() && static_cast<unsigned char>(line[i]) <= 0x20) ++i;
+            if (i == line.size() || line[i] != '[') continue;
+            const LineKind k = classifyLine(line);
+            if (k.kind != LineKind::Header) continue;
+            if (open != none) {
+                sections_[open].last = p;
+                sections_[open].end = start;
+            }
+            open = none;
+            if (find(k.name)) continue;  // a later section of a name is never read
+            open = sections_.size();
+            sections_.push_back({std::string(k.name), p, lineStart, pieces_.size() - 1, pieces_.back().size()});
+        }
     }
 }
 
@@ -181,13 +187,24 @@ const SectionScan::Section* SectionScan::find(std::string_view name) const {
 
 std::optional<std::string_view> SectionScan::firstValue(const Section& s, std::string_view key) const {
     // Sections other than the lists are a few lines; a list's count key comes first.
-    LineReader lines(text_.substr(0, s.end), s.begin);
-    std::string_view line;
-    while (lines.next(line)) {
+    std::optional<std::string_view> out;
+    eachLine(s, [&](std::string_view line) {
         const LineKind k = classifyLine(line);
-        if (k.kind == LineKind::Key && NoCaseEqual{}(k.name, key)) return k.value;
+        if (k.kind == LineKind::Key && NoCaseEqual{}(k.name, key)) out = k.value;
+        return !out;
+    });
+    return out;
+}
+
+void SectionScan::release(const Section& s) {
+    Section& released = sections_[static_cast<std::size_t>(&s - sections_.data())];
+    released.released = true;
+    for (std::size_t p = s.first; p <= s.last; ++p) {
+        bool wanted = false;
+        for (const Section& other : sections_)
+            wanted = wanted || (!other.released && other.first <= p && p <= other.last);
+        if (!wanted) std::string().swap(pieces_[p]);
     }
-    return std::nullopt;
 }
 
 // KeyIndex ----------------------------------------------------------------------------------------

@@ -70,15 +70,19 @@ std::string_view unquoted(std::string_view value);
 constexpr std::size_t kMaxValueBytes = 2047;
 std::string cutValue(std::string_view value);
 
-// The sections of a text without its line model: for reading a file once. The first section of
-// a name is the one found, as in IniDocument.
+// The sections of a text without its line model: for reading a file once. The text comes in
+// pieces, each ending at a line end (or at the text's end); a section that has been read for
+// the last time can give its pieces back. The first section of a name is the one found, as in
+// IniDocument.
 class SectionScan {
   public:
     struct Section {
-        std::string_view name;
-        std::size_t begin, end;  // its lines after the header, as offsets into the text
+        std::string name;
+        // Its lines after the header: from `begin` in piece `first` to `end` in piece `last`.
+        std::size_t first, begin, last, end;
+        bool released = false;
     };
-    explicit SectionScan(std::string_view text);
+    explicit SectionScan(std::vector<std::string> pieces);
     const Section* find(std::string_view name) const;
     // The value of the first key line of the name in the section, as classifyLine gives it.
     std::optional<std::string_view> firstValue(const Section& s, std::string_view key) const;
@@ -86,16 +90,29 @@ class SectionScan {
     // values as classifyLine gives them.
     template <typename Visit>
     void forEachKeyLine(const Section& s, Visit&& visit) const {
-        LineReader lines(text_.substr(0, s.end), s.begin);
-        std::string_view line;
-        while (lines.next(line)) {
+        eachLine(s, [&](std::string_view line) {
             const LineKind k = classifyLine(line);
             if (k.kind == LineKind::Key) visit(k.name, k.value);
+            return true;
+        });
+    }
+    // The section is read no more: the pieces that only it (of the sections found) holds go.
+    void release(const Section& s);
+
+  private:
+    // Calls line(text) for each line of the section until it returns false.
+    template <typename Line>
+    void eachLine(const Section& s, Line&& line) const {
+        for (std::size_t p = s.first; p <= s.last; ++p) {
+            const std::string_view piece = pieces_[p];
+            LineReader lines(piece.substr(0, p == s.last ? s.end : piece.size()), p == s.first ? s.begin : 0);
+            std::string_view text;
+            while (lines.next(text))
+                if (!line(text)) return;
         }
     }
 
-  private:
-    std::string_view text_;
+    std::vector<std::string> pieces_;
     std::vector<Section> sections_;  // first of each name only, in file order
 };
 

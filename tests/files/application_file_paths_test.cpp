@@ -26,25 +26,32 @@ struct Reading {
     std::string picture;
 };
 
-// The text read both ways into a state that held a kind-6 application before.
+enum class Way { Profile, Text, FileBytes };
+
+// The text read one way into a state that held a kind-6 application before.
+Reading readAs(Way way, Scheme scheme, const std::string& utf8) {
+    auto holder = filledApplication(scheme, 6);
+    Form& f = *holder;
+    f.ui.clear();
+    const ReadOutcome o = way == Way::Profile ? readApplication(f.form, IniProfile::parse(utf8))
+                          : way == Way::Text  ? readApplicationText(f.form, utf8)
+                                              : readApplicationBytes(f.form, big5::fromUtf8(utf8), "");
+    return Reading{o.result, o.message, f.ui.shown(), recordPicture(f->record())};
+}
+
 std::pair<Reading, Reading> bothWays(Scheme scheme, const std::string& utf8) {
-    const auto read = [&](bool straight) {
-        auto holder = filledApplication(scheme, 6);
-        Form& f = *holder;
-        f.ui.clear();
-        const ReadOutcome o =
-            straight ? readApplicationText(f.form, utf8) : readApplication(f.form, IniProfile::parse(utf8));
-        return Reading{o.result, o.message, f.ui.shown(), recordPicture(f->record())};
-    };
-    return {read(true), read(false)};
+    return {readAs(Way::FileBytes, scheme, utf8), readAs(Way::Profile, scheme, utf8)};
 }
 
 void expectAlike(Scheme scheme, const std::string& utf8, const std::string& what) {
-    const auto [straight, profile] = bothWays(scheme, utf8);
-    EXPECT_EQ(straight.result, profile.result) << what;
-    EXPECT_EQ(straight.message, profile.message) << what;
-    EXPECT_EQ(straight.shown, profile.shown) << what;
-    EXPECT_EQ(straight.picture, profile.picture) << what;
+    const Reading profile = readAs(Way::Profile, scheme, utf8);
+    for (const Way way : {Way::Text, Way::FileBytes}) {
+        const Reading straight = readAs(way, scheme, utf8);
+        EXPECT_EQ(straight.result, profile.result) << what;
+        EXPECT_EQ(straight.message, profile.message) << what;
+        EXPECT_EQ(straight.shown, profile.shown) << what;
+        EXPECT_EQ(straight.picture, profile.picture) << what;
+    }
 }
 
 std::vector<std::string> fixtureTexts() {

@@ -119,19 +119,31 @@ LineKind classifyLine(std::string_view line) {
     return {LineKind::Key, name, trimLeft(t.substr(eq + 1))};
 }
 
-LineReader::LineReader(std::string_view text, std::size_t from)
-    : text_(text), pos_(from), lf_(find('\n', from)), cr_(find('\r', from)) {}
+LineReader::LineReader(std::string_view text, std::size_t from) : text_(text), pos_(from) {}
 
-std::size_t LineReader::find(char c, std::size_t pos) const {
-    const void* at = std::memchr(text_.data() + pos, c, text_.size() - pos);
-    return at ? static_cast<std::size_t>(static_cast<const char*>(at) - text_.data()) : text_.size();
+std::size_t LineReader::lineEnd(std::size_t pos) const {
+    // Eight bytes a step to the first one below 0x0E, then the exact test: lines are short,
+    // and a call per line to find each of CR and LF costs more than the line.
+    constexpr std::uint64_t ones = 0x0101010101010101ULL;
+    const char* const p = text_.data();
+    const std::size_t n = text_.size();
+    while (pos + 8 <= n) {
+        std::uint64_t w;
+        std::memcpy(&w, p + pos, 8);
+        if (((w - 0x0E * ones) & ~w & (0x80 * ones)) == 0) {
+            pos += 8;
+            continue;
+        }
+        for (const std::size_t stop = pos + 8; pos < stop; ++pos)
+            if (p[pos] == '\n' || p[pos] == '\r') return pos;
+    }
+    while (pos < n && p[pos] != '\n' && p[pos] != '\r') ++pos;
+    return pos;
 }
 
 bool LineReader::next(std::string_view& line) {
     if (pos_ >= text_.size()) return false;
-    if (lf_ < pos_) lf_ = find('\n', pos_);
-    if (cr_ < pos_) cr_ = find('\r', pos_);
-    const std::size_t end = std::min(lf_, cr_);
+    const std::size_t end = lineEnd(pos_);
     line = text_.substr(pos_, end - pos_);
     pos_ = end;
     if (pos_ < text_.size())

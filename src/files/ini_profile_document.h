@@ -48,9 +48,7 @@ struct LineKind {
 };
 LineKind classifyLine(std::string_view line);
 
-// Calls visit(line) for each line of the text (ends at CR LF, CR or LF), line ends left off.
-// Each of CR and LF is looked for once over the text rather than once a line, so that a text
-// with only one kind of line end is not read again for every line in search of the other.
+// The lines of a text (each ends at CR LF, CR or LF), line ends left off, in one pass.
 class LineReader {
   public:
     explicit LineReader(std::string_view text, std::size_t from = 0);
@@ -58,10 +56,9 @@ class LineReader {
     std::size_t position() const { return pos_; }  // start of the next line
 
   private:
-    std::size_t find(char c, std::size_t pos) const;
+    std::size_t lineEnd(std::size_t pos) const;  // the first CR or LF at or after pos, or the end
     std::string_view text_;
     std::size_t pos_;
-    std::size_t lf_, cr_;  // the next of each at or after the last position asked about
 };
 
 // A value as a read gives it: one pair of enclosing quotes off, and cut to the longest value

@@ -267,10 +267,77 @@ class FastDecoder {
 
     std::uint32_t single_[256];
     std::uint32_t pairs_[(kLastLead - kFirstLead + 1) * 256];
+
+    friend class FastEncoder;
 };
 
 // The table costs a few milliseconds to make: worth it for large texts only.
 constexpr std::size_t kFastFrom = 1 << 20;
+
+const FastDecoder& fastDecoder() {
+    static const auto* const fast = new FastDecoder;  // lives as long as the program
+    return *fast;
+}
+
+// UTF-8 to code page 950 through a table of what ICU's converter makes of every character
+// that some byte or pair decodes to (no other character can be written). Each entry is the
+// pair (lead << 8 | trail) or a single byte above ASCII; 0 marks what the table does not
+// know, which sends the whole text to ICU.
+class FastEncoder {
+  public:
+    FastEncoder() {
+        const FastDecoder& d = fastDecoder();
+        UConverter* cnv = converter();
+        const auto add = [&](std::uint32_t e) {
+            if (e == 0) return;
+            char utf8[4];
+            std::memcpy(utf8, &e, 4);
+            const std::string_view text(utf8, e >> 24);
+            const char32_t cp = zuli::text::utf8::decode(text, 0, text.size());
+            if (cp < 0x80 || table_[cp] != 0) return;
+            const UChar u = static_cast<UChar>(cp);
+            char bytes[4];
+            UErrorCode err = U_ZERO_ERROR;
+            ucnv_reset(cnv);
+            const int32_t n = ucnv_fromUChars(cnv, bytes, sizeof bytes, &u, 1, &err);
+            if (U_FAILURE(err)) return;
+            if (n == 1 && static_cast<unsigned char>(bytes[0]) >= 0x80)
+                table_[cp] = static_cast<unsigned char>(bytes[0]);
+            else if (n == 2)
+                table_[cp] = static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[0]) << 8 |
+                                                        static_cast<unsigned char>(bytes[1]));
+        };
+        for (std::uint32_t e : d.single_) add(e);
+        for (std::uint32_t e : d.pairs_) add(e);
+    }
+
+    // False where the table does not know the text (or it is no UTF-8); *out is then
+    // unspecified.
+    bool encode(std::string_view utf8, std::string& out) const {
+        // Code page 950 never takes more bytes than UTF-8 for a character.
+        out.resize(utf8.size());
+        char* o = out.data();
+        for (std::size_t i = 0; i < utf8.size();) {
+            if (static_cast<unsigned char>(utf8[i]) < 0x80) {
+                *o++ = utf8[i++];
+                continue;
+            }
+            const std::size_t n = zuli::text::utf8::sequenceLength(utf8, i);
+            if (n == 0 || n == 4) return false;
+            const std::uint16_t e = table_[zuli::text::utf8::decode(utf8, i, n)];
+            if (e == 0) return false;
+            if (e > 0xFF) *o++ = static_cast<char>(e >> 8);
+            *o++ = static_cast<char>(e & 0xFF);
+            i += n;
+        }
+        out.resize(static_cast<std::size_t>(o - out.data()));
+        out.shrink_to_fit();
+        return true;
+    }
+
+  private:
+    std::uint16_t table_[0x10000] = {};
+};
 
 }  // namespace
 
@@ -278,9 +345,8 @@ std::string toUtf8(std::string_view big5Bytes) { return toUtf8Part(big5Bytes, bi
 
 std::string toUtf8Part(std::string_view big5Bytes, std::size_t wholeSize) {
     if (wholeSize >= kFastFrom) {
-        static const auto* const fast = new FastDecoder;  // lives as long as the program
         std::string out;
-        if (fast->decode(big5Bytes, out)) return out;
+        if (fastDecoder().decode(big5Bytes, out)) return out;
     }
     UConverter* cnv = converter();
     // Room for Big5 text as it mostly is: a double-byte character becomes three bytes.
@@ -336,6 +402,10 @@ std::string toUtf8Part(std::string_view big5Bytes, std::size_t wholeSize) {
 
 std::string fromUtf8(std::string_view utf8) {
     std::string out;
+    if (utf8.size() >= kFastFrom) {
+        static const auto* const fast = new FastEncoder;  // lives as long as the program
+        if (fast->encode(utf8, out)) return out;
+    }
     EncodeStop stop;
     if (!encode(utf8, &out, stop)) throwEncodeError(utf8, stop);
     return out;

@@ -171,11 +171,18 @@ TEST(Big5Test, LargeTextsDecodeAsShortOnesDo) {
     // the same large text with one bad pair that ICU reports as it does for a short one.
     std::string large;
     std::string expected;
+    std::string encoded;  // the decoded texts written back, each on its own
+    bool allWritable = true;
     const auto add = [&](const std::string& bytes) {
         try {
             const std::string text = toUtf8(bytes);
             large += bytes + "\n";
             expected += text + "\n";
+            try {
+                encoded += fromUtf8(text) + "\n";
+            } catch (const Big5Error&) {
+                allWritable = false;
+            }
         } catch (const Big5Error&) {
         }
     };
@@ -183,12 +190,27 @@ TEST(Big5Test, LargeTextsDecodeAsShortOnesDo) {
     for (int lead = 0x80; lead <= 0xFF; ++lead)
         for (int trail = 0; trail < 256; ++trail) add({static_cast<char>(lead), static_cast<char>(trail)});
     ASSERT_GT(expected.size(), 13000u * 4);
-    const std::string block = large, blockText = expected;
+    const std::string block = large, blockText = expected, blockEncoded = encoded;
     while (large.size() < (std::size_t(1) << 20)) {
         large += block;
         expected += blockText;
+        encoded += blockEncoded;
     }
     EXPECT_EQ(toUtf8(large), expected);
+    // Writing a large text takes the table way too.
+    if (allWritable)
+        EXPECT_EQ(fromUtf8(expected), encoded);
+    else
+        EXPECT_THROW((void)fromUtf8(expected), Big5Error);
+    for (const std::string& unwritable : {std::string("\xF0\x9F\x98\x80"), std::string("这"), std::string("\xC3")}) {
+        const std::string damaged = expected.substr(0, expected.size() / 2) + unwritable + expected.substr(expected.size() / 2);
+        try {
+            (void)fromUtf8(damaged);
+            ADD_FAILURE() << "no error";
+        } catch (const Big5Error& e) {
+            EXPECT_EQ(e.position(), firstUnencodable(damaged));
+        }
+    }
 
     // A line feed is always a character of its own: after one, a character begins.
     const std::size_t at = large.find('\n', large.size() / 2) + 1;

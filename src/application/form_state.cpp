@@ -137,6 +137,7 @@ void FormState::selectModule(int module) {
 // ---- Pages ----------------------------------------------------------------------------
 
 void FormState::showPage(Page page) {
+    if (!pages_.reachable(page)) return;
     // Outer pages first: each one coming on screen runs its show handler before the inner
     // page is chosen, as the page controls do.
     std::array<Page, 3> chain{};
@@ -152,6 +153,12 @@ void FormState::showPage(Page page) {
 void FormState::turnTo(Page page) {
     showPage(page);
     ui_->turnTo(page);
+}
+
+void FormState::focus(Control control) {
+    const Page page = fieldInfo(control).page;
+    if (!pages_.onScreen(page) && pages_.reachable(page)) turnTo(page);
+    ui_->focus(control);
 }
 
 void FormState::applyShownPages(const PageSet& before) {

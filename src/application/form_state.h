@@ -96,9 +96,11 @@ public:
     // ---- Pages ------------------------------------------------------------------------
     bool pageShown(Page page) const { return pages_.shown(page); }  // its sections are in use
     bool onScreen(Page page) const { return pages_.onScreen(page); }
+    bool reachable(Page page) const { return pages_.reachable(page); }
     Page activePage(PageControl control) const { return pages_.active(control); }
     // Turns to the page and the pages holding it, runs the show handlers of pages that come on
-    // screen, then tells the window.
+    // screen, then tells the window. A page the kind hides is never turned to: what is typed
+    // there would be neither saved nor printed.
     void turnTo(Page page);
     // The user picked a tab: as turnTo without telling the window.
     void showPage(Page page);
@@ -110,7 +112,8 @@ public:
     void infoBox(std::string_view text) { ui_->infoBox(text); }
     void plainBox(std::string_view text) { ui_->plainBox(text); }
     bool askYesNo(std::string_view question) { return ui_->askYesNo(question); }
-    void focus(Control control) { ui_->focus(control); }
+    // Into the control, on its page: a field whose page is not on screen is turned to first.
+    void focus(Control control);
 
     // ---- Kinds and pages ------------------------------------------------------------
     void radBtn();

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QToolButton>
 #include <QUrl>
@@ -63,6 +64,14 @@ std::optional<QString> runFileDialog(QWidget* parent, const FileDialogRequest& r
 }
 
 }  // namespace
+
+void setKeyTip(QAbstractButton* button, const QKeySequence& key) {
+    // The caption without the key name it may end in: "存入磁碟片 F4" -> "存入磁碟片".
+    QString caption = button->text();
+    static const QRegularExpression keyName(QStringLiteral(" F\\d+$"));
+    caption.remove(keyName);
+    button->setToolTip(caption + QStringLiteral(" (") + key.toString(QKeySequence::NativeText) + QLatin1Char(')'));
+}
 
 QString DefaultFolder() {
     const QByteArray home = qgetenv("ZULI_HOME");
@@ -119,6 +128,13 @@ TfmBase1::TfmBase1(ProgramParams params, QWidget* parent)
     addAction("Action3", Qt::Key_F4, &TfmBase1::SpeedButton4Click);
     addAction("Action4", Qt::Key_F5, &TfmBase1::SpeedButton60Click);
     addAction("Action5", Qt::Key_F6, &TfmBase1::SpeedButton0Click);
+    // The tool tips name those keys, since the captions do not.
+    setKeyTip(SpeedButton6, QKeySequence(Qt::Key_F2));
+    setKeyTip(SpeedButton5, QKeySequence(Qt::Key_F3));
+    setKeyTip(SpeedButton4, QKeySequence(Qt::Key_F4));
+    setKeyTip(SpeedButton60, QKeySequence(Qt::Key_F5));
+    setKeyTip(SpeedButton0, QKeySequence(Qt::Key_F6));
+    setKeyTip(NAV->Button(components::tbbClose), QKeySequence(Qt::Key_F12));
     addAction("Action6", 0, &TfmBase1::SpeedButton69Click);
     addAction("Action7", Qt::Key_F12, nullptr);
 
@@ -189,8 +205,20 @@ void TfmBase1::showEvent(QShowEvent* event) {
 
 // ---- Commands -------------------------------------------------------------------------------
 
+bool TfmBase1::hasUnsavedChanges() const { return form_->saved().changedSince(form_->state()); }
+
+bool TfmBase1::ask(std::string_view question) {
+    return ConfirmBox(qs(question), components::mbYesNo) == components::TModalResult::mrYes;
+}
+
 void TfmBase1::SpeedButton6Click() {
-    if (form_->run([this] { return commands_->clear(); }) == Flow::Go) emit applicationCleared();
+    using application::Discard;
+    if (!application::mayDiscard(form_->state(), form_->saved(), Discard::Clear,
+                                 [this](std::string_view q) { return ask(q); }))
+        return;
+    if (form_->run([this] { return commands_->clear(); }) == Flow::Stop) return;
+    form_->saved().mark(form_->state());
+    emit applicationCleared();
 }
 
 std::optional<QString> TfmBase1::askFile(bool save) {
@@ -213,8 +241,9 @@ void TfmBase1::SpeedButton5Click() {
         });
         return result == files::SaveResult::Saved ? Flow::Go : Flow::Stop;
     });
-    if (saved == Flow::Go)
-        emit applicationSaved(QString::fromStdString(files::withSchemeExtension(commands_->suggestedName(), scheme_)));
+    if (saved != Flow::Go) return;
+    form_->saved().mark(form_->state());
+    emit applicationSaved(QString::fromStdString(files::withSchemeExtension(commands_->suggestedName(), scheme_)));
 }
 
 void TfmBase1::SpeedButton4Click() {
@@ -226,6 +255,9 @@ void TfmBase1::openFile(const QString& path) {
 }
 
 void TfmBase1::openWith(const std::function<std::optional<QString>()>& choose) {
+    if (!application::mayDiscard(form_->state(), form_->saved(), application::Discard::Open,
+                                 [this](std::string_view q) { return ask(q); }))
+        return;
     std::optional<QString> chosen;
     files::ReadResult result = files::ReadResult::NoName;
     form_->run([&] {
@@ -236,7 +268,9 @@ void TfmBase1::openWith(const std::function<std::optional<QString>()>& choose) {
         }).result;
         return Flow::Go;
     });
-    if (result == files::ReadResult::Read && chosen) emit applicationOpened(*chosen);
+    if (result != files::ReadResult::Read || !chosen) return;
+    form_->saved().mark(form_->state());
+    emit applicationOpened(*chosen);
 }
 
 void TfmBase1::SpeedButton60Click() {

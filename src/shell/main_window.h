@@ -13,7 +13,9 @@
 #include "components/calendar.h"
 #include "shell/base_window.h"
 
+class QAbstractButton;
 class QAction;
+class QKeySequence;
 class QLabel;
 class QToolButton;
 
@@ -44,6 +46,9 @@ using FileDialog = std::function<std::optional<QString>(QWidget* parent, const F
 // The default folder of the application files: "C:\zuli" on Windows, $HOME/zuli elsewhere,
 // ZULI_HOME when set.
 QString DefaultFolder();
+
+// A tool-bar button's tool tip: its caption and the key that runs it.
+void setKeyTip(QAbstractButton* button, const QKeySequence& key);
 
 class TfmBase1 : public TfmBase {
     Q_OBJECT
@@ -103,6 +108,8 @@ protected:
     virtual void printAttachments();
 
     void showEvent(QShowEvent* event) override;
+    // Entered since the last save, open or clear.
+    bool hasUnsavedChanges() const override;
 
 private:
     class Host;
@@ -110,6 +117,7 @@ private:
     void addAction(const char* name, int key, void (TfmBase1::*command)());
     std::optional<QString> askFile(bool save);
     void openWith(const std::function<std::optional<QString>()>& choose);
+    bool ask(std::string_view question);
 
     // Today for the date checks: the system's, or the one a test sets.
     class Today final : public calendar::Clock {

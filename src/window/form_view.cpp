@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -88,6 +89,7 @@ FormView::FormView(Scheme scheme, FormHost& host, const calendar::Clock& clock, 
     for (std::size_t i = 1; i < pages_.tabOrder.size(); ++i) setTabOrder(pages_.tabOrder[i - 1], pages_.tabOrder[i]);
     bind();
     refresh();
+    saved_ = std::make_unique<SavedPoint>(*state_);
 }
 
 FormView::~FormView() { disconnect(focusConnection_); }
@@ -325,6 +327,10 @@ void FormView::refreshPages() {
         QTabWidget* tabs = pages_.pageControl(p.control);
         const int index = tabs->indexOf(pages_.sheet(p.page));
         if (tabs->isTabVisible(index) != s.pageShown(p.page)) tabs->setTabVisible(index, s.pageShown(p.page));
+        // Ctrl+Tab of the page control skips disabled tabs only, not hidden ones; the bar's own
+        // flag leaves the page's fields as they are.
+        if (tabs->tabBar()->isTabEnabled(index) != s.pageShown(p.page))
+            tabs->tabBar()->setTabEnabled(index, s.pageShown(p.page));
     }
     // Outer controls first, so that the inner pages are laid out when they come on screen.
     for (PageControl pc : {PageControl::PageControl1, PageControl::PageControl2, PageControl::PageControl3}) {

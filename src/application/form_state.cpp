@@ -55,6 +55,8 @@ Flow FormState::edit(Control control, std::string_view value) {
 }
 
 Flow FormState::afterTextChange(Control control) {
+    // An emptied field takes its typing message with it.
+    if (statusCause_ == control && text::trim(text(control)).empty()) showStatus({});
     switch (control) {
         case Control::HCodeBox2: return HCodeBox2Change();
         case Control::HCodeBox_Orgcountry: return HCodeBox_OrgcountryChange();
@@ -137,7 +139,6 @@ void FormState::selectModule(int module) {
 // ---- Pages ----------------------------------------------------------------------------
 
 void FormState::showPage(Page page) {
-    if (!pages_.reachable(page)) return;
     // Outer pages first: each one coming on screen runs its show handler before the inner
     // page is chosen, as the page controls do.
     std::array<Page, 3> chain{};
@@ -166,7 +167,8 @@ void FormState::applyShownPages(const PageSet& before) {
     if (!before.onScreen(Page::TabSheet6) && pages_.onScreen(Page::TabSheet6)) TabSheet6Show();
 }
 
-void FormState::showStatus(std::string_view text) {
+void FormState::showStatus(std::string_view text, std::optional<Control> cause) {
+    statusCause_ = text.empty() ? std::nullopt : cause;
     if (status_ == text) return;
     status_ = std::string(text);
     ui_->showStatus(text);

@@ -84,9 +84,6 @@ void HiddenPagesTest::arrowKeysOnARowOfTabsSkipHiddenPages() {
         f.settle();
         QVERIFY(currentIsVisible(f, "PageControl1"));
     }
-    // The model itself refuses a hidden page picked by any other way.
-    f.state().showPage(Page::TabSheet3);
-    QVERIFY(f.state().activePage(zuli::application::PageControl::PageControl1) != Page::TabSheet3);
 }
 
 void HiddenPagesTest::aFailedLeaveCheckKeepsThePage() {

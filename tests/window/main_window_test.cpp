@@ -140,7 +140,9 @@ void MainWindowTest::applicationRoundTrip() {
     QCOMPARE(f.count("AdvSG1"), QStringLiteral("1"));
     QCOMPARE(f.grid("AdvSG1")->model()->rowCount(), 2);  // the row and the entry row
     QCOMPARE(f.cell("AdvSG1", 1, 3), QStringLiteral("佐立電器新竹廠"));
-    QCOMPARE(f.cell("AdvSG1", 1, 7), QStringLiteral("1141231"));
+    // Kept as seven digits, shown as rows read from a file are.
+    QCOMPARE(f.state().list(zuli::application::ListId::AdvSG1).cell(7, 1), std::string("1141231"));
+    QCOMPARE(f.cell("AdvSG1", 1, 7), QStringLiteral("114/12/31"));
     QCOMPARE(f.edit("Edit8")->text(), QString());
     QCOMPARE(f.focused(), f.find("Edit42"));
     // Emptying the issuer made the English names required.

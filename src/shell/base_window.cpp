@@ -150,7 +150,7 @@ TfmBase::TfmBase(ProgramParams params, QWidget* parent)
 
     if (firstWindow) {
         if (!params_.Param(7).empty())
-            QGuiApplication::setApplicationDisplayName(qs(params_.Param(7)));
+            components::SetApplicationTitle(qs(params_.Param(7)));
         servers_ = shell::ServerList(SettingsDirectory() / kServerConfigName, params_.TestMode(),
                                      params_.TestServerSection(), TestServerAddress());
     }

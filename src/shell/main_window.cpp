@@ -326,8 +326,10 @@ void TfmBase1::SpeedButton69Click() {
         InfoBox(QStringLiteral("程式所在資料夾無法寫入，技術文件已存至 ") + QDir::toNativeSeparators(written));
     }
     workbookPath_ = written;
-    ShowStatus(QDir::toNativeSeparators(written));
-    opener_(written);
+    const QString shown = QDir::toNativeSeparators(written);
+    ShowStatus(shown);
+    // Without a program for the workbook the user must find it himself.
+    if (!opener_(written)) ShowStatus(QStringLiteral("找不到可開啟技術文件的程式，檔案已存至 ") + shown);
 }
 
 }  // namespace zuli::shell

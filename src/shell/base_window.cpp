@@ -89,6 +89,8 @@ TfmBase::TfmBase(ProgramParams params, QWidget* parent)
     styleSet_ = new TStyleSet(this);
     styleSet_->setObjectName(QStringLiteral("StyleSet"));
     ApplyDefaultStyles(*styleSet_);
+    // Everything without a style of its own, message boxes included, in the program's face.
+    QApplication::setFont(DefaultFrameFont());
 
     auto* frame = new QWidget(this);
     frame->setObjectName(QStringLiteral("frame"));

@@ -65,7 +65,7 @@ void Builder::size(Control c) {
             else if (limit <= 30)
                 w->setFixedWidth(cw * (limit + 2));
             else
-                w->setMinimumWidth(cw * 40);
+                w->setMinimumWidth(cw * 30);  // wider with the window; two to a row fit 1024 pixels
             return;
         }
         case ControlKind::CodeBox: {
@@ -73,7 +73,9 @@ void Builder::size(Control c) {
             int longest = 2;
             for (const QString& code : box->Values()) longest = std::max(longest, static_cast<int>(code.size()));
             if (box->EditVisible()) box->setEditWidth(cw * (std::min(longest, 10) + 2));
-            w->setMinimumWidth(cw * 36);
+            // Two boxes and their captions fit a row of a 1024-pixel window; the list drops
+            // down as wide as its longest name.
+            w->setMinimumWidth(cw * 26);
             return;
         }
         case ControlKind::ComboBox: w->setMinimumWidth(cw * 36); return;

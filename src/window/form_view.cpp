@@ -86,6 +86,10 @@ FormView::FormView(Scheme scheme, FormHost& host, const calendar::Clock& clock, 
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
     v->addWidget(pages_.PageControl1);
+    // A code box's own part takes the focus: ordering the box itself lets the platform put
+    // other widgets (a tab bar) between its neighbours.
+    for (QWidget*& w : pages_.tabOrder)
+        if (w->focusProxy()) w = w->focusProxy();
     for (std::size_t i = 1; i < pages_.tabOrder.size(); ++i) setTabOrder(pages_.tabOrder[i - 1], pages_.tabOrder[i]);
     bind();
     refresh();
@@ -357,6 +361,8 @@ void FormView::refreshGrids() {
 void FormView::fitGrid(ListId id) {
     QTableView* view = pages_.grid(id);
     if (!view) return;
+    // The headings in the cells' face, not the desktop's small one.
+    if (view->horizontalHeader()->font() != view->font()) view->horizontalHeader()->setFont(view->font());
     const QFontMetrics fm(view->font());
     const int rowHeight = fm.height() + 8;
     view->verticalHeader()->setDefaultSectionSize(rowHeight);

@@ -243,7 +243,8 @@ void TfmBase1::SpeedButton5Click() {
     });
     if (saved != Flow::Go) return;
     form_->saved().mark(form_->state());
-    emit applicationSaved(QString::fromStdString(files::withSchemeExtension(commands_->suggestedName(), scheme_)));
+    lastFile_ = QString::fromStdString(files::withSchemeExtension(commands_->suggestedName(), scheme_));
+    emit applicationSaved(lastFile_);
 }
 
 void TfmBase1::SpeedButton4Click() {
@@ -270,6 +271,7 @@ void TfmBase1::openWith(const std::function<std::optional<QString>()>& choose) {
     });
     if (result != files::ReadResult::Read || !chosen) return;
     form_->saved().mark(form_->state());
+    lastFile_ = *chosen;
     emit applicationOpened(*chosen);
 }
 
@@ -291,14 +293,31 @@ void TfmBase1::printApplicationForm() {
     if (!templates_) return;
     const application::FormState& s = form_->state();
     printing::previewJob(
-        printing::QRCompositeReport2AddReports(s.record(), printing::pagesInUse(s), *templates_, today_), this);
+        printing::QRCompositeReport2AddReports(s.record(), printing::pagesInUse(s), *templates_, today_), this,
+        [this](QWidget* parent) { return askPdf(parent, QStringLiteral("申請書")); });
 }
 
 void TfmBase1::printAttachments() {
     if (!templates_) return;
     const application::FormState& s = form_->state();
     printing::previewJob(
-        printing::QRCompositeReport1AddReports(s.record(), printing::pagesInUse(s), *templates_, today_), this);
+        printing::QRCompositeReport1AddReports(s.record(), printing::pagesInUse(s), *templates_, today_), this,
+        [this](QWidget* parent) { return askPdf(parent, QStringLiteral("附件")); });
+}
+
+QString TfmBase1::askPdf(QWidget* parent, const QString& form) {
+    FileDialogRequest r;
+    r.save = true;
+    r.folder = DefaultFolder();
+    // "TWRPT000-申請書.pdf", or after the file the application was saved to or read from.
+    const QString application = lastFile_.isEmpty() ? QString::fromUtf8(files::kDefaultFileName.data(), files::kDefaultFileName.size())
+                                                     : QFileInfo(lastFile_).completeBaseName();
+    r.fileName = QDir(r.folder).filePath(application + QLatin1Char('-') + form + QStringLiteral(".pdf"));
+    r.nameFilters = {QStringLiteral("PDF (*.pdf)")};
+    r.defaultSuffix = QStringLiteral("pdf");
+    const auto chosen = fileDialog_(parent, r);
+    if (!chosen || chosen->isEmpty()) return {};
+    return chosen->endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive) ? *chosen : *chosen + QStringLiteral(".pdf");
 }
 
 void TfmBase1::SpeedButton69Click() {

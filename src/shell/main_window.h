@@ -116,6 +116,8 @@ private:
     QToolButton* commandButton(const char* name, const char* caption, void (TfmBase1::*command)());
     void addAction(const char* name, int key, void (TfmBase1::*command)());
     std::optional<QString> askFile(bool save);
+    // The preview's PDF export: the default folder, a name after the application and the form.
+    QString askPdf(QWidget* parent, const QString& form);
     void openWith(const std::function<std::optional<QString>()>& choose);
     bool ask(std::string_view question);
 
@@ -136,6 +138,7 @@ private:
     FileDialog fileDialog_;
     std::function<bool(const QString&)> opener_;
     QString workbookPath_;
+    QString lastFile_;  // saved to or read from last
     printing::ReportTemplates* templates_ = nullptr;
     bool shown_ = false;
 };

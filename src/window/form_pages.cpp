@@ -99,7 +99,8 @@ void kindPage(Builder& b) {
     p.subKinds = radioGroup(p.RadioGroup1, schemeTexts(b.scheme).subKindItems, 2, b);
     changeLayout->addWidget(p.RadioGroup1);
     QGridLayout* changeGrid = fieldGrid(1);
-    b.field(changeGrid, MaskEdit2, 0, 0);
+    // The note below: the column leaves room for the long QMR1122 mode names beside it.
+    b.field(changeGrid, MaskEdit2, 0, 0, 1, true);
     changeLayout->addLayout(changeGrid);
     left->addWidget(change);
 

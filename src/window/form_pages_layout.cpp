@@ -83,7 +83,7 @@ void Builder::size(Control c) {
     }
 }
 
-void Builder::field(QGridLayout* grid, Control c, int row, int col, int span) {
+void Builder::field(QGridLayout* grid, Control c, int row, int col, int span, bool noteBelow) {
     QLabel* label = fields.label(c);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     grid->addWidget(label, row, 2 * col, fieldInfo(c).kind == ControlKind::Memo ? Qt::AlignTop | Qt::AlignRight
@@ -92,7 +92,7 @@ void Builder::field(QGridLayout* grid, Control c, int row, int col, int span) {
     QWidget* w = fields.widget(c);
     const bool fixed = w->minimumWidth() == w->maximumWidth();
     QLabel* note = fields.note(c);
-    if (note && fixed) {
+    if (note && fixed && !noteBelow) {
         // The note stands right after the field.
         auto* holder = new QWidget;
         auto* h = new QHBoxLayout(holder);

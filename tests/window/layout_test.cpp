@@ -55,6 +55,7 @@ class LayoutTest : public QObject {
     Q_OBJECT
   private slots:
     void tabWalksEachPageInReadingOrder();
+    void everyPageFitsA1024By700Window_data();
     void everyPageFitsA1024By700Window();
     void theFrameIsLegible();
     void aCodeBoxListShowsWholeNames();
@@ -87,12 +88,21 @@ void LayoutTest::tabWalksEachPageInReadingOrder() {
     }
 }
 
+void LayoutTest::everyPageFitsA1024By700Window_data() {
+    QTest::addColumn<QString>("scheme");
+    QTest::newRow("QMR1121") << QStringLiteral("QMR1121");
+    QTest::newRow("QMR1122") << QStringLiteral("QMR1122");
+}
+
 void LayoutTest::everyPageFitsA1024By700Window() {
-    WindowFixture f(QStringLiteral("QMR1121"));
+    QFETCH(QString, scheme);
+    WindowFixture f(scheme);
     f.window->showNormal();
     f.window->resize(1024, 700);
     f.settle();
     for (const Visit& v : visits()) {
+        // The second scheme's kinds differ: its new application's pages.
+        if (scheme == QStringLiteral("QMR1122") && v.button && std::string_view(v.button) != "RadioButton1") continue;
         if (v.button) f.click(v.button);
         if (v.subKind) f.click(v.subKind);
         for (const auto& [control, caption] : v.tabs) f.tab(control, QString::fromUtf8(caption));

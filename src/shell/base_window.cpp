@@ -90,7 +90,10 @@ TfmBase::TfmBase(ProgramParams params, QWidget* parent)
     styleSet_->setObjectName(QStringLiteral("StyleSet"));
     ApplyDefaultStyles(*styleSet_);
     // Everything without a style of its own, message boxes included, in the program's face.
+    // The window itself too: it took the old font when it was made, and its children are
+    // sized by the font they get now.
     QApplication::setFont(DefaultFrameFont());
+    setFont(DefaultFrameFont());
 
     auto* frame = new QWidget(this);
     frame->setObjectName(QStringLiteral("frame"));

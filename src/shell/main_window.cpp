@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QStyle>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -71,6 +72,13 @@ void setKeyTip(QAbstractButton* button, const QKeySequence& key) {
     static const QRegularExpression keyName(QStringLiteral(" F\\d+$"));
     caption.remove(keyName);
     button->setToolTip(caption + QStringLiteral(" (") + key.toString(QKeySequence::NativeText) + QLatin1Char(')'));
+}
+
+void fitCommandButton(QToolButton* button, int height) {
+    const QFontMetrics fm(button->font());
+    int width = fm.horizontalAdvance(button->text()) + 2 * fm.horizontalAdvance(QLatin1Char('0'));
+    if (button->menu()) width += button->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, button);
+    button->resize(width, height);
 }
 
 QString DefaultFolder() {
@@ -173,7 +181,7 @@ QToolButton* TfmBase1::commandButton(const char* name, const char* caption, void
     // Clicking a command leaves the focus where it is, so no field is left by it.
     b->setFocusPolicy(Qt::NoFocus);
     b->setAutoRaise(true);
-    b->resize(b->sizeHint().width() + 12, NAV->ButtonHeight());
+    fitCommandButton(b, NAV->ButtonHeight());
     connect(b, &QToolButton::clicked, this, [this, command] { (this->*command)(); });
     return b;
 }

@@ -49,6 +49,9 @@ QString DefaultFolder();
 
 // A tool-bar button's tool tip: its caption and the key that runs it.
 void setKeyTip(QAbstractButton* button, const QKeySequence& key);
+// A tool-bar button as wide as its caption and a little room, so that the whole row fits a
+// 1024-pixel window.
+void fitCommandButton(QToolButton* button, int height);
 
 class TfmBase1 : public TfmBase {
     Q_OBJECT

@@ -63,7 +63,7 @@ WindowExtras::WindowExtras(TfmBase1& window) : QObject(&window), window_(window)
         b->setToolButtonStyle(Qt::ToolButtonTextOnly);
         b->setFocusPolicy(Qt::NoFocus);
         b->setAutoRaise(true);
-        b->resize(b->sizeHint().width() + 12, window.NAV->ButtonHeight());
+        fitCommandButton(b, window.NAV->ButtonHeight());
         return b;
     };
     CheckAllButton =
@@ -73,7 +73,7 @@ WindowExtras::WindowExtras(TfmBase1& window) : QObject(&window), window_(window)
     RecentButton = toolButton("RecentButton", QString::fromUtf8(application::kRecentFilesCaption));
     RecentButton->setMenu(recent_);
     RecentButton->setPopupMode(QToolButton::InstantPopup);
-    RecentButton->resize(RecentButton->sizeHint().width() + 12, window.NAV->ButtonHeight());
+    fitCommandButton(RecentButton, window.NAV->ButtonHeight());
     window.NAV->LayoutButtons();
 
     connect(addKey("ActionCheckAll", kCheckAllKey), &QAction::triggered, this,

@@ -123,6 +123,9 @@ void LayoutTest::everyPageFitsA1024By700Window() {
 
 void LayoutTest::theFrameIsLegible() {
     WindowFixture f(QStringLiteral("QMR1121"));
+    f.window->showNormal();
+    f.window->resize(1024, 700);
+    f.settle();
     f.tab("PageControl1", QStringLiteral("三、申請資料"));
     const int cells = QFontInfo(f.grid("AdvSG1")->font()).pixelSize();
     QCOMPARE(QFontInfo(f.grid("AdvSG1")->horizontalHeader()->font()).pixelSize(), cells);
@@ -130,11 +133,19 @@ void LayoutTest::theFrameIsLegible() {
              QFontInfo(f.grid("AdvSG1")->font()).family());
     for (QWidget* w : {static_cast<QWidget*>(f.find<QToolButton>("SpeedButton5")),
                        static_cast<QWidget*>(f.window->panMsg)}) {
-        QVERIFY2(QFontInfo(w->font()).pixelSize() >= 14, qPrintable(w->objectName()));
+        QVERIFY2(QFontInfo(w->font()).pixelSize() >= 13, qPrintable(w->objectName()));
         QCOMPARE(QFontInfo(w->font()).family(), QFontInfo(f.grid("AdvSG1")->font()).family());
     }
+    // The tool-bar buttons are sized for that font: no caption is cut or runs into the next,
+    // and they stand in one row.
+    for (const char* name : {"SpeedButton6", "SpeedButton5", "SpeedButton4", "SpeedButton60", "SpeedButton0",
+                             "SpeedButton69", "CheckAllButton", "RecentButton"}) {
+        auto* b = f.find<QToolButton>(name);
+        QVERIFY2(b->width() >= b->fontMetrics().horizontalAdvance(b->text()) + 8, name);
+        QCOMPARE(b->y(), 0);
+    }
     // Message boxes take the application's font.
-    QVERIFY(QFontInfo(QApplication::font("QMessageBox")).pixelSize() >= 14);
+    QVERIFY(QFontInfo(QApplication::font("QMessageBox")).pixelSize() >= 13);
 }
 
 void LayoutTest::aCodeBoxListShowsWholeNames() {

@@ -1,6 +1,12 @@
-# Shared helpers: one static library per source folder, our warnings as errors.
+# Shared helpers: one static library per source folder, our warnings.
 
-set(ZULI_WARNINGS -Wall -Wextra -Wpedantic -Werror)
+# Warnings stop the development and CI builds (scripts/build turns this on); a user's build with
+# another compiler should not fail on a warning it adds.
+option(ZULI_WERROR "Treat warnings as errors" OFF)
+set(ZULI_WARNINGS -Wall -Wextra -Wpedantic)
+if(ZULI_WERROR)
+  list(APPEND ZULI_WARNINGS -Werror)
+endif()
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
   # g++ 12 at -O3 reports -Wrestrict inside std::string's own inlined code (a known false
   # positive), which would fail the Release build.
@@ -22,25 +28,27 @@ function(zuli_existing out)
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
 
-# A static library of the given sources, or none when the folder has no .cpp yet (dependents
-# then skip it).
-function(zuli_add_static name sources)
+# A static library of the given sources from `dir`; a folder that is missing or has no .cpp is a
+# mistake in the listing, not a library to leave out.
+function(zuli_add_static name dir sources)
+  if(NOT IS_DIRECTORY ${PROJECT_SOURCE_DIR}/${dir})
+    message(FATAL_ERROR "${name}: source folder ${dir} does not exist")
+  endif()
   set(cpp ${sources})
   list(FILTER cpp INCLUDE REGEX "\\.cpp$")
   if(NOT cpp)
-    return()
+    message(FATAL_ERROR "${name}: source folder ${dir} has no .cpp file")
   endif()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-  zuli_existing(deps ${ARGN})
-  target_link_libraries(${name} PUBLIC ${deps})
+  target_link_libraries(${name} PUBLIC ${ARGN})
   zuli_warnings(${name})
 endfunction()
 
 # zuli_library(name folder deps...): every .cpp directly in the folder.
 function(zuli_library name dir)
   file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
-  zuli_add_static(${name} "${sources}" ${ARGN})
+  zuli_add_static(${name} ${dir} "${sources}" ${ARGN})
 endfunction()
 
 # zuli_qt_library(name folder deps...): the same with moc and resources, main.cpp left out.
@@ -48,8 +56,6 @@ function(zuli_qt_library name dir)
   file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp ${PROJECT_SOURCE_DIR}/${dir}/*.h
                                       ${PROJECT_SOURCE_DIR}/${dir}/*.qrc)
   list(FILTER sources EXCLUDE REGEX "main\\.cpp$")
-  zuli_add_static(${name} "${sources}" ${ARGN})
-  if(TARGET ${name})
-    set_target_properties(${name} PROPERTIES AUTOMOC ON AUTORCC ON)
-  endif()
+  zuli_add_static(${name} ${dir} "${sources}" ${ARGN})
+  set_target_properties(${name} PROPERTIES AUTOMOC ON AUTORCC ON)
 endfunction()

@@ -15,18 +15,7 @@ namespace zuli::application {
 
 namespace {
 
-constexpr std::string_view SitesMissing = "「生產廠場」至少輸入一筆資料";
-constexpr std::string_view ProductNamesMissing = "「產品名稱」至少輸入一筆資料";
-constexpr std::string_view CommodityCodesMissing = "「商品號列」至少輸入一筆資料";
-constexpr std::string_view SerialsMissing = "「系列型號」至少輸入一筆資料";
-constexpr std::string_view CaseChangesMissing = "「案件資料變更」至少輸入一筆資料";
-constexpr std::string_view TransfersMissing = "「轉換證書」至少輸入一筆資料";
-constexpr std::string_view AuthorisationDateMalformed = "「授權範圍」日期格式不正確!";
-constexpr std::string_view SiteRowPrefix = "「生產廠場」的第";
-// The quality columns 5, 6, 7 of a production site, named alike in both schemes.
-constexpr std::string_view SiteRowIssuer = "筆資料的「品管證書核發機構」為必輸入欄位!";
-constexpr std::string_view SiteRowNumber = "筆資料的「品管系統驗證證書編號」為必輸入欄位!";
-constexpr std::string_view SiteRowValidity = "筆資料的「有效日期」為必輸入欄位!";
+using namespace messages;
 
 // Receives each problem in order; false ends the walk.
 using Emit = std::function<bool(CheckFailure&&)>;

@@ -33,6 +33,20 @@ inline constexpr std::string_view ChangeBeforeRequired = "「變更前」為必�
 inline constexpr std::string_view TransferTooShort = "「原證書號碼」至少輸入13碼!";
 inline constexpr std::string_view TransferRequired = "「原證書號碼」為必輸入欄位!";
 
+// Completeness check
+inline constexpr std::string_view SitesMissing = "「生產廠場」至少輸入一筆資料";
+inline constexpr std::string_view ProductNamesMissing = "「產品名稱」至少輸入一筆資料";
+inline constexpr std::string_view CommodityCodesMissing = "「商品號列」至少輸入一筆資料";
+inline constexpr std::string_view SerialsMissing = "「系列型號」至少輸入一筆資料";
+inline constexpr std::string_view CaseChangesMissing = "「案件資料變更」至少輸入一筆資料";
+inline constexpr std::string_view TransfersMissing = "「轉換證書」至少輸入一筆資料";
+inline constexpr std::string_view AuthorisationDateMalformed = "「授權範圍」日期格式不正確!";
+inline constexpr std::string_view SiteRowPrefix = "「生產廠場」的第";
+// The quality columns 5, 6, 7 of a production site, named alike in both schemes.
+inline constexpr std::string_view SiteRowIssuer = "筆資料的「品管證書核發機構」為必輸入欄位!";
+inline constexpr std::string_view SiteRowNumber = "筆資料的「品管系統驗證證書編號」為必輸入欄位!";
+inline constexpr std::string_view SiteRowValidity = "筆資料的「有效日期」為必輸入欄位!";
+
 // Labels of the issuer and number fields that the QMR1122 mode and sub-mode switch between
 inline constexpr std::string_view InspectionBody = "工廠檢查機構";
 inline constexpr std::string_view InspectionReport = "工廠檢查報告編號";

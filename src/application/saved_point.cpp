@@ -16,12 +16,16 @@ SavedPoint::Entered SavedPoint::enteredIn(const FormState& state) {
 
 void SavedPoint::mark(const FormState& state) { saved_ = enteredIn(state); }
 
-bool SavedPoint::changedSince(const FormState& state) const { return !(enteredIn(state) == saved_); }
+bool SavedPoint::changedSince(const FormState& state) const {
+    return !(enteredIn(state) == saved_);
+}
 
 std::string_view discardQuestion(Discard what) {
     switch (what) {
-        case Discard::Clear: return "資料尚未儲存,確定清畫面？";
-        case Discard::Open: return "資料尚未儲存,確定讀取檔案？";
+        case Discard::Clear:
+            return "資料尚未儲存,確定清畫面？";
+        case Discard::Open:
+            return "資料尚未儲存,確定讀取檔案？";
     }
     return {};
 }

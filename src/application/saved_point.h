@@ -17,7 +17,7 @@
 namespace zuli::application {
 
 class SavedPoint {
-public:
+  public:
     // A new window: what it shows now counts as saved.
     explicit SavedPoint(const FormState& state) { mark(state); }
 
@@ -26,7 +26,7 @@ public:
     // Pages, current rows and the status line are where the user is, not what he entered.
     bool changedSince(const FormState& state) const;
 
-private:
+  private:
     struct Entered {
         KindSelection selection;
         std::array<std::string, kControlCount> texts;

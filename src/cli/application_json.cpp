@@ -35,7 +35,9 @@ void write(files::IniProfile& doc, std::string_view section, const std::string& 
     try {
         doc.write(section, key, v.text);
     } catch (const files::IniArgumentError&) {
-        throw ConvertError(std::string(section) + "." + key + ": a line break cannot be stored" + where(v));
+        const bool nul = v.text.find('\0') != std::string::npos;
+        throw ConvertError(std::string(section) + "." + key + (nul ? ": a NUL character" : ": a line break") +
+                           " cannot be stored" + where(v));
     }
 }
 

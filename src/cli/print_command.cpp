@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-
 #include <QGuiApplication>
 #include <memory>
 #include <optional>
@@ -22,11 +21,9 @@ namespace {
 
 using application::Scheme;
 
-struct PrintOptions {
+struct PrintOptions : SharedOptions {
     std::string file, output;
     bool attachments = false;
-    std::optional<Scheme> scheme;
-    std::optional<calendar::Date> today;
 };
 
 int usage(std::ostream& err, const std::string& problem) {
@@ -59,6 +56,10 @@ int printCommand(const std::vector<std::string>& args, std::ostream& out, std::o
     std::vector<std::string> files;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        std::string problem;
+        const OptionRead shared = readSharedOption(args, i, true, o, problem);
+        if (shared == OptionRead::Bad) return usage(err, problem);
+        if (shared == OptionRead::Read) continue;
         const auto next = [&]() -> std::optional<std::string> {
             if (i + 1 >= args.size()) return std::nullopt;
             return args[++i];
@@ -72,18 +73,6 @@ int printCommand(const std::vector<std::string>& args, std::ostream& out, std::o
             const auto v = next();
             if (!v || v->empty()) return usage(err, "-o takes the PDF file to write");
             o.output = *v;
-        } else if (a == "--scheme") {
-            const auto v = next();
-            if (v == "QMR1121")
-                o.scheme = Scheme::QMR1121;
-            else if (v == "QMR1122")
-                o.scheme = Scheme::QMR1122;
-            else
-                return usage(err, "--scheme takes QMR1121 or QMR1122");
-        } else if (a == "--today") {
-            const auto v = next();
-            o.today = v ? parseDate(*v) : std::nullopt;
-            if (!o.today) return usage(err, "--today takes a date YYYYMMDD");
         } else if (a.size() > 1 && a[0] == '-') {
             return usage(err, "unknown option \"" + a + "\" for print");
         } else {
@@ -107,16 +96,7 @@ int printCommand(const std::vector<std::string>& args, std::ostream& out, std::o
     const std::optional<printing::PrintJob> job =
         o.attachments ? printing::printAttachments(state, templates, clock, &check)
                       : printing::printApplicationForm(state, templates, clock, &check);
-    if (!job) {
-        // The failure's own box is its message on standard output; boxes before it are
-        // warnings.
-        if (check.failure->box != application::BoxKind::Status && !ui.boxes.empty())
-            ui.boxes.pop_back();
-        ui.flushTo(err);
-        out << check.failure->message << "\n";
-        return 1;
-    }
-    ui.flushTo(err);
+    if (reportCheck(ui, check, out, err) != 0 || !job) return 1;
     if (job->empty()) {
         err << "qmrtool: the " << (o.attachments ? "attachments" : "application-form") << " job of "
             << o.file << " has no page; nothing written\n";

@@ -15,6 +15,7 @@
 #include "cli/application_json.h"
 #include "cli/json.h"
 #include "cli/print_command.h"
+#include "cli/print_module.h"
 #include "components/calendar.h"
 #include "components/text.h"
 #include "files/application_file_format.h"
@@ -35,21 +36,21 @@ constexpr std::string_view kUsage =
     "       qmrtool dump FILE [--scheme QMR1121|QMR1122]\n"
     "       qmrtool convert IN OUT [--scheme QMR1121|QMR1122]\n"
     QMRTOOL_PRINT_USAGE
+    "       qmrtool --help | --version\n"
     "\n"
     "check    reads FILE as the window opens it and runs the completeness check of a save:\n"
     "         exit 0 passed, 1 failed (the failure on standard output; with --all every\n"
     "         failure, one per line), 2 not readable.\n"
     "dump     prints the application as JSON.\n"
-    "convert  turns a .json dump into an application file, or an application file into .json.\n"
+    "convert  turns a .json dump into an application file, or an application file into .json;\n"
+    "         OUT \"-\" (or /dev/stdout) writes to standard output.\n"
     QMRTOOL_PRINT_HELP
     "The scheme is --scheme, else the file's extension (.WLD: QMR1122, otherwise QMR1121).\n";
 
-struct Options {
+struct Options : SharedOptions {
     std::string command;
     std::vector<std::string> files;
-    std::optional<Scheme> scheme;
     bool all = false;
-    std::optional<calendar::Date> today;
 };
 
 struct Command {
@@ -83,14 +84,7 @@ int check(const Options& o, std::ostream& out, std::ostream& err) {
         }
         return failed ? 1 : 0;
     }
-    const application::CheckResult result = application::checkData(state, clock);
-    // The failure's own box is its message on standard output; the boxes before it are warnings.
-    if (result.failure && result.failure->box != application::BoxKind::Status && !ui.boxes.empty())
-        ui.boxes.pop_back();
-    ui.flushTo(err);
-    if (!result.failure) return 0;
-    out << result.failure->message << "\n";
-    return 1;
+    return reportCheck(ui, application::checkData(state, clock), out, err);
 }
 
 int dump(const Options& o, std::ostream& out, std::ostream& err) {
@@ -102,12 +96,20 @@ int dump(const Options& o, std::ostream& out, std::ostream& err) {
     return 0;
 }
 
-int toJson(const Options& o, std::ostream& err) {
+// "-", or a name that leads to our standard output (/dev/stdout): written as a stream, never
+// read first and never replaced.
+bool toStandardOutput(const std::string& outFile) { return outFile == "-" || files::isStandardOutput(outFile); }
+
+int toJson(const Options& o, std::ostream& out, std::ostream& err) {
     const std::string &in = o.files[0], &outFile = o.files[1];
     ToolUi ui;
     FormState state(schemeOf(o.scheme, in), ui);
     if (!loadApplication(state, ui, in, err)) return 2;
     const std::string text = applicationJson(files::storedApplication(state.record(), files::pagesInUse(state)), state.scheme());
+    if (toStandardOutput(outFile)) {
+        out << text;
+        return out.flush() ? 0 : 2;
+    }
     try {
         files::replaceFile(outFile, text);
     } catch (const files::FileError& e) {
@@ -133,7 +135,7 @@ void noteChangedValues(const JsonDocument& parsed, const files::StoredApplicatio
     }
 }
 
-int fromJson(const Options& o, std::ostream& err) {
+int fromJson(const Options& o, std::ostream& out, std::ostream& err) {
     const std::string &in = o.files[0], &outFile = o.files[1];
     const Scheme scheme = schemeOf(o.scheme, outFile);
     std::optional<std::string> bytes;
@@ -175,6 +177,11 @@ int fromJson(const Options& o, std::ostream& err) {
         return 2;
     }
     try {
+        if (toStandardOutput(outFile)) {
+            const std::string bytes = files::applicationFileBytes(app);
+            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+            return out.flush() ? 0 : 2;
+        }
         files::writeApplicationFile(outFile, app);
     } catch (const std::exception& e) {
         err << e.what() << "\n";
@@ -183,10 +190,12 @@ int fromJson(const Options& o, std::ostream& err) {
     return 0;
 }
 
-int convert(const Options& o, std::ostream&, std::ostream& err) {
-    const bool inJson = hasExtension(o.files[0], ".JSON"), outJson = hasExtension(o.files[1], ".JSON");
+int convert(const Options& o, std::ostream& out, std::ostream& err) {
+    const bool inJson = hasExtension(o.files[0], ".JSON");
+    // Standard output takes the other form of the input.
+    const bool outJson = toStandardOutput(o.files[1]) ? !inJson : hasExtension(o.files[1], ".JSON");
     if (inJson == outJson) return usage(err, "convert needs exactly one .json file");
-    return inJson ? fromJson(o, err) : toJson(o, err);
+    return inJson ? fromJson(o, out, err) : toJson(o, out, err);
 }
 
 // print has its own argument parser (it takes -o and --job) and is dispatched before this table.
@@ -203,8 +212,12 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         out << kUsage;
         return 0;
     }
+    if (args.size() == 1 && args[0] == "--version") {
+        out << "qmrtool " << ZULI_VERSION << "\n";
+        return 0;
+    }
     if (args.empty()) return usage(err, "");
-    if (args[0] == "print") return printCommand({args.begin() + 1, args.end()}, out, err);
+    if (args[0] == "print") return runPrintModule({args.begin() + 1, args.end()}, out, err);
     const Command* command = nullptr;
     for (const auto& c : kCommands)
         if (c.name == args[0]) command = &c;
@@ -214,24 +227,12 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     o.command = args[0];
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
-        const auto next = [&]() -> std::optional<std::string> {
-            if (i + 1 >= args.size()) return std::nullopt;
-            return args[++i];
-        };
-        if (a == "--scheme") {
-            const auto v = next();
-            if (v == "QMR1121")
-                o.scheme = Scheme::QMR1121;
-            else if (v == "QMR1122")
-                o.scheme = Scheme::QMR1122;
-            else
-                return usage(err, "--scheme takes QMR1121 or QMR1122");
-        } else if (a == "--all" && command->checkOptions) {
+        std::string problem;
+        const OptionRead shared = readSharedOption(args, i, command->checkOptions, o, problem);
+        if (shared == OptionRead::Bad) return usage(err, problem);
+        if (shared == OptionRead::Read) continue;
+        if (a == "--all" && command->checkOptions) {
             o.all = true;
-        } else if (a == "--today" && command->checkOptions) {
-            const auto v = next();
-            o.today = v ? parseDate(*v) : std::nullopt;
-            if (!o.today) return usage(err, "--today takes a date YYYYMMDD");
         } else if (a.size() > 1 && a[0] == '-') {
             return usage(err, "unknown option \"" + a + "\" for " + o.command);
         } else {

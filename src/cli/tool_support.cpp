@@ -2,7 +2,9 @@
 
 #include "components/text.h"
 #include "files/application_file_reader.h"
+#include "files/file_encoding.h"
 #include "files/file_messages.h"
+#include "files/platform_file.h"
 
 namespace zuli::cli {
 
@@ -28,6 +30,26 @@ std::optional<calendar::Date> parseDate(std::string_view s) {
     return calendar::isValidDate(d) ? std::optional(d) : std::nullopt;
 }
 
+OptionRead readSharedOption(const std::vector<std::string>& args, std::size_t& i, bool takesToday,
+                            SharedOptions& options, std::string& problem) {
+    const std::string& a = args[i];
+    const bool scheme = a == "--scheme", today = takesToday && a == "--today";
+    if (!scheme && !today) return OptionRead::NotShared;
+    const std::optional<std::string> value = i + 1 < args.size() ? std::optional(args[++i]) : std::nullopt;
+    if (scheme) {
+        if (value == "QMR1121")
+            options.scheme = application::Scheme::QMR1121;
+        else if (value == "QMR1122")
+            options.scheme = application::Scheme::QMR1122;
+        else
+            problem = "--scheme takes QMR1121 or QMR1122";
+    } else {
+        options.today = value ? parseDate(*value) : std::nullopt;
+        if (!options.today) problem = "--today takes a date YYYYMMDD";
+    }
+    return problem.empty() ? OptionRead::Read : OptionRead::Bad;
+}
+
 ToolClock::ToolClock(std::optional<calendar::Date> today) {
     if (today) fixed_.emplace(*today);
 }
@@ -38,12 +60,37 @@ const calendar::Clock& ToolClock::get() const {
 }
 
 bool loadApplication(application::FormState& state, ToolUi& ui, const std::string& file, std::ostream& err) {
+    // What the window would take for a file without a version gets a message of its own here.
+    try {
+        const auto bytes = files::readWholeFile(file);
+        if (!bytes) {
+            err << "qmrtool: cannot read " << file << ": No such file or directory\n";
+            return false;
+        }
+        if (const auto foreign = files::foreignText(*bytes)) {
+            err << "qmrtool: " << file << ": " << files::foreignTextReason(*foreign) << "\n";
+            return false;
+        }
+    } catch (const files::FileError& e) {
+        err << "qmrtool: cannot read " << file << ": " << e.what() << "\n";
+        return false;
+    }
     const files::ReadOutcome r = files::ReadFromFile(state, file);
     if (r.result == files::ReadResult::VersionMismatch) ui.boxes.clear();  // its box is the outcome
     ui.flushTo(err);
     if (r.result == files::ReadResult::Read) return true;
     err << (r.message.empty() ? std::string(files::messages::ReadFailed) : r.message) << "\n";
     return false;
+}
+
+int reportCheck(ToolUi& ui, const application::CheckResult& result, std::ostream& out, std::ostream& err) {
+    // The failure's own box is its message on standard output; the boxes before it are warnings.
+    if (result.failure && result.failure->box != application::BoxKind::Status && !ui.boxes.empty())
+        ui.boxes.pop_back();
+    ui.flushTo(err);
+    if (!result.failure) return 0;
+    out << result.failure->message << "\n";
+    return 1;
 }
 
 }  // namespace zuli::cli

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "application/check_data.h"
 #include "application/form_state.h"
 #include "application/form_ui.h"
 #include "application/scheme.h"
@@ -45,6 +46,19 @@ application::Scheme schemeOf(std::optional<application::Scheme> given, std::stri
 // YYYYMMDD as a real calendar day.
 std::optional<calendar::Date> parseDate(std::string_view s);
 
+// The options that more than one command takes.
+struct SharedOptions {
+    std::optional<application::Scheme> scheme;
+    std::optional<calendar::Date> today;
+};
+
+enum class OptionRead { NotShared, Read, Bad };
+
+// Reads args[i] when it is --scheme, or --today for a command that takes it (`takesToday`),
+// with its value (i then stands on the value). Bad: `problem` says what the option takes.
+OptionRead readSharedOption(const std::vector<std::string>& args, std::size_t& i, bool takesToday,
+                            SharedOptions& options, std::string& problem);
+
 // Today as --today fixes it, else the system's.
 class ToolClock {
   public:
@@ -57,7 +71,12 @@ class ToolClock {
 };
 
 // Reads the file as the open command does; the boxes shown on the way go to err. False (after
-// the status-line text on err) when the file cannot be read.
+// the status-line text on err) when the file cannot be read. A missing file, a UTF-8 file and a
+// file with NUL bytes are refused first, each with its own message.
 bool loadApplication(application::FormState& state, ToolUi& ui, const std::string& file, std::ostream& err);
+
+// The outcome of a completeness check as the tool reports it: the stopping failure's message on
+// out (exit 1), the boxes shown before it, warnings, on err; 0 when it passed.
+int reportCheck(ToolUi& ui, const application::CheckResult& result, std::ostream& out, std::ostream& err);
 
 }  // namespace zuli::cli

@@ -1,6 +1,7 @@
 #include "files/applicant_memory.h"
 
 #include <array>
+#include <climits>
 #include <charconv>
 #include <cstdint>
 #include <string>
@@ -52,16 +53,41 @@ IniProfile loadMemory(const std::filesystem::path& file) {
     }
 }
 
-// `Total`, "0" when missing. The platform's conversion takes an optional sign and digits.
-long long total(const IniProfile& doc, const std::filesystem::path& file) {
+// The entry number of a section name "APPLY_DATA<n>" as the profile functions would find it
+// (any letter case, n in plain decimal), or 0.
+long long entryNumber(std::string_view section);
+
+// What `Total` says, and whether it is a count the file can go on with.
+struct Count {
+    long long n = 0;
+    bool damaged = false;
+};
+
+// The highest entry number present that can still be counted on from.
+long long highestEntry(const IniProfile& doc) {
+    long long highest = 0;
+    for (const std::string& section : doc.sections()) {
+        const long long n = entryNumber(section);
+        if (n < INT32_MAX && n > highest) highest = n;
+    }
+    return highest;
+}
+
+// `Total`, "0" when missing. The platform's conversion takes an optional sign and digits; text
+// that is no number stops the operation. A count below zero, or one that cannot be raised by one
+// more entry, was damaged (by an older write of 2147483647 + 1, or by hand): the entries present
+// count instead, and the next write puts that right.
+Count total(const IniProfile& doc, const std::filesystem::path& file) {
     const std::string text = text::trim(doc.read(kCountSection, kCountKey, "0"));
     std::string_view digits = text;
-    if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
-    std::int32_t n = 0;
-    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
-    if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size())
+    const bool negative = !digits.empty() && digits.front() == '-';
+    if (!digits.empty() && (digits.front() == '+' || negative)) digits.remove_prefix(1);
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos)
         throw MemoryError(messages::memoryTotalNotANumber(file.string(), text));
-    return n;
+    long long n = 0;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+    if (ec == std::errc() && !negative && n < INT32_MAX) return {n, false};
+    return {highestEntry(doc), true};
 }
 
 // The entry number of a section name "APPLY_DATA<n>" as the profile functions would find it
@@ -93,7 +119,7 @@ ApplicantMemoryFile::ApplicantMemoryFile(std::filesystem::path file) : file_(std
 
 std::optional<ApplicantParticulars> ApplicantMemoryFile::recall(std::string_view regno) {
     const IniProfile doc = loadMemory(file_);
-    const long long n = findEntry(doc, total(doc, file_), regno);
+    const long long n = findEntry(doc, total(doc, file_).n, regno);
     if (n == 0) return std::nullopt;
     const std::string section = entrySection(n);
     ApplicantParticulars out;
@@ -103,24 +129,31 @@ std::optional<ApplicantParticulars> ApplicantMemoryFile::recall(std::string_view
 
 void ApplicantMemoryFile::remember(const ApplicantParticulars& applicant, std::string_view match) {
     const std::filesystem::path folder = file_.parent_path();
-    std::error_code ec;
-    if (!folder.empty()) std::filesystem::create_directories(folder, ec);
-    if (ec) throw IniWriteError("Unable to write to " + file_.string() + ": " + ec.message());
+    try {
+        // The folder of the memories is the user's alone when we make it.
+        makePrivateFolder(folder, false);
+    } catch (const FileError& e) {
+        throw IniWriteError("Unable to write to " + file_.string() + ": " + e.what());
+    }
 
     std::optional<FileLock> lock;
     try {
-        lock.emplace(std::filesystem::path(file_.string() + ".lock"));
+        lock.emplace(std::filesystem::path(file_.string() + ".lock"), lockWait_);
+    } catch (const LockTimeout&) {
+        throw MemoryError(messages::memoryBusy(file_.string(), lockWait_.count() / 1000.0));
     } catch (const FileError& e) {
         throw IniWriteError("Unable to write to " + file_.string() + ": " + e.what());
     }
     // Read under the lock: another copy may have added entries since we last looked.
     IniProfile doc = loadMemory(file_);
-    const long long n = total(doc, file_);
+    const Count count = total(doc, file_);
     std::string section;
-    if (const long long found = findEntry(doc, n, match)) section = entrySection(found);
+    if (const long long found = findEntry(doc, count.n, match)) section = entrySection(found);
     if (section.empty()) {
-        doc.write(kCountSection, kCountKey, std::to_string(n + 1));
-        section = entrySection(n + 1);
+        doc.write(kCountSection, kCountKey, std::to_string(count.n + 1));
+        section = entrySection(count.n + 1);
+    } else if (count.damaged) {
+        doc.write(kCountSection, kCountKey, std::to_string(count.n));
     }
     try {
         for (const MemoryKey& k : kKeys) doc.write(section, k.key, text::trim(applicant.*k.member));

@@ -4,6 +4,7 @@
 // Updates happen under a lock and re-read the file under it, so running copies of the program
 // lose no entry.
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -11,6 +12,7 @@
 
 #include "application/apply_record.h"
 #include "application/rules_memory.h"
+#include "files/file_lock.h"
 
 namespace zuli::files {
 
@@ -32,13 +34,19 @@ class ApplicantMemoryFile final : public application::ApplicantMemory {
     std::optional<application::ApplicantParticulars> recall(std::string_view regno) override;
 
     // `WriteRptIni`: overwrites the first entry whose `Regno` equals `match` exactly, or
-    // appends one as `APPLY_DATA`(Total + 1) and raises `Total`. Values are stored trimmed.
-    // Throws MemoryError (nothing written: a bad count, an unreadable file, a text that code
-    // page 950 cannot hold) or IniWriteError.
+    // appends one as `APPLY_DATA`(Total + 1) and raises `Total`. Values are stored trimmed. A
+    // damaged `Total` (below zero, or too big to be raised) counts the entries present and is
+    // written back so. Waits for another copy's update at most lockWait(). Throws MemoryError
+    // (nothing written: a bad count, an unreadable file, a text that code page 950 cannot hold,
+    // the lock not had in time) or IniWriteError.
     void remember(const application::ApplicantParticulars& applicant, std::string_view match);
+
+    std::chrono::milliseconds lockWait() const { return lockWait_; }
+    void setLockWait(std::chrono::milliseconds wait) { lockWait_ = wait; }
 
   private:
     std::filesystem::path file_;
+    std::chrono::milliseconds lockWait_ = kLockWait;
 };
 
 // The applicant of the record as the memory keeps it (trimmed values).

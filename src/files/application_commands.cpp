@@ -5,6 +5,7 @@
 #include "application/check_data.h"
 #include "application/rules_fields.h"
 #include "components/text.h"
+#include "files/file_messages.h"
 
 namespace zuli::files {
 
@@ -27,15 +28,18 @@ SaveResult saveApplicationAs(FormState& state, std::string_view fileName, Applic
         showWriteProblem(state, *problem);
         return SaveResult::Refused;
     }
+    std::optional<std::string> notRemembered;
     if (memory) {
         try {
             WriteRptIni(state.record(), *memory);
         } catch (const std::exception& e) {
-            state.errorBox(e.what());
-            return SaveResult::MemoryFailed;
+            notRemembered = e.what();
         }
     }
-    return WriteToFile(state, name, app) == WriteResult::Written ? SaveResult::Saved : SaveResult::WriteFailed;
+    if (WriteToFile(state, name, app) != WriteResult::Written) return SaveResult::WriteFailed;
+    if (!notRemembered) return SaveResult::Saved;
+    state.errorBox(messages::notRemembered(*notRemembered));
+    return SaveResult::SavedNotRemembered;
 }
 
 ApplicationCommands::ApplicationCommands(FormState& state, ApplicantMemoryFile& memory, const calendar::Clock& clock)

@@ -24,11 +24,15 @@ std::string withSchemeExtension(std::string_view fileName, application::Scheme s
 // The dialog's first name.
 inline constexpr std::string_view kDefaultFileName = "TWRPT000";
 
-enum class SaveResult { Saved, CheckFailed, Cancelled, Refused, MemoryFailed, WriteFailed };
+// SavedNotRemembered: the file was written, the applicant memory could not be updated.
+enum class SaveResult { Saved, SavedNotRemembered, CheckFailed, Cancelled, Refused, WriteFailed };
+
+inline bool saved(SaveResult r) { return r == SaveResult::Saved || r == SaveResult::SavedNotRemembered; }
 
 // Steps 3 to 5 of the save command for a chosen name: the extension, the applicant memory
-// (when given), the file. Nothing is written when a value cannot be stored, or when the
-// memory cannot be updated (its message is shown in an error box).
+// (when given), the file. Nothing is written when a value cannot be stored. A memory that
+// cannot be updated does not stop the save: the file is written ("儲存完畢!"), then an error
+// box says that the applicant's particulars were not remembered, and why.
 SaveResult saveApplicationAs(application::FormState& state, std::string_view fileName, ApplicantMemoryFile* memory);
 
 class ApplicationCommands {

@@ -24,6 +24,7 @@ bool hasLineBreak(std::string_view s) {
 }
 
 std::optional<std::string> problemOf(std::string_view value, const std::string& place) {
+    if (value.find('\0') != std::string_view::npos) return messages::nulInField(place);
     if (hasLineBreak(value)) return messages::lineBreakInField(place);
     if (isAscii(value)) return std::nullopt;
     std::string character;
@@ -81,6 +82,18 @@ void writeApplicationFile(const std::filesystem::path& file, const StoredApplica
         throw IniWriteError("Unable to write to " + file.string() + ": " + e.what());
     } catch (const big5::Big5Error& e) {
         throw IniWriteError("Unable to write to " + file.string() + ": " + e.what());
+    }
+}
+
+std::string applicationFileBytes(const StoredApplication& app) {
+    IniProfile doc;
+    try {
+        writeApplication(doc, app);
+        return big5::fromUtf8(doc.text());
+    } catch (const IniArgumentError& e) {
+        throw IniWriteError(std::string("Unable to write: ") + e.what());
+    } catch (const big5::Big5Error& e) {
+        throw IniWriteError(std::string("Unable to write: ") + e.what());
     }
 }
 

@@ -36,6 +36,10 @@ void writeApplication(IniProfile& doc, const StoredApplication& app);
 // whole), then written safely. Throws IniWriteError; the old file is then unchanged.
 void writeApplicationFile(const std::filesystem::path& file, const StoredApplication& app);
 
+// The bytes of the application as a new file (nothing carried over), for writing to a stream.
+// Throws IniWriteError as writeApplicationFile does.
+std::string applicationFileBytes(const StoredApplication& app);
+
 enum class WriteResult { Written, NoName, Refused, Failed };
 
 // Writes the state's application. An unstorable value: error box naming the field and the

@@ -47,6 +47,24 @@ inline std::string memoryTotalNotANumber(std::string_view file, std::string_view
            std::string(value) + " 不是數字,請修正或移除該檔案!";
 }
 
+// Another running copy kept the memory locked for longer than an update waits.
+inline std::string memoryBusy(std::string_view file, double seconds) {
+    std::string s = std::to_string(seconds);
+    s.erase(s.find_last_not_of('0') + 1);
+    if (!s.empty() && s.back() == '.') s.pop_back();
+    return "申請人資料記憶檔 " + std::string(file) + " 正由另一個程式使用中,等候 " + s + " 秒後仍無法更新!";
+}
+
+// The application was saved; its applicant could not be remembered.
+inline std::string notRemembered(std::string_view reason) {
+    return "申請書已儲存,但申請人資料未能記憶: " + std::string(reason);
+}
+
+// A NUL character in a value would end the value for every reader of the file.
+inline std::string nulInField(std::string_view place) {
+    return std::string(place) + "含有 NUL 字元,無法儲存,請修改後再存檔!";
+}
+
 inline std::string memoryUnreadable(std::string_view reason) {
     return "無法讀取申請人資料記憶檔: " + std::string(reason);
 }

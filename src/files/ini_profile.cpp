@@ -51,6 +51,9 @@ void checkWrite(std::string_view section, std::string_view key, std::string_view
     if (key.empty()) throw IniArgumentError("empty key name in [" + std::string(section) + "]");
     if (hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value))
         throw IniArgumentError("line break in " + where(section, key));
+    // Every reader of the file would stop the value there.
+    for (std::string_view part : {section, key, value})
+        if (part.find('\0') != std::string_view::npos) throw IniArgumentError("NUL character in " + where(section, key));
     if (key.find('=') != std::string_view::npos || key.front() == ';' || key.front() == '[')
         throw IniArgumentError("key name that cannot be read back: " + where(section, key));
 }

@@ -26,7 +26,8 @@ class IniReadError : public std::runtime_error {
 };
 
 // A write that the file could not hold as given: an empty key name, a key name that would read
-// back as something else ("=" inside, or beginning with ";" or "["), or a line break anywhere.
+// back as something else ("=" inside, or beginning with ";" or "["), or a line break or a NUL
+// character anywhere.
 class IniArgumentError : public std::invalid_argument {
   public:
     using std::invalid_argument::invalid_argument;

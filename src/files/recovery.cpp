@@ -263,9 +263,9 @@ std::string newRecoveryOwner() {
 
 void writeRecoveryFile(const std::filesystem::path& file, const RecoverySnapshot& snapshot,
                        std::string_view owner) {
-    std::error_code ec;
-    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    replaceFile(file, recoveryText(snapshot, owner));
+    // A whole unsaved application: the user's alone, as is the folder when we make it.
+    if (file.has_parent_path()) makePrivateFolder(file.parent_path(), false);
+    replaceFile(file, recoveryText(snapshot, owner), {.privateToUser = true});
 }
 
 RecoveryRead readRecoveryFile(const std::filesystem::path& file, Scheme scheme) {

@@ -89,8 +89,8 @@ std::filesystem::path recoveryFile(application::Scheme scheme);
 // A fresh owner token for this run.
 std::string newRecoveryOwner();
 
-// Written atomically (temporary file and rename), the folder created when missing. Throws
-// FileError.
+// Written atomically (temporary file and rename), readable by the user alone (0600), the folder
+// created (0700) when missing. Throws FileError.
 void writeRecoveryFile(const std::filesystem::path& file, const RecoverySnapshot& snapshot,
                        std::string_view owner);
 

@@ -1,7 +1,6 @@
 #include "shell/action_log.h"
 
 #include <cstdio>
-#include <fstream>
 #include <vector>
 
 #include "components/big5.h"
@@ -86,9 +85,8 @@ void ActionLog::Write(std::string_view text, const std::tm& when) const noexcept
     try {
         std::error_code ec;
         std::filesystem::create_directories(file_.parent_path(), ec);
-        const std::string bytes = toLogBytes(oneLine(FormatLogLine(when, exeName_, text))) + "\r\n";
-        std::ofstream out(file_, std::ios::binary | std::ios::app);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        // A new log takes the rights of its folder: private in the private settings folder.
+        files::appendToFile(file_, toLogBytes(oneLine(FormatLogLine(when, exeName_, text))) + "\r\n");
     } catch (...) {
         // A log that cannot be written must not stop the program.
     }
@@ -97,7 +95,8 @@ void ActionLog::Write(std::string_view text, const std::tm& when) const noexcept
 void ActionLog::Trim(std::size_t keep) const noexcept {
     if (file_.empty()) return;
     try {
-        const auto content = files::readWholeFile(file_);
+        // A log far above its 3000 lines is still read to be cut down.
+        const auto content = files::readWholeFile(file_, kActionLogMaxBytes);
         if (!content) return;
         const std::string& s = *content;
         // Where each line starts; CR LF, LF and a lone CR all end a line.

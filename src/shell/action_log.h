@@ -3,6 +3,7 @@
 // the launcher started, in the system's code page (Big5). Writing it never fails loudly.
 
 #include <cstddef>
+#include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <optional>
@@ -14,6 +15,8 @@ namespace zuli::shell {
 inline constexpr const char* kActionLogName = "Action.Log";
 inline constexpr std::size_t kActionLogKeepLines = 3000;
 inline constexpr const char* kEndLogText = "動作: 程式結束";
+// The biggest log that is still read to be trimmed.
+inline constexpr std::uintmax_t kActionLogMaxBytes = 256u * 1024 * 1024;
 
 // "YYYY/MM/DD HH:NN:SS <exe> - <text>", without the line end.
 std::string FormatLogLine(const std::tm& when, std::string_view exeName, std::string_view text);

@@ -9,7 +9,23 @@
 
 namespace zuli::shell {
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+namespace {
+
+// QApplication keeps references to its argc and argv for its whole life.
+int qtArgc = 1;
+char* qtArgv[2] = {nullptr, nullptr};
+
+int& programNameOnly(char** argv) {
+    static char fallback[] = "QMR1121";
+    qtArgv[0] = argv && argv[0] ? argv[0] : fallback;
+    qtArgc = 1;
+    return qtArgc;
+}
+
+}  // namespace
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(programNameOnly(argv), qtArgv) {
+    (void)argc;
     // One settings folder for both schemes, whatever the executable is called.
     setOrganizationName(QStringLiteral("Vantor"));
     setApplicationName(QStringLiteral("zuli"));

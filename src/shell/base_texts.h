@@ -1,6 +1,7 @@
 #pragma once
 // The base window's own texts: data modes, status lines and the close question.
 
+#include <string>
 #include <string_view>
 
 #include "components/navigator_types.h"
@@ -34,5 +35,16 @@ inline constexpr std::string_view kEnterConditions = "請輸入查詢欄位資�
 inline constexpr std::string_view kNoMatch = "查詢無符合條件資料!";
 inline constexpr std::string_view kQueryResult = "查詢結果如下";
 inline constexpr std::string_view kCloseUnsaved = "資料尚未儲存,確定結束？";
+
+// Lines of the action log about the launcher's channel.
+inline std::string LauncherChannelBusy(const std::string& socket) {
+    return "動作: 控制通道 " + socket + " 已由另一個執行中的程式使用,待其結束後接手";
+}
+inline std::string LauncherChannelTakenOver(const std::string& socket) {
+    return "動作: 控制通道 " + socket + " 已接手";
+}
+inline std::string LauncherChannelFailed(const std::string& windowClassName) {
+    return "動作: 無法建立控制通道 " + windowClassName;
+}
 
 }  // namespace zuli::shell::texts

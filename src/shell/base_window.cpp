@@ -14,6 +14,7 @@
 #include "components/qt/message_dlg.h"
 #include "components/qt/navigator.h"
 #include "components/qt/style_set.h"
+#include "files/settings_dir.h"
 #include "shell/app_paths.h"
 #include "shell/base_texts.h"
 #include "shell/default_styles.h"
@@ -78,13 +79,14 @@ struct BusyCursor {
 TfmBase::TfmBase(ProgramParams params, QWidget* parent)
     : QMainWindow(parent), params_(std::move(params)) {
     // The launcher's block first: without it the window is not made at all.
-    sharedMemory_ = std::make_unique<TSharedMemory>(kLauncherBlockName, kLauncherBlockSize);
+    sharedMemory_ = std::make_unique<TSharedMemory>(PerUserBlockName(), kLauncherBlockSize);
     const bool firstWindow = liveWindows == 0;
     ++liveWindows;
+    if (firstWindow) (void)files::prepareSettingsDirectory();
 
     if (params_.Program().empty()) params_.setProgram(ExecutablePath().string());
     const std::filesystem::path exe = params_.Program();
-    log_ = ActionLog(ActionLog::Locate(exe, SettingsDirectory()), exe.filename().string());
+    log_ = ActionLog(ActionLog::Locate(exe, files::settingsDirectory()), exe.filename().string());
 
     styleSet_ = new TStyleSet(this);
     styleSet_->setObjectName(QStringLiteral("StyleSet"));
@@ -156,7 +158,7 @@ TfmBase::TfmBase(ProgramParams params, QWidget* parent)
     if (firstWindow) {
         if (!params_.Param(7).empty())
             components::SetApplicationTitle(qs(params_.Param(7)));
-        servers_ = shell::ServerList(SettingsDirectory() / kServerConfigName, params_.TestMode(),
+        servers_ = shell::ServerList(files::settingsDirectory() / kServerConfigName, params_.TestMode(),
                                      params_.TestServerSection(), TestServerAddress());
     }
 
@@ -206,8 +208,15 @@ void TfmBase::startLaunched() {
     launcher_ = new LauncherChannel(this);
     launcher_->setObjectName(QStringLiteral("LauncherChannel"));
     connect(launcher_, &LauncherChannel::CommandReceived, this, &TfmBase::runLauncherCommand);
-    if (const auto folder = platform::userRuntimeFolder())
-        launcher_->Listen(*folder, windowClassName_);
+    connect(launcher_, &LauncherChannel::TookOver, this, [this](const QString& path) {
+        log_.Write(texts::LauncherChannelTakenOver(path.toStdString()));
+    });
+    const auto folder = platform::userRuntimeFolder();
+    const ListenResult result = folder ? launcher_->Listen(*folder, windowClassName_) : ListenResult::Failed;
+    if (result == ListenResult::Taken)
+        log_.Write(texts::LauncherChannelBusy(launcher_->WaitingPath().toStdString()));
+    else if (result == ListenResult::Failed)
+        log_.Write(texts::LauncherChannelFailed(windowClassName_));
 }
 
 QString TfmBase::LauncherSocketPath() const {
@@ -372,9 +381,10 @@ void TfmBase::navDone(TButtonID id) {
         NAV->Button(tbbPrior)->isEnabled()) {
         NAV->Button(tbbPrior)->setEnabled(false);
     }
-    // The core hands over all its records at once, so the last loaded record is the last one.
+    // Records come in packets: at the last loaded one, load the next before deciding.
     if (id == tbbNext && NAV->Core() && data && data->Active() && data->Eof()) {
-        NAV->Button(tbbNext)->setEnabled(false);
+        if (data->CanFetchMore()) data->FetchMore();
+        NAV->Button(tbbNext)->setEnabled(!data->Eof());
     }
     if (ReadOnly()) {
         if (id == tbbEnterQuery) setStyledControlTypes(true);

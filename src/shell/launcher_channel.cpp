@@ -3,7 +3,10 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
+#include <QTimer>
 #include <charconv>
+
+#include "shell/platform.h"
 
 namespace zuli::shell {
 
@@ -42,28 +45,46 @@ std::string LauncherSocketName(std::string_view windowClassName) {
 }
 
 LauncherChannel::LauncherChannel(QObject* parent)
-    : QObject(parent), server_(new QLocalServer(this)) {
+    : QObject(parent), server_(new QLocalServer(this)), retry_(new QTimer(this)) {
     server_->setSocketOptions(QLocalServer::UserAccessOption);
     connect(server_, &QLocalServer::newConnection, this, &LauncherChannel::acceptClients);
+    retry_->setInterval(kLauncherRetryMs);
+    connect(retry_, &QTimer::timeout, this, [this] {
+        if (tryListen() == ListenResult::Taken) return;
+        retry_->stop();
+        if (server_->isListening()) emit TookOver(SocketPath());
+    });
 }
 
 LauncherChannel::~LauncherChannel() { server_->close(); }
 
-bool LauncherChannel::Listen(const std::filesystem::path& folder,
-                             const std::string& windowClassName) {
+ListenResult LauncherChannel::Listen(const std::filesystem::path& folder, const std::string& windowClassName) {
     const std::string name = LauncherSocketName(windowClassName);
-    if (name.empty() || folder.empty()) return false;
-    const QString path = QString::fromStdString((folder / name).string());
+    if (name.empty() || folder.empty()) return ListenResult::Failed;
+    path_ = folder / name;
+    const ListenResult result = tryListen();
+    if (result == ListenResult::Taken) retry_->start();
+    return result;
+}
+
+ListenResult LauncherChannel::tryListen() {
+    const QString path = QString::fromStdString(path_.string());
+    // Two copies waiting for the same socket must not remove each other's new one.
+    const int lock = platform::lockFile(path_.string() + ".lock");
+    if (lock < 0) return ListenResult::Failed;
     // Listening replaces whatever is at the path, so look first: a program that still answers
     // keeps its socket; a file left by one that died is taken over.
+    ListenResult result = ListenResult::Failed;
     std::error_code ec;
-    if (std::filesystem::exists(std::filesystem::symlink_status(folder / name, ec))) {
-        QLocalSocket probe;
+    QLocalSocket probe;
+    if (std::filesystem::exists(std::filesystem::symlink_status(path_, ec))) {
         probe.connectToServer(path);
-        if (probe.waitForConnected(200)) return false;
-        QLocalServer::removeServer(path);
+        if (probe.waitForConnected(200)) result = ListenResult::Taken;
+        else QLocalServer::removeServer(path);
     }
-    return server_->listen(path);
+    if (result != ListenResult::Taken && server_->listen(path)) result = ListenResult::Listening;
+    platform::unlockFile(lock);
+    return result;
 }
 
 bool LauncherChannel::Listening() const { return server_->isListening(); }

@@ -14,6 +14,7 @@
 
 class QLocalServer;
 class QLocalSocket;
+class QTimer;
 
 namespace zuli::shell {
 
@@ -31,26 +32,38 @@ std::string LauncherSocketName(std::string_view windowClassName);
 // A line longer than this is no word; its connection is dropped.
 inline constexpr std::size_t kLauncherMaxLine = 32;
 
+// How often a copy whose socket another running copy holds looks whether it is free again.
+inline constexpr int kLauncherRetryMs = 1000;
+
+enum class ListenResult { Listening, Taken, Failed };
+
 class LauncherChannel : public QObject {
     Q_OBJECT
   public:
     explicit LauncherChannel(QObject* parent = nullptr);
     ~LauncherChannel() override;
 
-    // Listens in `folder`; false when the name is unusable or the socket cannot be had (another
-    // running program answers on it).
-    bool Listen(const std::filesystem::path& folder, const std::string& windowClassName);
+    // Listens in `folder`. Taken: another running program answers on the socket; this one then
+    // looks again every kLauncherRetryMs and takes the socket over (TookOver) once that program
+    // has ended. Failed: the name is unusable or the socket cannot be made.
+    ListenResult Listen(const std::filesystem::path& folder, const std::string& windowClassName);
     bool Listening() const;
     QString SocketPath() const;
+    // The socket this channel listens on or waits for.
+    QString WaitingPath() const { return QString::fromStdString(path_.string()); }
 
   signals:
     void CommandReceived(zuli::shell::LauncherCommand command);
+    void TookOver(const QString& socketPath);
 
   private:
+    ListenResult tryListen();
     void acceptClients();
     void readClient(QLocalSocket* client);
 
     QLocalServer* server_;
+    QTimer* retry_;
+    std::filesystem::path path_;
 };
 
 }  // namespace zuli::shell

@@ -11,14 +11,20 @@
 #include "shell/application.h"
 #include "shell/main_window.h"
 #include "shell/main_window_shots.h"
+#include "shell/open_request.h"
 
 int main(int argc, char** argv) {
     using namespace zuli;
-    // Before the application object, which takes the options it knows out of argv.
+    // The parameters are ours alone: the application object passes none of them to Qt.
     std::vector<std::string> args;
     for (int i = 0; i < argc; ++i) args.push_back(QString::fromLocal8Bit(argv[i]).toStdString());
 
+    // A file from the desktop's "open" is no launcher parameter.
+    const auto fileToOpen = shell::FileToOpen(args);
+    if (fileToOpen) args.resize(1);
+
     shell::TApplication app(argc, argv);
+    shell::SetDesktopIdentity(shell::ProgramScheme());
     shell::ProgramParams params(std::move(args));
     params.setProgram(shell::ExecutablePath().string());
 
@@ -33,6 +39,7 @@ int main(int argc, char** argv) {
     // The report templates live until the program ends.
     auto templates = std::make_unique<printing::ReportTemplates>();
     window->setTemplates(templates.get());
+    if (fileToOpen) shell::OpenAtStart(*window, QString::fromStdString(*fileToOpen));
     window->show();
     shell::ScheduleScreenshots(*window);
     return app.exec();

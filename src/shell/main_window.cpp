@@ -24,8 +24,9 @@
 #include "files/application_commands.h"
 #include "files/settings_dir.h"
 #include "printing/job_assembly.h"
-#include "printing/qt/job_output.h"
+#include "printing/qt/preview/job_preview.h"
 #include "shell/default_styles.h"
+#include "shell/user_guide.h"
 #include "shell/window_extras.h"
 
 static void initResources() { Q_INIT_RESOURCE(main_window); }
@@ -167,6 +168,7 @@ TfmBase1::TfmBase1(ProgramParams params, QWidget* parent)
     memory_ = std::make_unique<files::ApplicantMemoryFile>(files::GetIniPath(scheme_));
     commands_ = std::make_unique<files::ApplicationCommands>(form_->state(), *memory_, today_);
     installWindowExtras(*this);
+    installUserGuide(*this);
 }
 
 TfmBase1::~TfmBase1() = default;
@@ -247,7 +249,7 @@ void TfmBase1::SpeedButton5Click() {
             if (!chosen) return std::nullopt;
             return chosen->toStdString();
         });
-        return result == files::SaveResult::Saved ? Flow::Go : Flow::Stop;
+        return files::saved(result) ? Flow::Go : Flow::Stop;
     });
     if (saved != Flow::Go) return;
     form_->saved().mark(form_->state());

@@ -1,18 +1,23 @@
 #include "shell/shared_memory.h"
 
+#include <string>
+
 #include "shell/platform.h"
 
 namespace zuli::shell {
 
+std::string PerUserBlockName(const std::string& base) { return base + "." + std::to_string(platform::userId()); }
+
 TSharedMemory::TSharedMemory(std::string name, std::size_t size)
     : name_(std::move(name)), size_(size) {
-    handle_ = platform::openSharedObject(name_, size_);
-    if (handle_ < 0) throw SharedMemoryError(kShmCreateError);
-    memory_ = platform::mapShared(handle_, size_);
+    std::string reason;
+    handle_ = platform::openSharedObject(name_, size_, reason);
+    if (handle_ < 0) throw SharedMemoryError(std::string(kShmCreateError) + " " + reason);
+    memory_ = platform::mapShared(handle_, size_, reason);
     if (!memory_) {
-        platform::closeShared(handle_);
+        platform::closeShared(handle_, name_);
         handle_ = -1;
-        throw SharedMemoryError(kShmMapError);
+        throw SharedMemoryError(std::string(kShmMapError) + " " + reason);
     }
 }
 
@@ -31,7 +36,7 @@ void TSharedMemory::Release() {
     handle_ = -1;
     bool unmapped = true;
     if (memory) unmapped = platform::unmapShared(memory, size_);
-    const bool closed = handle < 0 || platform::closeShared(handle);
+    const bool closed = handle < 0 || platform::closeShared(handle, name_);
     if (!unmapped) throw SharedMemoryError(kShmUnmapError);
     if (!closed) throw SharedMemoryError(kShmCloseError);
 }

@@ -14,9 +14,15 @@ inline constexpr const char* kShmMapError = "File Mapping Map View Error";
 inline constexpr const char* kShmUnmapError = "TFilemapping Unmapviewoffile error";
 inline constexpr const char* kShmCloseError = "TFileMapping close handle error";
 
-// The block every program of the launcher holds.
+// The block every program of the launcher holds. Shared-memory names are machine-wide here, so
+// each user has a block of his own: the name followed by "." and the user's numeric id
+// ("/Ostrel Execute Program Shared Mem.1000"), which that user's launcher derives the same way.
+// It exists while at least one program of the user holds it; the last one removes it.
 inline constexpr const char* kLauncherBlockName = "/Ostrel Execute Program Shared Mem";
 inline constexpr std::size_t kLauncherBlockSize = 256;
+
+// `base` "." the id of the user the process runs as.
+std::string PerUserBlockName(const std::string& base = kLauncherBlockName);
 
 class SharedMemoryError : public std::runtime_error {
   public:
@@ -25,7 +31,8 @@ class SharedMemoryError : public std::runtime_error {
 
 class TSharedMemory {
   public:
-    // Creates (or opens) the named block and maps it. Throws SharedMemoryError.
+    // Creates (or opens) the named block and maps it. Throws SharedMemoryError: the launcher's
+    // fixed text, a blank and the system's reason.
     TSharedMemory(std::string name, std::size_t size);
     // Releases quietly; call Release() first to learn of a failure.
     ~TSharedMemory();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../files/file_fixture.h"
+#include "cli/print_command.h"
 #include "cli/qmrtool.h"
 
 namespace zuli::cli {
@@ -26,9 +27,13 @@ struct Result {
     std::string err;
 };
 
+// print runs here from its library; the tool itself reaches it through the print module
+// (qmrtool_binary_test).
 Result qmrtool(const std::vector<std::string>& args) {
     std::ostringstream out, err;
-    const int code = run(args, out, err);
+    const bool print = !args.empty() && args[0] == "print";
+    const int code = print ? printCommand({args.begin() + 1, args.end()}, out, err)
+                           : run(args, out, err);
     return {code, out.str(), err.str()};
 }
 
@@ -174,7 +179,7 @@ TEST_F(PrintCommandTest, FailedCheckWritesNothing) {
 TEST_F(PrintCommandTest, UnreadableFilesAndUnwritableOutput) {
     const Result missing = qmrtool({"print", path("missing.QMR"), "-o", path("x.pdf")});
     EXPECT_EQ(missing.code, 2);
-    EXPECT_NE(missing.err.find("無法讀取!資料版本不符."), std::string::npos);
+    EXPECT_NE(missing.err.find("No such file or directory"), std::string::npos) << missing.err;
     const Result bad =
         qmrtool({"print", fixture("files", "bad_validity.QMR"), "-o", path("x.pdf")});
     EXPECT_EQ(bad.code, 2);

@@ -1,7 +1,12 @@
 #include "cli/qmrtool.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
+#include <cstdio>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -75,7 +80,6 @@ TEST_F(QmrtoolTest, UnreadableFilesExitWithTheStatusText) {
     const Case cases[] = {
         {fixture("bad_validity.QMR"), "讀取失敗!生產廠場的「有效期限」日期格式不正確!\n"},
         {fixture("old_version.QMR"), "無法讀取!資料版本不符.\n"},
-        {path("missing.QMR"), "無法讀取!資料版本不符.\n"},
     };
     for (const auto& c : cases) {
         for (const char* command : {"check", "dump"}) {
@@ -85,6 +89,88 @@ TEST_F(QmrtoolTest, UnreadableFilesExitWithTheStatusText) {
             EXPECT_EQ(r.err, c.err);
         }
     }
+}
+
+TEST_F(QmrtoolTest, InputsThatAreNoApplicationTextGetAMessageOfTheirOwn) {
+    constexpr const char* big5 = "; application files are Big5 (code page 950) text\n";
+    spit(path("bom.QMR"), "\xEF\xBB\xBF[VERSION]\r\nVer=1.0\r\n");
+    spit(path("utf8.QMR"), "[VERSION]\r\nVer=1.0\r\n[APPLY_DATA]\r\nNAMECHINESE=佐立電機\r\n");
+    spit(path("nul.QMR"), std::string("[VERSION]\r\nVer=1.0\0\r\n", 20));
+    ASSERT_EQ(::mkfifo(path("fifo.QMR").c_str(), 0600), 0);  // nobody writes it: opening must not wait
+    ASSERT_EQ(::mknod(path("zero.QMR").c_str(), S_IFCHR | 0666, makedev(1, 5)), 0);  // endless zeros
+    spit(path("huge.QMR"), "");
+    fs::resize_file(path("huge.QMR"), 17u * 1024 * 1024);
+    struct Case {
+        std::string file;
+        std::string err;
+    };
+    const Case cases[] = {
+        {path("missing.QMR"), "qmrtool: cannot read " + path("missing.QMR") + ": No such file or directory\n"},
+        {path("bom.QMR"), "qmrtool: " + path("bom.QMR") + ": the file is UTF-8 text (with a byte-order mark)" + big5},
+        {path("utf8.QMR"), "qmrtool: " + path("utf8.QMR") + ": the file is UTF-8 text (without a byte-order mark)" + big5},
+        {path("nul.QMR"), "qmrtool: " + path("nul.QMR") + ": the file holds NUL bytes (the first on line 2)" + big5},
+        {path("fifo.QMR"), "qmrtool: cannot read " + path("fifo.QMR") + ": not a regular file\n"},
+        {path("zero.QMR"), "qmrtool: cannot read " + path("zero.QMR") + ": not a regular file\n"},
+        {path("huge.QMR"), "qmrtool: cannot read " + path("huge.QMR") + ": file too large (more than 16777216 bytes)\n"},
+    };
+    for (const auto& c : cases) {
+        for (const char* command : {"check", "dump"}) {
+            SCOPED_TRACE(std::string(command) + " " + c.file);
+            const Result r = qmrtool({command, c.file});
+            EXPECT_EQ(r.code, 2);
+            EXPECT_EQ(r.out, "");
+            EXPECT_EQ(r.err, c.err);
+        }
+    }
+    // A Big5 file is no UTF-8 file.
+    EXPECT_EQ(qmrtool({"check", fixture("complete.QMR")}).err, "");
+}
+
+TEST_F(QmrtoolTest, ConvertWritesRegularFilesOrAStreamToStandardOutput) {
+    ASSERT_EQ(qmrtool({"convert", fixture("complete.QMR"), path("app.json")}).code, 0);
+    ASSERT_EQ(qmrtool({"convert", path("app.json"), path("app.QMR")}).code, 0);
+    // Each target named for the form it takes: from the JSON an application file, and back.
+    for (const std::string target : {"fifo.QMR", "fifo.json", "null.QMR", "null.json"}) {
+        SCOPED_TRACE(target);
+        if (target.rfind("fifo", 0) == 0)
+            ASSERT_EQ(::mkfifo(path(target).c_str(), 0600), 0);
+        else
+            ASSERT_EQ(::mknod(path(target).c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+        const bool toJson = target.find(".json") != std::string::npos;
+        const Result r = qmrtool({"convert", toJson ? fixture("complete.QMR") : path("app.json"), path(target)});
+        EXPECT_EQ(r.code, 2);
+        EXPECT_EQ(r.err, "Unable to write to " + path(target) + ": not a regular file\n");
+        EXPECT_TRUE(target.rfind("fifo", 0) == 0 ? fs::is_fifo(path(target)) : fs::is_character_file(path(target)));
+    }
+
+    // "-" takes the other form of the input.
+    const Result json = qmrtool({"convert", fixture("complete.QMR"), "-"});
+    EXPECT_EQ(json.code, 0);
+    EXPECT_EQ(json.out, slurp(path("app.json")));
+    const Result app = qmrtool({"convert", path("app.json"), "-"});
+    EXPECT_EQ(app.code, 0);
+    EXPECT_EQ(app.out, slurp(path("app.QMR")));
+
+    // /dev/stdout into a pipe: written as a stream, so the reader at the other end gets it all.
+    const std::string tool = std::string(ZULI_BINARY_DIR) + "/src/cli/qmrtool";
+    for (const std::string& in : std::vector<std::string>{path("app.json"), fixture("complete.QMR")}) {
+        SCOPED_TRACE(in);
+        const std::string command = "timeout 30 " + tool + " convert '" + in + "' /dev/stdout | cat";
+        std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+        ASSERT_TRUE(pipe);
+        std::string got;
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe.get())) > 0;) got.append(buffer, n);
+        EXPECT_EQ(got, slurp(in == fixture("complete.QMR") ? path("app.json") : path("app.QMR")));
+    }
+}
+
+TEST_F(QmrtoolTest, AValueHoldingANulIsNeverWritten) {
+    spit(path("nul.json"), R"({"scheme": "QMR1121", "APPLY_KIND": {"KIND": "1"}, "APPLY_DATA": {"EMAIL": "a\u0000b"}})");
+    const Result r = qmrtool({"convert", path("nul.json"), path("nul.QMR")});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.err, path("nul.json") + ": APPLY_DATA.EMAIL: a NUL character cannot be stored (line 1)\n");
+    EXPECT_FALSE(fs::exists(path("nul.QMR")));
 }
 
 TEST_F(QmrtoolTest, DumpPrintsTheStoredValuesAsJson) {
@@ -285,6 +371,9 @@ TEST_F(QmrtoolTest, BadCommandLinesShowTheUsage) {
     const Result help = qmrtool({"--help"});
     EXPECT_EQ(help.code, 0);
     EXPECT_EQ(help.out.rfind("usage: qmrtool", 0), 0u);
+    const Result version = qmrtool({"--version"});
+    EXPECT_EQ(version.code, 0);
+    EXPECT_THAT(version.out, ::testing::MatchesRegex("qmrtool [0-9]+\\.[0-9]+(\\.[0-9]+)*\n"));
 }
 
 }  // namespace

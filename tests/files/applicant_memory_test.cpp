@@ -4,14 +4,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "../support/as_other_user.h"
 #include "file_fixture.h"
+#include "files/file_lock.h"
 #include "files/ini_profile.h"
-#include "files/settings_dir.h"
 
 namespace zuli::files {
 namespace {
@@ -120,6 +122,82 @@ TEST_F(ApplicantMemoryTest, ACountThatIsNoNumberStopsWithAMessageAndWritesNothin
     EXPECT_EQ(slurp(file()), old);
 }
 
+TEST_F(ApplicantMemoryTest, ADamagedCountIsReadAsTheEntriesPresentAndRepairedByTheNextWrite) {
+    struct Case {
+        const char* total;
+        std::string repaired;  // Total after the next new entry
+        std::string section;   // where that entry goes
+    };
+    const Case cases[] = {
+        {"2147483647", "3", "APPLY_DATA3"},  // cannot be raised by one
+        {"2147483648", "3", "APPLY_DATA3"},  // what raising it once wrote
+        {"99999999999999999999", "3", "APPLY_DATA3"},
+        {"-1", "3", "APPLY_DATA3"},
+        {"-5", "3", "APPLY_DATA3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.total);
+        spit(file(), big5File(std::string("[DATA_COUNT]\nTotal=") + c.total +
+                              "\n[APPLY_DATA1]\nRegno=12345675\nCompany=一\n[APPLY_DATA2]\nRegno=04595257\nCompany=二\n"));
+        ApplicantMemoryFile memory(file());
+        EXPECT_EQ(memory.recall("04595257")->Company, "二");
+        memory.remember(applicant("22099131"), "22099131");
+        const IniProfile doc = IniProfile::load(file());
+        EXPECT_EQ(doc.read("DATA_COUNT", "Total"), c.repaired);
+        EXPECT_EQ(doc.read(c.section, "Regno"), "22099131");
+        EXPECT_FALSE(doc.hasSection("APPLY_DATA0"));
+        // And the next save goes on from there.
+        memory.remember(applicant("12345675", "(02)1111-2222"), "12345675");
+        EXPECT_EQ(memory.recall("12345675")->Tel, "(02)1111-2222");
+        memory.remember(applicant("53212539"), "53212539");
+        EXPECT_EQ(IniProfile::load(file()).read("DATA_COUNT", "Total"), "4");
+    }
+    // Updating an entry also puts a damaged count right.
+    spit(file(), big5File("[DATA_COUNT]\nTotal=-1\n[APPLY_DATA1]\nRegno=12345675\n"));
+    ApplicantMemoryFile memory(file());
+    memory.remember(applicant("12345675"), "12345675");
+    EXPECT_EQ(IniProfile::load(file()).read("DATA_COUNT", "Total"), "1");
+}
+
+TEST_F(ApplicantMemoryTest, ALockFileOfAnotherUserLocksAndAHeldLockIsWaitedForAFewSecondsOnly) {
+    // We made the memory and its lock file first; another user sharing the folder saves next.
+    fs::permissions(dir_, fs::perms::all);
+    {
+        ApplicantMemoryFile ours(file());
+        ours.remember(applicant("12345675"), "12345675");
+    }
+    fs::permissions(file(), fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec));
+    struct stat st {};
+    ASSERT_EQ(::stat((file().string() + ".lock").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);  // not his to write
+    EXPECT_EQ(asOtherUser([&] {
+                  ApplicantMemoryFile theirs(file());
+                  theirs.remember(applicant("04595257"), "04595257");
+                  return theirs.recall("04595257") ? 0 : 1;
+              }),
+              0);
+
+    ApplicantMemoryFile memory(file());
+    EXPECT_TRUE(memory.recall("04595257"));  // his entry arrived
+    EXPECT_TRUE(memory.recall("12345675"));
+
+    // Held by another program: given up after the wait, with a message, nothing written.
+    const std::string before = slurp(file());
+    FileLock held(fs::path(file().string() + ".lock"));
+    memory.setLockWait(std::chrono::milliseconds(300));
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        memory.remember(applicant("53212539"), "53212539");
+        ADD_FAILURE() << "no error";
+    } catch (const MemoryError& e) {
+        EXPECT_EQ(std::string(e.what()), "申請人資料記憶檔 " + file().string() + " 正由另一個程式使用中,等候 0.3 秒後仍無法更新!");
+    }
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(300));
+    EXPECT_LT(waited, std::chrono::seconds(3));
+    EXPECT_EQ(slurp(file()), before);
+}
+
 TEST_F(ApplicantMemoryTest, ConcurrentWritersKeepEveryEntry) {
     // Two copies of the program, each saving applications for its own applicants.
     constexpr int kPerWriter = 25;
@@ -168,33 +246,6 @@ TEST_F(ApplicantMemoryTest, RemembersTheRecordsApplicantTrimmed) {
     EXPECT_EQ(got->Company, "佐立電機");
     EXPECT_EQ(got->Email, "wang@example.tw");
     EXPECT_EQ(fileText(file()).find("not@remembered"), std::string::npos);
-}
-
-TEST(SettingsDirectory, WindirThenConfigFolder) {
-    const auto keep = [](const char* name) {
-        const char* v = std::getenv(name);
-        return std::pair<std::string, bool>(v ? v : "", v != nullptr);
-    };
-    const auto restore = [](const char* name, const std::pair<std::string, bool>& v) {
-        if (v.second)
-            ::setenv(name, v.first.c_str(), 1);
-        else
-            ::unsetenv(name);
-    };
-    const auto windir = keep("ZULI_WINDIR"), xdg = keep("XDG_CONFIG_HOME"), home = keep("HOME");
-
-    ::setenv("ZULI_WINDIR", "/srv/windows", 1);
-    ::setenv("XDG_CONFIG_HOME", "/home/u/.cfg", 1);
-    ::setenv("HOME", "/home/u", 1);
-    EXPECT_EQ(GetIniPath(application::Scheme::QMR1122), fs::path("/srv/windows/QMR1122.ini"));
-    ::unsetenv("ZULI_WINDIR");
-    EXPECT_EQ(GetIniPath(application::Scheme::QMR1121), fs::path("/home/u/.cfg/zuli/QMR1121.ini"));
-    ::setenv("XDG_CONFIG_HOME", "relative", 1);  // not absolute: ignored
-    EXPECT_EQ(settingsDirectory(), fs::path("/home/u/.config/zuli"));
-
-    restore("ZULI_WINDIR", windir);
-    restore("XDG_CONFIG_HOME", xdg);
-    restore("HOME", home);
 }
 
 }  // namespace

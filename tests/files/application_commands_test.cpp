@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "file_fixture.h"
+#include "files/file_lock.h"
 #include "files/ini_profile.h"
 
 namespace zuli::files {
@@ -114,17 +115,37 @@ TEST_F(ApplicationCommandsTest, AnUnstorableTextTouchesNeitherMemoryNorFile) {
     EXPECT_FALSE(fs::exists(path("a.QMR")));
 }
 
-TEST_F(ApplicationCommandsTest, ABrokenMemoryStopsTheSaveBeforeTheFile) {
-    const std::string old = big5File("[DATA_COUNT]\nTotal=x\n");
-    spit(memory_.file(), old);
-    auto holder = filledApplication(Scheme::QMR1121, 1);
-    Form& f = *holder;
-    f.ui.clear();
-    EXPECT_EQ(saveApplicationAs(f.form, path("a"), &memory_), SaveResult::MemoryFailed);
-    EXPECT_EQ(f.ui.shown(), (std::vector<UiEvent>{errorEvent("申請人資料記憶檔 " + memory_.file().string() +
-                                                             " 的筆數 [DATA_COUNT] Total=x 不是數字,請修正或移除該檔案!")}));
-    EXPECT_FALSE(fs::exists(path("a.QMR")));
-    EXPECT_EQ(slurp(memory_.file()), old);
+TEST_F(ApplicationCommandsTest, AMemoryThatCannotBeUpdatedDoesNotStopTheSave) {
+    const std::string broken = big5File("[DATA_COUNT]\nTotal=x\n");
+    const std::string busy = big5File("[DATA_COUNT]\nTotal=0\n");
+    struct Case {
+        const char* name;
+        const std::string& memory;
+        bool locked;  // another program holds the memory's lock
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"count that is no number", broken, false,
+         "申請人資料記憶檔 " + memory_.file().string() + " 的筆數 [DATA_COUNT] Total=x 不是數字,請修正或移除該檔案!"},
+        {"lock held by another program", busy, true,
+         "申請人資料記憶檔 " + memory_.file().string() + " 正由另一個程式使用中,等候 0.2 秒後仍無法更新!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(path("a.QMR"));
+        spit(memory_.file(), c.memory);
+        std::optional<FileLock> held;
+        if (c.locked) held.emplace(fs::path(memory_.file().string() + ".lock"));
+        memory_.setLockWait(std::chrono::milliseconds(200));
+        auto holder = filledApplication(Scheme::QMR1121, 1);
+        Form& f = *holder;
+        f.ui.clear();
+        EXPECT_EQ(saveApplicationAs(f.form, path("a"), &memory_), SaveResult::SavedNotRemembered);
+        EXPECT_EQ(f.ui.shown(), (std::vector<UiEvent>{infoEvent("儲存完畢!"),
+                                                      errorEvent("申請書已儲存,但申請人資料未能記憶: " + c.reason)}));
+        EXPECT_EQ(IniProfile::load(path("a.QMR")).read("APPLY_DATA", "COMPANYID"), "12345675");
+        EXPECT_EQ(slurp(memory_.file()), c.memory);
+    }
 }
 
 TEST_F(ApplicationCommandsTest, TypingARememberedNumberFillsTheApplicant) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <csignal>
 #include <filesystem>
@@ -255,6 +257,8 @@ TEST_F(ApplicationFileTest, TextsCodePage950CannotHoldAreRefused) {
          "「生產廠場」第 2 筆的「廠場名稱」中的「😀」無法以 Big5 碼儲存,請修改後再存檔!", Page::TabSheet5, Control::Edit8},
         {"line break in a one-line field", [](auto& r) { r.setText(Control::Edit2, "台北市\n中正區"); },
          "「地址」不可含有換行字元,請修改後再存檔!", Page::TabSheet14, Control::Edit2},
+        {"NUL character", [](auto& r) { r.setText(Control::Edit2, std::string("台北市\0中正區", 16)); },
+         "「地址」含有 NUL 字元,無法儲存,請修改後再存檔!", Page::TabSheet14, Control::Edit2},
     };
     const std::string old = big5File("[VERSION]\nVer=1.0\n[APPLY_DATA]\nNAMECHINESE=舊\n");
     for (const auto& c : cases) {
@@ -295,21 +299,32 @@ TEST_F(ApplicationFileTest, AFailedWriteLeavesTheOldFileByteIdentical) {
     EXPECT_EQ(f->text(Control::HCodeBox2), "TW-SGS");  // nothing was written
 }
 
-TEST_F(ApplicationFileTest, AnUnwritableFolderLeavesTheOldFileByteIdentical) {
-    const std::string old = big5File("[VERSION]\nVer=1.0\n");
+TEST_F(ApplicationFileTest, AnUnwritableFolderTakesTheSaveInTheFileItselfUnlessThatIsReadOnly) {
+    const std::string old = big5File("[VERSION]\nVer=1.0\n[OLD_SECTION]\nK=舊\n");
     spit(path("A.QMR"), old);
+    spit(path("B.QMR"), old);
+    fs::permissions(path("B.QMR"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
-    Form f(A);
-    WriteResult result;
+    auto holder = filledApplication(A, 1);
+    Form& f = *holder;
+    f.ui.clear();
+    WriteResult result, readOnly;
     {
         testing::WithoutDacOverride guard;
         ASSERT_TRUE(guard.active());
         result = WriteToFile(f.form, path("A.QMR"));
+        readOnly = WriteToFile(f.form, path("B.QMR"));
     }
     fs::permissions(dir_, fs::perms::owner_all);
-    EXPECT_EQ(result, WriteResult::Failed);
-    EXPECT_EQ(f.ui.shown(), std::vector<UiEvent>{errorEvent("Unable to write to " + path("A.QMR") + ": Permission denied")});
-    EXPECT_EQ(slurp(path("A.QMR")), old);
+    EXPECT_EQ(result, WriteResult::Written);
+    EXPECT_EQ(readOnly, WriteResult::Failed);
+    EXPECT_EQ(f.ui.shown(), (std::vector<UiEvent>{infoEvent("儲存完畢!"),
+                                                  errorEvent("Unable to write to " + path("B.QMR") + ": the file is read-only")}));
+    const IniProfile written = IniProfile::load(path("A.QMR"));
+    EXPECT_EQ(written.read("APPLY_DATA", "COMPANYID"), "12345675");
+    EXPECT_EQ(written.read("OLD_SECTION", "K"), "舊");  // carried over as a rename would
+    EXPECT_EQ(slurp(path("B.QMR")), old);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2);
 
     Form g(A);
     EXPECT_EQ(WriteToFile(g.form, path("missing/A.QMR")), WriteResult::Failed);
@@ -495,6 +510,30 @@ TEST_F(ApplicationFileTest, FailedReadsLeaveTheApplicationAsItWas) {
             EXPECT_EQ(f->statusText(), c.status);
         EXPECT_EQ(recordPicture(f->record()), before);
         EXPECT_TRUE(f->pageShown(Page::TabSheet3));  // the pages stay too
+    }
+}
+
+TEST_F(ApplicationFileTest, OpeningRefusesWhatIsNoRegularFileOrFarTooBigWithoutWaiting) {
+    ASSERT_EQ(::mkfifo(path("fifo.QMR").c_str(), 0600), 0);  // nobody writes it
+    ASSERT_EQ(::mknod(path("zero.QMR").c_str(), S_IFCHR | 0666, makedev(1, 5)), 0);
+    spit(path("huge.QMR"), "");
+    fs::resize_file(path("huge.QMR"), 64u * 1024 * 1024);
+    const std::pair<const char*, const char*> cases[] = {
+        {"fifo.QMR", "not a regular file"},
+        {"zero.QMR", "not a regular file"},
+        {"huge.QMR", "file too large (more than 16777216 bytes)"},
+    };
+    for (const auto& [name, reason] : cases) {
+        SCOPED_TRACE(name);
+        auto holder = filledApplication(A, 6);
+        Form& f = *holder;
+        const std::string before = recordPicture(f->record());
+        f.ui.clear();
+        const ReadOutcome outcome = ReadFromFile(f.form, path(name));
+        EXPECT_EQ(outcome.result, ReadResult::Failed);
+        EXPECT_EQ(f->statusText(), "讀取失敗!Unable to read " + path(name) + ": " + reason);
+        EXPECT_TRUE(f.ui.shown().empty());
+        EXPECT_EQ(recordPicture(f->record()), before);
     }
 }
 

@@ -354,8 +354,10 @@ TEST(IniProfileWrite, RefusesWhatCannotBeReadBack) {
     IniProfile ini = IniProfile::parse(kWriteFixture);
     const std::string before = ini.text();
     struct {
-        const char *section, *key, *value;
+        std::string_view section, key, value;
     } cases[] = {
+        {"A", "K", std::string_view("NUL\0inside", 10)},
+        {"A", std::string_view("K\0X", 3), "v"},
         {"A", "", "v"},
         {"A", "  ", "v"},
         {"A", "K", "one\r\n[APPLY_KIND]"},
@@ -404,22 +406,22 @@ TEST_F(IniFileTest, FlushFollowsASymbolicLink) {
     EXPECT_EQ(slurp(dir_ / "real.ini"), "[A]\r\nK=2\r\n");
 }
 
-TEST_F(IniFileTest, FailedFlushIntoUnwritableFolderLeavesTheOldFile) {
+TEST_F(IniFileTest, FailedFlushOfAReadOnlyFileInAnUnwritableFolderLeavesTheOldFile) {
     const fs::path file = dir_ / "APPLY.QMR";
     const std::string old = "[VERSION]\nVer=1.0\n";
     spit(file, old);
     IniProfile ini = IniProfile::load(file);
     ini.write("VERSION", "Ver", "2.0");
 
+    fs::permissions(file, fs::perms::owner_read);
     fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
     WithoutDacOverride guard;
     if (!guard.active()) GTEST_SKIP() << "cannot give up root's permission override";
     try {
         ini.flush();
-        FAIL() << "flush into a read-only folder succeeded";
+        FAIL() << "flush of a read-only file succeeded";
     } catch (const IniWriteError& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  "Unable to write to " + file.string() + ": Permission denied");
+        EXPECT_EQ(std::string(e.what()), "Unable to write to " + file.string() + ": the file is read-only");
     }
     EXPECT_EQ(slurp(file), old);
     EXPECT_EQ(entries(), std::vector<std::string>{"APPLY.QMR"});

@@ -5,6 +5,7 @@
 #include "files/recovery.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -424,6 +425,24 @@ TEST_F(RecoveryFile, WritesReadsAndRemoves) {
     EXPECT_FALSE(std::filesystem::exists(file_));
     EXPECT_FALSE(recoveryFileOwner(file_));
     removeRecoveryFile(file_);  // a second time is fine
+}
+
+TEST_F(RecoveryFile, AWholeUnsavedApplicationIsTheUsersAlone) {
+    const mode_t oldMask = ::umask(0022);
+    Form f(Scheme::QMR1121);
+    fillChangeApplication(f);
+    writeRecoveryFile(file_, snapshotOf(f.form), "owner-A");
+    struct stat st {};
+    ASSERT_EQ(::stat(file_.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_EQ(::stat(file_.parent_path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    // One that an earlier version left readable by all is closed by the next write.
+    std::filesystem::permissions(file_, std::filesystem::perms::all);
+    writeRecoveryFile(file_, snapshotOf(f.form), "owner-A");
+    ::umask(oldMask);
+    ASSERT_EQ(::stat(file_.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 TEST_F(RecoveryFile, ADamagedFileIsReportedAndSetAside) {

@@ -49,7 +49,8 @@ void HiddenPagesTest::ctrlTabSkipsTheHiddenProductSubPage() {
         f.key(Qt::Key_Tab, Qt::ControlModifier);
         seen << current(f, "PageControl3");
         QVERIFY2(currentIsVisible(f, "PageControl3"), qPrintable(seen.join(u',')));
-        QVERIFY(f.state().pageShown(f.state().activePage(zuli::application::PageControl::PageControl3)));
+        QVERIFY(f.state().pageShown(
+            f.state().activePage(zuli::application::PageControl::PageControl3)));
     }
     QCOMPARE(seen.first(), QStringLiteral("系列型號"));
     QVERIFY(!seen.contains(QStringLiteral("產品類別")));
@@ -74,12 +75,13 @@ void HiddenPagesTest::arrowKeysOnARowOfTabsSkipHiddenPages() {
         QVERIFY2(currentIsVisible(f, "PageControl1"), qPrintable(seen.join(u',')));
     }
     QVERIFY(seen.contains(QStringLiteral("三、申請資料")));
-    for (const char* hidden : {"四、證書資料變更", "四、核備申請資料", "四、被授權人資料", "三、證書轉換資料"})
+    for (const char* hidden :
+         {"四、證書資料變更", "四、核備申請資料", "四、被授權人資料", "三、證書轉換資料"})
         QVERIFY2(!seen.contains(QString::fromUtf8(hidden)), hidden);
     // The mouse wheel over the row turns it too.
     for (int i = 0; i < 4; ++i) {
-        QWheelEvent wheel(QPointF(5, 5), bar->mapToGlobal(QPointF(5, 5)), {}, QPoint(0, -120), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent wheel(QPointF(5, 5), bar->mapToGlobal(QPointF(5, 5)), {}, QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(bar, &wheel);
         f.settle();
         QVERIFY(currentIsVisible(f, "PageControl1"));

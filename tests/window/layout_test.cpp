@@ -18,24 +18,48 @@ using zuli::testing::WindowFixture;
 namespace {
 
 struct Visit {
-    const char* button;  // kind button to click first, or null
-    const char* subKind;  // item of RadioGroup1, or null
+    const char* button;                                     // kind button to click first, or null
+    const char* subKind;                                    // item of RadioGroup1, or null
     std::vector<std::pair<const char*, const char*>> tabs;  // page control, caption
-    const char* first;    // field the walk starts at
-    const char* sheet;    // the page the walk stays on
+    const char* first;                                      // field the walk starts at
+    const char* sheet;                                      // the page the walk stays on
 };
 
 const std::vector<Visit>& visits() {
     static const std::vector<Visit> all = {
         {nullptr, nullptr, {{"PageControl1", "二、申請人"}}, "Edit1", "TabSheet14"},
-        {nullptr, nullptr, {{"PageControl1", "三、申請資料"}, {"PageControl2", "生產廠場"}}, "Edit42", "TabSheet5"},
-        {nullptr, nullptr, {{"PageControl1", "三、申請資料"}, {"PageControl2", "產品資料"}}, "EDIT12", "TabSheet6"},
-        {"RadioButton2", "RadioGroup1_4", {{"PageControl1", "四、被授權人資料"}}, "Edit23", "TabSheet12"},
-        {"RadioButton3", nullptr, {{"PageControl1", "三、證書轉換資料"}}, "MaskEdit10", "TabSheet13"},
+        {nullptr,
+         nullptr,
+         {{"PageControl1", "三、申請資料"}, {"PageControl2", "生產廠場"}},
+         "Edit42",
+         "TabSheet5"},
+        {nullptr,
+         nullptr,
+         {{"PageControl1", "三、申請資料"}, {"PageControl2", "產品資料"}},
+         "EDIT12",
+         "TabSheet6"},
+        {"RadioButton2",
+         "RadioGroup1_4",
+         {{"PageControl1", "四、被授權人資料"}},
+         "Edit23",
+         "TabSheet12"},
+        {"RadioButton3",
+         nullptr,
+         {{"PageControl1", "三、證書轉換資料"}},
+         "MaskEdit10",
+         "TabSheet13"},
         // Pages whose fields the check does not walk: looked at for their size only.
         {"RadioButton1", nullptr, {{"PageControl1", "一、申請類別"}}, nullptr, "TabSheet1"},
-        {"RadioButton2", "RadioGroup1_2", {{"PageControl1", "四、證書資料變更"}}, nullptr, "TabSheet3"},
-        {"RadioButton2", "RadioGroup1_3", {{"PageControl1", "四、核備申請資料"}}, nullptr, "TabSheet11"},
+        {"RadioButton2",
+         "RadioGroup1_2",
+         {{"PageControl1", "四、證書資料變更"}},
+         nullptr,
+         "TabSheet3"},
+        {"RadioButton2",
+         "RadioGroup1_3",
+         {{"PageControl1", "四、核備申請資料"}},
+         nullptr,
+         "TabSheet11"},
     };
     return all;
 }
@@ -75,8 +99,10 @@ void LayoutTest::tabWalksEachPageInReadingOrder() {
         for (int i = 0; i < 40; ++i) {
             f.key(Qt::Key_Tab);
             QWidget* now = f.focused();
-            if (!sheet->isAncestorOf(now) || qobject_cast<QTableView*>(now)) break;  // on to the list
-            QWidget* named = now->parentWidget() && qobject_cast<zuli::components::THCodeBox*>(now->parentWidget())
+            if (!sheet->isAncestorOf(now) || qobject_cast<QTableView*>(now))
+                break;  // on to the list
+            QWidget* named = now->parentWidget() &&
+                                     qobject_cast<zuli::components::THCodeBox*>(now->parentWidget())
                                  ? now->parentWidget()
                                  : now;
             names << named->objectName();
@@ -102,7 +128,9 @@ void LayoutTest::everyPageFitsA1024By700Window() {
     f.settle();
     for (const Visit& v : visits()) {
         // The second scheme's kinds differ: its new application's pages.
-        if (scheme == QStringLiteral("QMR1122") && v.button && std::string_view(v.button) != "RadioButton1") continue;
+        if (scheme == QStringLiteral("QMR1122") && v.button &&
+            std::string_view(v.button) != "RadioButton1")
+            continue;
         if (v.button) f.click(v.button);
         if (v.subKind) f.click(v.subKind);
         for (const auto& [control, caption] : v.tabs) f.tab(control, QString::fromUtf8(caption));
@@ -112,7 +140,8 @@ void LayoutTest::everyPageFitsA1024By700Window() {
         QVERIFY2(!area->horizontalScrollBar()->isVisible(), v.sheet);
         QVERIFY2(!area->verticalScrollBar()->isVisible(), v.sheet);
         // Every field of the page lies wholly inside what the page shows.
-        const QRect shown(area->viewport()->mapTo(f.window.get(), QPoint(0, 0)), area->viewport()->size());
+        const QRect shown(area->viewport()->mapTo(f.window.get(), QPoint(0, 0)),
+                          area->viewport()->size());
         for (const auto& field : zuli::application::fields()) {
             QWidget* w = f.window->Form()->control(field.control);
             if (!w->isVisible() || !area->isAncestorOf(w)) continue;
@@ -138,8 +167,8 @@ void LayoutTest::theFrameIsLegible() {
     }
     // The tool-bar buttons are sized for that font: no caption is cut or runs into the next,
     // and they stand in one row.
-    for (const char* name : {"SpeedButton6", "SpeedButton5", "SpeedButton4", "SpeedButton60", "SpeedButton0",
-                             "SpeedButton69", "CheckAllButton", "RecentButton"}) {
+    for (const char* name : {"SpeedButton6", "SpeedButton5", "SpeedButton4", "SpeedButton60",
+                             "SpeedButton0", "SpeedButton69", "CheckAllButton", "RecentButton"}) {
         auto* b = f.find<QToolButton>(name);
         QVERIFY2(b->width() >= b->fontMetrics().horizontalAdvance(b->text()) + 8, name);
         QCOMPARE(b->y(), 0);
@@ -160,7 +189,8 @@ void LayoutTest::aCodeBoxListShowsWholeNames() {
     for (int i = 0; i < combo->count(); ++i)
         widest = std::max(widest, list->fontMetrics().horizontalAdvance(combo->itemText(i)));
     QVERIFY(widest > combo->width());  // the names are longer than the box
-    QVERIFY2(list->viewport()->width() >= widest, qPrintable(QString::number(list->viewport()->width())));
+    QVERIFY2(list->viewport()->width() >= widest,
+             qPrintable(QString::number(list->viewport()->width())));
     combo->hidePopup();
 }
 

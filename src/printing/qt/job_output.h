@@ -1,12 +1,9 @@
 #pragma once
-// A print job to a PDF file or to the print preview from which the user prints.
+// A print job to a PDF file (QtGui only; the preview and the printer are in preview/).
 
 #include <QString>
-#include <functional>
 
 #include "printing/job_assembly.h"
-
-class QWidget;
 
 namespace zuli::printing {
 
@@ -15,13 +12,5 @@ namespace zuli::printing {
 // `error` saying so, and a file already at `path` stays as it was; so does one when writing
 // fails.
 bool writeJobPdf(const PrintJob& job, const QString& path, QString* error = nullptr);
-
-// Where the preview's "匯出 PDF" writes the job; empty for not at all. By default a save
-// dialog asks.
-using PdfPathChooser = std::function<QString(QWidget* parent)>;
-
-// Opens the preview (modal) with the job's settings, from which the user prints or exports
-// the job as PDF; an empty job shows no page and offers no export.
-void previewJob(const PrintJob& job, QWidget* parent = nullptr, PdfPathChooser choosePdf = {});
 
 }  // namespace zuli::printing

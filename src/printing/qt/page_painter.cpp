@@ -2,7 +2,6 @@
 
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPrinter>
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
@@ -64,11 +63,11 @@ PagePainter::PagePainter(QPainter& painter, const QPagedPaintDevice& device)
     const double dpi = device.logicalDpiY();
     scale_ = dpi / kGridPerInch;
     // Painter coordinates start at the paint rectangle of the page layout, or at the paper's
-    // corner on a full-page printer.
-    QPointF paintTopLeft = device.pageLayout().paintRectPixels(int(dpi)).topLeft();
-    if (const auto* printer = dynamic_cast<const QPrinter*>(&device);
-        printer && printer->fullPage())
-        paintTopLeft = {0, 0};
+    // corner in full-page mode (a printer set up for the templates).
+    const QPageLayout layout = device.pageLayout();
+    const QPointF paintTopLeft = layout.mode() == QPageLayout::FullPageMode
+                                     ? QPointF(0, 0)
+                                     : layout.paintRectPixels(int(dpi)).topLeft();
     const double margin = kMarginMm / kMmPerInch * dpi;
     origin_ = QPointF(margin, margin) - paintTopLeft;
 }

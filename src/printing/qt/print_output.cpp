@@ -5,8 +5,6 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 #include <QSaveFile>
 
 #include "printing/qt/page_painter.h"
@@ -22,20 +20,7 @@ QPageLayout a4Layout() {
 
 }  // namespace
 
-void configurePrinter(QPrinter& printer) {
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setPageOrientation(QPageLayout::Portrait);
-    printer.setCopyCount(1);
-    printer.setPrintRange(QPrinter::AllPages);
-    printer.setFromTo(0, 0);
-    printer.setPaperSource(QPrinter::Auto);
-    printer.setDuplex(QPrinter::DuplexNone);
-    // The templates place everything from the paper's corner.
-    printer.setFullPage(true);
-}
-
 bool paintPages(const std::vector<Page>& pages, QPagedPaintDevice& device) {
-    if (!dynamic_cast<QPrinter*>(&device)) device.setPageLayout(a4Layout());
     QPainter painter;
     if (!painter.begin(&device)) return false;
     PagePainter pagePainter(painter, device);
@@ -56,6 +41,7 @@ bool writePdf(const std::vector<Page>& pages, const QString& path, QString* erro
     {
         QPdfWriter writer(&file);
         writer.setResolution(1200);
+        writer.setPageLayout(a4Layout());
         // The program that wrote it: the window's executable or the command-line tool.
         writer.setCreator(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
         if (!title.isEmpty()) writer.setTitle(title);
@@ -70,15 +56,6 @@ bool writePdf(const std::vector<Page>& pages, const QString& path, QString* erro
         return false;
     }
     return true;
-}
-
-void showPrintPreview(const std::vector<Page>& pages, QWidget* parent) {
-    QPrinter printer(QPrinter::HighResolution);
-    configurePrinter(printer);
-    QPrintPreviewDialog dialog(&printer, parent);
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [&pages](QPrinter* p) { paintPages(pages, *p); });
-    dialog.exec();
 }
 
 }  // namespace zuli::printing

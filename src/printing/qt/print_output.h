@@ -1,6 +1,6 @@
 #pragma once
-// Built pages to paper, preview or PDF, with the print jobs' settings: A4, portrait, one copy,
-// all pages, automatic paper source, no duplex.
+// Built pages onto a paged device (printer, PDF writer), and to a PDF file: A4, portrait,
+// placed from the paper's corner.
 
 #include <QString>
 #include <vector>
@@ -8,22 +8,16 @@
 #include "printing/page_model.h"
 
 class QPagedPaintDevice;
-class QPrinter;
-class QWidget;
 
 namespace zuli::printing {
 
-void configurePrinter(QPrinter& printer);
-
-// Each page on a new sheet of the device. False when the device cannot be painted on.
+// Each page on a new sheet of the device, whose page layout the caller has set. False when
+// the device cannot be painted on.
 bool paintPages(const std::vector<Page>& pages, QPagedPaintDevice& device);
 
 // Writes the pages to a PDF file through a temporary file beside it, every font embedded; an
 // old file stays untouched when writing fails. On failure `error` says why.
 bool writePdf(const std::vector<Page>& pages, const QString& path, QString* error = nullptr,
               const QString& title = {});
-
-// Opens the print preview (modal) from which the user prints.
-void showPrintPreview(const std::vector<Page>& pages, QWidget* parent = nullptr);
 
 }  // namespace zuli::printing

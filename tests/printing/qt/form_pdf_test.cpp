@@ -13,6 +13,7 @@
 #include "form_listings.h"
 #include "printing/page_builder.h"
 #include "printing/print_job.h"
+#include "printing/qt/preview/job_preview.h"
 #include "printing/qt/print_output.h"
 
 using namespace zuli;

@@ -20,6 +20,7 @@
 #include "printing/list_fill.h"
 #include "printing/page_builder.h"
 #include "printing/qt/job_output.h"
+#include "printing/qt/preview/job_preview.h"
 #include "printing/template_def.h"
 
 using namespace zuli;

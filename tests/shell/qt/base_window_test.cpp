@@ -49,6 +49,7 @@ class FakeSource : public INavDataSource {
   public:
     bool active = true;
     bool bof = false, eof = false, modified = false;
+    int packetsLeft = 0;  // packets beyond the last loaded record
 
     void setState(TDataSetState s) {
         state_ = s;
@@ -65,6 +66,11 @@ class FakeSource : public INavDataSource {
     void SetRecordValues(const std::vector<TNavValue>&) override {}
     void Insert() override { setState(TDataSetState::Insert); }
     void Cancel() override { setState(TDataSetState::Browse); }
+    bool CanFetchMore() const override { return packetsLeft > 0; }
+    void FetchMore() override {
+        --packetsLeft;
+        eof = false;
+    }
     void AddObserver(INavDataObserver* o) override { observers_.push_back(o); }
     void RemoveObserver(INavDataObserver* o) override { std::erase(observers_, o); }
 
@@ -102,8 +108,8 @@ class FakeCore : public INavCore {
     void QueryBegin() override {}
     void QueryEnd() override {}
     void RemainNotice(int) override {}
-    std::vector<std::string> BuildQuery() override { return {}; }
-    void SetSQL(const std::vector<std::string>&) override {}
+    zuli::components::TNavQuery BuildQuery() override { return {}; }
+    void SetQuery(const zuli::components::TNavQuery&) override {}
     void Open() override { source.setState(TDataSetState::Browse); }
     void AddObserver(INavCoreObserver*) override {}
     void RemoveObserver(INavCoreObserver*) override {}
@@ -238,7 +244,7 @@ class BaseWindowTest : public QObject {
 
     void cleanupTestCase() {
         SetMessageDlgHook({});
-        ::shm_unlink(kLauncherBlockName);
+        ::shm_unlink(PerUserBlockName().c_str());
     }
 
     void frameAndCaption() {
@@ -459,12 +465,28 @@ class BaseWindowTest : public QObject {
         QVERIFY(send(w.LauncherSocketPath(), "1\n"));
         QTRY_VERIFY(w.isMinimized());
 
-        // A second program of the same name leaves the first one's socket alone.
+        // A second program of the same name leaves the first one's socket alone, says so in
+        // the log, and takes the socket over once the first has ended.
         TestWindow second(launched("TESTRP01"));
         second.show();
         QVERIFY(second.LauncherSocketPath().isEmpty());
         QVERIFY(send(w.LauncherSocketPath(), "2\n"));
         QTRY_VERIFY(!w.isMinimized());
+        const QString socket = dir->filePath("TESTRP01");
+        QVERIFY(logLines(logFile()).last().endsWith("動作: 控制通道 " + socket + " 已由另一個執行中的程式使用,待其結束後接手"));
+    }
+
+    void aSecondCopyTakesTheChannelOverWhenTheFirstEnds() {
+        auto first = std::make_unique<TestWindow>(launched("TESTRP01"));
+        first->show();
+        TestWindow second(launched("TESTRP01"));
+        second.show();
+        QVERIFY(second.LauncherSocketPath().isEmpty());
+        first.reset();
+        QTRY_COMPARE_WITH_TIMEOUT(second.LauncherSocketPath(), dir->filePath("TESTRP01"), 5000);
+        QVERIFY(logLines(logFile()).last().endsWith("動作: 控制通道 " + dir->filePath("TESTRP01") + " 已接手"));
+        QVERIFY(send(second.LauncherSocketPath(), "1\n"));
+        QTRY_VERIFY(second.isMinimized());
     }
 
     void navigatorStatusTextsAndModePanel() {
@@ -525,6 +547,18 @@ class BaseWindowTest : public QObject {
         w.NAV->ClickButton(tbbPrior);
         QCOMPARE(w.panMsg->text(), QString());
         QVERIFY(!w.NAV->Button(tbbPrior)->isEnabled());
+
+        // Next onto the last loaded record loads the next packet and stays enabled; past the
+        // last packet it is disabled.
+        core.source.eof = true;
+        core.source.packetsLeft = 1;
+        w.NAV->Button(tbbNext)->setEnabled(true);
+        w.NAV->ClickButton(tbbNext);
+        QCOMPARE(core.source.packetsLeft, 0);
+        QVERIFY(w.NAV->Button(tbbNext)->isEnabled());
+        core.source.eof = true;
+        w.NAV->ClickButton(tbbNext);
+        QVERIFY(!w.NAV->Button(tbbNext)->isEnabled());
         w.NAV->setCore(nullptr);
     }
 
@@ -609,7 +643,7 @@ class BaseWindowTest : public QObject {
         TestWindow w(params({}));
         QVERIFY(w.SharedMemory().Memory());
         QCOMPARE(w.SharedMemory().Size(), std::size_t(256));
-        const int fd = ::shm_open(kLauncherBlockName, O_RDWR, 0);
+        const int fd = ::shm_open(PerUserBlockName().c_str(), O_RDWR, 0);
         QVERIFY(fd >= 0);
         struct stat st {};
         QCOMPARE(::fstat(fd, &st), 0);

@@ -5,7 +5,6 @@
 
 #include "extras_fixture.h"
 
-using zuli::application::Page;
 using zuli::testing::WindowFixture;
 
 namespace {
@@ -78,7 +77,7 @@ void HiddenPagesTest::arrowKeysOnARowOfTabsSkipHiddenPages() {
     for (const char* hidden :
          {"四、證書資料變更", "四、核備申請資料", "四、被授權人資料", "三、證書轉換資料"})
         QVERIFY2(!seen.contains(QString::fromUtf8(hidden)), hidden);
-    // The mouse wheel over the row turns it too.
+    // The mouse wheel over the row turns it too, past the hidden pages.
     for (int i = 0; i < 4; ++i) {
         QWheelEvent wheel(QPointF(5, 5), bar->mapToGlobal(QPointF(5, 5)), {}, QPoint(0, -120),
                           Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);

@@ -19,6 +19,26 @@ namespace zuli::components {
 // A field value as copied from one record into a new one.
 using TNavValue = std::variant<std::monostate, bool, std::int64_t, double, std::string>;
 
+// How a control's condition joins the others: every AND condition must hold, and the OR
+// conditions together form one group of which one must hold.
+enum class TNavJoin : std::uint8_t { And, Or };
+
+// One condition of a query by form: SQL text with "?" for each bound value, and the values in
+// order. The text names only columns the program set; what a user typed is among the values.
+struct TNavCondition {
+    TNavJoin join = TNavJoin::And;
+    std::string text;
+    std::vector<TNavValue> values;
+    bool empty() const { return text.empty(); }
+};
+
+// What a query run hands to the core: the controls' conditions and the navigator's own fixed
+// lines (developer text, appended after the conditions as written).
+struct TNavQuery {
+    std::vector<TNavCondition> conditions;
+    std::vector<std::string> lines;
+};
+
 class INavDataSource;
 class INavCore;
 
@@ -50,6 +70,11 @@ public:
     // The data set itself: a blank record (for query conditions) and cancelling it.
     virtual void Insert() = 0;
     virtual void Cancel() = 0;
+
+    // Records come in packets: whether more wait beyond the last loaded one, and loading the
+    // next packet.
+    virtual bool CanFetchMore() const = 0;
+    virtual void FetchMore() = 0;
 
     virtual void AddObserver(INavDataObserver* observer) = 0;
     virtual void RemoveObserver(INavDataObserver* observer) = 0;
@@ -94,9 +119,10 @@ public:
     virtual void QueryBegin() = 0;
     virtual void QueryEnd() = 0;
     virtual void RemainNotice(int kind) = 0;  // 1 after a save, 2 after adding
-    // The base query cut before its WHERE, " WHERE 1=1", then each control's condition line.
-    virtual std::vector<std::string> BuildQuery() = 0;
-    virtual void SetSQL(const std::vector<std::string>& lines) = 0;
+    // Each control's condition, in link order, with the values to bind.
+    virtual TNavQuery BuildQuery() = 0;
+    // Re-queries the base query narrowed by the conditions (it opens on Open).
+    virtual void SetQuery(const TNavQuery& query) = 0;
     virtual void Open() = 0;
 
     virtual void AddObserver(INavCoreObserver* observer) = 0;

@@ -9,7 +9,8 @@ namespace zuli::files {
 std::optional<ForeignTextFound> foreignText(std::string_view bytes) {
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF") return ForeignTextFound{ForeignText::Utf8WithBom};
     if (const std::size_t nul = bytes.find('\0'); nul != std::string_view::npos) {
-        const auto lines = std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(nul), '\n');
+        const auto lines =
+            std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(nul), '\n');
         return ForeignTextFound{ForeignText::NulBytes, static_cast<std::size_t>(lines) + 1};
     }
     bool wide = false;
@@ -33,7 +34,8 @@ std::string foreignTextReason(const ForeignTextFound& found) {
         case ForeignText::NulBytes:
             break;
     }
-    return "the file holds NUL bytes (the first on line " + std::to_string(found.line) + ")" + std::string(big5);
+    return "the file holds NUL bytes (the first on line " + std::to_string(found.line) + ")" +
+           std::string(big5);
 }
 
 }  // namespace zuli::files

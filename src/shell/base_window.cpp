@@ -376,9 +376,10 @@ void TfmBase::navDone(TButtonID id) {
         NAV->Button(tbbPrior)->isEnabled()) {
         NAV->Button(tbbPrior)->setEnabled(false);
     }
-    // The core hands over all its records at once, so the last loaded record is the last one.
+    // Records come in packets: at the last loaded one, load the next before deciding.
     if (id == tbbNext && NAV->Core() && data && data->Active() && data->Eof()) {
-        NAV->Button(tbbNext)->setEnabled(false);
+        if (data->CanFetchMore()) data->FetchMore();
+        NAV->Button(tbbNext)->setEnabled(!data->Eof());
     }
     if (ReadOnly()) {
         if (id == tbbEnterQuery) setStyledControlTypes(true);

@@ -35,7 +35,8 @@ class PlatformFileTest : public TempDirTest {
     fs::path at(const std::string& name) const { return dir_ / name; }
     std::vector<std::string> entries() const {
         std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+        for (const auto& e : fs::directory_iterator(dir_))
+            names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -76,7 +77,8 @@ TEST_F(PlatformFileTest, ReadingRefusesAFileAboveTheLimitAndReadsOneAtIt) {
     EXPECT_EQ(readWholeFile(sized("at", kMaxFileBytes))->size(), kMaxFileBytes);
     EXPECT_EQ(message([&] { (void)readWholeFile(sized("above", kMaxFileBytes + 1)); }),
               "file too large (more than 16777216 bytes)");
-    EXPECT_EQ(message([&] { (void)readWholeFile(sized("small", 100), 99); }), "file too large (more than 99 bytes)");
+    EXPECT_EQ(message([&] { (void)readWholeFile(sized("small", 100), 99); }),
+              "file too large (more than 99 bytes)");
 }
 
 TEST_F(PlatformFileTest, ReplacingRefusesTargetsThatAreNoRegularFiles) {
@@ -96,7 +98,8 @@ TEST_F(PlatformFileTest, ReplacingRefusesTargetsThatAreNoRegularFiles) {
 TEST_F(PlatformFileTest, AReadOnlyFileIsRefusedForItsOwnerForRootAndForAnotherUser) {
     const std::string old = "old";
     spit(at("ro.QMR"), old);
-    fs::permissions(at("ro.QMR"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(at("ro.QMR"),
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     fs::permissions(dir_, fs::perms::all);  // anyone could rename over it
     EXPECT_EQ(message([&] { replaceFile(at("ro.QMR"), "new"); }), "the file is read-only");  // root
     {
@@ -104,7 +107,12 @@ TEST_F(PlatformFileTest, AReadOnlyFileIsRefusedForItsOwnerForRootAndForAnotherUs
         ASSERT_TRUE(owner.active());
         EXPECT_EQ(message([&] { replaceFile(at("ro.QMR"), "new"); }), "the file is read-only");
     }
-    EXPECT_EQ(asOtherUser([&] { return message([&] { replaceFile(at("ro.QMR"), "new"); }) == "the file is read-only" ? 0 : 1; }),
+    EXPECT_EQ(asOtherUser([&] {
+                  return message([&] { replaceFile(at("ro.QMR"), "new"); }) ==
+                                 "the file is read-only"
+                             ? 0
+                             : 1;
+              }),
               0);
     EXPECT_EQ(slurp(at("ro.QMR")), old);
     EXPECT_EQ(entries(), std::vector<std::string>{"ro.QMR"});
@@ -113,7 +121,8 @@ TEST_F(PlatformFileTest, AReadOnlyFileIsRefusedForItsOwnerForRootAndForAnotherUs
 TEST_F(PlatformFileTest, TheNewFileKeepsTheOldOnesRightsAndOwner) {
     spit(at("user.QMR"), "old");
     ASSERT_EQ(::chown(at("user.QMR").c_str(), kOtherUser, kOtherGroup), 0);
-    fs::permissions(at("user.QMR"), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::permissions(at("user.QMR"),
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     replaceFile(at("user.QMR"), "saved by root");
     struct stat st {};
     ASSERT_EQ(::stat(at("user.QMR").c_str(), &st), 0);
@@ -126,7 +135,9 @@ TEST_F(PlatformFileTest, TheNewFileKeepsTheOldOnesRightsAndOwner) {
 TEST_F(PlatformFileTest, AnotherUserWritingOurSharedFileLeavesItOurs) {
     // A file everyone may write, in a folder everyone may write: renaming would make it theirs.
     spit(at("shared.QMR"), "old");
-    fs::permissions(at("shared.QMR"), fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec));
+    fs::permissions(
+        at("shared.QMR"),
+        fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec));
     fs::permissions(dir_, fs::perms::all);
     EXPECT_EQ(asOtherUser([&] {
                   replaceFile(at("shared.QMR"), "written by nobody");
@@ -174,13 +185,18 @@ TEST_F(PlatformFileTest, ANearlyFullMediumSaysThatTheSecondCopyDoesNotFit) {
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
             ::mount("tmpfs", dir_.c_str(), "tmpfs", 0, "size=64k") != 0)
             ::_exit(77);
         spit(at("A.QMR"), old);
         const std::string got = message([&] { replaceFile(at("A.QMR"), std::string(30000, 'n')); });
-        const bool said = got.rfind("no room on the medium for a second copy of the file beside the old one (30000 bytes needed, ", 0) == 0;
-        const bool kept = slurp(at("A.QMR")) == old && std::distance(fs::directory_iterator(dir_), fs::directory_iterator()) == 1;
+        const bool said = got.rfind(
+                              "no room on the medium for a second copy of the file beside the old "
+                              "one (30000 bytes needed, ",
+                              0) == 0;
+        const bool kept = slurp(at("A.QMR")) == old && std::distance(fs::directory_iterator(dir_),
+                                                                     fs::directory_iterator()) == 1;
         // A small change still fits.
         replaceFile(at("small.QMR"), "fits");
         ::_exit(said && kept && slurp(at("small.QMR")) == "fits" ? 0 : 1);
@@ -205,10 +221,12 @@ TEST_F(PlatformFileTest, TemporaryFilesOfKilledWritersAreRemovedAtTheNextSave) {
     const std::string dead = ".A.QMR.tmp" + std::to_string(gone) + "_3_0";
     const std::string alive = ".A.QMR.tmp" + std::to_string(running) + "_0_0";
     const std::string otherFile = ".QMR1121.ini.tmp" + std::to_string(gone) + "_0_0";
-    for (const auto& name : {dead, alive, otherFile, std::string(".A.QMR.tmpnot_a_pid")}) spit(at(name), "partial");
+    for (const auto& name : {dead, alive, otherFile, std::string(".A.QMR.tmpnot_a_pid")})
+        spit(at(name), "partial");
 
     replaceFile(at("A.QMR"), "saved");
-    EXPECT_EQ(entries(), (std::vector<std::string>{alive, ".A.QMR.tmpnot_a_pid", otherFile, "A.QMR"}));
+    EXPECT_EQ(entries(),
+              (std::vector<std::string>{alive, ".A.QMR.tmpnot_a_pid", otherFile, "A.QMR"}));
 
     // At start the whole settings folder is swept; the running writer keeps its file.
     removeStaleTemporaries(dir_);
@@ -242,8 +260,9 @@ TEST_F(PlatformFileTest, WritersKilledMidSaveLeaveNothingAfterTheNextSave) {
 TEST_F(PlatformFileTest, AppendedFilesTakeTheRightsOfTheirFolder) {
     const mode_t oldMask = ::umask(0077);  // a narrow umask must not make a shared log private
     fs::create_directory(at("shared"));
-    fs::permissions(at("shared"), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                      fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(at("shared"), fs::perms::owner_all | fs::perms::group_read |
+                                      fs::perms::group_exec | fs::perms::others_read |
+                                      fs::perms::others_exec);
     makePrivateFolder(at("private"), false);
     appendToFile(at("shared") / "Action.Log", "one\r\n");
     appendToFile(at("shared") / "Action.Log", "two\r\n");
@@ -267,7 +286,8 @@ TEST_F(PlatformFileTest, PrivateFoldersAndFiles) {
     EXPECT_EQ(st.st_mode & 0777, 0700u);
 
     fs::create_directory(at("open"));
-    fs::permissions(at("open"), fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(at("open"),
+                    fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
     makePrivateFolder(at("open"), false);  // someone else's choice: left alone
     ASSERT_EQ(::stat(at("open").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0744u);

@@ -80,8 +80,8 @@ class SettingsDirTest : public testing::TempDirTest {
 TEST_F(SettingsDirTest, OneFolderForEveryFileOfTheProgram) {
     // Without ZULI_WINDIR: the configuration folder of the organisation and the program.
     EXPECT_EQ(settingsDirectory(), folder());
-    for (const fs::path& file : {GetIniPath(Scheme::QMR1121), GetIniPath(Scheme::QMR1122), recoveryFile(Scheme::QMR1121),
-                                 recoveryFile(Scheme::QMR1122)})
+    for (const fs::path& file : {GetIniPath(Scheme::QMR1121), GetIniPath(Scheme::QMR1122),
+                                 recoveryFile(Scheme::QMR1121), recoveryFile(Scheme::QMR1122)})
         EXPECT_EQ(file.parent_path(), folder()) << file;
     EXPECT_EQ(GetIniPath(Scheme::QMR1122).filename(), "QMR1122.ini");
     EXPECT_EQ(recoveryFile(Scheme::QMR1121).filename(), "QMR1121.recovery");
@@ -97,8 +97,8 @@ TEST_F(SettingsDirTest, OneFolderForEveryFileOfTheProgram) {
 
 TEST_F(SettingsDirTest, FilesOfEarlierVersionsMoveOverOnce) {
     fs::create_directories(old());
-    for (const char* name : {"QMR1121.ini", "QMR1122.ini", "QMR1121.ini.lock", "recent.ini", "QMR1121.recovery",
-                             "QMR1122.recovery.damaged-1"})
+    for (const char* name : {"QMR1121.ini", "QMR1122.ini", "QMR1121.ini.lock", "recent.ini",
+                             "QMR1121.recovery", "QMR1122.recovery.damaged-1"})
         spit(old() / name, std::string("old ") + name);
     spit(old() / "notes.txt", "not ours");
     fs::create_directories(folder());
@@ -106,8 +106,9 @@ TEST_F(SettingsDirTest, FilesOfEarlierVersionsMoveOverOnce) {
 
     const std::vector<fs::path> moved = prepareSettingsDirectory();
     EXPECT_EQ(moved.size(), 5u);
-    EXPECT_EQ(names(folder()), (std::vector<std::string>{"QMR1121.ini", "QMR1121.ini.lock", "QMR1121.recovery",
-                                                         "QMR1122.ini", "QMR1122.recovery.damaged-1", "recent.ini"}));
+    EXPECT_EQ(names(folder()), (std::vector<std::string>{
+                                   "QMR1121.ini", "QMR1121.ini.lock", "QMR1121.recovery",
+                                   "QMR1122.ini", "QMR1122.recovery.damaged-1", "recent.ini"}));
     EXPECT_EQ(slurp(folder() / "QMR1121.ini"), "old QMR1121.ini");
     EXPECT_EQ(slurp(folder() / "recent.ini"), "old recent.ini");
     EXPECT_EQ(slurp(folder() / "QMR1122.ini"), "newer");

@@ -36,7 +36,8 @@ class RuntimeFolderTest : public ::testing::Test {
         fs::create_directories(dir_ / "tmp");
     }
     void TearDown() override {
-        for (const auto& [name, v] : saved_) v ? (void)::setenv(name.c_str(), v->c_str(), 1) : (void)::unsetenv(name.c_str());
+        for (const auto& [name, v] : saved_)
+            v ? (void)::setenv(name.c_str(), v->c_str(), 1) : (void)::unsetenv(name.c_str());
         fs::remove_all(dir_);
     }
     static unsigned mode(const fs::path& p) {

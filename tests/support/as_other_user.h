@@ -8,7 +8,7 @@
 
 #include <functional>
 
-inline constexpr uid_t kOtherUser = 65534;  // nobody
+inline constexpr uid_t kOtherUser = 65534;   // nobody
 inline constexpr gid_t kOtherGroup = 65534;  // nogroup
 
 // The child's exit status: what `body` returns (0 for success), or 255 when the user could not be
@@ -18,7 +18,8 @@ inline int asOtherUser(const std::function<int()>& body) {
     if (pid < 0) return 255;
     if (pid == 0) {
         int rc = 255;
-        if (::setgroups(0, nullptr) == 0 && ::setresgid(kOtherGroup, kOtherGroup, kOtherGroup) == 0 &&
+        if (::setgroups(0, nullptr) == 0 &&
+            ::setresgid(kOtherGroup, kOtherGroup, kOtherGroup) == 0 &&
             ::setresuid(kOtherUser, kOtherUser, kOtherUser) == 0) {
             try {
                 rc = body();

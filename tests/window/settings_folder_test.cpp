@@ -3,11 +3,10 @@
 // recovery file; what an earlier version kept in ~/.config/zuli is found there after the start.
 
 #include <QFile>
-
 #include <filesystem>
 
-#include "extras_fixture.h"
 #include "components/big5.h"
+#include "extras_fixture.h"
 #include "files/ini_profile.h"
 
 using zuli::testing::extras;
@@ -36,8 +35,8 @@ void SettingsFolderTest::everyFileLandsInTheFolderTheReadmeNames() {
     fs::create_directories(old);
     QFile memory(QString::fromStdString((old / "QMR1121.ini").string()));
     QVERIFY(memory.open(QIODevice::WriteOnly));
-    memory.write(QByteArray::fromStdString(
-        zuli::big5::fromUtf8("[DATA_COUNT]\r\nTotal=1\r\n[APPLY_DATA1]\r\nRegno=04595257\r\nCompany=舊公司\r\n")));
+    memory.write(QByteArray::fromStdString(zuli::big5::fromUtf8(
+        "[DATA_COUNT]\r\nTotal=1\r\n[APPLY_DATA1]\r\nRegno=04595257\r\nCompany=舊公司\r\n")));
     memory.close();
 
     restart(f, QStringLiteral("QMR1121"), clock);
@@ -49,7 +48,8 @@ void SettingsFolderTest::everyFileLandsInTheFolderTheReadmeNames() {
     f.key(Qt::Key_F4);
     f.tab("PageControl1", QStringLiteral("二、申請人"));
     f.type("Edit3", QStringLiteral("王"));
-    QEvent deactivate(QEvent::WindowDeactivate);  // the autosave writes when the window loses the focus
+    // The autosave writes when the window loses the focus.
+    QEvent deactivate(QEvent::WindowDeactivate);
     QApplication::sendEvent(f.window.get(), &deactivate);
     QVERIFY(fs::exists(folder / "QMR1121.recovery"));
 
@@ -57,7 +57,8 @@ void SettingsFolderTest::everyFileLandsInTheFolderTheReadmeNames() {
     f.key(Qt::Key_F3);
     QCOMPARE(f.boxes.back().text, QStringLiteral("儲存完畢!"));
 
-    const zuli::files::IniProfile remembered = zuli::files::IniProfile::load(folder / "QMR1121.ini");
+    const zuli::files::IniProfile remembered =
+        zuli::files::IniProfile::load(folder / "QMR1121.ini");
     QCOMPARE(remembered.read("APPLY_DATA1", "Company"), std::string("舊公司"));
     QCOMPARE(remembered.read("APPLY_DATA2", "Regno"), std::string("12345675"));
     QVERIFY(fs::exists(folder / "QMR1121.ini.lock"));
@@ -67,7 +68,8 @@ void SettingsFolderTest::everyFileLandsInTheFolderTheReadmeNames() {
     for (const auto& e : fs::recursive_directory_iterator(home)) {
         if (!e.is_regular_file()) continue;
         const std::string name = e.path().filename().string();
-        if (name.rfind("QMR112", 0) == 0 || name == "recent.ini" || name == "ZULICFG.ini" || name == "Action.Log")
+        if (name.rfind("QMR112", 0) == 0 || name == "recent.ini" || name == "ZULICFG.ini" ||
+            name == "Action.Log")
             QCOMPARE(e.path().parent_path(), folder);
     }
     QCOMPARE(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);

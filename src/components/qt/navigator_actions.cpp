@@ -184,12 +184,12 @@ void THCoreNavigator::actionEnterQuery() {
 }
 
 void THCoreNavigator::actionExecQuery() {
-    std::vector<std::string> sql = core_->BuildQuery();
-    if (!queryParam_.isEmpty()) sql.push_back(toUtf8(queryParam_));
+    TNavQuery query = core_->BuildQuery();
+    if (!queryParam_.isEmpty()) query.lines.push_back(toUtf8(queryParam_));
     QString param;
     emit OnQueryParam(param);
-    sql.push_back(toUtf8(param));
-    core_->SetSQL(sql);
+    query.lines.push_back(toUtf8(param));
+    core_->SetQuery(query);
     if (dataSource_) dataSource_->Cancel();
     while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
     core_->QueryEnd();

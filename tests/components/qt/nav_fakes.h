@@ -42,6 +42,8 @@ public:
         modified = false;
         setState(TDataSetState::Browse);
     }
+    bool CanFetchMore() const override { return false; }
+    void FetchMore() override {}
     void AddObserver(INavDataObserver* o) override { observers_.push_back(o); }
     void RemoveObserver(INavDataObserver* o) override {
         observers_.erase(std::remove(observers_.begin(), observers_.end(), o), observers_.end());
@@ -146,12 +148,14 @@ public:
     void RemainNotice(int kind) override {
         step("Remain" + std::to_string(kind), [] {});
     }
-    std::vector<std::string> BuildQuery() override {
+    TNavQuery BuildQuery() override {
         step("BuildQuery", [] {});
-        return {"SELECT * FROM T  WHERE 1=1", " AND A LIKE 'x%'"};
+        TNavQuery q;
+        q.conditions.push_back({TNavJoin::And, "A LIKE ?", {std::string("x%")}});
+        return q;
     }
-    void SetSQL(const std::vector<std::string>& lines) override {
-        step("SetSQL", [&] { sql = lines; });
+    void SetQuery(const TNavQuery& q) override {
+        step("SetQuery", [&] { query = q; });
     }
     void Open() override {
         step("Open", [] {});
@@ -172,7 +176,7 @@ public:
     bool master = false;
     bool pending = false;
     std::optional<std::uint8_t> rights;
-    std::vector<std::string> sql;
+    TNavQuery query;
     std::string failOn;         // the operation that throws
     bool failSilently = false;  // ... a silent abort instead of an error
 

@@ -572,9 +572,12 @@ void NavigatorTest::enterQueryThenRun() {
     core.log.clear();
     QVERIFY(h.key(Qt::Key_F6));
     QCOMPARE(core.log,
-             (std::vector<std::string>{"BuildQuery", "SetSQL", "ds.Cancel", "QueryEnd", "Open"}));
-    QCOMPARE(core.sql, (std::vector<std::string>{"SELECT * FROM T  WHERE 1=1", " AND A LIKE 'x%'",
-                                                 "AND B=1", "ORDER BY C"}));
+             (std::vector<std::string>{"BuildQuery", "SetQuery", "ds.Cancel", "QueryEnd", "Open"}));
+    // The core's conditions reach it again with their values; the fixed lines follow them.
+    QCOMPARE(core.query.conditions.size(), std::size_t{1});
+    QCOMPARE(core.query.conditions[0].text, std::string("A LIKE ?"));
+    QVERIFY(core.query.conditions[0].values == std::vector<TNavValue>{std::string("x%")});
+    QCOMPARE(core.query.lines, (std::vector<std::string>{"AND B=1", "ORDER BY C"}));
     QCOMPARE(h.nav->DBMode(), dmBrowse);
     QVERIFY(!h.nav->Button(tbbExecQuery)->isEnabled());
     QVERIFY(h.nav->Button(tbbEnterQuery)->isEnabled());
@@ -585,8 +588,7 @@ void NavigatorTest::enterQueryThenRun() {
     bare.setCore(&other);
     bare.ClickButton(tbbEnterQuery);
     bare.ClickButton(tbbExecQuery);
-    QCOMPARE(other.sql,
-             (std::vector<std::string>{"SELECT * FROM T  WHERE 1=1", " AND A LIKE 'x%'", ""}));
+    QCOMPARE(other.query.lines, (std::vector<std::string>{""}));
 }
 
 void NavigatorTest::cancelInQueryIgnoresErrors() {

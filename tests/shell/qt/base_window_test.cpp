@@ -49,6 +49,7 @@ class FakeSource : public INavDataSource {
   public:
     bool active = true;
     bool bof = false, eof = false, modified = false;
+    int packetsLeft = 0;  // packets beyond the last loaded record
 
     void setState(TDataSetState s) {
         state_ = s;
@@ -65,6 +66,11 @@ class FakeSource : public INavDataSource {
     void SetRecordValues(const std::vector<TNavValue>&) override {}
     void Insert() override { setState(TDataSetState::Insert); }
     void Cancel() override { setState(TDataSetState::Browse); }
+    bool CanFetchMore() const override { return packetsLeft > 0; }
+    void FetchMore() override {
+        --packetsLeft;
+        eof = false;
+    }
     void AddObserver(INavDataObserver* o) override { observers_.push_back(o); }
     void RemoveObserver(INavDataObserver* o) override { std::erase(observers_, o); }
 
@@ -102,8 +108,8 @@ class FakeCore : public INavCore {
     void QueryBegin() override {}
     void QueryEnd() override {}
     void RemainNotice(int) override {}
-    std::vector<std::string> BuildQuery() override { return {}; }
-    void SetSQL(const std::vector<std::string>&) override {}
+    zuli::components::TNavQuery BuildQuery() override { return {}; }
+    void SetQuery(const zuli::components::TNavQuery&) override {}
     void Open() override { source.setState(TDataSetState::Browse); }
     void AddObserver(INavCoreObserver*) override {}
     void RemoveObserver(INavCoreObserver*) override {}
@@ -541,6 +547,18 @@ class BaseWindowTest : public QObject {
         w.NAV->ClickButton(tbbPrior);
         QCOMPARE(w.panMsg->text(), QString());
         QVERIFY(!w.NAV->Button(tbbPrior)->isEnabled());
+
+        // Next onto the last loaded record loads the next packet and stays enabled; past the
+        // last packet it is disabled.
+        core.source.eof = true;
+        core.source.packetsLeft = 1;
+        w.NAV->Button(tbbNext)->setEnabled(true);
+        w.NAV->ClickButton(tbbNext);
+        QCOMPARE(core.source.packetsLeft, 0);
+        QVERIFY(w.NAV->Button(tbbNext)->isEnabled());
+        core.source.eof = true;
+        w.NAV->ClickButton(tbbNext);
+        QVERIFY(!w.NAV->Button(tbbNext)->isEnabled());
         w.NAV->setCore(nullptr);
     }
 

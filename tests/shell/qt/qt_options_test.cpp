@@ -16,8 +16,9 @@ using zuli::shell::TApplication;
 
 namespace {
 
-const std::vector<std::string> kLauncherArgs = {"/opt/zuli/QMR1121", "TEST01",  "-style", "SECRETPW8", "-display",
-                                                "X:99",              "-platform", "xcb",  "-reverse"};
+const std::vector<std::string> kLauncherArgs = {"/opt/zuli/QMR1121", "TEST01",   "-style",
+                                                "SECRETPW8",         "-display", "X:99",
+                                                "-platform",         "xcb",      "-reverse"};
 QStringList qtArguments;
 std::vector<std::string> argvAfter;
 std::string standardError;

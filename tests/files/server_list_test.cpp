@@ -1,6 +1,6 @@
 // The server list of ZULICFG.ini: which section, in what order, and the fixed test server.
 
-#include "shell/server_list.h"
+#include "files/server_list.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "files/ini_profile.h"
 
-using zuli::shell::ServerList;
+using zuli::files::ServerList;
 using List = std::vector<std::string>;
 
 namespace {

@@ -1,0 +1,157 @@
+// The data core against the bare database, side by side in one run:
+//  1. applying 10,000 inserted records with one TransactSave, beside a bare loop of one prepared
+//     INSERT in one transaction, same rows (SQLite file, and PostgreSQL when a server answers at
+//     PGHOST/PGPORT/PGUSER);
+//  2. opening a core and showing its first packet on 1,000 rows and on 1,000,000 rows, with the
+//     rows the data set holds and the growth of the resident memory while opening.
+//
+//   data_bench [repeats]      best of `repeats` runs each (default 5)
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "data/core.h"
+#include "data/errors.h"
+#include "data/postgres/pg_connection.h"
+#include "data/sqlite/sqlite_connection.h"
+
+using namespace zuli::data;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kRecords = 10000;
+
+double seconds(const std::function<void()>& f) {
+    const auto t0 = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+long residentKb() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+std::string nameOf(int i) { return "佐立電機股份有限公司第" + std::to_string(i) + "廠"; }
+
+// Best of `repeats`: the core's TransactSave and the bare loop, each on an emptied table.
+void applyBench(const char* backend, Connection& db, int repeats) {
+    db.execute("DROP TABLE IF EXISTS bench_apply");
+    db.execute("CREATE TABLE bench_apply (id INTEGER PRIMARY KEY, name VARCHAR(60), amount DOUBLE PRECISION)");
+    double core = 1e9, bare = 1e9;
+    for (int r = 0; r < repeats; ++r) {
+        db.execute("DELETE FROM bench_apply");
+        THrCore c("bench");
+        c.SetRemoteServer(&db);
+        c.SetSQL("SELECT id, name, amount FROM bench_apply");
+        c.Open();
+        THrQuery& q = *c.DataSet();
+        for (int i = 0; i < kRecords; ++i) {
+            c.Insert();
+            q.SetFieldValue(0, std::int64_t{i});
+            q.SetFieldValue(1, nameOf(i));
+            q.SetFieldValue(2, i * 0.25);
+            c.PostRecord();
+        }
+        core = std::min(core, seconds([&] { c.TransactSave(); }));
+        c.Close();
+
+        db.execute("DELETE FROM bench_apply");
+        bare = std::min(bare, seconds([&] {
+                            Transaction t(db);
+                            auto st = db.prepare("INSERT INTO bench_apply (id, name, amount) VALUES (?, ?, ?)");
+                            for (int i = 0; i < kRecords; ++i) st->execute({std::int64_t{i}, nameOf(i), i * 0.25});
+                            t.commit();
+                        }));
+    }
+    std::printf("%-10s apply %d inserts: TransactSave %8.1f ms   bare prepared loop %8.1f ms   ratio %.2f\n",
+                backend, kRecords, core * 1e3, bare * 1e3, core / bare);
+    db.execute("DROP TABLE bench_apply");
+}
+
+void fill(Connection& db, const std::string& table, int rows) {
+    db.execute("DROP TABLE IF EXISTS " + table);
+    db.execute("CREATE TABLE " + table + " (id INTEGER PRIMARY KEY, name VARCHAR(60), amount DOUBLE PRECISION)");
+    if (db.backend() == Backend::PostgreSQL) {
+        db.execute("INSERT INTO " + table + " SELECT g, 'name ' || g, g * 0.5 FROM generate_series(1, ?) g",
+                   {std::int64_t{rows}});
+        db.execute("ANALYZE " + table);
+    } else {
+        db.execute("WITH RECURSIVE s(g) AS (SELECT 1 UNION ALL SELECT g + 1 FROM s WHERE g < ?) "
+                   "INSERT INTO " + table + " SELECT g, 'name ' || g, g * 0.5 FROM s",
+                   {std::int64_t{rows}});
+    }
+}
+
+void firstPacketBench(const char* backend, Connection& db, int repeats) {
+    fill(db, "bench_small", 1000);
+    fill(db, "bench_large", 1000000);
+    struct Result {
+        double time = 1e9;
+        int rows = 0;
+        long kb = 0;
+    } small, large;
+    for (int r = 0; r < repeats; ++r) {
+        for (const auto& [table, result] : {std::pair{"bench_small", &small}, std::pair{"bench_large", &large}}) {
+            THrCore c("bench");
+            c.SetRemoteServer(&db);
+            c.SetSQL(std::string("SELECT id, name, amount FROM ") + table);
+            c.DataSet()->SetKeyFields({"id"});
+            const long before = residentKb();
+            result->time = std::min(result->time, seconds([&] { c.Open(); }));
+            result->kb = std::max(result->kb, residentKb() - before);
+            result->rows = c.DataSet()->RecordCount();
+        }
+    }
+    std::printf("%-10s first packet: 1,000 rows %7.3f ms (%d held, +%ld KB)   1,000,000 rows %7.3f ms (%d held, "
+                "+%ld KB)   ratio %.2f\n",
+                backend, small.time * 1e3, small.rows, small.kb, large.time * 1e3, large.rows, large.kb,
+                large.time / small.time);
+    db.execute("DROP TABLE bench_small");
+    db.execute("DROP TABLE bench_large");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const fs::path dir = fs::temp_directory_path() / ("zuli_data_bench_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    try {
+        auto sqlite = sqlite::SqliteConnection::open(dir / "bench.db");
+        applyBench("SQLite", *sqlite, repeats);
+        firstPacketBench("SQLite", *sqlite, repeats);
+    } catch (const DbError& e) {
+        std::fprintf(stderr, "SQLite: %s\n", e.what());
+        fs::remove_all(dir);
+        return 1;
+    }
+    fs::remove_all(dir);
+    std::unique_ptr<postgres::PgConnection> pg;
+    try {
+        pg = postgres::PgConnection::connect({});
+    } catch (const DbError& e) {
+        std::printf("PostgreSQL: no server (%s)\n", e.what());
+        return 0;
+    }
+    try {
+        applyBench("PostgreSQL", *pg, repeats);
+        firstPacketBench("PostgreSQL", *pg, repeats);
+    } catch (const DbError& e) {
+        std::fprintf(stderr, "PostgreSQL: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

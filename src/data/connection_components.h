@@ -1,0 +1,98 @@
+#pragma once
+// The two connection components: THRemoteServer connects to one database, THMIDASConnection
+// walks the server list in order until a host answers. Both hand out one Connection that stays
+// the same object across reconnects, so cores keep their pointer to it.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/connection.h"
+
+namespace zuli::data {
+
+// A connection that forwards to the one currently open. Connections replaced by a reconnect
+// are kept (closed for use) until the component goes, since statements may still refer to them.
+class ConnectionHandle : public Connection {
+public:
+    bool connected() const { return current_ != nullptr; }
+    Connection& current() const;  // throws DbError ConnectionLost when none
+    void set(std::unique_ptr<Connection> c);
+    void drop();
+
+    Backend backend() const override { return current().backend(); }
+    std::unique_ptr<PreparedStatement> prepare(std::string_view sql) override { return current().prepare(sql); }
+    void begin() override { current().begin(); }
+    void commit() override { current().commit(); }
+    void rollback() override {
+        if (current_) current_->rollback();
+    }
+    bool inTransaction() const override { return current_ && current_->inTransaction(); }
+    void savepoint(const std::string& n) override { current().savepoint(n); }
+    void releaseSavepoint(const std::string& n) override { current().releaseSavepoint(n); }
+    void rollbackToSavepoint(const std::string& n) override { current().rollbackToSavepoint(n); }
+    std::string serverName() const override { return current_ ? current_->serverName() : std::string(); }
+    bool alive() override { return current_ && current_->alive(); }
+    bool readOnly() const override { return current_ && current_->readOnly(); }
+    std::string userName() const override { return current_ ? current_->userName() : std::string(); }
+
+private:
+    Connection* current_ = nullptr;
+    std::vector<std::unique_ptr<Connection>> owned_;
+};
+
+class TConnectionComponent {
+public:
+    virtual ~TConnectionComponent() = default;
+    virtual void Connect() = 0;
+    void Disconnect() { handle_.drop(); }
+    bool Connected() const { return handle_.connected(); }
+    // The connection's own transaction control and statements; valid for the component's life.
+    Connection* GetDataBase() { return &handle_; }
+    std::string ServerName() const { return handle_.serverName(); }
+
+    // Before an action: connects again when the connection was dropped or broke.
+    void EnsureConnected();
+    // The idle timer: drops the connection, but never an open transaction or unsaved
+    // changes (`updatesPending`). True when it dropped it.
+    bool IdleDisconnect(bool updatesPending);
+
+protected:
+    ConnectionHandle handle_;
+};
+
+class THRemoteServer : public TConnectionComponent {
+public:
+    using Opener = std::function<std::unique_ptr<Connection>()>;
+    explicit THRemoteServer(Opener open) : open_(std::move(open)) {}
+    void Connect() override { handle_.set(open_()); }
+
+private:
+    Opener open_;
+};
+
+// Opens a connection to one host of the list ("name" or "name:port"). Throws DbError:
+// AuthFailed when the host answered and refused the logon (the list stops there), anything
+// else when the host did not answer (the next one is tried).
+using HostConnector = std::function<std::unique_ptr<Connection>(const std::string& host)>;
+
+class THMIDASConnection : public TConnectionComponent {
+public:
+    THMIDASConnection(std::vector<std::string> hosts, HostConnector connector)
+        : hosts_(std::move(hosts)), connector_(std::move(connector)) {}
+    // Told of each host before it is tried (the launcher shows it).
+    std::function<void(const std::string& host)> OnConnecting;
+    // Hosts in list order. None answering: DbError CantOpen "No server available" with each
+    // host's error.
+    void Connect() override;
+    // The host last tried: the one that answered after a successful connect.
+    const std::string& ComputerName() const { return computer_; }
+
+private:
+    std::vector<std::string> hosts_;
+    HostConnector connector_;
+    std::string computer_;
+};
+
+}  // namespace zuli::data

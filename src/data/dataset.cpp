@@ -1,0 +1,804 @@
+#include "data/dataset.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <stdexcept>
+
+#include "data/messages.h"
+
+namespace zuli::data {
+
+using components::TDataSetState;
+namespace r = components;
+
+std::string texts::applyFailed(const std::string& coreName) {
+    return "資料異動失敗!!! (" + coreName + ")";
+}
+
+ReconcileInfo reconcile(UpdateKind kind, const DbError& e) {
+    if (e.kind() == ErrorKind::Conflict) return {kind, 1, texts::kChangedByOther, e};
+    if (e.kind() == ErrorKind::DuplicateKey && kind == UpdateKind::Insert) {
+        return {kind, 9729, texts::kDuplicateOnInsert, e};
+    }
+    if (e.kind() == ErrorKind::DuplicateKey && kind == UpdateKind::Modify) {
+        return {kind, 9996, texts::kDuplicateOnUpdate, e};
+    }
+    // The database refused a right the role lacks: the same words as the client's own check.
+    if (e.kind() == ErrorKind::Permission) {
+        return {kind, 0,
+                kind == UpdateKind::Insert   ? texts::kNoAddRight
+                : kind == UpdateKind::Modify ? texts::kNoModifyRight
+                                             : texts::kNoDeleteRight,
+                e};
+    }
+    return {kind, 0, "錯誤訊息：" + e.message() + "\r錯誤代號：" + e.code(), e};
+}
+
+ScannedSql scanParams(std::string_view s) {
+    ScannedSql out;
+    char quote = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const char c = s[i];
+        if (quote) {
+            if (c == quote) quote = 0;
+            out.sql += c;
+            continue;
+        }
+        if (c == '\'' || c == '"') {
+            quote = c;
+            out.sql += c;
+            continue;
+        }
+        if (c == ':' && i + 1 < s.size() && s[i + 1] == ':') {
+            out.sql += "::";
+            ++i;
+            continue;
+        }
+        if (c == ':' && i + 1 < s.size()) {
+            std::size_t j = i + 1;
+            std::string name;
+            if (s[j] == '"' || s[j] == '\'') {
+                const auto close = s.find(s[j], j + 1);
+                const std::size_t end = close == std::string_view::npos ? s.size() : close;
+                name = std::string(s.substr(j + 1, end - j - 1));
+                j = close == std::string_view::npos ? s.size() : close + 1;
+            } else {
+                while (j < s.size() && !std::strchr("\n\r ),;", s[j])) ++j;
+                name = std::string(s.substr(i + 1, j - i - 1));
+            }
+            if (!name.empty()) {
+                out.names.push_back(name);
+                out.sql += '?';
+                i = j - 1;
+                continue;
+            }
+        }
+        out.sql += c;
+    }
+    return out;
+}
+
+namespace {
+
+bool sameName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+           });
+}
+
+std::string quoteIdent(const std::string& name) {
+    std::string out = "\"";
+    for (char c : name) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
+// "T.ID" names the field "ID".
+std::string_view lastPart(std::string_view name) {
+    const auto dot = name.rfind('.');
+    return dot == std::string_view::npos ? name : name.substr(dot + 1);
+}
+
+}  // namespace
+
+THrQuery::THrQuery(std::string name) : name_(std::move(name)) {}
+
+THrQuery::~THrQuery() {
+    SetMaster(nullptr);
+    for (THrQuery* d : details_) d->master_ = nullptr;
+    auto observers = observers_;
+    for (auto* o : observers) o->DataSourceGone(this);
+}
+
+Connection& THrQuery::conn() const {
+    if (!connection_) throw DbError(ErrorKind::CantOpen, "no connection");
+    return *connection_;
+}
+
+void THrQuery::SetRemoteServer(Connection* connection) {
+    if (connection == connection_) return;
+    Close();
+    connection_ = connection;
+}
+
+void THrQuery::SetSQL(const std::string& sql) {
+    if (sql == sql_) return;
+    Close();
+    sql_ = sql;
+    scanned_ = scanParams(sql_);
+    // One parameter per name; the values of names that survive stay.
+    std::vector<std::pair<std::string, Value>> kept;
+    for (const std::string& n : scanned_.names) {
+        if (std::any_of(kept.begin(), kept.end(), [&](auto& p) { return sameName(p.first, n); })) continue;
+        Value v;
+        for (auto& p : params_) {
+            if (sameName(p.first, n)) v = p.second;
+        }
+        kept.emplace_back(n, v);
+    }
+    params_ = std::move(kept);
+}
+
+void THrQuery::SetParam(const std::string& name, Value value) {
+    for (auto& p : params_) {
+        if (sameName(p.first, name)) {
+            p.second = std::move(value);
+            return;
+        }
+    }
+    throw std::invalid_argument("no parameter " + name);
+}
+
+std::vector<Value> THrQuery::boundParams() const {
+    std::vector<Value> out;
+    for (const std::string& n : scanned_.names) {
+        for (const auto& p : params_) {
+            if (sameName(p.first, n)) {
+                out.push_back(p.second);
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+void THrQuery::SetKeyFields(std::vector<std::string> keys) {
+    Close();
+    keyFields_ = std::move(keys);
+}
+
+void THrQuery::SetFilter(Condition conditions, std::vector<std::string> lines) {
+    filter_ = std::move(conditions);
+    lines_ = std::move(lines);
+}
+
+std::string THrQuery::UpdateTable() const {
+    if (!updateTable_.empty()) return updateTable_;
+    for (const TField& f : fields_) {
+        if (!f.originTable.empty()) return f.originTable;
+    }
+    return {};
+}
+
+void THrQuery::SetMaster(THrQuery* master) {
+    if (master == master_) return;
+    for (THrQuery* m = master; m; m = m->master_) {
+        if (m == this) throw std::invalid_argument("a query cannot be its own master");
+    }
+    if (master_) std::erase(master_->details_, this);
+    master_ = master;
+    if (master_ && std::find(master_->details_.begin(), master_->details_.end(), this) == master_->details_.end()) {
+        master_->details_.push_back(this);
+    }
+}
+
+// --- open, close, packets
+
+void THrQuery::Open() {
+    if (active_) return;
+    if (BeforeOpen) BeforeOpen(*this);
+    Connection& c = conn();
+    const SqlParts parts = splitSql(scanned_.sql);
+    Statement base = narrow(parts, filter_, lines_);
+    std::vector<Value> values = boundParams();
+    values.insert(values.end(), base.values.begin(), base.values.end());
+    baseValues_ = values;
+    keyset_ = packetRecords_ > 0 && !keyFields_.empty() && parts.tail.empty();
+    const bool paged = packetRecords_ > 0 && parts.tail.find("LIMIT") == std::string::npos &&
+                       parts.tail.find("limit") == std::string::npos;
+    std::string first = base.sql, next;
+    if (keyset_) {
+        std::string keys, marks;
+        for (std::size_t i = 0; i < keyFields_.size(); ++i) {
+            keys += (i ? "," : "") + keyFields_[i];
+            marks += i ? ",?" : "?";
+        }
+        const std::string order = " ORDER BY " + keys + " LIMIT ?";
+        const std::string after = keyFields_.size() == 1 ? keys + " > ?" : "(" + keys + ") > (" + marks + ")";
+        SqlParts nextParts = parts;
+        nextParts.where = parts.where.empty() ? after : "(" + parts.where + ") AND " + after;
+        first += order;
+        next = narrow(nextParts, filter_, lines_).sql + order;
+    } else if (paged) {
+        first += " LIMIT ? OFFSET ?";
+    }
+    firstPacket_ = c.prepare(first);
+    nextPacket_ = next.empty() ? nullptr : c.prepare(next);
+    rows_.clear();
+    deleted_.clear();
+    setDeletes_.clear();
+    fields_.clear();
+    fetched_ = 0;
+    more_ = paged;
+    commitUnknown_ = false;
+    runPacket(true);
+    active_ = true;
+    cur_ = rows_.empty() ? -1 : 0;
+    bof_ = true;
+    eof_ = rows_.empty();
+    setState(TDataSetState::Browse);
+    for (auto* o : std::vector(observers_)) o->ActiveChanged();
+    if (AfterOpen) AfterOpen(*this);
+}
+
+void THrQuery::runPacket(bool first) {
+    std::vector<Value> params = baseValues_;
+    PreparedStatement* st = firstPacket_.get();
+    if (!first && keyset_) {
+        st = nextPacket_.get();
+        params.insert(params.begin() + static_cast<long>(boundParams().size()), lastKey_.begin(), lastKey_.end());
+    }
+    if (packetRecords_ > 0 && (keyset_ || more_)) params.emplace_back(std::int64_t{packetRecords_});
+    if (packetRecords_ > 0 && !keyset_ && more_) params.emplace_back(fetched_);
+    auto rows = st->query(params);
+    if (first) {
+        for (const ColumnInfo& col : rows->columns()) {
+            fields_.push_back(TField{col.name, col.originName, col.originTable, col.type, FieldKind::Data});
+        }
+        keyIndex_.clear();
+        for (const std::string& k : keyFields_) {
+            const int i = FieldIndex(lastPart(k));
+            if (i < 0) throw DbError(ErrorKind::Other, "key field " + k + " is not among the fields");
+            keyIndex_.push_back(i);
+        }
+    }
+    std::vector<Value> row;
+    std::int64_t got = 0;
+    while (rows->next(row)) {
+        rows_.push_back(Row{row, row, RowStatus::Unchanged});
+        ++got;
+    }
+    fetched_ += got;
+    if (packetRecords_ <= 0 || got < packetRecords_) more_ = false;
+    if (got > 0 && keyset_) {
+        lastKey_.clear();
+        for (int i : keyIndex_) lastKey_.push_back(row[static_cast<std::size_t>(i)]);
+    }
+}
+
+void THrQuery::FetchMore() {
+    if (!CanFetchMore()) return;
+    // Keyset packets join the key of the parameters after the SQL's own ones.
+    runPacket(false);
+    if (eof_ && cur_ + 1 < RecordCount()) eof_ = false;
+    notifyData();
+}
+
+void THrQuery::Close() {
+    if (!active_) return;
+    if (BeforeClose) BeforeClose(*this);
+    active_ = false;
+    firstPacket_.reset();
+    nextPacket_.reset();
+    rows_.clear();
+    deleted_.clear();
+    setDeletes_.clear();
+    buffer_.clear();
+    cur_ = -1;
+    bof_ = eof_ = true;
+    more_ = false;
+    modified_ = false;
+    setState(TDataSetState::Inactive);
+    for (auto* o : std::vector(observers_)) o->ActiveChanged();
+    if (AfterClose) AfterClose(*this);
+}
+
+// --- fields
+
+int THrQuery::FieldIndex(std::string_view name) const {
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+        if (sameName(fields_[i].name, name)) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+const Value& THrQuery::FieldValue(int field) const {
+    static const Value kNull;
+    if (field < 0 || field >= static_cast<int>(fields_.size())) throw std::out_of_range("no such field");
+    if (state_ == TDataSetState::Edit || state_ == TDataSetState::Insert) return buffer_[static_cast<std::size_t>(field)];
+    if (cur_ < 0) return kNull;
+    return rows_[static_cast<std::size_t>(cur_)].values[static_cast<std::size_t>(field)];
+}
+
+const Value& THrQuery::FieldValue(std::string_view name) const {
+    const int i = FieldIndex(name);
+    if (i < 0) throw std::out_of_range("no field " + std::string(name));
+    return FieldValue(i);
+}
+
+void THrQuery::SetFieldValue(int field, Value value) {
+    if (field < 0 || field >= static_cast<int>(fields_.size())) throw std::out_of_range("no such field");
+    if (state_ == TDataSetState::Browse) Edit();
+    if (state_ != TDataSetState::Edit && state_ != TDataSetState::Insert) {
+        throw std::logic_error("the data set is not being edited");
+    }
+    buffer_[static_cast<std::size_t>(field)] = std::move(value);
+    modified_ = true;
+    notifyData();
+}
+
+void THrQuery::SetFieldValue(std::string_view name, Value value) {
+    const int i = FieldIndex(name);
+    if (i < 0) throw std::out_of_range("no field " + std::string(name));
+    SetFieldValue(i, std::move(value));
+}
+
+void THrQuery::SetFieldText(int field, std::string_view text) {
+    const auto v = fromText(fields_.at(static_cast<std::size_t>(field)).type, text);
+    if (!v) throw std::invalid_argument("'" + std::string(text) + "' is not a value of " + fields_[static_cast<std::size_t>(field)].name);
+    SetFieldValue(field, *v);
+}
+
+std::vector<Value> THrQuery::RecordValues() const {
+    std::vector<Value> out;
+    for (int i = 0; i < static_cast<int>(fields_.size()); ++i) out.push_back(FieldValue(i));
+    return out;
+}
+
+void THrQuery::SetRecordValues(const std::vector<Value>& values) {
+    for (std::size_t i = 0; i < values.size() && i < fields_.size(); ++i) SetFieldValue(static_cast<int>(i), values[i]);
+}
+
+// --- cursor
+
+void THrQuery::requireBrowse(const char* what) const {
+    if (!active_) throw std::logic_error(std::string("cannot ") + what + " a closed data set");
+}
+
+void THrQuery::moveTo(int row) {
+    if (state_ == TDataSetState::Edit || state_ == TDataSetState::Insert) Post();
+    if (BeforeScroll) BeforeScroll(*this);
+    cur_ = row;
+    notifyData();
+    if (AfterScroll) AfterScroll(*this);
+}
+
+void THrQuery::First() {
+    requireBrowse("move in");
+    moveTo(rows_.empty() ? -1 : 0);
+    bof_ = true;
+    eof_ = rows_.empty();
+}
+
+void THrQuery::Prior() {
+    requireBrowse("move in");
+    if (cur_ <= 0) {
+        bof_ = true;
+        return;
+    }
+    moveTo(cur_ - 1);
+    bof_ = false;
+    eof_ = false;
+}
+
+void THrQuery::Next() {
+    requireBrowse("move in");
+    if (cur_ + 1 >= RecordCount() && CanFetchMore()) runPacket(false);
+    if (cur_ + 1 >= RecordCount()) {
+        eof_ = true;
+        return;
+    }
+    moveTo(cur_ + 1);
+    bof_ = false;
+    eof_ = false;
+}
+
+void THrQuery::Last() {
+    requireBrowse("move in");
+    while (CanFetchMore()) runPacket(false);
+    moveTo(RecordCount() - 1);
+    eof_ = true;
+    bof_ = rows_.empty();
+}
+
+void THrQuery::setState(TDataSetState s) {
+    if (s == state_) return;
+    state_ = s;
+    for (auto* o : std::vector(observers_)) o->EditingStateChanged();
+}
+
+void THrQuery::notifyData() {
+    for (auto* o : std::vector(observers_)) o->DataSetChanged();
+}
+
+void THrQuery::AddObserver(components::INavDataObserver* o) {
+    if (o && std::find(observers_.begin(), observers_.end(), o) == observers_.end()) observers_.push_back(o);
+}
+
+void THrQuery::RemoveObserver(components::INavDataObserver* o) { std::erase(observers_, o); }
+
+// --- rights and changes
+
+void THrQuery::checkRights(TDataSetState moment) const {
+    if (!rights_) return;
+    const std::uint8_t b = *rights_;
+    const bool add = b & r::kRightAdd, modify = b & r::kRightModify, del = b & r::kRightDelete,
+               query = b & r::kRightQuery;
+    switch (moment) {
+    case TDataSetState::Inactive:  // delete
+        if (!del) throw EUserRole(texts::kNoDeleteRight);
+        break;
+    case TDataSetState::Edit:
+        if (!modify) throw EUserRole(texts::kNoModifyRight);
+        break;
+    case TDataSetState::Insert:
+        if (!add && !query) throw EUserRole(texts::kNoAddRight);
+        break;
+    default:  // post
+        if (state_ == TDataSetState::Insert && !add) throw EUserRole(texts::kNoAddRight);
+        if (state_ == TDataSetState::Edit && !modify) throw EUserRole(texts::kNoModifyRight);
+        if (!add && !modify) throw EUserRole(texts::kNoModifyRight);
+        if (queryState_ && query) throw EUserRole(texts::kNoModifyRight);
+        break;
+    }
+}
+
+void THrQuery::Insert() {
+    requireBrowse("insert into");
+    if (state_ != TDataSetState::Browse) Post();
+    checkRights(TDataSetState::Insert);
+    if (BeforeInsert) BeforeInsert(*this);
+    buffer_.assign(fields_.size(), Value{});
+    insertAt_ = cur_ < 0 ? 0 : cur_;
+    modified_ = false;
+    setState(TDataSetState::Insert);
+    if (OnNewRecord) OnNewRecord(*this);
+    notifyData();
+    if (AfterInsert) AfterInsert(*this);
+}
+
+void THrQuery::Edit() {
+    requireBrowse("edit");
+    if (state_ == TDataSetState::Edit || state_ == TDataSetState::Insert) return;
+    if (cur_ < 0) {
+        Insert();
+        return;
+    }
+    checkRights(TDataSetState::Edit);
+    if (BeforeEdit) BeforeEdit(*this);
+    buffer_ = rows_[static_cast<std::size_t>(cur_)].values;
+    modified_ = false;
+    setState(TDataSetState::Edit);
+    if (AfterEdit) AfterEdit(*this);
+}
+
+void THrQuery::Post() {
+    if (state_ != TDataSetState::Edit && state_ != TDataSetState::Insert) return;
+    checkRights(TDataSetState::Browse);
+    for (Value& v : buffer_) {
+        if (auto* s = std::get_if<std::string>(&v); s && s->empty()) v = Value{};
+    }
+    if (BeforePost) BeforePost(*this);
+    if (state_ == TDataSetState::Insert) {
+        Row row{buffer_, std::vector<Value>(buffer_.size()), RowStatus::Inserted};
+        rows_.insert(rows_.begin() + insertAt_, std::move(row));
+        cur_ = insertAt_;
+    } else {
+        Row& row = rows_[static_cast<std::size_t>(cur_)];
+        bool changed = false;
+        for (std::size_t i = 0; i < buffer_.size(); ++i) changed |= !sameValue(buffer_[i], row.values[i]) || buffer_[i].index() != row.values[i].index();
+        if (changed) {
+            row.values = buffer_;
+            if (row.status == RowStatus::Unchanged) row.status = RowStatus::Modified;
+        }
+    }
+    buffer_.clear();
+    modified_ = false;
+    bof_ = false;
+    eof_ = false;
+    setState(TDataSetState::Browse);
+    notifyData();
+    if (AfterPost) AfterPost(*this);
+}
+
+void THrQuery::Cancel() {
+    if (state_ != TDataSetState::Edit && state_ != TDataSetState::Insert) return;
+    if (BeforeCancel) BeforeCancel(*this);
+    buffer_.clear();
+    modified_ = false;
+    setState(TDataSetState::Browse);
+    notifyData();
+    if (AfterCancel) AfterCancel(*this);
+}
+
+void THrQuery::Delete() {
+    requireBrowse("delete from");
+    if (state_ == TDataSetState::Insert) {
+        Cancel();
+        return;
+    }
+    if (state_ == TDataSetState::Edit) Cancel();
+    if (cur_ < 0) return;
+    checkRights(TDataSetState::Inactive);
+    if (BeforeDelete) BeforeDelete(*this);
+    Row& row = rows_[static_cast<std::size_t>(cur_)];
+    if (row.status != RowStatus::Inserted) deleted_.push_back(Deleted{row.original, cur_});
+    rows_.erase(rows_.begin() + cur_);
+    if (cur_ >= RecordCount()) cur_ = RecordCount() - 1;
+    eof_ = rows_.empty();
+    notifyData();
+    if (AfterDelete) AfterDelete(*this);
+}
+
+void THrQuery::DeleteAll() {
+    requireBrowse("delete from");
+    Cancel();
+    if (rows_.empty() && !more_ && filter_.empty()) return;
+    checkRights(TDataSetState::Inactive);
+    if (master_ && !filter_.empty()) {
+        // The link condition selects every detail row of the master, fetched or not.
+        setDeletes_.push_back(SetDelete{filter_});
+        rows_.clear();
+        more_ = false;
+        cur_ = -1;
+        eof_ = bof_ = true;
+        notifyData();
+        return;
+    }
+    while (CanFetchMore()) runPacket(false);
+    cur_ = 0;
+    while (!rows_.empty()) {
+        cur_ = 0;
+        Delete();
+    }
+}
+
+// --- change log
+
+int THrQuery::ChangeCount() const {
+    int n = static_cast<int>(deleted_.size() + setDeletes_.size());
+    for (const Row& row : rows_) n += row.status != RowStatus::Unchanged;
+    return n;
+}
+
+bool THrQuery::UpdatesPending() const {
+    return ChangeCount() > 0 || state_ == TDataSetState::Edit || state_ == TDataSetState::Insert;
+}
+
+std::vector<std::size_t> THrQuery::updatableFields() const {
+    const std::string table = UpdateTable();
+    std::vector<std::size_t> out;
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+        const TField& f = fields_[i];
+        if (f.kind != FieldKind::Data || f.originName.empty() || f.type == FieldType::Blob) continue;
+        if (!f.originTable.empty() && f.originTable != table) continue;
+        out.push_back(i);
+    }
+    return out;
+}
+
+std::string THrQuery::column(std::size_t field) const { return quoteIdent(fields_[field].originName); }
+
+// The row as it was read: every column of the table compared, so a row changed meanwhile by
+// another user matches nothing.
+Condition THrQuery::originalWhere(const std::vector<Value>& original) const {
+    Condition c;
+    for (std::size_t i : updatableFields()) {
+        if (!c.text.empty()) c.text += " AND ";
+        if (isNull(original[i])) {
+            c.text += column(i) + " IS NULL";
+        } else {
+            c.text += column(i) + " = ?";
+            c.values.push_back(original[i]);
+        }
+    }
+    if (c.text.empty()) throw DbError(ErrorKind::Other, "the data set has no column of " + UpdateTable());
+    return c;
+}
+
+namespace {
+
+// A statement of the log: a refused one is reported and counted.
+template <class Run>
+bool applyOne(Run&& run, UpdateKind kind, const std::string& sql, const std::vector<Value>& values,
+              bool mustMatch, const ReconcileHandler& onError) {
+    try {
+        const std::int64_t n = run(sql, values);
+        if (mustMatch && n == 0) {
+            throw DbError(ErrorKind::Conflict, "the row was changed or deleted by another user", "1");
+        }
+        return true;
+    } catch (const DbError& e) {
+        if (onError) onError(reconcile(kind, e));
+        if (e.kind() == ErrorKind::ConnectionLost) throw;
+        return false;
+    }
+}
+
+}  // namespace
+
+std::int64_t THrQuery::run(const std::string& sql, const std::vector<Value>& values) {
+    auto& st = applyStatements_[sql];
+    if (!st) st = conn().prepare(sql);
+    return st->execute(values);
+}
+
+int THrQuery::applyWrites(int, const ReconcileHandler& onError) {
+    const std::string table = UpdateTable();
+    auto c = [this](const std::string& sql, const std::vector<Value>& v) { return run(sql, v); };
+    const auto cols = updatableFields();
+    std::map<std::string, std::pair<std::string, PreparedStatement*>> insertSql;
+    std::string nullMask;
+    std::vector<Value> values;
+    for (const Row& row : rows_) {
+        if (row.status == RowStatus::Inserted) {
+            // Null columns are left to their defaults: one statement per pattern of nulls.
+            values.clear();
+            std::string& mask = nullMask;
+            mask.assign(cols.size(), '0');
+            for (std::size_t k = 0; k < cols.size(); ++k) {
+                if (isNull(row.values[cols[k]])) continue;
+                mask[k] = '1';
+                values.push_back(row.values[cols[k]]);
+            }
+            auto& [sql, st] = insertSql[mask];
+            if (!st) {
+                std::string names, marks;
+                for (std::size_t k = 0; k < cols.size(); ++k) {
+                    if (mask[k] == '0') continue;
+                    names += (names.empty() ? "" : ",") + column(cols[k]);
+                    marks += marks.empty() ? "?" : ",?";
+                }
+                sql = names.empty() ? "INSERT INTO " + table + " DEFAULT VALUES"
+                                    : "INSERT INTO " + table + " (" + names + ") VALUES (" + marks + ")";
+                auto& owned = applyStatements_[sql];
+                if (!owned) owned = conn().prepare(sql);
+                st = owned.get();
+            }
+            auto insert = [st = st](const std::string&, const std::vector<Value>& v) { return st->execute(v); };
+            if (!applyOne(insert, UpdateKind::Insert, sql, values, false, onError)) return 1;
+        } else if (row.status == RowStatus::Modified) {
+            std::string set;
+            values.clear();
+            for (std::size_t i : cols) {
+                if (sameValue(row.values[i], row.original[i]) && row.values[i].index() == row.original[i].index()) continue;
+                set += (set.empty() ? "" : ", ") + column(i) + " = ?";
+                values.push_back(row.values[i]);
+            }
+            if (set.empty()) continue;
+            const Condition where = originalWhere(row.original);
+            values.insert(values.end(), where.values.begin(), where.values.end());
+            if (!applyOne(c, UpdateKind::Modify, "UPDATE " + table + " SET " + set + " WHERE " + where.text,
+                          values, true, onError)) {
+                return 1;
+            }
+        }
+    }
+    return 0;
+}
+
+int THrQuery::applyDeletes(int, const ReconcileHandler& onError) {
+    if (deleted_.empty() && setDeletes_.empty()) return 0;
+    const std::string table = UpdateTable();
+    auto c = [this](const std::string& sql, const std::vector<Value>& v) { return run(sql, v); };
+    for (const SetDelete& d : setDeletes_) {
+        if (!applyOne(c, UpdateKind::Delete, "DELETE FROM " + table + " WHERE " + d.where.text, d.where.values,
+                      false, onError)) {
+            return 1;
+        }
+    }
+    for (const Deleted& d : deleted_) {
+        const Condition where = originalWhere(d.original);
+        if (!applyOne(c, UpdateKind::Delete, "DELETE FROM " + table + " WHERE " + where.text, where.values, true,
+                      onError)) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int THrQuery::ApplyAll(int maxErrors, const ReconcileHandler& onError) {
+    if (OnApplyAllBefore) OnApplyAllBefore(*this);
+    if (commitUnknown_) dropAppliedAfterUnknownCommit();
+    // A detail's deletes go before its master's, its inserts after: foreign keys hold at
+    // every statement. The first refusal ends the apply (the server aborts the rest anyway).
+    int failed = 0;
+    try {
+        failed = applyWrites(maxErrors, onError);
+        for (THrQuery* d : details_) {
+            if (failed) break;
+            failed += d->ApplyAll(maxErrors, onError);
+        }
+        if (!failed) failed = applyDeletes(maxErrors, onError);
+    } catch (...) {
+        applyStatements_.clear();
+        throw;
+    }
+    applyStatements_.clear();
+    if (OnApplyAllAfter) OnApplyAllAfter(*this);
+    return failed;
+}
+
+void THrQuery::MergeChangeLog() {
+    for (THrQuery* d : details_) d->MergeChangeLog();
+    for (Row& row : rows_) {
+        row.original = row.values;
+        row.status = RowStatus::Unchanged;
+    }
+    deleted_.clear();
+    setDeletes_.clear();
+    commitUnknown_ = false;
+}
+
+void THrQuery::CancelAll() {
+    if (OnCancelAllBefore) OnCancelAllBefore(*this);
+    for (THrQuery* d : details_) d->CancelAll();
+    Cancel();
+    std::vector<Row> kept;
+    for (Row& row : rows_) {
+        if (row.status == RowStatus::Inserted) continue;
+        row.values = row.original;
+        row.status = RowStatus::Unchanged;
+        kept.push_back(std::move(row));
+    }
+    rows_ = std::move(kept);
+    for (auto it = deleted_.rbegin(); it != deleted_.rend(); ++it) {
+        const auto at = std::min<std::size_t>(static_cast<std::size_t>(it->position), rows_.size());
+        rows_.insert(rows_.begin() + static_cast<long>(at), Row{it->original, it->original, RowStatus::Unchanged});
+    }
+    deleted_.clear();
+    if (!setDeletes_.empty()) {
+        // The rows a set delete hid come back from the database.
+        setDeletes_.clear();
+        if (active_) {
+            Close();
+            Open();
+        }
+    }
+    if (cur_ >= RecordCount()) cur_ = RecordCount() - 1;
+    if (cur_ < 0 && !rows_.empty()) cur_ = 0;
+    eof_ = rows_.empty();
+    notifyData();
+    if (OnCancelAllAfter) OnCancelAllAfter(*this);
+}
+
+void THrQuery::MarkCommitUnknown() {
+    commitUnknown_ = true;
+    for (THrQuery* d : details_) d->MarkCommitUnknown();
+}
+
+bool THrQuery::rowExists(const std::vector<Value>& values) {
+    const Condition where = originalWhere(values);
+    auto rows = conn().query("SELECT 1 FROM " + UpdateTable() + " WHERE " + where.text, where.values);
+    std::vector<Value> row;
+    return rows->next(row);
+}
+
+// After a COMMIT whose answer was lost: what the database already holds leaves the log, so
+// the next save neither repeats an insert nor reports a conflict for its own earlier update.
+void THrQuery::dropAppliedAfterUnknownCommit() {
+    for (Row& row : rows_) {
+        if (row.status != RowStatus::Unchanged && rowExists(row.values)) {
+            row.original = row.values;
+            row.status = RowStatus::Unchanged;
+        }
+    }
+    std::erase_if(deleted_, [&](const Deleted& d) { return !rowExists(d.original); });
+    commitUnknown_ = false;
+}
+
+}  // namespace zuli::data

@@ -1,0 +1,241 @@
+#pragma once
+// THrQuery: the data set of a core. It holds the rows fetched so far, a cursor, the states
+// inactive/browse/edit/insert, the fields, and a change log of inserts, updates and deletes with
+// their original values. Rows arrive PacketRecords at a time; nothing reaches the database until
+// the change log is applied.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "components/navigator_core.h"
+#include "data/condition.h"
+#include "data/connection.h"
+#include "data/errors.h"
+#include "data/value.h"
+
+namespace zuli::data {
+
+enum class FieldKind : std::uint8_t { Data, Calculated, Lookup };
+
+struct TField {
+    std::string name;
+    std::string originName;   // the table's column, or empty
+    std::string originTable;  // its table as SQL names it, or empty
+    FieldType type = FieldType::Unknown;
+    FieldKind kind = FieldKind::Data;
+};
+
+enum class UpdateKind : std::uint8_t { Insert, Modify, Delete };
+
+// A record the database refused, with the reconcile code and the message shown for it.
+struct ReconcileInfo {
+    UpdateKind kind;
+    int code;  // 1 changed by another user, 9729 / 9996 duplicate key, 0 anything else
+    std::string message;
+    DbError error;
+};
+ReconcileInfo reconcile(UpdateKind kind, const DbError& error);
+using ReconcileHandler = std::function<void(const ReconcileInfo&)>;
+
+// The named parameters of an SQL text: ":NAME" outside quotes becomes "?", one per occurrence
+// ("::" is a cast and stays). Quoted names are taken without their quotes.
+struct ScannedSql {
+    std::string sql;
+    std::vector<std::string> names;  // per placeholder, in order
+};
+ScannedSql scanParams(std::string_view sql);
+
+class THrQuery : public components::INavDataSource {
+public:
+    using Event = std::function<void(THrQuery&)>;
+
+    explicit THrQuery(std::string name = "DataSet");
+    ~THrQuery();
+    THrQuery(const THrQuery&) = delete;
+    THrQuery& operator=(const THrQuery&) = delete;
+
+    const std::string& Name() const { return name_; }
+
+    // --- settings (each closes the data set when it changes what is read)
+    Connection* RemoteServer() const { return connection_; }
+    void SetRemoteServer(Connection* connection);
+    const std::string& SQL() const { return sql_; }
+    void SetSQL(const std::string& sql);
+    int PacketRecords() const { return packetRecords_; }
+    void SetPacketRecords(int n) { packetRecords_ = n; }  // 0 or less: every row at once
+    // Fields (as the query names them) that identify a row; rows come in their order.
+    void SetKeyFields(std::vector<std::string> keys);
+    // The table the change log goes to; by default the origin table of the first field.
+    void SetUpdateTable(std::string table) { updateTable_ = std::move(table); }
+    std::string UpdateTable() const;
+    // Narrowing of the SQL: a query by form's conditions and a detail's link to its master,
+    // plus fixed developer lines. Takes effect on the next Open.
+    void SetFilter(Condition conditions, std::vector<std::string> lines = {});
+    // Values of ":NAME" parameters of the SQL.
+    void SetParam(const std::string& name, Value value);
+
+    // None: no user manager, nothing is checked. Query state: the blank record that holds
+    // query conditions, which is never posted.
+    void SetRights(std::optional<std::uint8_t> rights) { rights_ = rights; }
+    std::optional<std::uint8_t> RightsByte() const { return rights_; }
+    void SetQueryState(bool query) { queryState_ = query; }
+
+    // --- master and detail queries: changes are applied master first, details' deletes first
+    THrQuery* Master() const { return master_; }
+    void SetMaster(THrQuery* master);
+    const std::vector<THrQuery*>& Details() const { return details_; }
+
+    // --- open and close
+    void Open();  // the first packet
+    void Close();
+    bool Active() const override { return active_; }
+
+    // --- fields of the current record (the edit buffer while editing or inserting)
+    const std::vector<TField>& Fields() const { return fields_; }
+    int FieldIndex(std::string_view name) const;  // -1 when absent; letter case ignored
+    const Value& FieldValue(int field) const;
+    const Value& FieldValue(std::string_view name) const;
+    void SetFieldValue(int field, Value value);
+    void SetFieldValue(std::string_view name, Value value);
+    std::string FieldText(int field) const { return toText(FieldValue(field)); }
+    // Throws std::invalid_argument when the text does not fit the field's type.
+    void SetFieldText(int field, std::string_view text);
+    bool FieldIsNull(int field) const { return isNull(FieldValue(field)); }
+    void ClearField(int field) { SetFieldValue(field, Value{}); }
+
+    // --- cursor
+    int RecordCount() const { return static_cast<int>(rows_.size()); }  // loaded so far
+    int RecNo() const { return cur_; }  // 0-based; -1 when empty
+    void First();
+    void Prior();
+    void Next();   // past the last loaded row, the next packet
+    void Last();   // fetches every packet left
+    bool Bof() const override { return bof_; }
+    bool Eof() const override { return eof_; }
+    bool CanFetchMore() const override { return active_ && more_; }
+    void FetchMore() override;
+
+    // --- changes
+    components::TDataSetState State() const override { return state_; }
+    void Insert() override;
+    void Edit();
+    void Post();
+    void Cancel() override;
+    void Delete();
+    // Every record, loaded or not. A detail of a master deletes by its link (rows never fetched
+    // included); any other set fetches the rest and deletes each row.
+    void DeleteAll();
+    bool Modified() const override { return modified_; }
+
+    // --- change log
+    int ChangeCount() const;
+    bool UpdatesPending() const;  // change log not empty, or editing or inserting
+    // Applies the change log of the tree of queries, master first: this query's inserts and
+    // updates, every detail's changes, then this query's deletes. The caller holds the
+    // transaction. Stops at the first refused record (reported to the handler); returns the
+    // count of refused records. The log stays until MergeChangeLog.
+    int ApplyAll(int maxErrors, const ReconcileHandler& onError);
+    // After a commit: the log of the whole tree becomes the rows' new original values.
+    void MergeChangeLog();
+    // Drops every change of the tree: rows as fetched.
+    void CancelAll();
+    // A COMMIT whose outcome is not known: before the next apply, the log is checked against
+    // the database and changes already there are dropped from it.
+    void MarkCommitUnknown();
+    bool CommitUnknown() const { return commitUnknown_; }
+
+    // --- events
+    Event BeforeOpen, AfterOpen, BeforeClose, AfterClose, BeforeInsert, AfterInsert, BeforeEdit,
+        AfterEdit, BeforePost, AfterPost, BeforeCancel, AfterCancel, BeforeDelete, AfterDelete,
+        BeforeScroll, AfterScroll, OnNewRecord;
+    Event OnApplyAllBefore, OnApplyAllAfter, OnCancelAllBefore, OnCancelAllAfter;
+
+    // --- the navigator's view
+    bool CanModify() const override { return active_ && !readOnly(); }
+    std::vector<Value> RecordValues() const override;
+    void SetRecordValues(const std::vector<Value>& values) override;
+    void AddObserver(components::INavDataObserver* observer) override;
+    void RemoveObserver(components::INavDataObserver* observer) override;
+
+private:
+    enum class RowStatus : std::uint8_t { Unchanged, Inserted, Modified };
+    struct Row {
+        std::vector<Value> values;
+        std::vector<Value> original;
+        RowStatus status = RowStatus::Unchanged;
+    };
+    struct Deleted {
+        std::vector<Value> original;
+        int position;
+    };
+    struct SetDelete {  // a detail's delete of every row of its master
+        Condition where;
+    };
+
+    bool readOnly() const { return connection_ && connection_->readOnly(); }
+    Connection& conn() const;
+    void checkRights(components::TDataSetState moment) const;
+    std::vector<std::size_t> updatableFields() const;
+    std::string column(std::size_t field) const;
+    Condition originalWhere(const std::vector<Value>& original) const;
+    void runPacket(bool first);
+    void setState(components::TDataSetState s);
+    void moveTo(int row);
+    void notifyData();
+    void requireBrowse(const char* what) const;
+    int applyWrites(int maxErrors, const ReconcileHandler& onError);
+    int applyDeletes(int maxErrors, const ReconcileHandler& onError);
+    void dropAppliedAfterUnknownCommit();
+    bool rowExists(const std::vector<Value>& values);
+    std::vector<Value> boundParams() const;
+
+    std::string name_;
+    Connection* connection_ = nullptr;
+    std::string sql_;
+    ScannedSql scanned_;
+    std::vector<std::pair<std::string, Value>> params_;
+    int packetRecords_ = 5;
+    std::vector<std::string> keyFields_;
+    std::string updateTable_;
+    Condition filter_;
+    std::vector<std::string> lines_;
+    std::optional<std::uint8_t> rights_;
+    bool queryState_ = false;
+    THrQuery* master_ = nullptr;
+    std::vector<THrQuery*> details_;
+
+    bool active_ = false;
+    components::TDataSetState state_ = components::TDataSetState::Inactive;
+    std::vector<TField> fields_;
+    std::vector<Row> rows_;
+    std::vector<Deleted> deleted_;
+    std::vector<SetDelete> setDeletes_;
+    int cur_ = -1;
+    bool bof_ = true, eof_ = true;
+    std::vector<Value> buffer_;
+    int insertAt_ = -1;
+    bool modified_ = false;
+    bool commitUnknown_ = false;
+
+    // Packets: keyset when key fields are set and the SQL has no tail of its own, else offset.
+    std::unique_ptr<PreparedStatement> firstPacket_, nextPacket_;
+    std::vector<Value> baseValues_;
+    std::vector<int> keyIndex_;
+    std::vector<Value> lastKey_;
+    std::int64_t fetched_ = 0;
+    bool more_ = false;
+    bool keyset_ = false;
+
+    std::vector<components::INavDataObserver*> observers_;
+    // Statements of one apply, prepared once for every row that takes them.
+    std::map<std::string, std::unique_ptr<PreparedStatement>> applyStatements_;
+    std::int64_t run(const std::string& sql, const std::vector<Value>& values);
+};
+
+}  // namespace zuli::data

@@ -1,0 +1,79 @@
+#pragma once
+// A PostgreSQL server through libpq. Connection settings go to PQconnectdbParams as separate
+// keywords and values, never as a conninfo text put together from what a user typed.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/connection.h"
+#include "data/connection_components.h"
+
+struct pg_conn;
+
+namespace zuli::data::postgres {
+
+struct PgParams {
+    std::string host;      // a host name, an address, or a Unix socket folder
+    std::string port;      // empty: libpq's default (or PGPORT)
+    std::string dbname;    // empty: libpq's default (or PGDATABASE)
+    std::string user;      // empty: libpq's default (or PGUSER)
+    std::string password;  // empty: none (libpq may still use PGPASSWORD or ~/.pgpass)
+    bool readOnly = false; // the session's transactions are read-only
+    int connectTimeoutSeconds = 5;
+    std::string applicationName = "zuli";
+};
+
+class PgConnection : public Connection {
+public:
+    // Throws DbError: AuthFailed when the server refused the user or password, CantOpen when
+    // no server answered.
+    static std::unique_ptr<PgConnection> connect(const PgParams& params);
+    ~PgConnection() override;
+
+    Backend backend() const override { return Backend::PostgreSQL; }
+    std::unique_ptr<PreparedStatement> prepare(std::string_view sql) override;
+    void begin() override;
+    void commit() override;
+    void rollback() override;
+    bool inTransaction() const override;
+    void savepoint(const std::string& name) override;
+    void releaseSavepoint(const std::string& name) override;
+    void rollbackToSavepoint(const std::string& name) override;
+    std::string serverName() const override;
+    bool alive() override;
+    bool readOnly() const override { return readOnly_; }
+    std::string userName() const override;
+
+    // The SCRAM verifier of a password, for ALTER ROLE ... PASSWORD (the password itself never
+    // goes to the server in clear text).
+    std::string encryptPassword(const std::string& user, const std::string& password);
+    // A quoted literal for the few statements that take no parameters (ALTER ROLE).
+    std::string quoteLiteral(const std::string& text);
+    std::string quoteIdentifier(const std::string& text);
+
+    pg_conn* handle() const { return conn_; }
+
+private:
+    friend class PgStatement;
+    explicit PgConnection(pg_conn* conn, bool readOnly) : conn_(conn), readOnly_(readOnly) {}
+    void run(const std::string& sql);
+    void release(const std::string& statement);
+    void dropUnused();
+    // The table column behind a result column and its table (cached), or empty.
+    std::pair<std::string, std::string> columnOrigin(unsigned table, int column);
+
+    pg_conn* conn_;
+    bool readOnly_;
+    long statementCounter_ = 0;
+    std::vector<std::string> unused_;
+    std::map<std::pair<unsigned, int>, std::pair<std::string, std::string>> columnOrigins_;
+};
+
+// Connects to one entry of a server list ("name", "name:port", "[v6]:port"), the rest of the
+// settings from `params`: for THMIDASConnection.
+HostConnector hostConnector(const PgParams& params);
+
+}  // namespace zuli::data::postgres

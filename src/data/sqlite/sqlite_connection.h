@@ -1,0 +1,54 @@
+#pragma once
+// The embedded database: one SQLite file (or a private in-memory database).
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "data/connection.h"
+
+struct sqlite3;
+
+namespace zuli::data::sqlite {
+
+struct SqliteOptions {
+    bool readOnly = false;  // opened read-only: every write is refused by the library
+    bool create = true;     // a missing file is created (never when read-only)
+};
+
+class SqliteConnection : public Connection {
+public:
+    // Throws DbError: CantOpen for a missing file (not created) or folder, NotADatabase for a
+    // file that is something else.
+    static std::unique_ptr<SqliteConnection> open(const std::filesystem::path& file,
+                                                  SqliteOptions options = {});
+    static std::unique_ptr<SqliteConnection> openMemory();
+    ~SqliteConnection() override;
+
+    Backend backend() const override { return Backend::SQLite; }
+    std::unique_ptr<PreparedStatement> prepare(std::string_view sql) override;
+    void begin() override;
+    void commit() override;
+    void rollback() override;
+    bool inTransaction() const override;
+    void savepoint(const std::string& name) override;
+    void releaseSavepoint(const std::string& name) override;
+    void rollbackToSavepoint(const std::string& name) override;
+    std::string serverName() const override { return name_; }
+    bool alive() override { return db_ != nullptr; }
+    bool readOnly() const override;
+    std::string userName() const override { return {}; }
+
+    sqlite3* handle() const { return db_; }
+
+private:
+    SqliteConnection(sqlite3* db, std::string name) : db_(db), name_(std::move(name)) {}
+    void run(const std::string& sql);
+    sqlite3* db_;
+    std::string name_;
+};
+
+// The default database file: "zuli.db" in the settings folder.
+std::filesystem::path defaultDatabaseFile(const std::filesystem::path& settingsFolder);
+
+}  // namespace zuli::data::sqlite

@@ -1,0 +1,295 @@
+// Connections and their faults: placeholders, files that are no database, read-only
+// connections, the server list, refused logons and rights, and a server that dies before COMMIT.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "backends.h"
+#include "data/connection_components.h"
+#include "data/core.h"
+#include "data/messages.h"
+#include "data/postgres/pg_sql.h"
+#include "private_server.h"
+
+using namespace zuli::data;
+using zuli::data::testing::BackendTest;
+using zuli::data::testing::pgRequired;
+using zuli::data::testing::uniqueName;
+
+namespace {
+
+TEST(Placeholders, NumberedOutsideQuotesCommentsAndDollarQuotes) {
+    struct Case {
+        const char* sql;
+        const char* numbered;
+        int count;
+    } cases[] = {
+        {"SELECT ? , x::int FROM t WHERE a = ?", "SELECT $1 , x::int FROM t WHERE a = $2", 2},
+        {"SELECT '?', \"?\" , ? -- ?\n, ?", "SELECT '?', \"?\" , $1 -- ?\n, $2", 2},
+        {"SELECT 'it''s ?', E'\\' ?', ?", "SELECT 'it''s ?', E'\\' ?', $1", 1},
+        {"SELECT $q$ ? $q$, /* ? */ ?", "SELECT $q$ ? $q$, /* ? */ $1", 1},
+        {"SELECT $1", "SELECT $1", 0},
+    };
+    for (const Case& c : cases) {
+        const auto n = postgres::numberPlaceholders(c.sql);
+        EXPECT_EQ(n.sql, c.numbered) << c.sql;
+        EXPECT_EQ(n.count, c.count) << c.sql;
+    }
+}
+
+TEST(ParameterScan, NamesOutsideQuotesAndCastsLeftAlone) {
+    ScannedSql s = scanParams("SELECT * FROM T WHERE A = :A AND B = '::x'");
+    EXPECT_EQ(s.sql, "SELECT * FROM T WHERE A = ? AND B = '::x'");
+    EXPECT_EQ(s.names, std::vector<std::string>{"A"});
+    s = scanParams("SELECT x::int FROM T WHERE a = :\"My Name\" OR b IN (:B,:A);");
+    EXPECT_EQ(s.sql, "SELECT x::int FROM T WHERE a = ? OR b IN (?,?);");
+    EXPECT_EQ(s.names, (std::vector<std::string>{"My Name", "B", "A"}));
+}
+
+TEST(Reconcile, CodesAndMessages) {
+    struct Case {
+        UpdateKind kind;
+        ErrorKind error;
+        int code;
+        std::string message;
+    } cases[] = {
+        {UpdateKind::Modify, ErrorKind::Conflict, 1, texts::kChangedByOther},
+        {UpdateKind::Delete, ErrorKind::Conflict, 1, texts::kChangedByOther},
+        {UpdateKind::Insert, ErrorKind::DuplicateKey, 9729, texts::kDuplicateOnInsert},
+        {UpdateKind::Modify, ErrorKind::DuplicateKey, 9996, texts::kDuplicateOnUpdate},
+        {UpdateKind::Insert, ErrorKind::Permission, 0, texts::kNoAddRight},
+        {UpdateKind::Delete, ErrorKind::Permission, 0, texts::kNoDeleteRight},
+        {UpdateKind::Insert, ErrorKind::ForeignKey, 0, "錯誤訊息：bad ref\r錯誤代號：23503"},
+    };
+    for (const Case& c : cases) {
+        const ReconcileInfo r = reconcile(c.kind, DbError(c.error, "bad ref", "23503"));
+        EXPECT_EQ(r.code, c.code);
+        EXPECT_EQ(r.message, c.message);
+    }
+    EXPECT_EQ(texts::applyFailed("Core1"), "資料異動失敗!!! (Core1)");
+}
+
+TEST(FieldConditions, BindTheTextByTheFieldsType) {
+    const TField text{"CNAME", "", "", FieldType::Text};
+    const TField num{"KIND", "KIND_COL", "", FieldType::Integer};
+    const TField flt{"COL", "", "", FieldType::Float};
+    const TField calc{"C", "", "", FieldType::Text, FieldKind::Calculated};
+    const TField flag{"F", "", "", FieldType::Boolean};
+    Condition c = FieldCondition(&text, {}, "AB'C");
+    EXPECT_EQ(c.text, "CNAME LIKE ? ESCAPE '\\'");
+    EXPECT_EQ(c.values, std::vector<Value>{std::string("AB'C%")});
+    c = FieldCondition(&num, {TSQLOperation::soOR, TSQLComm::scLIKE}, "3");
+    EXPECT_EQ(c.text, "KIND_COL = ?");  // LIKE on a number is "="; the origin name is the column
+    EXPECT_EQ(c.join, Join::Or);
+    EXPECT_EQ(c.values, std::vector<Value>{std::int64_t{3}});
+    c = FieldCondition(&flt, {TSQLOperation::soAND, TSQLComm::scBig}, "2.5");
+    EXPECT_EQ(c.text, "COL > ?");
+    EXPECT_EQ(c.values, std::vector<Value>{2.5});
+    EXPECT_THROW(FieldCondition(&num, {}, "3 OR 1=1"), std::invalid_argument);
+    EXPECT_TRUE(FieldCondition(&text, {TSQLOperation::soIgnore, TSQLComm::scEqual}, "x").empty());
+    EXPECT_TRUE(FieldCondition(&text, {}, "").empty());
+    EXPECT_TRUE(FieldCondition(&calc, {}, "x").empty());
+    EXPECT_TRUE(FieldCondition(&flag, {}, "1").empty());
+    EXPECT_TRUE(FieldCondition(nullptr, {}, "x").empty());
+    EXPECT_EQ(NormaliseFieldList("A;;B;"), "A;B");
+}
+
+TEST(SqliteFile, MissingReadOnlyAndNotADatabase) {
+    const auto dir = std::filesystem::temp_directory_path() / uniqueName("zuli_file_");
+    std::filesystem::create_directories(dir);
+    auto kindOf = [](auto open) {
+        try {
+            open();
+        } catch (const DbError& e) {
+            return e.kind();
+        }
+        return ErrorKind::Other;
+    };
+    EXPECT_EQ(kindOf([&] { sqlite::SqliteConnection::open(dir / "missing.db", {false, false}); }),
+              ErrorKind::CantOpen);
+    EXPECT_EQ(kindOf([&] { sqlite::SqliteConnection::open(dir / "missing.db", {true, true}); }), ErrorKind::CantOpen);
+    EXPECT_FALSE(std::filesystem::exists(dir / "missing.db"));
+    std::ofstream(dir / "text.db") << "This is not a database file, just some text that is long enough.\n";
+    EXPECT_EQ(kindOf([&] { sqlite::SqliteConnection::open(dir / "text.db"); }), ErrorKind::NotADatabase);
+
+    sqlite::SqliteConnection::open(dir / "real.db")->execute("CREATE TABLE t (a INTEGER)");
+    auto ro = sqlite::SqliteConnection::open(dir / "real.db", {true, false});
+    EXPECT_TRUE(ro->readOnly());
+    EXPECT_EQ(kindOf([&] { ro->execute("INSERT INTO t VALUES (1)"); }), ErrorKind::ReadOnly);
+    ro.reset();
+    std::filesystem::remove_all(dir);
+}
+
+TEST(Components, IdleDisconnectNeverDropsPendingWork) {
+    int opened = 0;
+    THRemoteServer server([&] {
+        ++opened;
+        return sqlite::SqliteConnection::openMemory();
+    });
+    server.Connect();
+    Connection* db = server.GetDataBase();
+    db->begin();
+    EXPECT_FALSE(server.IdleDisconnect(false));
+    db->rollback();
+    EXPECT_FALSE(server.IdleDisconnect(true));
+    EXPECT_TRUE(server.IdleDisconnect(false));
+    EXPECT_FALSE(server.Connected());
+    EXPECT_THROW(db->execute("SELECT 1"), DbError);
+    server.EnsureConnected();
+    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(server.GetDataBase(), db);  // the same object for the cores that hold it
+    EXPECT_EQ(db->execute("CREATE TABLE t (a INTEGER)"), 0);
+}
+
+// The PostgreSQL server of the test command.
+class PgTest : public BackendTest {
+protected:
+    void SetUp() override {
+        BackendTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        db->execute("CREATE TABLE m (id INTEGER PRIMARY KEY, name VARCHAR(20))");
+        db->execute("INSERT INTO m VALUES (1, 'one')");
+        role_ = uniqueName("zr_");
+    }
+    void TearDown() override {
+        if (db && !role_.empty()) {
+            try {
+                db->execute("DROP OWNED BY " + role_);
+                db->execute("DROP ROLE " + role_);
+            } catch (const DbError&) {
+            }
+        }
+        BackendTest::TearDown();
+    }
+    postgres::PgParams as(const std::string& user, const std::string& password) {
+        postgres::PgParams p;
+        p.user = user;
+        p.password = password;
+        return p;
+    }
+    std::string role_;
+};
+
+TEST_P(PgTest, ServerListSkipsADeadHostAndStopsAtARefusedLogon) {
+    const char* host = std::getenv("PGHOST");
+    const char* port = std::getenv("PGPORT");
+    const std::string live = std::string(host && *host ? host : "localhost") + ":" + (port && *port ? port : "5432");
+    std::vector<std::string> tried;
+    THMIDASConnection servers({"127.0.0.1:1", live}, postgres::hostConnector({}));
+    servers.OnConnecting = [&](const std::string& h) { tried.push_back(h); };
+    servers.Connect();
+    EXPECT_EQ(tried, (std::vector<std::string>{"127.0.0.1:1", live}));
+    EXPECT_EQ(servers.ComputerName(), live);
+    EXPECT_EQ(servers.ServerName(), host && *host ? host : "localhost");
+
+    db->execute("CREATE ROLE " + role_ + " LOGIN PASSWORD 'Right-1'");
+    tried.clear();
+    THMIDASConnection refused({live, "127.0.0.1:1"}, postgres::hostConnector(as(role_, "right-1")));
+    refused.OnConnecting = [&](const std::string& h) { tried.push_back(h); };
+    try {
+        refused.Connect();
+        ADD_FAILURE() << "a wrong password connected";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.kind(), ErrorKind::AuthFailed);
+        EXPECT_EQ(e.message().find("right-1"), std::string::npos);
+    }
+    EXPECT_EQ(tried, std::vector<std::string>{live});
+
+    THMIDASConnection none({"127.0.0.1:1"}, postgres::hostConnector({}));
+    try {
+        none.Connect();
+        ADD_FAILURE() << "connected to a closed port";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.kind(), ErrorKind::CantOpen);
+        EXPECT_EQ(e.message().rfind("No server available (127.0.0.1:1: ", 0), 0u) << e.message();
+    }
+}
+
+TEST_P(PgTest, ARoleWithoutInsertGetsTheRightsMessage) {
+    db->execute("CREATE ROLE " + role_ + " LOGIN PASSWORD 'pw-1'");
+    db->execute("GRANT USAGE ON SCHEMA " + schema_ + " TO " + role_);
+    db->execute("GRANT SELECT, UPDATE ON m TO " + role_);
+    auto limited = postgres::PgConnection::connect(as(role_, "pw-1"));
+    limited->execute("SET search_path TO " + schema_);
+    THrCore core("core");
+    std::vector<std::string> messages;
+    core.ShowMessage = [&](const std::string& m) { messages.push_back(m); };
+    core.SetRemoteServer(limited.get());
+    core.SetSQL("SELECT id, name FROM m");
+    core.Open();
+    core.Insert();
+    core.DataSet()->SetFieldValue("id", std::int64_t{2});
+    core.PostRecord();
+    EXPECT_THROW(core.TransactSave(), ApplyError);
+    EXPECT_EQ(messages, (std::vector<std::string>{texts::kNoAddRight, "資料異動失敗!!! (core)"}));
+    core.CancelUpdates();
+    core.Edit();
+    core.DataSet()->SetFieldValue("name", std::string("uno"));
+    core.TransactSave();  // UPDATE is granted
+    auto rows = db->query("SELECT name FROM m WHERE id = 1");
+    std::vector<Value> row;
+    ASSERT_TRUE(rows->next(row));
+    EXPECT_EQ(row[0], Value{std::string("uno")});
+}
+
+TEST_P(PgTest, AReadOnlyConnectionRefusesWrites) {
+    postgres::PgParams p;
+    p.readOnly = true;
+    auto ro = postgres::PgConnection::connect(p);
+    ro->execute("SET search_path TO " + schema_);
+    try {
+        ro->execute("INSERT INTO m VALUES (5, 'x')");
+        ADD_FAILURE() << "a read-only session wrote";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.kind(), ErrorKind::ReadOnly);
+        EXPECT_EQ(e.code(), "25006");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, PgTest, ::testing::Values("postgres"));
+
+TEST(PgServerStops, BetweenApplyAndCommitTheLogStaysAndTheNextSaveDoesNotRepeat) {
+    std::unique_ptr<zuli::data::testing::PrivateServer> server;
+    try {
+        server = std::make_unique<zuli::data::testing::PrivateServer>();
+    } catch (const std::exception& e) {
+        if (pgRequired()) FAIL() << e.what();
+        GTEST_SKIP() << e.what();
+    }
+    const auto params = server->params();
+    THRemoteServer remote([&] { return postgres::PgConnection::connect(params); });
+    remote.Connect();
+    Connection* db = remote.GetDataBase();
+    db->execute("CREATE TABLE m (id INTEGER PRIMARY KEY, name VARCHAR(20))");
+    THrCore core("core");
+    core.SetRemoteServer(db);
+    core.SetSQL("SELECT id, name FROM m");
+    core.Open();
+    core.Insert();
+    core.DataSet()->SetFieldValue("id", std::int64_t{1});
+    core.DataSet()->SetFieldValue("name", std::string("kept"));
+    core.PostRecord();
+    core.OnAfterTransactSave = [&](THCustomCore&) { server->stopImmediately(); };
+    try {
+        core.TransactSave();
+        ADD_FAILURE() << "a save without a server succeeded";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.kind(), ErrorKind::CommitUnknown) << e.message();
+        EXPECT_EQ(e.code(), "08006");
+    }
+    EXPECT_TRUE(core.UpdatesPending());
+    EXPECT_TRUE(core.DataSet()->CommitUnknown());
+
+    server->start();
+    core.OnAfterTransactSave = nullptr;
+    remote.EnsureConnected();
+    core.TransactSave();
+    EXPECT_FALSE(core.UpdatesPending());
+    auto rows = db->query("SELECT COUNT(*) FROM m WHERE name = 'kept'");
+    std::vector<Value> row;
+    ASSERT_TRUE(rows->next(row));
+    EXPECT_EQ(row[0], Value{std::int64_t{1}});
+}
+
+}  // namespace

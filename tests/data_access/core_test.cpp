@@ -1,0 +1,429 @@
+// The data core and its data set on every backend: what a save leaves in the database, what it
+// refuses and with which message, and what never reaches the database.
+
+#include "data/core.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "backends.h"
+#include "counting_connection.h"
+#include "data/messages.h"
+
+using namespace zuli::data;
+using zuli::data::testing::BackendTest;
+using zuli::data::testing::CountingConnection;
+using zuli::components::TDataSetState;
+using zuli::components::TNavQuery;
+
+namespace {
+
+std::string text(const Value& v) { return toText(v); }
+
+class CoreTest : public BackendTest {
+protected:
+    void SetUp() override {
+        BackendTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        db->execute("CREATE TABLE m (id INTEGER PRIMARY KEY, name VARCHAR(60), amount DOUBLE PRECISION)");
+        db->execute("CREATE TABLE d1 (mid INTEGER NOT NULL REFERENCES m(id), line INTEGER NOT NULL, "
+                    "qty INTEGER NOT NULL, PRIMARY KEY (mid, line))");
+        db->execute("CREATE TABLE d2 (mid INTEGER NOT NULL REFERENCES m(id), code VARCHAR(10) NOT NULL UNIQUE)");
+    }
+
+    void fillMasters(int n) {
+        Transaction t(*db);
+        auto st = db->prepare("INSERT INTO m (id, name, amount) VALUES (?, ?, ?)");
+        for (int i = 1; i <= n; ++i) {
+            st->execute({std::int64_t{i}, "name" + std::to_string(i), i * 1.5});
+        }
+        t.commit();
+    }
+
+    std::int64_t count(const std::string& table, const std::string& where = "1=1") {
+        auto rows = db->query("SELECT COUNT(*) FROM " + table + " WHERE " + where);
+        std::vector<Value> row;
+        rows->next(row);
+        return std::get<std::int64_t>(row[0]);
+    }
+
+    void setUp(THrCore& core, Connection& c, const std::string& sql, std::vector<std::string> keys = {}) {
+        core.SetRemoteServer(&c);
+        core.SetSQL(sql);
+        if (!keys.empty()) core.DataSet()->SetKeyFields(std::move(keys));
+        core.ShowMessage = [this](const std::string& m) { messages.push_back(m); };
+    }
+
+    std::vector<std::string> messages;
+};
+
+TEST_P(CoreTest, HostileValuesAreDataAndLikeMatchesThemLiterally) {
+    const std::vector<std::string> values = {
+        "'", "x'); DROP TABLE m; --", "50%", "a_b", "back\\slash", "x::int", "$1", ":A", "?",
+        "\xee\x80\x80\xee\x80\x81",  // the Big5 user area as it reaches us (private use)
+        "\xf0\x9f\x98\x80"};
+    THrCore core("core");
+    setUp(core, *db, "SELECT id, name FROM m", {"id"});
+    core.Open();
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        core.Insert();
+        core.DataSet()->SetFieldValue("id", std::int64_t(i + 1));
+        core.DataSet()->SetFieldValue("name", values[i]);
+        core.PostRecord();
+    }
+    // A decoy for every pattern: what LIKE would match if % and _ were wildcards.
+    core.Insert();
+    core.DataSet()->SetFieldValue("id", std::int64_t{100});
+    core.DataSet()->SetFieldValue("name", std::string("50X aXb"));
+    core.PostRecord();
+    core.TransactSave();
+    EXPECT_EQ(count("m"), static_cast<std::int64_t>(values.size() + 1));
+
+    const TField* name = &core.DataSet()->Fields()[1];
+    for (const std::string& v : values) {
+        Condition c = FieldCondition(name, {TSQLOperation::soAND, TSQLComm::scLIKE}, v);
+        core.SetQuery(TNavQuery{{c}, {}});
+        core.Open();
+        ASSERT_GE(core.DataSet()->RecordCount(), 1) << v;
+        for (int i = 0; i < core.DataSet()->RecordCount(); ++i) {
+            EXPECT_EQ(text(core.DataSet()->FieldValue("name")).rfind(v, 0), 0u) << v;
+            core.Next();
+        }
+        c = FieldCondition(name, {TSQLOperation::soAND, TSQLComm::scEqual}, v);
+        core.SetQuery(TNavQuery{{c}, {}});
+        core.Open();
+        ASSERT_EQ(core.DataSet()->RecordCount(), 1) << v;
+        EXPECT_EQ(text(core.DataSet()->FieldValue("name")), v);
+    }
+    EXPECT_EQ(count("m"), static_cast<std::int64_t>(values.size() + 1));
+}
+
+TEST_P(CoreTest, QueryByFormKeepsTheFixedConditionAndOrderAndGroupsTheOrs) {
+    fillMasters(9);
+    THrCore core("core");
+    setUp(core, *db, "SELECT id, name, amount FROM m WHERE id <> 3 ORDER BY id DESC");
+    const TField nameField{"name", "name", "", FieldType::Text};
+    const TField idField{"id", "id", "", FieldType::Integer};
+    // name LIKE 'name1%' OR id <= 3, with the fixed id <> 3: ids 1, 2 (name1 is id 1).
+    TNavQuery q;
+    q.conditions.push_back(FieldCondition(&nameField, {TSQLOperation::soOR, TSQLComm::scLIKE}, "name1"));
+    q.conditions.push_back(FieldCondition(&idField, {TSQLOperation::soOR, TSQLComm::scSmallEqual}, "3"));
+    q.conditions.push_back(FieldCondition(&idField, {TSQLOperation::soAND, TSQLComm::scBig}, "1"));
+    q.conditions.push_back(FieldCondition(&nameField, {TSQLOperation::soAND, TSQLComm::scLIKE}, ""));
+    core.SetQuery(q);
+    core.Open();
+    std::vector<std::int64_t> ids;
+    for (int i = 0; i < 20 && !core.DataSet()->Eof(); ++i) {
+        ids.push_back(std::get<std::int64_t>(core.DataSet()->FieldValue("id")));
+        core.Next();
+    }
+    // (id > 1) AND (name LIKE 'name1%' OR id <= 3), without 3, newest first.
+    EXPECT_EQ(ids, (std::vector<std::int64_t>{2}));
+
+    // No condition at all: the SQL as written.
+    core.SetQuery({});
+    core.Open();
+    core.Last();
+    EXPECT_EQ(core.DataSet()->RecordCount(), 8);
+    EXPECT_EQ(std::get<std::int64_t>(core.DataSet()->FieldValue("id")), 1);
+}
+
+TEST_P(CoreTest, PacketsArriveAsTheCursorPassesTheLastLoadedRow) {
+    fillMasters(12);
+    for (bool keyset : {true, false}) {
+        THrCore core("core");
+        // Keyset packets by the key; with an ORDER BY of its own the SQL pages by offset.
+        setUp(core, *db, keyset ? "SELECT id, name FROM m" : "SELECT id, name FROM m ORDER BY id",
+              keyset ? std::vector<std::string>{"id"} : std::vector<std::string>{});
+        core.Open();
+        THrQuery& q = *core.DataSet();
+        EXPECT_EQ(q.RecordCount(), 5);
+        EXPECT_TRUE(q.CanFetchMore());
+        std::vector<std::int64_t> ids;
+        while (!q.Eof()) {
+            ids.push_back(std::get<std::int64_t>(q.FieldValue("id")));
+            core.Next();
+        }
+        ASSERT_EQ(ids.size(), 12u) << keyset;
+        for (int i = 0; i < 12; ++i) EXPECT_EQ(ids[static_cast<std::size_t>(i)], i + 1);
+        EXPECT_FALSE(q.CanFetchMore());
+        core.Close();
+        core.Open();
+        core.Last();
+        EXPECT_EQ(q.RecordCount(), 12);
+        EXPECT_EQ(std::get<std::int64_t>(q.FieldValue("id")), 12);
+    }
+}
+
+TEST_P(CoreTest, SaveAppliesTheChangeLogAndNothingElse) {
+    fillMasters(3);
+    CountingConnection counted(*db);
+    THrCore core("core");
+    setUp(core, counted, "SELECT id, name, amount FROM m", {"id"});
+    core.Open();
+    // Nothing changed: no statement beyond the query, and the applied flag stays clear.
+    counted.writes.clear();
+    core.TransactSave();
+    EXPECT_TRUE(counted.writes.empty());
+    EXPECT_FALSE(core.Applied());
+
+    core.Edit();
+    core.DataSet()->SetFieldText(1, "");  // empty text is null
+    core.DataSet()->SetFieldText(2, "2.25");
+    core.PostRecord();
+    EXPECT_EQ(core.State(), CoreState::Browsing);
+    core.Next();
+    core.Delete();  // applies at once, in a transaction of its own
+    EXPECT_EQ(count("m"), 2);
+    core.Insert();
+    core.DataSet()->SetFieldValue("id", std::int64_t{10});
+    core.PostRecord();
+    EXPECT_TRUE(core.UpdatesPending());
+    core.TransactSave();
+    EXPECT_FALSE(core.UpdatesPending());
+    EXPECT_EQ(count("m", "id = 1 AND name IS NULL AND amount = 2.25"), 1);
+    EXPECT_EQ(count("m", "id = 2"), 0);
+    EXPECT_EQ(count("m", "id = 10 AND name IS NULL"), 1);
+    EXPECT_EQ(count("m"), 3);
+}
+
+TEST_P(CoreTest, DuplicateKeysAreRefusedWithTheirMessageAndNothingIsApplied) {
+    fillMasters(2);
+    THrCore core("MainCore");
+    std::vector<int> codes;
+    core.OnReconcileError = [&](const ReconcileInfo& r) { codes.push_back(r.code); };
+    setUp(core, *db, "SELECT id, name FROM m", {"id"});
+    core.Open();
+    // An update that would pass, then an insert whose key exists.
+    core.Edit();
+    core.DataSet()->SetFieldValue("name", std::string("changed"));
+    core.PostRecord();
+    core.Insert();
+    core.DataSet()->SetFieldValue("id", std::int64_t{2});
+    core.PostRecord();
+    EXPECT_THROW(core.TransactSave(), ApplyError);
+    EXPECT_EQ(messages, (std::vector<std::string>{texts::kDuplicateOnInsert, "資料異動失敗!!! (MainCore)"}));
+    EXPECT_EQ(codes, std::vector<int>{9729});
+    EXPECT_EQ(count("m", "name = 'changed'"), 0);
+    EXPECT_FALSE(db->inTransaction());
+    EXPECT_TRUE(core.UpdatesPending());  // the log stays for another try
+
+    // The user mends the key: the same log saves.
+    core.DataSet()->First();
+    core.Edit();
+    core.DataSet()->SetFieldValue("id", std::int64_t{7});
+    core.PostRecord();
+    core.TransactSave();
+    EXPECT_EQ(count("m"), 3);
+    EXPECT_EQ(count("m", "name = 'changed'"), 1);
+
+    messages.clear();
+    core.Close();
+    core.Open();
+    core.Edit();
+    core.DataSet()->SetFieldValue("id", std::int64_t{2});  // id 1 becomes 2, which exists
+    core.PostRecord();
+    EXPECT_THROW(core.TransactSave(), ApplyError);
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages[0], texts::kDuplicateOnUpdate);
+}
+
+TEST_P(CoreTest, MasterWithTwoDetailsSavesMasterFirstAndAllOrNothing) {
+    THrCore master("master"), d1("d1"), d2("d2");
+    setUp(master, *db, "SELECT id, name FROM m", {"id"});
+    setUp(d1, *db, "SELECT mid, line, qty FROM d1", {"mid", "line"});
+    setUp(d2, *db, "SELECT mid, code FROM d2");
+    for (THrCore* d : {&d1, &d2}) {
+        d->SetMaster(&master);
+        d->SetMasterFields("id;;");
+        d->SetLinkFields(";mid");
+    }
+    EXPECT_EQ(d1.MasterFields(), "id");
+    std::vector<std::string> events;
+    for (THrCore* c : {&master, &d1, &d2}) {
+        c->OnBeforeSave = [&](THCustomCore& s) { events.push_back("BeforeSave " + s.Name()); };
+        c->OnAfterSave = [&](THCustomCore& s) { events.push_back("AfterSave " + s.Name()); };
+    }
+    master.Open();
+    d1.Open();
+    d2.Open();
+    // A new master with its details: foreign keys need the master's row first.
+    master.Insert();
+    master.DataSet()->SetFieldValue("id", std::int64_t{1});
+    master.PostRecord();
+    for (int line = 1; line <= 2; ++line) {
+        d1.Insert();
+        EXPECT_EQ(d1.DataSet()->FieldValue("mid"), Value{std::int64_t{1}});
+        d1.DataSet()->SetFieldValue("line", std::int64_t{line});
+        d1.DataSet()->SetFieldValue("qty", std::int64_t{line * 10});
+        d1.PostRecord();
+    }
+    d2.Insert();
+    d2.DataSet()->SetFieldValue("code", std::string("A"));
+    d2.PostRecord();
+    d2.Insert();
+    d2.DataSet()->SetFieldValue("code", std::string("A"));  // unique: refused
+    d2.PostRecord();
+    EXPECT_THROW(master.TransactSave(), ApplyError);
+    EXPECT_EQ(count("m"), 0);
+    EXPECT_EQ(count("d1"), 0);
+    EXPECT_EQ(count("d2"), 0);
+    // The details' saves run whole (their changes wait for the master's apply), then the
+    // master's apply fails.
+    EXPECT_EQ(events, (std::vector<std::string>{"BeforeSave d1", "AfterSave d1", "BeforeSave d2", "AfterSave d2",
+                                                "BeforeSave master"}));
+
+    events.clear();
+    d2.DataSet()->First();
+    d2.Edit();
+    d2.DataSet()->SetFieldValue("code", std::string("B"));
+    d2.PostRecord();
+    master.TransactSave();
+    EXPECT_EQ(events, (std::vector<std::string>{"BeforeSave d1", "AfterSave d1", "BeforeSave d2", "AfterSave d2",
+                                                "BeforeSave master", "AfterSave master"}));
+    EXPECT_EQ(count("m"), 1);
+    EXPECT_EQ(count("d1"), 2);
+    EXPECT_EQ(count("d2"), 2);
+    EXPECT_FALSE(master.UpdatesPending());
+
+    // Deleting the master deletes every detail row first, also rows never fetched.
+    d1.SetPacketRecords(1);
+    d1.Close();
+    d1.Open();
+    EXPECT_EQ(d1.DataSet()->RecordCount(), 1);
+    master.TransactDelete();
+    EXPECT_EQ(count("d1"), 0);
+    EXPECT_EQ(count("d2"), 0);
+    EXPECT_EQ(count("m"), 0);
+}
+
+TEST_P(CoreTest, DetailFollowsTheMasterAndANullKeyGivesNoDetail) {
+    db->execute("CREATE TABLE n (k INTEGER, name VARCHAR(10))");
+    db->execute("CREATE TABLE nd (k INTEGER, v VARCHAR(10))");
+    db->execute("INSERT INTO n VALUES (1, 'one'), (NULL, 'none')");
+    db->execute("INSERT INTO nd VALUES (1, 'a'), (1, 'b'), (NULL, 'orphan')");
+    THrCore master("n"), detail("nd");
+    setUp(master, *db, "SELECT k, name FROM n ORDER BY name DESC");
+    setUp(detail, *db, "SELECT k, v FROM nd ORDER BY v");
+    detail.SetMaster(&master);
+    detail.SetMasterFields("k");
+    detail.SetLinkFields("k");
+    master.Open();
+    detail.Open();
+    EXPECT_EQ(text(master.DataSet()->FieldValue("name")), "one");
+    EXPECT_EQ(detail.DataSet()->RecordCount(), 2);
+    master.Next();
+    EXPECT_EQ(text(master.DataSet()->FieldValue("name")), "none");
+    EXPECT_TRUE(detail.Active());
+    EXPECT_EQ(detail.DataSet()->RecordCount(), 0);
+    master.Prior();
+    EXPECT_EQ(detail.DataSet()->RecordCount(), 2);
+}
+
+TEST_P(CoreTest, TwoUsersEditingOneRowTheSecondIsRefused) {
+    if (!canConnectTwice()) GTEST_SKIP() << "a private in-memory database has one user";
+    fillMasters(2);
+    auto other = connect();
+    THrCore mine("mine"), theirs("theirs");
+    std::vector<std::string> theirMessages;
+    setUp(mine, *db, "SELECT id, name FROM m", {"id"});
+    setUp(theirs, *other, "SELECT id, name FROM m", {"id"});
+    theirs.ShowMessage = [&](const std::string& m) { theirMessages.push_back(m); };
+    mine.Open();
+    theirs.Open();
+    mine.Edit();
+    mine.DataSet()->SetFieldValue("name", std::string("mine"));
+    mine.TransactSave();
+    theirs.Edit();
+    theirs.DataSet()->SetFieldValue("name", std::string("theirs"));
+    EXPECT_THROW(theirs.TransactSave(), ApplyError);
+    ASSERT_EQ(theirMessages.size(), 2u);
+    EXPECT_EQ(theirMessages[0], texts::kChangedByOther);
+    EXPECT_EQ(count("m", "name = 'mine'"), 1);
+
+    // A row deleted meanwhile: the other user's delete of it is refused the same way.
+    theirs.Cancel();
+    theirs.Next();
+    mine.Next();
+    mine.TransactDelete();
+    theirMessages.clear();
+    EXPECT_THROW(theirs.TransactDelete(), ApplyError);
+    ASSERT_FALSE(theirMessages.empty());
+    EXPECT_EQ(theirMessages[0], texts::kChangedByOther);
+}
+
+TEST_P(CoreTest, FailedCheckStopsTheSaveBeforeAnyStatement) {
+    fillMasters(1);
+    CountingConnection counted(*db);
+    THrCore core("core");
+    setUp(core, counted, "SELECT id, name FROM m", {"id"});
+    TCoreDataLink link(&core);
+    link.OnCheckData = [] { throw std::runtime_error("名稱不可為空白！！"); };
+    core.Open();
+    core.Edit();
+    core.DataSet()->SetFieldValue("name", std::string("x"));
+    counted.writes.clear();
+    EXPECT_THROW(core.TransactSave(), std::runtime_error);
+    EXPECT_TRUE(counted.writes.empty());
+    EXPECT_EQ(core.DataSet()->State(), TDataSetState::Edit);
+    EXPECT_FALSE(db->inTransaction());
+}
+
+TEST_P(CoreTest, RightsAreCheckedBeforeEveryChange) {
+    fillMasters(1);
+    THrCore core("core");
+    setUp(core, *db, "SELECT id, name FROM m", {"id"});
+    core.Open();
+    using zuli::components::kRightAdd;
+    using zuli::components::kRightDelete;
+    using zuli::components::kRightModify;
+    using zuli::components::kRightQuery;
+    auto message = [&](std::uint8_t rights, auto action) -> std::string {
+        core.SetRoleRights(rights);
+        try {
+            action();
+        } catch (const EUserRole& e) {
+            core.SetRoleRights(std::nullopt);
+            core.DataSet()->Cancel();
+            return e.what();
+        }
+        core.SetRoleRights(std::nullopt);
+        core.DataSet()->Cancel();
+        return "allowed";
+    };
+    THrQuery& q = *core.DataSet();
+    const std::string del = texts::kNoDeleteRight, mod = texts::kNoModifyRight, add = texts::kNoAddRight;
+    EXPECT_EQ(message(kRightAdd | kRightModify | kRightQuery, [&] { q.Delete(); }), del);
+    EXPECT_EQ(message(kRightAdd | kRightDelete | kRightQuery, [&] { q.Edit(); }), mod);
+    EXPECT_EQ(message(kRightModify | kRightDelete, [&] { q.Insert(); }), add);
+    EXPECT_EQ(message(kRightQuery, [&] { q.Insert(); }), "allowed");
+    EXPECT_EQ(message(kRightModify | kRightQuery, [&] { q.Insert(); q.Post(); }), add);
+    EXPECT_EQ(message(kRightAdd | kRightModify, [&] {
+                  core.SetRoleRights(kRightModify | kRightQuery);
+                  q.Edit();
+                  core.SetRoleRights(kRightAdd);
+                  q.Post();
+              }),
+              mod);
+    EXPECT_EQ(message(kRightAdd | kRightQuery, [&] {
+                  core.QueryBegin();
+                  q.Insert();
+                  q.Post();
+              }),
+              mod);
+    core.QueryEnd();
+    EXPECT_EQ(message(kRightAdd | kRightModify | kRightDelete | kRightQuery, [&] { q.Edit(); q.Post(); }),
+              "allowed");
+    // Without a user manager nothing is checked.
+    EXPECT_EQ(message(0, [&] {
+                  core.SetRoleRights(std::nullopt);
+                  q.Delete();
+              }),
+              "allowed");
+}
+
+ZULI_ON_EVERY_BACKEND(CoreTest);
+
+}  // namespace

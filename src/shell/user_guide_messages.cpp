@@ -106,7 +106,8 @@ std::vector<Row> completenessRows(Scheme scheme) {
                     "證書轉換申請案至少要新增一筆原證書號碼。"});
     rows.push_back({s(msg::NotRecognised), sites,
                     "品管機構國別不是 TW，又與生產廠場的國別代碼不同："
-                    "在目前的申請模式下，這樣的品管證書不被認可。請確認兩個國別代碼，或與核發機構、本局聯繫。"});
+                    "在目前的申請模式下，這樣的品管證書不被認可。"
+                    "請確認兩個國別代碼，或與核發機構、本局聯繫。"});
     return rows;
 }
 

@@ -4,10 +4,13 @@
 
 #include <exception>
 #include <functional>
+#include <iostream>
 #include <map>
+#include <unordered_map>
 #include <utility>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "application/check_data.h"
 #include "application/form_state.h"
@@ -16,6 +19,7 @@
 #include "cli/json.h"
 #include "cli/print_command.h"
 #include "cli/print_module.h"
+#include "cli/user_command.h"
 #include "components/calendar.h"
 #include "components/text.h"
 #include "files/application_file_format.h"
@@ -36,6 +40,7 @@ constexpr std::string_view kUsage =
     "       qmrtool dump FILE [--scheme QMR1121|QMR1122]\n"
     "       qmrtool convert IN OUT [--scheme QMR1121|QMR1122]\n"
     QMRTOOL_PRINT_USAGE
+    QMRTOOL_USER_USAGE
     "       qmrtool --help | --version\n"
     "\n"
     "check    reads FILE as the window opens it and runs the completeness check of a save:\n"
@@ -45,6 +50,7 @@ constexpr std::string_view kUsage =
     "convert  turns a .json dump into an application file, or an application file into .json;\n"
     "         OUT \"-\" (or /dev/stdout) writes to standard output.\n"
     QMRTOOL_PRINT_HELP
+    QMRTOOL_USER_HELP
     "The scheme is --scheme, else the file's extension (.WLD: QMR1122, otherwise QMR1121).\n";
 
 struct Options : SharedOptions {
@@ -92,7 +98,7 @@ int dump(const Options& o, std::ostream& out, std::ostream& err) {
     ToolUi ui;
     FormState state(schemeOf(o.scheme, file), ui);
     if (!loadApplication(state, ui, file, err)) return 2;
-    out << applicationJson(files::storedApplication(state.record(), files::pagesInUse(state)), state.scheme());
+    writeApplicationJson(out, state.record(), files::pagesInUse(state));
     return 0;
 }
 
@@ -105,7 +111,7 @@ int toJson(const Options& o, std::ostream& out, std::ostream& err) {
     ToolUi ui;
     FormState state(schemeOf(o.scheme, in), ui);
     if (!loadApplication(state, ui, in, err)) return 2;
-    const std::string text = applicationJson(files::storedApplication(state.record(), files::pagesInUse(state)), state.scheme());
+    const std::string text = applicationJson(state.record(), files::pagesInUse(state));
     if (toStandardOutput(outFile)) {
         out << text;
         return out.flush() ? 0 : 2;
@@ -123,15 +129,36 @@ int toJson(const Options& o, std::ostream& out, std::ostream& err) {
 // commodity code, an unknown category) is worth a note: the JSON should hold stored texts.
 void noteChangedValues(const JsonDocument& parsed, const files::StoredApplication& app, const std::string& in,
                        std::ostream& err) {
-    std::map<std::pair<std::string_view, std::string_view>, std::string_view> stored;
+    struct Stored {
+        std::string_view section, key, value;
+    };
+    std::vector<Stored> stored;
     for (const auto& s : app.sections)
-        for (const auto& e : s.entries) stored[{s.section->name, e.key}] = e.value;
-    if (app.toOrg) stored[{"", files::kToOrgKey}] = *app.toOrg;
+        for (const auto& e : s.entries)
+            if (!e.isCount) stored.push_back({s.section->name, e.key, e.value});
+    if (app.toOrg) stored.push_back({"", files::kToOrgKey, *app.toOrg});
+
+    // The JSON mostly holds the values in the file's order: follow it, and look a value up only
+    // where the JSON goes its own way.
+    std::unordered_map<std::string, std::string_view> index;
+    const auto lookUp = [&](const JsonValue& v) -> const std::string_view* {
+        if (index.empty()) {
+            index.reserve(stored.size());
+            for (const Stored& s : stored) index.emplace(std::string(s.section) + '\0' + std::string(s.key), s.value);
+        }
+        const auto it = index.find(std::string(v.section) + '\0' + v.key);
+        return it == index.end() ? nullptr : &it->second;
+    };
+    std::size_t next = 0;
     for (const auto& v : parsed.values) {
-        const auto it = stored.find({v.section, v.key});
-        if (it == stored.end() || it->second == v.value) continue;
-        err << in << ": " << (v.section.empty() ? "" : v.section + ".") << v.key << " \"" << v.value
-            << "\" is stored as \"" << it->second << "\"\n";
+        const std::string_view* value = nullptr;
+        if (next < stored.size() && stored[next].section == v.section && stored[next].key == v.key)
+            value = &stored[next++].value;
+        else
+            value = lookUp(v);
+        if (!value || *value == v.value) continue;
+        err << in << ": " << v.section << (v.section.empty() ? "" : ".") << v.key << " \"" << v.value
+            << "\" is stored as \"" << *value << "\"\n";
     }
 }
 
@@ -159,7 +186,7 @@ int fromJson(const Options& o, std::ostream& out, std::ostream& err) {
 
     ToolUi ui;
     FormState state(scheme, ui);
-    const files::ReadOutcome r = files::readApplication(state, parsed.doc);
+    const files::ReadOutcome r = files::readApplicationText(state, std::move(parsed.text));
     ui.flushTo(err);
     if (r.result != files::ReadResult::Read) {
         err << r.message << "\n";
@@ -218,6 +245,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     }
     if (args.empty()) return usage(err, "");
     if (args[0] == "print") return runPrintModule({args.begin() + 1, args.end()}, out, err);
+    if (args[0] == "user") return userCommand({args.begin() + 1, args.end()}, std::cin, out, err);
     const Command* command = nullptr;
     for (const auto& c : kCommands)
         if (c.name == args[0]) command = &c;

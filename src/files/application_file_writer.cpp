@@ -23,13 +23,15 @@ bool hasLineBreak(std::string_view s) {
     return false;
 }
 
-std::optional<std::string> problemOf(std::string_view value, const std::string& place) {
-    if (value.find('\0') != std::string_view::npos) return messages::nulInField(place);
-    if (hasLineBreak(value)) return messages::lineBreakInField(place);
+// place() names the field; only a value with a problem needs it.
+template <typename Place>
+std::optional<std::string> problemOf(std::string_view value, Place&& place) {
+    if (value.find('\0') != std::string_view::npos) return messages::nulInField(place());
+    if (hasLineBreak(value)) return messages::lineBreakInField(place());
     if (isAscii(value)) return std::nullopt;
     std::string character;
     if (big5::firstUnencodable(value, &character) == std::string::npos) return std::nullopt;
-    return messages::unstorableCharacter(place, character);
+    return messages::unstorableCharacter(place(), character);
 }
 
 }  // namespace
@@ -38,13 +40,13 @@ std::optional<WriteProblem> unstorableValue(const application::ApplyRecord& reco
     for (const StoredSection& s : app.sections) {
         for (const StoredEntry& e : s.entries) {
             if (e.isCount) continue;
-            if (auto message = problemOf(e.value, entryPlace(record, e)))
+            if (auto message = problemOf(e.value, [&] { return entryPlace(record, e); }))
                 return WriteProblem{std::move(*message), application::fieldInfo(e.field).page, e.field, e.row};
         }
     }
     if (app.toOrg) {
         const Control c = Control::HiComboBox1;
-        if (auto message = problemOf(*app.toOrg, messages::fieldPlace(application::fieldInfo(c).label)))
+        if (auto message = problemOf(*app.toOrg, [&] { return messages::fieldPlace(application::fieldInfo(c).label); }))
             return WriteProblem{std::move(*message), application::fieldInfo(c).page, c};
     }
     return std::nullopt;

@@ -230,7 +230,7 @@ void TfmBase1::openFile(const QString& path) {
 void TfmBase1::openWith(const std::function<std::optional<QString>()>& choose) {
     std::optional<QString> chosen;
     files::ReadResult result = files::ReadResult::NoName;
-    form_->run([&] {
+    (void)form_->run([&] {
         result = commands_->open([&]() -> std::optional<std::string> {
             chosen = choose();
             if (!chosen) return std::nullopt;

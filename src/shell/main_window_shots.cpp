@@ -56,7 +56,7 @@ void takeAll(TfmBase1& w, const QString& folder) {
     const QString prog = QString::fromUtf8(application::ProgID(w.Scheme()).data());
     const QString file = qEnvironmentVariable("ZULI_SCREENSHOTS_FILE");
     if (!file.isEmpty()) {
-        form.run([&] {
+        (void)form.run([&] {
             w.Commands().open([&]() -> std::optional<std::string> { return file.toStdString(); });
             return application::Flow::Go;
         });
@@ -69,7 +69,7 @@ void takeAll(TfmBase1& w, const QString& folder) {
         }
     }
     for (const Shot& s : shots()) {
-        form.run([&] {
+        (void)form.run([&] {
             state.clickKindButton(s.button);
             if (s.subKind >= 0) state.clickSubKind(s.subKind);
             return application::Flow::Go;
@@ -78,7 +78,7 @@ void takeAll(TfmBase1& w, const QString& folder) {
         bool shown = true;
         for (std::optional<Page> p = s.page; p; p = application::pageInfo(*p).parent) shown = shown && state.pageShown(*p);
         if (!shown) continue;
-        form.run([&] {
+        (void)form.run([&] {
             state.turnTo(s.page);
             return application::Flow::Go;
         });

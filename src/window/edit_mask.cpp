@@ -4,8 +4,9 @@ namespace zuli::application {
 
 namespace {
 
-// Delphi-style mask characters and their Qt counterparts: the optional and required
-// characters are spelled the other way round for digits, and "a"/"A" take digits too.
+// The form's mask characters and their Qt counterparts. In the form's notation "0" is a
+// required digit and "9" an optional one (Qt has them the other way round), "L"/"l" a
+// required/optional letter, "A"/"a" a letter or digit, "C"/"c" any character.
 QChar qtInputChar(char c) {
     switch (c) {
         case '0': return QLatin1Char('9');  // required digit

@@ -18,13 +18,6 @@
 
 namespace zuli::application::layout {
 
-namespace {
-
-constexpr std::array<std::string_view, kListButtonCount> kButtonCaptions = {
-    "新增", "修改", "刪除", "首筆", "上筆", "下筆", "末筆", "刪除全部"};
-
-}  // namespace
-
 Builder::Builder(FormPages& p, FieldWidgets& f, const FormState& s, int charWidth)
     : pages(p), fields(f), state(s), scheme(s.scheme()), cw(charWidth) {}
 
@@ -113,7 +106,7 @@ void Builder::list(QBoxLayout* into, ListId id, int visibleRows) {
         info.addButton,     info.changeButton,   info.deleteButton,   info.moveButtons[0],
         info.moveButtons[1], info.moveButtons[2], info.moveButtons[3], info.moveButtons[4]};
     for (std::size_t b = 0; b < kListButtonCount; ++b) {
-        auto* button = new QPushButton(qstr(kButtonCaptions[b]));
+        auto* button = new QPushButton(qstr(kListButtonCaptions[b]));
         button->setObjectName(qstr(names[b]));
         // A click must not take the focus: the field being typed in stays where it is.
         button->setFocusPolicy(Qt::NoFocus);

@@ -117,19 +117,19 @@ void FormView::bind() {
     }
 
     connect(pages_.kindButtons, &QButtonGroup::idClicked, this, [this](int id) {
-        run([&] {
+        (void)run([&] {
             state_->clickKindButton(static_cast<KindButton>(id));
             return Flow::Go;
         });
     });
     connect(pages_.subKinds, &QButtonGroup::idClicked, this, [this](int id) {
-        run([&] {
+        (void)run([&] {
             state_->clickSubKind(id);
             return Flow::Go;
         });
     });
     connect(pages_.modes, &QButtonGroup::idClicked, this, [this](int id) {
-        run([&] {
+        (void)run([&] {
             state_->clickMode(id);
             return Flow::Go;
         });
@@ -143,13 +143,13 @@ void FormView::bind() {
     for (const ListInfo& info : lists()) {
         const ListId id = info.id;
         connect(pages_.grid(id), &QTableView::clicked, this, [this, id](const QModelIndex& index) {
-            run([&] {
+            (void)run([&] {
                 return state_->AdvSG1ClickCell(id, static_cast<std::size_t>(index.column()),
                                                DetailGridModel::gridRow(index.row()));
             });
         });
         const auto on = [&](ListButton b, auto command) {
-            connect(pages_.button(id, b), &QAbstractButton::clicked, this, [this, command] { run(command); });
+            connect(pages_.button(id, b), &QAbstractButton::clicked, this, [this, command] { (void)run(command); });
         };
         FormState& s = *state_;
         on(ListButton::Add, [&s, id] { return s.addRow(id); });
@@ -174,7 +174,7 @@ Flow FormView::run(const std::function<Flow()>& command) {
 void FormView::userEdited(Control c) {
     const std::string typed = fields_.value(c);
     shown_[controlIndex(c)] = typed;
-    run([&] { return state_->edit(c, typed); });
+    (void)run([&] { return state_->edit(c, typed); });
 }
 
 void FormView::userPickedTab(PageControl control, int index) {
@@ -182,7 +182,7 @@ void FormView::userPickedTab(PageControl control, int index) {
     QWidget* sheet = pages_.pageControl(control)->widget(index);
     for (const PageInfo& p : application::pages()) {
         if (pages_.sheet(p.page) != sheet) continue;
-        run([&] {
+        (void)run([&] {
             state_->showPage(p.page);
             return Flow::Go;
         });
@@ -229,7 +229,7 @@ void FormView::focusMoved(QWidget* old, QWidget* now) {
 
 void FormView::leave(std::optional<Control> field, bool leftApplicantPage) {
     if (field && run([&] { return leaveField(*state_, *field, clock_); }) == Flow::Stop) return;
-    if (leftApplicantPage) run([&] { return state_->TabSheet14Exit(); });
+    if (leftApplicantPage) (void)run([&] { return state_->TabSheet14Exit(); });
 }
 
 // ---- FormUi -------------------------------------------------------------------------------

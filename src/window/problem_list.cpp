@@ -94,7 +94,7 @@ void ProblemList::activate(std::size_t i) {
     FormState& state = view_.state();
     if (p.list && p.row > 0) {
         // A row of a list: its page, and the row as a click on it would load it.
-        view_.run([&] {
+        (void)view_.run([&] {
             state.turnTo(listInfo(*p.list).page);
             if (p.row <= state.list(*p.list).dataRowCount())
                 return state.AdvSG1ClickCell(*p.list, 1, p.row);
@@ -103,7 +103,7 @@ void ProblemList::activate(std::size_t i) {
         if (QTableView* grid = view_.pages().grid(*p.list)) grid->setFocus(Qt::OtherFocusReason);
         return;
     }
-    view_.run([&] {
+    (void)view_.run([&] {
         if (p.page) state.turnTo(*p.page);
         if (p.focus) state.focus(*p.focus);
         return Flow::Go;

@@ -218,8 +218,8 @@ TEST_F(ApplicationFileTest, EmptiesTheIssuerAndCountryEntryAfterTheSites) {
         Form f(A);
         f->selectApplyKind(kind);
         f->radBtn();
-        f->setText(Control::HCodeBox2, "TW-SGS");
-        f->setText(Control::HCodeBox3, "TW");
+        (void)f->setText(Control::HCodeBox2, "TW-SGS");
+        (void)f->setText(Control::HCodeBox3, "TW");
         ASSERT_EQ(WriteToFile(f.form, path("A.QMR")), WriteResult::Written);
         // Kind 5 writes no production sites and leaves the entry alone.
         EXPECT_EQ(f->text(Control::HCodeBox2), kind == 1 ? "" : "TW-SGS");
@@ -278,7 +278,7 @@ TEST_F(ApplicationFileTest, AFailedWriteLeavesTheOldFileByteIdentical) {
     auto holder = filledApplication(A, 1);
     Form& f = *holder;
     for (int i = 0; i < 200; ++i) f->record().list(ListId::AdvSG3).appendRow({"ZL-" + std::to_string(i)});
-    f->setText(Control::HCodeBox2, "TW-SGS");
+    (void)f->setText(Control::HCodeBox2, "TW-SGS");
     f.ui.clear();
 
     // The disk fills up after 512 bytes of the new file.
@@ -547,10 +547,10 @@ TEST_F(ApplicationFileTest, AMissingFileReadsAsAWrongVersion) {
 TEST_F(ApplicationFileTest, ReadingEmptiesTheSiteAndCaseChangeEntries) {
     spit(path("A.QMR"), big5File("[VERSION]\nVer=1.0\n[APPLY_KIND]\nKIND=6\nAPPLY_NO=CI1\n[PRODUCET_DATA]\nMODULE=1\n"));
     Form f(A);
-    f->setText(Control::HCodeBox2, "TW-SGS");
-    f->setText(Control::HCodeBox3, "TW");
-    f->setText(Control::Edit19, "前");
-    f->setText(Control::Edit20, "後");
+    (void)f->setText(Control::HCodeBox2, "TW-SGS");
+    (void)f->setText(Control::HCodeBox3, "TW");
+    (void)f->setText(Control::Edit19, "前");
+    (void)f->setText(Control::Edit20, "後");
     ASSERT_EQ(ReadFromFile(f.form, path("A.QMR")).result, ReadResult::Read);
     for (Control c : {Control::HCodeBox2, Control::HCodeBox3, Control::HCodeBox_Orgcountry, Control::Edit19, Control::Edit20})
         EXPECT_EQ(f->text(c), "") << application::fieldInfo(c).name;

@@ -90,7 +90,7 @@ class PrintCommandsTest : public QObject {
         f.window->openFile(fixture("kind1_lists.QMR"));
         QVERIFY(previewOf(f, [&] { f.key(Qt::Key_F6); }).opened);
 
-        f.state().setText(zuli::application::Control::HiComboBox1, "");
+        (void)f.state().setText(zuli::application::Control::HiComboBox1, "");
         const Preview none = previewOf(f, [&] { f.key(Qt::Key_F6); });
         QVERIFY(!none.opened);
         QCOMPARE(f.boxes.size(), std::size_t(1));

@@ -55,7 +55,7 @@ public:
         window->show();
         QApplication::setActiveWindow(window.get());
         window->activateWindow();
-        (void)QTest::qWaitForWindowActive(window.get());
+        expectActive(window.get());
     }
     ~WindowFixture() {
         window.reset();
@@ -141,8 +141,34 @@ public:
         QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, r.center());
         settle();
     }
+    // Delivers what the last input set going (queued calls, focus and activation changes,
+    // repaints) until a pass delivers nothing, so a longer chain of events cannot outrun it.
+    // Timers that wait are not waited for: the program's timers in tests are driven by hand.
     static void settle() {
-        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        struct Counter : QObject {
+            int events = 0;
+            bool eventFilter(QObject*, QEvent*) override {
+                ++events;
+                return false;
+            }
+        } counter;
+        QCoreApplication::instance()->installEventFilter(&counter);
+        for (int pass = 0; pass < 1000; ++pass) {
+            counter.events = 0;
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            if (counter.events == 0) {
+                QCoreApplication::instance()->removeEventFilter(&counter);
+                return;
+            }
+        }
+        QCoreApplication::instance()->removeEventFilter(&counter);
+        QTest::qFail("events keep coming: the window does not come to rest", __FILE__, __LINE__);
+    }
+    // The window takes the keyboard; the test fails where it does not.
+    static void expectActive(QWidget* w) {
+        if (!QTest::qWaitForWindowActive(w))
+            QTest::qFail("the window did not become active", __FILE__, __LINE__);
     }
 
     std::unique_ptr<shell::TfmBase1> window;

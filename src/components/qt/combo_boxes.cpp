@@ -138,13 +138,13 @@ void THCustomComboBox::focusOutEvent(QFocusEvent* event) {
     }
 }
 
-QString THiqueryComboBox::InqueryValue() {
+QString THiComboBox::InqueryValue() {
     QString value = SelectedValue();
     if (OnValue()) OnValue()(this, value);
     return value;
 }
 
-std::string THiqueryComboBox::GetCondition() {
+TNavCondition THiComboBox::GetCondition() {
     if (!link_) return {};
     return link_->GetCondition(InqueryValue().toStdString());
 }

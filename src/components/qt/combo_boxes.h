@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "components/inquiry_link_hook.h"
 #include "components/qt/edits.h"
 #include "components/qt/ime.h"
 #include "components/qt/style_set.h"
@@ -76,34 +77,23 @@ class THCustomComboBox : public QComboBox, public TStyleColorTarget, public TSty
     bool entered_ = false;
 };
 
-class THCoreComboBox : public THCustomComboBox, public TStyledControl {
+// The combo box of the windows: a custom combo box with a style link.
+class THComboBox : public THCustomComboBox, public TStyledControl {
     Q_OBJECT
   public:
-    explicit THCoreComboBox(QWidget* parent = nullptr) : THCustomComboBox(parent) {}
+    explicit THComboBox(QWidget* parent = nullptr) : THCustomComboBox(parent) {}
     TStyleLink& StyleLink() override { return styleLink_; }
 
   private:
     TStyleLink styleLink_{this};
 };
 
-class THComboBox : public THCoreComboBox {
+// The inquiry combo box: a custom combo box whose value an inquiry link turns into a query
+// condition.
+class THiComboBox : public THCustomComboBox {
     Q_OBJECT
   public:
-    explicit THComboBox(QWidget* parent = nullptr) : THCoreComboBox(parent) {}
-};
-
-// What the combo box needs of its inquiry link; the link itself belongs to the data framework.
-class TInqueryLinkHook {
-  public:
-    virtual ~TInqueryLinkHook() = default;
-    // The query condition for the value of the combo box.
-    virtual std::string GetCondition(const std::string& value) const = 0;
-};
-
-class THiqueryComboBox : public THCustomComboBox {
-    Q_OBJECT
-  public:
-    explicit THiqueryComboBox(QWidget* parent = nullptr) : THCustomComboBox(parent) {}
+    explicit THiComboBox(QWidget* parent = nullptr) : THCustomComboBox(parent) {}
 
     TInqueryLinkHook* HInqueryLink() const { return link_.get(); }
     void setHInqueryLink(std::unique_ptr<TInqueryLinkHook> link) { link_ = std::move(link); }
@@ -114,17 +104,11 @@ class THiqueryComboBox : public THCustomComboBox {
     // The selected value as OnValue leaves it: what the inquiry link filters by.
     QString InqueryValue();
     // The link's condition for that value; empty without a link.
-    std::string GetCondition();
+    TNavCondition GetCondition();
 
   private:
     std::unique_ptr<TInqueryLinkHook> link_;
     TOnValueEvent onValue_;
-};
-
-class THiComboBox : public THiqueryComboBox {
-    Q_OBJECT
-  public:
-    explicit THiComboBox(QWidget* parent = nullptr) : THiqueryComboBox(parent) {}
 };
 
 }  // namespace zuli::components

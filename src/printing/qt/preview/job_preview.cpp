@@ -41,7 +41,9 @@ void previewJob(const PrintJob& job, QWidget* parent, PdfPathChooser choosePdf) 
     configurePrinter(printer);
     QPrintPreviewDialog dialog(&printer, parent);
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&job](QPrinter* p) {
-        if (!job.empty()) paintPages(job.pages, *p);
+        // The preview itself always takes paint; a printer that cannot be painted on prints
+        // nothing.
+        if (!job.empty()) (void)paintPages(job.pages, *p);
     });
     if (QToolBar* tools = dialog.findChild<QToolBar*>()) {
         tools->addSeparator();

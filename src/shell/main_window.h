@@ -13,7 +13,9 @@
 #include "components/calendar.h"
 #include "shell/base_window.h"
 
+class QAbstractButton;
 class QAction;
+class QKeySequence;
 class QLabel;
 class QToolButton;
 
@@ -47,6 +49,12 @@ using FileDialog = std::function<std::optional<QString>(QWidget* parent, const F
 // The default folder of the application files: "C:\zuli" on Windows, $HOME/zuli elsewhere,
 // ZULI_HOME when set.
 QString DefaultFolder();
+
+// A tool-bar button's tool tip: its caption and the key that runs it.
+void setKeyTip(QAbstractButton* button, const QKeySequence& key);
+// A tool-bar button as wide as its caption and a little room, so that the whole row fits a
+// 1024-pixel window.
+void fitCommandButton(QToolButton* button, int height);
 
 class TfmBase1 : public TfmBase {
     Q_OBJECT
@@ -102,20 +110,26 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Entered since the last save, open or clear.
+    bool hasUnsavedChanges() const override;
 
 private:
     class Host;
     // One of the two print commands of the job assembly: the check, then the job in the
-    // print preview; values continued on the continuation page are named in the status line.
+    // print preview, whose PDF export is named after the application and `pdfName`; values
+    // continued on the continuation page are named in the status line.
     using PrintCommand = std::optional<printing::PrintJob> (*)(application::FormState&,
                                                                printing::ReportTemplates&,
                                                                const calendar::Clock&,
                                                                application::CheckResult*);
-    void printJob(PrintCommand command);
+    void printJob(PrintCommand command, const QString& pdfName);
     QToolButton* commandButton(const char* name, const char* caption, void (TfmBase1::*command)());
     void addAction(const char* name, int key, void (TfmBase1::*command)());
     std::optional<QString> askFile(bool save);
+    // The preview's PDF export: the default folder, a name after the application and the form.
+    QString askPdf(QWidget* parent, const QString& form);
     void openWith(const std::function<std::optional<QString>()>& choose);
+    bool ask(std::string_view question);
 
     // Today for the date checks: the system's, or the one a test sets.
     class Today final : public calendar::Clock {
@@ -134,6 +148,7 @@ private:
     FileDialog fileDialog_;
     std::function<bool(const QString&)> opener_;
     QString workbookPath_;
+    QString lastFile_;  // saved to or read from last
     printing::ReportTemplates* templates_ = nullptr;
     bool shown_ = false;
 };

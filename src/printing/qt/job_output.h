@@ -15,12 +15,12 @@ namespace zuli::printing {
 // template. A job without pages writes nothing (PDF has no empty document): false, with
 // `error` saying so, and a file already at `path` stays as it was; so does one when writing
 // fails. Values continued on a continuation page go to `overflow`.
-bool writeJobPdf(const PrintJob& job, const QString& path, QString* error = nullptr,
-                 std::vector<Overflow>* overflow = nullptr);
+[[nodiscard]] bool writeJobPdf(const PrintJob& job, const QString& path, QString* error = nullptr,
+                               std::vector<Overflow>* overflow = nullptr);
 
 // The job's pages on a device whose page layout the caller has set (the preview's printer),
 // built and painted one at a time. False when the device cannot be painted on.
-bool paintJob(const PrintJob& job, QPagedPaintDevice& device);
+[[nodiscard]] bool paintJob(const PrintJob& job, QPagedPaintDevice& device);
 
 // The values of the job that continue on a continuation page, as it prints on this system's
 // fonts (laid out, not painted).

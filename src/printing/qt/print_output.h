@@ -17,14 +17,14 @@ using PageSource = std::function<void(const std::function<void(const Page&)>& pa
 
 // Each page on a new sheet of the device, whose page layout the caller has set, painted as the
 // source hands it on. False when the device cannot be painted on.
-bool paintPages(const PageSource& pages, QPagedPaintDevice& device);
-bool paintPages(const std::vector<Page>& pages, QPagedPaintDevice& device);
+[[nodiscard]] bool paintPages(const PageSource& pages, QPagedPaintDevice& device);
+[[nodiscard]] bool paintPages(const std::vector<Page>& pages, QPagedPaintDevice& device);
 
 // Writes the pages to a PDF file through a temporary file beside it, every font embedded; an
 // old file stays untouched when writing fails. On failure `error` says why.
-bool writePdf(const PageSource& pages, const QString& path, QString* error = nullptr,
-              const QString& title = {});
-bool writePdf(const std::vector<Page>& pages, const QString& path, QString* error = nullptr,
+[[nodiscard]] bool writePdf(const PageSource& pages, const QString& path, QString* error = nullptr,
+                            const QString& title = {});
+[[nodiscard]] bool writePdf(const std::vector<Page>& pages, const QString& path, QString* error = nullptr,
               const QString& title = {});
 
 }  // namespace zuli::printing

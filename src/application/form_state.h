@@ -87,12 +87,16 @@ public:
 
     // Messages, through FormUi.
     const std::string& statusText() const { return status_; }
-    void showStatus(std::string_view text);
+    // `cause`: the field whose typing the message is about; it goes when the field is emptied
+    // or its entry goes into its list.
+    void showStatus(std::string_view text, std::optional<Control> cause = std::nullopt);
     void errorBox(std::string_view text) { ui_->errorBox(text); }
     void infoBox(std::string_view text) { ui_->infoBox(text); }
     void plainBox(std::string_view text) { ui_->plainBox(text); }
     bool askYesNo(std::string_view question) { return ui_->askYesNo(question); }
-    void focus(Control control) { ui_->focus(control); }
+    // Into the control, on its page: a field whose page is not on screen (the user turned away
+    // while leaving it) is turned to first, so that the next key goes where he can see it.
+    void focus(Control control);
 
     // ==== Kinds and pages ====================================================================
 
@@ -118,6 +122,7 @@ public:
 
     bool pageShown(Page page) const { return pages_.shown(page); }  // its sections are in use
     bool onScreen(Page page) const { return pages_.onScreen(page); }
+    bool reachable(Page page) const { return pages_.reachable(page); }
     Page activePage(PageControl control) const { return pages_.active(control); }
     // Turns to the page and the pages holding it, runs the show handlers of pages that come on
     // screen, then tells the window.
@@ -197,6 +202,7 @@ private:
     std::array<bool, kControlCount> readOnly_{};
     PageSet pages_;
     std::string status_;
+    std::optional<Control> statusCause_;
     std::string label15_;
     std::string label16_;
     bool radioGroup1Enabled_ = false;

@@ -5,7 +5,6 @@
 #include <exception>
 #include <functional>
 #include <iostream>
-#include <map>
 #include <unordered_map>
 #include <utility>
 #include <optional>

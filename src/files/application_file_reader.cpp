@@ -469,6 +469,7 @@ std::vector<std::string> decodedPieces(std::string_view bytes) {
     detail::LineReader reader(bytes);
     std::string_view line;
     std::size_t from = 0, lineStart = 0;
+    if (bytes.find('\0') != std::string_view::npos) return {IniProfile::decodeBig5(bytes)};  // throws
     try {
         while (reader.next(line)) {
             std::size_t i = 0;

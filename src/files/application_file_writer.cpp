@@ -36,20 +36,27 @@ std::optional<std::string> problemOf(std::string_view value, Place&& place) {
 
 }  // namespace
 
-std::optional<WriteProblem> unstorableValue(const application::ApplyRecord& record, const StoredApplication& app) {
+std::vector<WriteProblem> unstorableValues(const application::ApplyRecord& record, const StoredApplication& app) {
+    std::vector<WriteProblem> out;
     for (const StoredSection& s : app.sections) {
         for (const StoredEntry& e : s.entries) {
             if (e.isCount) continue;
             if (auto message = problemOf(e.value, [&] { return entryPlace(record, e); }))
-                return WriteProblem{std::move(*message), application::fieldInfo(e.field).page, e.field, e.row};
+                out.push_back(WriteProblem{std::move(*message), application::fieldInfo(e.field).page, e.field, e.row});
         }
     }
     if (app.toOrg) {
         const Control c = Control::HiComboBox1;
         if (auto message = problemOf(*app.toOrg, [&] { return messages::fieldPlace(application::fieldInfo(c).label); }))
-            return WriteProblem{std::move(*message), application::fieldInfo(c).page, c};
+            out.push_back(WriteProblem{std::move(*message), application::fieldInfo(c).page, c});
     }
-    return std::nullopt;
+    return out;
+}
+
+std::optional<WriteProblem> unstorableValue(const application::ApplyRecord& record, const StoredApplication& app) {
+    std::vector<WriteProblem> all = unstorableValues(record, app);
+    if (all.empty()) return std::nullopt;
+    return std::move(all.front());
 }
 
 void writeApplication(IniProfile& doc, const StoredApplication& app) {

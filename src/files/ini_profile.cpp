@@ -101,6 +101,9 @@ IniProfile IniProfile::adopt(std::string utf8Text) {
 }
 
 std::string IniProfile::decode(std::string_view bytes, const std::string& label) {
+    // A NUL would end the value for every other reader of the file, and no save can write it.
+    if (const std::size_t nul = bytes.find('\0'); nul != std::string_view::npos)
+        throw IniReadError(label + "line " + std::to_string(lineOfOffset(bytes, nul)) + ": a NUL byte");
     try {
         return big5::toUtf8(bytes);
     } catch (const big5::Big5Error& e) {

@@ -41,6 +41,12 @@ QFont DefaultStyleFont() {
     return font;
 }
 
+QFont DefaultFrameFont() {
+    QFont font = DefaultStyleFont();
+    font.setPointSize(kFrameFontPointSize);
+    return font;
+}
+
 QColor DefaultStyleColor(TStyleSlot slot) {
     for (const StyleRow& row : kStyleColours) {
         if (row.slot != slot) continue;

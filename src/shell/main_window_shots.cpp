@@ -10,6 +10,8 @@
 #include "window/form_view.h"
 #include "files/application_commands.h"
 #include "shell/main_window.h"
+#include "shell/window_extras.h"
+#include "window/problem_list.h"
 
 namespace zuli::shell {
 
@@ -58,6 +60,13 @@ void takeAll(TfmBase1& w, const QString& folder) {
             w.Commands().open([&]() -> std::optional<std::string> { return file.toStdString(); });
             return application::Flow::Go;
         });
+        // Every problem of the file at once, as "檢查全部" lists them, before the kinds change.
+        if (auto* extras = w.findChild<WindowExtras*>()) {
+            extras->checkAll();
+            settle();
+            w.grab().save(QDir(folder).filePath(prog + QStringLiteral("-check-all.png")));
+            extras->Problems()->hide();
+        }
     }
     for (const Shot& s : shots()) {
         (void)form.run([&] {

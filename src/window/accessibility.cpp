@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QShortcut>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <algorithm>
@@ -146,7 +147,7 @@ void addPageKeys(FormView& view, QWidget& window) {
         // Into the page's first field, as Tab would go.
         QWidget* sheet = tabs->widget(i);
         for (QWidget* w : checkTabOrder(view))
-            if (sheet->isAncestorOf(w) && canTakeFocus(w)) {
+            if (sheet->isAncestorOf(w) && canTakeFocus(w) && !qobject_cast<QTabBar*>(w)) {
                 w->setFocus(Qt::TabFocusReason);
                 break;
             }

@@ -96,6 +96,22 @@ std::string EditMask::value(const QString& shown) const {
     return out.toStdString();
 }
 
+bool EditMask::accepts(std::size_t at, QChar c) const {
+    for (; at < positions_.size() && !positions_[at].input; ++at)
+        if (positions_[at].ch == c) return true;  // typing the separator steps over it
+    if (at >= positions_.size()) return false;
+    switch (positions_[at].ch.unicode()) {
+        case '9':
+        case '0': return c.isDigit();
+        case '#': return c.isDigit() || c == QLatin1Char('+') || c == QLatin1Char('-');
+        case 'A':
+        case 'a': return c.isLetter();
+        case 'N':
+        case 'n': return c.isLetterOrNumber();
+        default: return c.isPrint();
+    }
+}
+
 QString EditMask::shown(std::string_view value) const {
     const QString v = QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
     QString out;

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -85,9 +86,14 @@ FormView::FormView(Scheme scheme, FormHost& host, const calendar::Clock& clock, 
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
     v->addWidget(pages_.PageControl1);
+    // A code box's own part takes the focus: ordering the box itself lets the platform put
+    // other widgets (a tab bar) between its neighbours.
+    for (QWidget*& w : pages_.tabOrder)
+        if (w->focusProxy()) w = w->focusProxy();
     for (std::size_t i = 1; i < pages_.tabOrder.size(); ++i) setTabOrder(pages_.tabOrder[i - 1], pages_.tabOrder[i]);
     bind();
     refresh();
+    saved_ = std::make_unique<SavedPoint>(*state_);
 }
 
 FormView::~FormView() { disconnect(focusConnection_); }
@@ -325,6 +331,10 @@ void FormView::refreshPages() {
         QTabWidget* tabs = pages_.pageControl(p.control);
         const int index = tabs->indexOf(pages_.sheet(p.page));
         if (tabs->isTabVisible(index) != s.pageShown(p.page)) tabs->setTabVisible(index, s.pageShown(p.page));
+        // Ctrl+Tab of the page control skips disabled tabs only, not hidden ones; the bar's own
+        // flag leaves the page's fields as they are.
+        if (tabs->tabBar()->isTabEnabled(index) != s.pageShown(p.page))
+            tabs->tabBar()->setTabEnabled(index, s.pageShown(p.page));
     }
     // Outer controls first, so that the inner pages are laid out when they come on screen.
     for (PageControl pc : {PageControl::PageControl1, PageControl::PageControl2, PageControl::PageControl3}) {
@@ -351,6 +361,8 @@ void FormView::refreshGrids() {
 void FormView::fitGrid(ListId id) {
     QTableView* view = pages_.grid(id);
     if (!view) return;
+    // The headings in the cells' face, not the desktop's small one.
+    if (view->horizontalHeader()->font() != view->font()) view->horizontalHeader()->setFont(view->font());
     const QFontMetrics fm(view->font());
     const int rowHeight = fm.height() + 8;
     view->verticalHeader()->setDefaultSectionSize(rowHeight);

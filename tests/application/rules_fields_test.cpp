@@ -74,6 +74,7 @@ struct LeaveCase {
 void runLeaveCases(const std::vector<LeaveCase>& cases) {
     for (const auto& c : cases) {
         Form f(c.scheme);
+        f->showPage(fieldInfo(c.field).page);  // the field is left from its page
         f->showStatus("earlier");
         (void)f->setText(c.field, c.text);
         f.ui.clear();

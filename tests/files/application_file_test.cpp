@@ -491,10 +491,13 @@ TEST_F(ApplicationFileTest, FailedReadsLeaveTheApplicationAsItWas) {
         {"date pieces no numbers", head + "[PRODUCET_DATA]\nMODULE=1\n[CERT_DATA]\nCERT_COUNT=1\nCERT_D1=11a0101\n",
          ReadResult::Failed, {}, "讀取失敗![CERT_DATA] CERT_D1 的值「11a0101」不是日期!"},
         {"bytes no Big5", std::string("[VERSION]\nVer=1.0\n[APPLY_DATA]\nNAMECHINESE=\x99\n"), ReadResult::Failed, {}, ""},
+        // No save could write the value back.
+        {"bytes with a NUL", std::string("[VERSION]\nVer=1.0\n[APPLY_DATA]\nEMAIL=a\0b\n", 41), ReadResult::Failed, {},
+         "line 4: a NUL byte"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const bool raw = std::string(c.name) == "bytes no Big5";
+        const bool raw = std::string(c.name).rfind("bytes", 0) == 0;
         spit(path("A.QMR"), raw ? c.file : big5File(c.file));
         auto holder = filledApplication(A, 6);
         Form& f = *holder;
@@ -505,7 +508,10 @@ TEST_F(ApplicationFileTest, FailedReadsLeaveTheApplicationAsItWas) {
         EXPECT_EQ(outcome.result, c.result);
         EXPECT_EQ(f.ui.shown(), c.shown);
         if (raw)
+        {
             EXPECT_EQ(f->statusText().rfind("讀取失敗!", 0), 0u) << f->statusText();
+            EXPECT_NE(f->statusText().find(c.status), std::string::npos) << f->statusText();
+        }
         else
             EXPECT_EQ(f->statusText(), c.status);
         EXPECT_EQ(recordPicture(f->record()), before);

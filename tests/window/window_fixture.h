@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QDir>
 #include <QInputMethodEvent>
 #include <QLineEdit>
@@ -173,6 +174,7 @@ public:
 
     std::unique_ptr<shell::TfmBase1> window;
     std::vector<Box> boxes;
+    QStringList boxTitles;  // beside boxes
     std::deque<QString> answers;  // buttons to press in questions, "否" when empty
     std::deque<QString> chosenFiles;
     std::vector<shell::FileDialogRequest> requests;
@@ -181,6 +183,7 @@ public:
 private:
     void answer(QMessageBox& box) {
         boxes.push_back({box.icon(), box.text()});
+        boxTitles.push_back(box.windowTitle());
         QString want = box.buttons().size() > 1 ? QStringLiteral("否") : QString();
         if (box.buttons().size() > 1 && !answers.empty()) {
             want = answers.front();

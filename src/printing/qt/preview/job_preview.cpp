@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QToolBar>
 
@@ -59,6 +60,9 @@ void previewJob(const PrintJob& job, QWidget* parent, PdfPathChooser choosePdf) 
                                       QStringLiteral("Unable to write to ") + path + ": " + error);
         });
     }
+    // Large enough to read a page, the page as wide as the preview.
+    if (parent) dialog.resize(parent->window()->size() * 9 / 10);
+    if (auto* view = dialog.findChild<QPrintPreviewWidget*>()) view->setZoomMode(QPrintPreviewWidget::FitToWidth);
     dialog.exec();
 }
 

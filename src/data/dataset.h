@@ -52,7 +52,7 @@ struct ScannedSql {
 ScannedSql scanParams(std::string_view sql);
 
 class THrQuery : public components::INavDataSource {
-public:
+  public:
     using Event = std::function<void(THrQuery&)>;
 
     explicit THrQuery(std::string name = "DataSet");
@@ -111,15 +111,19 @@ public:
 
     // --- cursor
     int RecordCount() const { return static_cast<int>(rows_.size()); }  // loaded so far
-    int RecNo() const { return cur_; }  // 0-based; -1 when empty
+    int RecNo() const { return cur_; }                                  // 0-based; -1 when empty
     void First();
     void Prior();
-    void Next();   // past the last loaded row, the next packet
-    void Last();   // fetches every packet left
+    void Next();  // past the last loaded row, the next packet
+    void Last();  // fetches every packet left
     bool Bof() const override { return bof_; }
     bool Eof() const override { return eof_; }
     bool CanFetchMore() const override { return active_ && more_; }
     void FetchMore() override;
+    // A loaded row's value (the edit buffer for the current row while editing); for lists.
+    const Value& RowValue(int row, int field) const;
+    // To a loaded row, as a list's click moves there.
+    void MoveToRow(int row);
 
     // --- changes
     components::TDataSetState State() const override { return state_; }
@@ -163,7 +167,7 @@ public:
     void AddObserver(components::INavDataObserver* observer) override;
     void RemoveObserver(components::INavDataObserver* observer) override;
 
-private:
+  private:
     enum class RowStatus : std::uint8_t { Unchanged, Inserted, Modified };
     struct Row {
         std::vector<Value> values;

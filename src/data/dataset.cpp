@@ -82,9 +82,9 @@ ScannedSql scanParams(std::string_view s) {
 namespace {
 
 bool sameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::toupper(static_cast<unsigned char>(x)) ==
-                      std::toupper(static_cast<unsigned char>(y));
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
            });
 }
 
@@ -133,8 +133,7 @@ void THrQuery::SetSQL(const std::string& sql) {
     // One parameter per name; the values of names that survive stay.
     std::vector<std::pair<std::string, Value>> kept;
     for (const std::string& n : scanned_.names) {
-        if (std::any_of(kept.begin(), kept.end(), [&](auto& p) { return sameName(p.first, n); }))
-            continue;
+        if (std::any_of(kept.begin(), kept.end(), [&](auto& p) { return sameName(p.first, n); })) continue;
         Value v;
         for (auto& p : params_) {
             if (sameName(p.first, n)) v = p.second;
@@ -192,8 +191,7 @@ void THrQuery::SetMaster(THrQuery* master) {
     }
     if (master_) std::erase(master_->details_, this);
     master_ = master;
-    if (master_ && std::find(master_->details_.begin(), master_->details_.end(), this) ==
-                       master_->details_.end()) {
+    if (master_ && std::find(master_->details_.begin(), master_->details_.end(), this) == master_->details_.end()) {
         master_->details_.push_back(this);
     }
 }
@@ -220,8 +218,7 @@ void THrQuery::Open() {
             marks += i ? ",?" : "?";
         }
         const std::string order = " ORDER BY " + keys + " LIMIT ?";
-        const std::string after =
-            keyFields_.size() == 1 ? keys + " > ?" : "(" + keys + ") > (" + marks + ")";
+        const std::string after = keyFields_.size() == 1 ? keys + " > ?" : "(" + keys + ") > (" + marks + ")";
         SqlParts nextParts = parts;
         nextParts.where = parts.where.empty() ? after : "(" + parts.where + ") AND " + after;
         first += order;
@@ -253,22 +250,19 @@ void THrQuery::runPacket(bool first) {
     PreparedStatement* st = firstPacket_.get();
     if (!first && keyset_) {
         st = nextPacket_.get();
-        params.insert(params.begin() + static_cast<long>(boundParams().size()), lastKey_.begin(),
-                      lastKey_.end());
+        params.insert(params.begin() + static_cast<long>(boundParams().size()), lastKey_.begin(), lastKey_.end());
     }
     if (packetRecords_ > 0 && (keyset_ || more_)) params.emplace_back(std::int64_t{packetRecords_});
     if (packetRecords_ > 0 && !keyset_ && more_) params.emplace_back(fetched_);
     auto rows = st->query(params);
     if (first) {
         for (const ColumnInfo& col : rows->columns()) {
-            fields_.push_back(
-                TField{col.name, col.originName, col.originTable, col.type, FieldKind::Data});
+            fields_.push_back(TField{col.name, col.originName, col.originTable, col.type, FieldKind::Data});
         }
         keyIndex_.clear();
         for (const std::string& k : keyFields_) {
             const int i = FieldIndex(lastPart(k));
-            if (i < 0)
-                throw DbError(ErrorKind::Other, "key field " + k + " is not among the fields");
+            if (i < 0) throw DbError(ErrorKind::Other, "key field " + k + " is not among the fields");
             keyIndex_.push_back(i);
         }
     }
@@ -324,10 +318,8 @@ int THrQuery::FieldIndex(std::string_view name) const {
 
 const Value& THrQuery::FieldValue(int field) const {
     static const Value kNull;
-    if (field < 0 || field >= static_cast<int>(fields_.size()))
-        throw std::out_of_range("no such field");
-    if (state_ == TDataSetState::Edit || state_ == TDataSetState::Insert)
-        return buffer_[static_cast<std::size_t>(field)];
+    if (field < 0 || field >= static_cast<int>(fields_.size())) throw std::out_of_range("no such field");
+    if (state_ == TDataSetState::Edit || state_ == TDataSetState::Insert) return buffer_[static_cast<std::size_t>(field)];
     if (cur_ < 0) return kNull;
     return rows_[static_cast<std::size_t>(cur_)].values[static_cast<std::size_t>(field)];
 }
@@ -355,8 +347,7 @@ const Value& THrQuery::FieldValue(std::string_view name) const {
 }
 
 void THrQuery::SetFieldValue(int field, Value value) {
-    if (field < 0 || field >= static_cast<int>(fields_.size()))
-        throw std::out_of_range("no such field");
+    if (field < 0 || field >= static_cast<int>(fields_.size())) throw std::out_of_range("no such field");
     if (state_ == TDataSetState::Browse) Edit();
     if (state_ != TDataSetState::Edit && state_ != TDataSetState::Insert) {
         throw std::logic_error("the data set is not being edited");
@@ -374,9 +365,7 @@ void THrQuery::SetFieldValue(std::string_view name, Value value) {
 
 void THrQuery::SetFieldText(int field, std::string_view text) {
     const auto v = fromText(fields_.at(static_cast<std::size_t>(field)).type, text);
-    if (!v)
-        throw std::invalid_argument("'" + std::string(text) + "' is not a value of " +
-                                    fields_[static_cast<std::size_t>(field)].name);
+    if (!v) throw std::invalid_argument("'" + std::string(text) + "' is not a value of " + fields_[static_cast<std::size_t>(field)].name);
     SetFieldValue(field, *v);
 }
 
@@ -387,8 +376,7 @@ std::vector<Value> THrQuery::RecordValues() const {
 }
 
 void THrQuery::SetRecordValues(const std::vector<Value>& values) {
-    for (std::size_t i = 0; i < values.size() && i < fields_.size(); ++i)
-        SetFieldValue(static_cast<int>(i), values[i]);
+    for (std::size_t i = 0; i < values.size() && i < fields_.size(); ++i) SetFieldValue(static_cast<int>(i), values[i]);
 }
 
 // --- cursor
@@ -454,8 +442,7 @@ void THrQuery::notifyData() {
 }
 
 void THrQuery::AddObserver(components::INavDataObserver* o) {
-    if (o && std::find(observers_.begin(), observers_.end(), o) == observers_.end())
-        observers_.push_back(o);
+    if (o && std::find(observers_.begin(), observers_.end(), o) == observers_.end()) observers_.push_back(o);
 }
 
 void THrQuery::RemoveObserver(components::INavDataObserver* o) { std::erase(observers_, o); }
@@ -468,21 +455,21 @@ void THrQuery::checkRights(TDataSetState moment) const {
     const bool add = b & r::kRightAdd, modify = b & r::kRightModify, del = b & r::kRightDelete,
                query = b & r::kRightQuery;
     switch (moment) {
-        case TDataSetState::Inactive:  // delete
-            if (!del) throw EUserRole(texts::kNoDeleteRight);
-            break;
-        case TDataSetState::Edit:
-            if (!modify) throw EUserRole(texts::kNoModifyRight);
-            break;
-        case TDataSetState::Insert:
-            if (!add && !query) throw EUserRole(texts::kNoAddRight);
-            break;
-        default:  // post
-            if (state_ == TDataSetState::Insert && !add) throw EUserRole(texts::kNoAddRight);
-            if (state_ == TDataSetState::Edit && !modify) throw EUserRole(texts::kNoModifyRight);
-            if (!add && !modify) throw EUserRole(texts::kNoModifyRight);
-            if (queryState_ && query) throw EUserRole(texts::kNoModifyRight);
-            break;
+    case TDataSetState::Inactive:  // delete
+        if (!del) throw EUserRole(texts::kNoDeleteRight);
+        break;
+    case TDataSetState::Edit:
+        if (!modify) throw EUserRole(texts::kNoModifyRight);
+        break;
+    case TDataSetState::Insert:
+        if (!add && !query) throw EUserRole(texts::kNoAddRight);
+        break;
+    default:  // post
+        if (state_ == TDataSetState::Insert && !add) throw EUserRole(texts::kNoAddRight);
+        if (state_ == TDataSetState::Edit && !modify) throw EUserRole(texts::kNoModifyRight);
+        if (!add && !modify) throw EUserRole(texts::kNoModifyRight);
+        if (queryState_ && query) throw EUserRole(texts::kNoModifyRight);
+        break;
     }
 }
 
@@ -529,9 +516,7 @@ void THrQuery::Post() {
     } else {
         Row& row = rows_[static_cast<std::size_t>(cur_)];
         bool changed = false;
-        for (std::size_t i = 0; i < buffer_.size(); ++i)
-            changed |= !sameValue(buffer_[i], row.values[i]) ||
-                       buffer_[i].index() != row.values[i].index();
+        for (std::size_t i = 0; i < buffer_.size(); ++i) changed |= !sameValue(buffer_[i], row.values[i]) || buffer_[i].index() != row.values[i].index();
         if (changed) {
             row.values = buffer_;
             if (row.status == RowStatus::Unchanged) row.status = RowStatus::Modified;
@@ -615,17 +600,14 @@ std::vector<std::size_t> THrQuery::updatableFields() const {
     std::vector<std::size_t> out;
     for (std::size_t i = 0; i < fields_.size(); ++i) {
         const TField& f = fields_[i];
-        if (f.kind != FieldKind::Data || f.originName.empty() || f.type == FieldType::Blob)
-            continue;
+        if (f.kind != FieldKind::Data || f.originName.empty() || f.type == FieldType::Blob) continue;
         if (!f.originTable.empty() && f.originTable != table) continue;
         out.push_back(i);
     }
     return out;
 }
 
-std::string THrQuery::column(std::size_t field) const {
-    return quoteIdent(fields_[field].originName);
-}
+std::string THrQuery::column(std::size_t field) const { return quoteIdent(fields_[field].originName); }
 
 // The row as it was read: every column of the table compared, so a row changed meanwhile by
 // another user matches nothing.
@@ -640,8 +622,7 @@ Condition THrQuery::originalWhere(const std::vector<Value>& original) const {
             c.values.push_back(original[i]);
         }
     }
-    if (c.text.empty())
-        throw DbError(ErrorKind::Other, "the data set has no column of " + UpdateTable());
+    if (c.text.empty()) throw DbError(ErrorKind::Other, "the data set has no column of " + UpdateTable());
     return c;
 }
 
@@ -654,8 +635,7 @@ bool applyOne(Run&& run, UpdateKind kind, const std::string& sql, const std::vec
     try {
         const std::int64_t n = run(sql, values);
         if (mustMatch && n == 0) {
-            throw DbError(ErrorKind::Conflict, "the row was changed or deleted by another user",
-                          "1");
+            throw DbError(ErrorKind::Conflict, "the row was changed or deleted by another user", "1");
         }
         return true;
     } catch (const DbError& e) {
@@ -699,33 +679,27 @@ int THrQuery::applyWrites(int, const ReconcileHandler& onError) {
                     names += (names.empty() ? "" : ",") + column(cols[k]);
                     marks += marks.empty() ? "?" : ",?";
                 }
-                sql = names.empty()
-                          ? "INSERT INTO " + table + " DEFAULT VALUES"
-                          : "INSERT INTO " + table + " (" + names + ") VALUES (" + marks + ")";
+                sql = names.empty() ? "INSERT INTO " + table + " DEFAULT VALUES"
+                                    : "INSERT INTO " + table + " (" + names + ") VALUES (" + marks + ")";
                 auto& owned = applyStatements_[sql];
                 if (!owned) owned = conn().prepare(sql);
                 st = owned.get();
             }
-            auto insert = [st = st](const std::string&, const std::vector<Value>& v) {
-                return st->execute(v);
-            };
+            auto insert = [st = st](const std::string&, const std::vector<Value>& v) { return st->execute(v); };
             if (!applyOne(insert, UpdateKind::Insert, sql, values, false, onError)) return 1;
         } else if (row.status == RowStatus::Modified) {
             std::string set;
             values.clear();
             for (std::size_t i : cols) {
-                if (sameValue(row.values[i], row.original[i]) &&
-                    row.values[i].index() == row.original[i].index())
-                    continue;
+                if (sameValue(row.values[i], row.original[i]) && row.values[i].index() == row.original[i].index()) continue;
                 set += (set.empty() ? "" : ", ") + column(i) + " = ?";
                 values.push_back(row.values[i]);
             }
             if (set.empty()) continue;
             const Condition where = originalWhere(row.original);
             values.insert(values.end(), where.values.begin(), where.values.end());
-            if (!applyOne(c, UpdateKind::Modify,
-                          "UPDATE " + table + " SET " + set + " WHERE " + where.text, values, true,
-                          onError)) {
+            if (!applyOne(c, UpdateKind::Modify, "UPDATE " + table + " SET " + set + " WHERE " + where.text,
+                          values, true, onError)) {
                 return 1;
             }
         }
@@ -738,15 +712,15 @@ int THrQuery::applyDeletes(int, const ReconcileHandler& onError) {
     const std::string table = UpdateTable();
     auto c = [this](const std::string& sql, const std::vector<Value>& v) { return run(sql, v); };
     for (const SetDelete& d : setDeletes_) {
-        if (!applyOne(c, UpdateKind::Delete, "DELETE FROM " + table + " WHERE " + d.where.text,
-                      d.where.values, false, onError)) {
+        if (!applyOne(c, UpdateKind::Delete, "DELETE FROM " + table + " WHERE " + d.where.text, d.where.values,
+                      false, onError)) {
             return 1;
         }
     }
     for (const Deleted& d : deleted_) {
         const Condition where = originalWhere(d.original);
-        if (!applyOne(c, UpdateKind::Delete, "DELETE FROM " + table + " WHERE " + where.text,
-                      where.values, true, onError)) {
+        if (!applyOne(c, UpdateKind::Delete, "DELETE FROM " + table + " WHERE " + where.text, where.values, true,
+                      onError)) {
             return 1;
         }
     }
@@ -800,8 +774,7 @@ void THrQuery::CancelAll() {
     rows_ = std::move(kept);
     for (auto it = deleted_.rbegin(); it != deleted_.rend(); ++it) {
         const auto at = std::min<std::size_t>(static_cast<std::size_t>(it->position), rows_.size());
-        rows_.insert(rows_.begin() + static_cast<long>(at),
-                     Row{it->original, it->original, RowStatus::Unchanged});
+        rows_.insert(rows_.begin() + static_cast<long>(at), Row{it->original, it->original, RowStatus::Unchanged});
     }
     deleted_.clear();
     if (!setDeletes_.empty()) {
@@ -826,8 +799,7 @@ void THrQuery::MarkCommitUnknown() {
 
 bool THrQuery::rowExists(const std::vector<Value>& values) {
     const Condition where = originalWhere(values);
-    auto rows =
-        conn().query("SELECT 1 FROM " + UpdateTable() + " WHERE " + where.text, where.values);
+    auto rows = conn().query("SELECT 1 FROM " + UpdateTable() + " WHERE " + where.text, where.values);
     std::vector<Value> row;
     return rows->next(row);
 }

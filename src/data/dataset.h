@@ -52,7 +52,7 @@ struct ScannedSql {
 ScannedSql scanParams(std::string_view sql);
 
 class THrQuery : public components::INavDataSource {
-  public:
+public:
     using Event = std::function<void(THrQuery&)>;
 
     explicit THrQuery(std::string name = "DataSet");
@@ -111,11 +111,11 @@ class THrQuery : public components::INavDataSource {
 
     // --- cursor
     int RecordCount() const { return static_cast<int>(rows_.size()); }  // loaded so far
-    int RecNo() const { return cur_; }                                  // 0-based; -1 when empty
+    int RecNo() const { return cur_; }  // 0-based; -1 when empty
     void First();
     void Prior();
-    void Next();  // past the last loaded row, the next packet
-    void Last();  // fetches every packet left
+    void Next();   // past the last loaded row, the next packet
+    void Last();   // fetches every packet left
     bool Bof() const override { return bof_; }
     bool Eof() const override { return eof_; }
     bool CanFetchMore() const override { return active_ && more_; }
@@ -167,7 +167,7 @@ class THrQuery : public components::INavDataSource {
     void AddObserver(components::INavDataObserver* observer) override;
     void RemoveObserver(components::INavDataObserver* observer) override;
 
-  private:
+private:
     enum class RowStatus : std::uint8_t { Unchanged, Inserted, Modified };
     struct Row {
         std::vector<Value> values;

@@ -4,6 +4,7 @@
 
 #include <exception>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <utility>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "cli/json.h"
 #include "cli/print_command.h"
 #include "cli/print_module.h"
+#include "cli/user_command.h"
 #include "components/calendar.h"
 #include "components/text.h"
 #include "files/application_file_format.h"
@@ -36,6 +38,7 @@ constexpr std::string_view kUsage =
     "       qmrtool dump FILE [--scheme QMR1121|QMR1122]\n"
     "       qmrtool convert IN OUT [--scheme QMR1121|QMR1122]\n"
     QMRTOOL_PRINT_USAGE
+    QMRTOOL_USER_USAGE
     "       qmrtool --help | --version\n"
     "\n"
     "check    reads FILE as the window opens it and runs the completeness check of a save:\n"
@@ -45,6 +48,7 @@ constexpr std::string_view kUsage =
     "convert  turns a .json dump into an application file, or an application file into .json;\n"
     "         OUT \"-\" (or /dev/stdout) writes to standard output.\n"
     QMRTOOL_PRINT_HELP
+    QMRTOOL_USER_HELP
     "The scheme is --scheme, else the file's extension (.WLD: QMR1122, otherwise QMR1121).\n";
 
 struct Options : SharedOptions {
@@ -218,6 +222,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     }
     if (args.empty()) return usage(err, "");
     if (args[0] == "print") return runPrintModule({args.begin() + 1, args.end()}, out, err);
+    if (args[0] == "user") return userCommand({args.begin() + 1, args.end()}, std::cin, out, err);
     const Command* command = nullptr;
     for (const auto& c : kCommands)
         if (c.name == args[0]) command = &c;

@@ -144,7 +144,7 @@ QString THiqueryComboBox::InqueryValue() {
     return value;
 }
 
-std::string THiqueryComboBox::GetCondition() {
+TNavCondition THiqueryComboBox::GetCondition() {
     if (!link_) return {};
     return link_->GetCondition(InqueryValue().toStdString());
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "components/inquiry_link_hook.h"
 #include "components/qt/edits.h"
 #include "components/qt/ime.h"
 #include "components/qt/style_set.h"
@@ -92,14 +93,6 @@ class THComboBox : public THCoreComboBox {
     explicit THComboBox(QWidget* parent = nullptr) : THCoreComboBox(parent) {}
 };
 
-// What the combo box needs of its inquiry link; the link itself belongs to the data framework.
-class TInqueryLinkHook {
-  public:
-    virtual ~TInqueryLinkHook() = default;
-    // The query condition for the value of the combo box.
-    virtual std::string GetCondition(const std::string& value) const = 0;
-};
-
 class THiqueryComboBox : public THCustomComboBox {
     Q_OBJECT
   public:
@@ -114,7 +107,7 @@ class THiqueryComboBox : public THCustomComboBox {
     // The selected value as OnValue leaves it: what the inquiry link filters by.
     QString InqueryValue();
     // The link's condition for that value; empty without a link.
-    std::string GetCondition();
+    TNavCondition GetCondition();
 
   private:
     std::unique_ptr<TInqueryLinkHook> link_;

@@ -302,17 +302,19 @@ class EditsTest : public QObject {
 
     void inqueryComboPassesItsValueThroughOnValue() {
         struct Link : TInqueryLinkHook {
-            std::string GetCondition(const std::string& value) const override {
-                return "ORG LIKE '" + value + "%'";
+            TNavCondition GetCondition(const std::string& value) const override {
+                return {TNavJoin::And, "ORG LIKE ?", {value + "%"}};
             }
         };
         THiComboBox combo;
         combo.addItems({"", "佐立署"});
         combo.setValues({"", "Z1"});
         combo.setCurrentIndex(1);
-        QCOMPARE(combo.GetCondition(), std::string());  // no link yet
+        QVERIFY(combo.GetCondition().empty());  // no link yet
         combo.setHInqueryLink(std::make_unique<Link>());
-        QCOMPARE(combo.GetCondition(), std::string("ORG LIKE 'Z1%'"));
+        const TNavCondition c = combo.GetCondition();
+        QCOMPARE(c.text, std::string("ORG LIKE ?"));
+        QVERIFY(c.values == std::vector<TNavValue>{std::string("Z1%")});
         combo.setOnValue([](QObject*, QString& v) { v += QStringLiteral("-X"); });
         QCOMPARE(combo.InqueryValue(), QStringLiteral("Z1-X"));
     }

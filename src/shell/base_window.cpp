@@ -228,7 +228,8 @@ void TfmBase::runLauncherCommand(LauncherCommand command) {
     switch (command) {
         case LauncherCommand::End:
             // Unsaved data is asked about first, as on closing; otherwise the loop ends at once.
-            if (hasUnsavedChanges() && ConfirmBox(qs(texts::kCloseUnsaved), mbYesNo) != TModalResult::mrYes)
+            if (hasUnsavedChanges() &&
+                ConfirmBox(qs(texts::kCloseUnsaved), mbYesNo) != TModalResult::mrYes)
                 break;
             QCoreApplication::exit(0);
             break;
@@ -323,7 +324,8 @@ void TfmBase::ShowConnectedServers() {
     QString caption = caption_;
     for (const std::string& name : data_->ServerNames()) {
         caption += qs(texts::kCaptionServer) + qs(name);
-        QGuiApplication::setApplicationDisplayName(qs(params_.Param(7)) + qs(texts::kTitleServer) + qs(name));
+        QGuiApplication::setApplicationDisplayName(qs(params_.Param(7)) + qs(texts::kTitleServer) +
+                                                   qs(name));
     }
     setWindowTitle(caption);
 }

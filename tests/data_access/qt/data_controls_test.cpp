@@ -211,7 +211,7 @@ class DataControlsTest : public QObject {
         typeInto(w->edDate, QStringLiteral("113020"));
         QCOMPARE(focused(), static_cast<QWidget*>(w->edDate));
         QTest::keyClicks(w->edDate, QStringLiteral("2"));
-        QCOMPARE(focused(), static_cast<QWidget*>(w->grid));
+        QCOMPARE(focused(), static_cast<QWidget*>(w->combo));
         QCOMPARE(w->master.DataSet()->FieldText(2), std::string("2024-02-02"));
     }
 
@@ -298,7 +298,7 @@ class DataControlsTest : public QObject {
         w->grid->setTag(0);
         w->grid->setFocus();
         QTest::keyClick(w->grid, Qt::Key_Up);  // Shift+Tab
-        QCOMPARE(focused(), static_cast<QWidget*>(w->edDate));
+        QCOMPARE(focused(), static_cast<QWidget*>(w->combo));
         w->grid->setFocus();
         QTest::keyClick(w->grid, Qt::Key_Down, Qt::ShiftModifier);  // the view's own key
         QCOMPARE(focused(), static_cast<QWidget*>(w->grid));
@@ -378,6 +378,31 @@ class DataControlsTest : public QObject {
         w->nav->ClickButton(tbbAdd);
         QCOMPARE(w->edName->text(), utf8("同上"));
         QCOMPARE(w->edId->text(), QString());
+    }
+
+    void inquiryComboNarrowsByItsSelectedCode() {
+        if (!start()) QSKIP("no database");
+        auto ids = [&] {
+            const Statement st = w->inquiry.Build();
+            auto statement = db().prepare(st.sql);
+            auto rows = statement->query(st.values);
+            std::vector<std::int64_t> out;
+            std::vector<Value> row;
+            while (rows->next(row)) out.push_back(std::get<std::int64_t>(row[0]));
+            return out;
+        };
+        w->combo->setCurrentIndex(1);
+        QCOMPARE(ids(), std::vector<std::int64_t>{2});
+        // OnValue has the last word on the value.
+        w->combo->setOnValue([](QObject*, QString& v) { v = QStringLiteral("n3"); });
+        QCOMPARE(ids(), std::vector<std::int64_t>{3});
+        w->combo->setOnValue({});
+        // A code from the list is data, even one that reads like SQL.
+        w->combo->setCurrentIndex(2);
+        QCOMPARE(ids(), std::vector<std::int64_t>{});
+        // Nothing selected: no condition, every row.
+        w->combo->setCurrentIndex(-1);
+        QCOMPARE(ids().size(), std::size_t{12});
     }
 
     // Pictures of the query look, for a person to look at.

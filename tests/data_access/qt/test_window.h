@@ -12,10 +12,12 @@
 #include <memory>
 #include <string>
 
+#include "components/qt/combo_boxes.h"
 #include "components/qt/navigator.h"
 #include "components/qt/style_set.h"
 #include "data/connection.h"
 #include "data/core.h"
+#include "data/inquiry.h"
 #include "data/postgres/pg_connection.h"
 #include "data/qt/ctrl_grid.h"
 #include "data/qt/date_edits.h"
@@ -99,6 +101,9 @@ struct TestWindow {
     THDBEdit* edName;
     THCoreDBDateEdit* edDate;
     THDBCtrlGrid* grid;
+    components::THiComboBox* combo;
+    THInqueryLink* comboLink;
+    THInquery inquiry;  // goes before the combo box and its link
     std::vector<std::string> errors;
 
     explicit TestWindow(Connection& c) {
@@ -126,8 +131,24 @@ struct TestWindow {
         label("日期", 450, 60);
         edDate = new THCoreDBDateEdit(&window);
         edDate->setGeometry(510, 60, 120, 24);
+        label("代號", 650, 60);
+        combo = new components::THiComboBox(&window);
+        combo->setGeometry(700, 60, 110, 24);
+        combo->addItems({QString::fromUtf8("一號"), QString::fromUtf8("二號"), QString::fromUtf8("壞值")});
+        combo->setValues({"n1", "n2", "x' OR '1'='1"});
         grid = new THDBCtrlGrid(&window);
         grid->setGeometry(10, 100, 800, 300);
+
+        // The combo box narrows an inquiry over the master table by its selected code.
+        auto link = std::make_unique<THInqueryLink>();
+        comboLink = link.get();
+        comboLink->SetFieldName("name");
+        comboLink->SetCommand(TSQLComm::scEqual);
+        comboLink->SetInquery(&inquiry);
+        comboLink->OnGetCondition = [this] { return combo->GetCondition(); };
+        combo->setHInqueryLink(std::move(link));
+        inquiry.SetSQL({"SELECT id FROM m"});
+        inquiry.SetOrderBySQL({"id"});
 
         master.SetRemoteServer(&c);
         master.SetSQL("SELECT id, name, d FROM m");

@@ -14,6 +14,7 @@
 #include "components/qt/message_dlg.h"
 #include "components/qt/navigator.h"
 #include "components/qt/style_set.h"
+#include "data/qt/db_edits.h"
 #include "files/settings_dir.h"
 #include "shell/app_paths.h"
 #include "shell/base_texts.h"
@@ -335,7 +336,10 @@ void TfmBase::serverTried(const std::string& host) {
     if (launcher_) launcher_->Tell(QByteArray("AP:") + QByteArray::fromStdString(host) + '\n');
 }
 
-bool TfmBase::TakesQueryCondition(QObject*) const { return false; }
+bool TfmBase::TakesQueryCondition(QObject* control) const {
+    const auto* edit = dynamic_cast<const data::THDBCustomEdit*>(control);
+    return edit && edit->TakesQueryCondition();
+}
 
 // --- navigator -------------------------------------------------------------------------------
 

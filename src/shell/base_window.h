@@ -105,7 +105,7 @@ class TfmBase : public QMainWindow {
     // remote data connects and disconnects here.
     virtual void SetConnTorF(bool connect);
     // In read-only mode: a control whose query condition takes part in a query becomes InQuery
-    // during query entry. No control of this program carries one.
+    // during query entry (the core-linked edits whose condition is not ignored).
     virtual bool TakesQueryCondition(QObject* control) const;
     // The launcher's word 4.
     virtual void Realign();

@@ -55,6 +55,9 @@ class THCoreDBDateEdit : public THDBDateEdit, public components::TStyledControl 
     void setCore(THCustomCore* core) { binding_.setCore(core); }
     const TSQLScript& SQLScript() const { return binding_.SQLScript(); }
     void setSQLScript(const TSQLScript& script) { binding_.SQLScript() = script; }
+    bool TakesQueryCondition() const override {
+        return SQLScript().Operation != TSQLOperation::soIgnore;
+    }
 
     // A date field compares the date (LIKE becomes "="); a text field takes the typed digits.
     Condition DateCondition(const TSQLScript& script) const;

@@ -54,6 +54,8 @@ class THDBCustomEdit : public components::THCustomEdit,
     void WritePendingEdit() override;
     // Shows the field's value.
     void Refresh();
+    // Whether the edit adds a condition to its core's query by form.
+    virtual bool TakesQueryCondition() const { return false; }
 
   protected:
     virtual THCustomCore* BoundCore() const { return nullptr; }
@@ -120,6 +122,9 @@ class THCoreDBEdit : public THDBCustomEdit, public components::TStyledControl {
     void setCore(THCustomCore* core) { binding_.setCore(core); }
     const TSQLScript& SQLScript() const { return binding_.SQLScript(); }
     void setSQLScript(const TSQLScript& script) { binding_.SQLScript() = script; }
+    bool TakesQueryCondition() const override {
+        return SQLScript().Operation != TSQLOperation::soIgnore;
+    }
 
   protected:
     THCustomCore* BoundCore() const override { return Core(); }

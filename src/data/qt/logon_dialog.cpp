@@ -46,6 +46,7 @@ TPasswordDialog::TPasswordDialog(TCustomUSER& user, UserAuthenticator& db, std::
     : QDialog(parent), user_(user), db_(db), id_(std::move(id)), old_(oldPassword) {
     WipeSecret(oldPassword);
     setWindowTitle(utf8("變更密碼"));
+    setMinimumWidth(300);
     auto* form = new QFormLayout;
     newPassword_ = passwordField(this);
     confirm_ = passwordField(this);
@@ -87,6 +88,7 @@ void TPasswordDialog::change() {
 TLogonDialog::TLogonDialog(TCustomUSER& user, UserAuthenticator& db, QWidget* parent)
     : QDialog(parent), user_(user), db_(db) {
     setWindowTitle(utf8("使用者登入"));
+    setMinimumWidth(340);
     auto* form = new QFormLayout;
     userName_ = new QLineEdit(this);
     userName_->setText(QString::fromStdString(user.ID()));

@@ -134,7 +134,8 @@ struct TestWindow {
         label("代號", 650, 60);
         combo = new components::THiComboBox(&window);
         combo->setGeometry(700, 60, 110, 24);
-        combo->addItems({QString::fromUtf8("一號"), QString::fromUtf8("二號"), QString::fromUtf8("壞值")});
+        combo->addItems(
+            {QString::fromUtf8("一號"), QString::fromUtf8("二號"), QString::fromUtf8("壞值")});
         combo->setValues({"n1", "n2", "x' OR '1'='1"});
         grid = new THDBCtrlGrid(&window);
         grid->setGeometry(10, 100, 800, 300);

@@ -3,6 +3,8 @@
 // the host written to the launcher's block, and on PostgreSQL the server list with failover and
 // the caption naming the host that answered.
 #include <QAbstractButton>
+#include <QDir>
+#include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QStandardPaths>
@@ -14,9 +16,14 @@
 #include <memory>
 
 #include "components/qt/message_dlg.h"
+#include "components/qt/nav_button.h"
 #include "components/qt/navigator.h"
+#include "components/qt/style_set.h"
 #include "data/core.h"
 #include "data/errors.h"
+#include "data/qt/ctrl_grid.h"
+#include "data/qt/date_edits.h"
+#include "data/qt/db_edits.h"
 #include "shell/application.h"
 #include "shell/base_window.h"
 #include "shell/data_services.h"
@@ -137,6 +144,86 @@ class BaseWindowDataTest : public QObject {
         w.NAV->ClickButton(tbbNext);
         QVERIFY(connection->Connected());
         QCOMPARE(core.DataSet()->FieldText(1), std::string("b"));
+    }
+
+    // Read-only: Display look, InQuery look while a query is entered; the grid keeps its own.
+    void readOnlyLookAndQueryLook() {
+        {
+            TfmBase w(params());
+            auto c = w.OpenDataConnection({}, database());
+            fill(*c->GetDataBase());
+            c->GetDataBase()->execute(
+                "CREATE TABLE d (id INTEGER PRIMARY KEY, mid INTEGER, item TEXT)");
+            c->GetDataBase()->execute("INSERT INTO d VALUES (1, 1, 'x'), (2, 1, 'y')");
+            c->GetDataBase()->execute("ALTER TABLE m ADD COLUMN day DATE");
+            c->GetDataBase()->execute("UPDATE m SET day = '2024-02-01'");
+        }
+        TfmBase w(params("QR"));
+        auto connection = w.OpenDataConnection({}, database());
+        data::THrCore core("core"), detail("detail");
+        core.SetRemoteServer(connection->GetDataBase());
+        core.SetSQL("SELECT id, name, day FROM m");
+        detail.SetRemoteServer(connection->GetDataBase());
+        detail.SetSQL("SELECT id, mid, item FROM d");
+        detail.SetMaster(&core);
+        detail.SetMasterFields("id");
+        detail.SetLinkFields("mid");
+        auto* layout = new QGridLayout(w.panMain);
+        auto* name = new data::THDBEdit(w.panMain);
+        auto* id = new data::THDBEdit(w.panMain);
+        auto* day = new data::THCoreDBDateEdit(w.panMain);
+        auto* grid = new data::THDBCtrlGrid(w.panMain);
+        id->setSQLScript({data::TSQLOperation::soIgnore, data::TSQLComm::scEqual});
+        layout->addWidget(new QLabel("編號"), 0, 0);
+        layout->addWidget(id, 0, 1);
+        layout->addWidget(new QLabel("名稱"), 0, 2);
+        layout->addWidget(name, 0, 3);
+        layout->addWidget(new QLabel("日期"), 0, 4);
+        layout->addWidget(day, 0, 5);
+        layout->addWidget(grid, 1, 0, 1, 6);
+        for (auto [edit, field] : {std::pair<data::THDBCustomEdit*, const char*>{id, "id"},
+                                   {name, "name"},
+                                   {day, "day"}})
+            edit->setDataField(field);
+        id->setCore(&core);
+        name->setCore(&core);
+        day->setCore(&core);
+        grid->setCore(&detail);
+        w.NAV->setCore(&core);
+        core.Open();
+        w.DataServices().AddCore(&core);
+        w.resize(900, 400);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(w.NAV->VisibleButtons().mask(), kReadOnlyButtons.mask());
+        QCOMPARE(name->StyleLink().ControlType(), ctDisplay);
+        QCOMPARE(grid->StyleLink().ControlType(), ctNone);
+        QCOMPARE(name->Color(), w.StyleSet()->Display().Color());
+        const QByteArray shots = qgetenv("ZULI_SHOTS_DIR");
+        auto shoot = [&](const char* file) {
+            if (shots.isEmpty()) return;
+            QDir().mkpath(QString::fromLocal8Bit(shots));
+            w.grab().save(QString::fromLocal8Bit(shots) + "/" + file);
+        };
+        shoot("read_only.png");
+        w.NAV->ClickButton(tbbEnterQuery);
+        QCOMPARE(w.panDBMode->text(), QString::fromUtf8("查詢"));
+        QCOMPARE(w.panMsg->text(), QString::fromUtf8("請輸入查詢欄位資料"));
+        QCOMPARE(name->StyleLink().ControlType(), ctInQuery);
+        QCOMPARE(day->StyleLink().ControlType(), ctInQuery);
+        QCOMPARE(id->StyleLink().ControlType(), ctDisplay);  // its condition is ignored
+        QCOMPARE(name->Color(), w.StyleSet()->InQuery().Color());
+        name->setFocus();
+        QTest::keyClicks(name, "b");
+        shoot("read_only_query.png");
+        w.NAV->Button(tbbExecQuery)->click();
+        QCOMPARE(w.panMsg->text(), QString::fromUtf8("查詢結果如下"));
+        QCOMPARE(core.DataSet()->RecordCount(), 1);
+        QCOMPARE(name->text(), QString("b"));
+        QCOMPARE(name->StyleLink().ControlType(), ctDisplay);
+        // The read-only connection refuses what the buttons no longer offer.
+        QVERIFY_THROWS_EXCEPTION(data::DbError,
+                                 connection->GetDataBase()->execute("DELETE FROM m"));
     }
 
     void serverNameInTheLaunchersBlockIsCut() {

@@ -164,7 +164,7 @@ bool THCustomCore::SavingWithMaster() const {
 void THCustomCore::ResyncLink(THCustomCore& master) {
     THrQuery* q = DataSet();
     THrQuery* m = master.DataSet();
-    if (!q || !m || !m->Active()) return;
+    if (!q || !m || !m->Active() || masterFields_.empty() || linkFields_.empty()) return;
     const auto masterFields = SplitFieldList(masterFields_);
     const auto linkFields = SplitFieldList(linkFields_);
     std::vector<Condition> conditions;
@@ -226,7 +226,7 @@ void THCustomCore::EditingStateChanged() {}
 void THCustomCore::Open() {
     THrQuery* q = DataSet();
     if (!q) return;
-    if (master_ && master_->Active()) {
+    if (master_ && master_->Active() && !masterFields_.empty() && !linkFields_.empty()) {
         ResyncLink(*master_);
     } else {
         applyFilter();

@@ -95,6 +95,12 @@ TEST_F(CoreEvents, StatesAndTransactEventsInOrder) {
     EXPECT_TRUE(core.UpdatesPending());
     core.Close();
     EXPECT_EQ(core.State(), CoreState::Inactive);
+
+    // A query the database refuses: the error reaches the caller and the core stays closed.
+    core.SetSQL("SELECT nothing FROM t");
+    EXPECT_THROW(core.Open(), DbError);
+    EXPECT_FALSE(core.Active());
+    EXPECT_EQ(core.State(), CoreState::Inactive);
 }
 
 TEST_F(CoreEvents, LinksHearOfQueriesRolesAndRemainsAndGiveTheirConditions) {

@@ -96,15 +96,14 @@ ReadFile readFile(const std::filesystem::path& file, Scheme scheme, SilentUi& ui
 class Importer {
 public:
     explicit Importer(Register& reg) : reg_(reg), db_(reg.db()) {
-        setUp(receipt_, std::string("SELECT ") + kReceiptColumns + ", file_data FROM receipt", "receipt");
+        setUp(receipt_, std::string("SELECT ") + kReceiptColumns + ", file_data FROM receipt");
         for (const DetailTable& t : detailTables()) {
             auto q = std::make_unique<THrQuery>(std::string(t.table));
-            setUp(*q, "SELECT * FROM " + std::string(t.table), std::string(t.table));
+            setUp(*q, "SELECT * FROM " + std::string(t.table));
             q->SetMaster(&receipt_);
             details_.push_back(std::move(q));
         }
-        setUp(history_, "SELECT receipt_no, changed_by, changed_at, from_state, to_state, note FROM state_history",
-              "state_history");
+        setUp(history_, "SELECT receipt_no, changed_by, changed_at, from_state, to_state, note FROM state_history");
         history_.SetMaster(&receipt_);
         findSha_ = db_.prepare("SELECT receipt_no FROM receipt WHERE file_sha256 = ?");
         newDay_ = db_.prepare("INSERT INTO receipt_counter (day, last_no) VALUES (?, 0) ON CONFLICT (day) DO NOTHING");
@@ -163,11 +162,11 @@ public:
     }
 
 private:
-    void setUp(THrQuery& q, const std::string& sql, const std::string& table) {
+    // The update table is the fields' own table, as the data set finds it.
+    void setUp(THrQuery& q, const std::string& sql) {
         q.SetRemoteServer(&db_);
         q.SetSQL(sql + " WHERE 1=0");
         q.SetPacketRecords(0);
-        q.SetUpdateTable(table);
         q.SetRights(reg_.rights());
         q.Open();
     }

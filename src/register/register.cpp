@@ -45,25 +45,23 @@ std::string rocDate(int year, int month, int day) {
 }
 
 Register::Register(std::unique_ptr<data::TConnectionComponent> component) : component_(std::move(component)) {
+    component_->EnsureConnected();
     upgradeSchema(db());
     data::Connection* c = &db();
     receipts_.SetRemoteServer(c);
     receipts_.SetSQL(std::string("SELECT ") + kReceiptColumns + " FROM receipt");
     receipts_.DataSet()->SetKeyFields({"receipt_no"});
-    receipts_.DataSet()->SetUpdateTable("receipt");
     for (const DetailTable& t : detailTables()) {
         auto core = std::make_unique<data::THrCore>(std::string(t.table));
         core->SetRemoteServer(c);
         core->SetSQL("SELECT * FROM " + std::string(t.table));
         core->DataSet()->SetKeyFields({"receipt_no", "line_no"});
-        core->DataSet()->SetUpdateTable(std::string(t.table));
         linkDetail(*core, receipts_);
         details_.push_back(std::move(core));
     }
     history_.SetRemoteServer(c);
     history_.SetSQL("SELECT id, receipt_no, changed_by, changed_at, from_state, to_state, note FROM state_history");
     history_.DataSet()->SetKeyFields({"id"});
-    history_.DataSet()->SetUpdateTable("state_history");
     linkDetail(history_, receipts_);
     for (data::THCustomCore* core : cores()) {
         if (auto* r = dynamic_cast<data::THrCore*>(core))

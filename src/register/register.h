@@ -35,7 +35,7 @@ inline constexpr const char* kReceiptColumns =
 
 class Register {
 public:
-    // Takes a connected component and creates or upgrades the schema (SchemaError, DbError).
+    // Takes the component (connecting it when it is not) and creates or upgrades the schema (SchemaError, DbError).
     explicit Register(std::unique_ptr<data::TConnectionComponent> component);
     ~Register();
     Register(const Register&) = delete;

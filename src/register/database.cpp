@@ -119,7 +119,11 @@ std::unique_ptr<data::TConnectionComponent> connect(const DatabaseTarget& target
                 std::filesystem::create_directories(folder, ec))
                 std::filesystem::permissions(folder, std::filesystem::perms::owner_all, ec);
             createPrivately(file);
-            return data::sqlite::SqliteConnection::open(file);
+            auto db = data::sqlite::SqliteConnection::open(file);
+            // Readers (a window, a query) and the one writer no longer block each other, and a
+            // commit writes the log once instead of a journal and the file.
+            db->execute("PRAGMA journal_mode = WAL");
+            return db;
         });
         break;
     }

@@ -31,7 +31,6 @@ namespace {
 
 using application::FormState;
 using application::Scheme;
-using data::THrQuery;
 using data::Value;
 
 class SilentUi final : public application::FormUi {
@@ -91,93 +90,97 @@ ReadFile readFile(const std::filesystem::path& file, Scheme scheme, SilentUi& ui
     return r;
 }
 
-// The data sets an import writes through: the receipt and, applied after it, its details and
-// the first line of its history.
+// What the register keeps of a file that was read: its bytes and the values of its record.
+struct Pending {
+    std::size_t outcome = 0;  // its place among the outcomes
+    std::string fileName, bytes, sha;
+    Scheme scheme = Scheme::QMR1121;
+    std::int64_t kind = 0;
+    Value applyNo, taxNo, company, product, institution;
+    std::optional<std::string> failure;
+    std::vector<std::vector<std::vector<std::string>>> details;  // per detail table: rows of cells
+};
+
+Pending pendingOf(const FormState& state, const application::CheckResult& check) {
+    Pending p;
+    p.scheme = state.scheme();
+    p.kind = state.ApplyKind();
+    const application::PageSet pages = files::pagesInUse(state);
+    const files::StoredApplication stored = files::storedApplication(state.record(), pages);
+    std::map<std::pair<std::string_view, std::string_view>, std::string_view> scalars;
+    for (const auto& s : stored.sections)
+        for (const auto& e : s.entries)
+            if (e.row == 0 && !e.isCount) scalars[{s.section->name, e.key}] = e.value;
+    const auto scalar = [&](std::string_view section, std::string_view key) -> Value {
+        const auto it = scalars.find({section, key});
+        return it == scalars.end() ? Value{} : Value{std::string(it->second)};
+    };
+    p.applyNo = scalar("APPLY_KIND", "APPLY_NO");
+    p.taxNo = scalar("APPLY_DATA", "COMPANYID");
+    p.company = scalar("APPLY_DATA", "NAMECHINESE");
+    p.product = scalar("PRODUCET_DATA", "CNAME");
+    if (stored.toOrg)
+        if (const auto code = institutionCode(*stored.toOrg)) p.institution = std::int64_t{*code};
+    if (check.failure) p.failure = check.failure->message;
+
+    for (const DetailTable& t : detailTables()) {
+        auto& rows = p.details.emplace_back();
+        const application::ListId id = detailList(t, state.scheme());
+        const application::ListInfo& info = application::listInfo(id);
+        const files::FileSection* section = files::fileSection(info.section);
+        if (!section || !files::inUse(*section, state.scheme(), pages)) continue;
+        const application::DetailList& list = state.record().list(id);
+        std::vector<std::size_t> columns;
+        for (const DetailColumn& c : t.columns) {
+            std::size_t column = 1;
+            for (std::size_t i = 0; i < info.columns.size(); ++i)
+                if (info.columns[i].keyStem == c.keyStem) column = i + 1;
+            columns.push_back(column);
+        }
+        for (std::size_t r = 1; r <= list.dataRowCount(); ++r) {
+            auto& cells = rows.emplace_back();
+            for (std::size_t column : columns) cells.push_back(list.cell(column, r));
+        }
+    }
+    return p;
+}
+
+// Text as the data sets store it: empty is null.
+Value textValue(const std::string& text) { return text.empty() ? Value{} : Value{text}; }
+Value textValue(const Value& v) {
+    const auto* s = std::get_if<std::string>(&v);
+    return s && s->empty() ? Value{} : v;
+}
+
+std::string insertSql(std::string_view table, const std::vector<std::string_view>& columns) {
+    std::string names, marks;
+    for (const auto c : columns) {
+        names += (names.empty() ? "" : ", ") + std::string(c);
+        marks += marks.empty() ? "?" : ", ?";
+    }
+    return "INSERT INTO " + std::string(table) + " (" + names + ") VALUES (" + marks + ")";
+}
+
+// Writes the received files: one prepared statement per table for the whole import, every
+// value bound. All files go in together; only when the database refuses one does each file
+// go in on its own, so that the refused one leaves nothing behind and the others still go in.
 class Importer {
 public:
-    explicit Importer(Register& reg) : reg_(reg), db_(reg.db()) {
-        setUp(receipt_, std::string("SELECT ") + kReceiptColumns + ", file_data FROM receipt");
-        for (const DetailTable& t : detailTables()) {
-            auto q = std::make_unique<THrQuery>(std::string(t.table));
-            setUp(*q, "SELECT * FROM " + std::string(t.table));
-            q->SetMaster(&receipt_);
-            details_.push_back(std::move(q));
-        }
-        setUp(history_, "SELECT receipt_no, changed_by, changed_at, from_state, to_state, note FROM state_history");
-        history_.SetMaster(&receipt_);
+    Importer(Register& reg, const calendar::Date& today, std::string actor)
+        : db_(reg.db()), day_(calendar::DateToRoc7(today)), received_(rocDate(today.year, today.month, today.day)),
+          actor_(std::move(actor)) {
         findSha_ = db_.prepare("SELECT receipt_no FROM receipt WHERE file_sha256 = ?");
-        newDay_ = db_.prepare("INSERT INTO receipt_counter (day, last_no) VALUES (?, 0) ON CONFLICT (day) DO NOTHING");
-        bump_ = db_.prepare("UPDATE receipt_counter SET last_no = last_no + 1 WHERE day = ?");
-        readCounter_ = db_.prepare("SELECT last_no FROM receipt_counter WHERE day = ?");
-    }
-
-    // The receipt number and the check's failure, or the reason the file was refused.
-    void add(ImportOutcome& o, ReadFile& read, const calendar::Clock& clock, const std::string& actor) {
-        const std::string sha = sha256Hex(read.bytes);
-        if (auto existing = receiptOf(sha)) {
-            o.refusal = texts::kAlreadyReceived + *existing + ")";
-            return;
+        receipt_ = db_.prepare(insertSql(
+            "receipt", {"receipt_no", "scheme", "kind", "apply_no", "tax_no", "company", "product", "institution",
+                        "received_date", "state", "clerk", "check_failure", "file_name", "file_size", "file_sha256",
+                        "file_data"}));
+        for (const DetailTable& t : detailTables()) {
+            std::vector<std::string_view> columns{"receipt_no", "line_no"};
+            for (const DetailColumn& c : t.columns) columns.push_back(c.column);
+            details_.push_back(db_.prepare(insertSql(t.table, columns)));
         }
-        const application::CheckResult check = application::checkData(*read.state, clock);
-        const calendar::Date today = clock.today();
-
-        db_.savepoint("import_file");
-        try {
-            const std::string no = nextReceiptNo(calendar::DateToRoc7(today));
-            fill(o.file, read, check, today, actor, no);
-            std::string refusal;
-            const int failed = receipt_.ApplyAll(-1, [&](const data::ReconcileInfo& info) {
-                if (refusal.empty()) refusal = info.message;
-            });
-            if (failed) {
-                undo();
-                o.refusal = refusal;
-                return;
-            }
-            db_.releaseSavepoint("import_file");
-            receipt_.MergeChangeLog();
-            o.receiptNo = no;
-            if (check.failure) o.checkFailure = check.failure->message;
-        } catch (const data::DbError& e) {
-            undo();
-            if (e.kind() == data::ErrorKind::ConnectionLost || e.kind() == data::ErrorKind::CommitUnknown) throw;
-            o.refusal = e.message();
-        } catch (...) {
-            undo();
-            throw;
-        }
-    }
-
-    // The sets are reopened now and then, so that rows already in the database are not held.
-    void trim() {
-        if (receipt_.RecordCount() < 128) return;
-        receipt_.Close();
-        receipt_.Open();
-        for (auto& d : details_) {
-            d->Close();
-            d->Open();
-        }
-        history_.Close();
-        history_.Open();
-    }
-
-private:
-    // The update table is the fields' own table, as the data set finds it.
-    void setUp(THrQuery& q, const std::string& sql) {
-        q.SetRemoteServer(&db_);
-        q.SetSQL(sql + " WHERE 1=0");
-        q.SetPacketRecords(0);
-        q.SetRights(reg_.rights());
-        q.Open();
-    }
-
-    void undo() {
-        try {
-            db_.rollbackToSavepoint("import_file");
-            db_.releaseSavepoint("import_file");
-        } catch (const data::DbError&) {
-        }
-        receipt_.CancelAll();
+        history_ = db_.prepare(
+            insertSql("state_history", {"receipt_no", "changed_by", "changed_at", "from_state", "to_state", "note"}));
     }
 
     std::optional<std::string> receiptOf(const std::string& sha) {
@@ -187,89 +190,102 @@ private:
         return data::toText(row[0]);
     }
 
-    std::string nextReceiptNo(const std::string& day) {
-        newDay_->execute({day});
-        bump_->execute({day});
-        auto rows = readCounter_->query({day});
-        std::vector<Value> row;
-        if (!rows->next(row)) throw data::DbError(data::ErrorKind::Other, "receipt counter missing");
-        char number[32];
-        std::snprintf(number, sizeof number, "%04lld", static_cast<long long>(std::get<std::int64_t>(row[0])));
-        return day + "-" + number;
+    // Every file with no savepoint of its own (each costs a journal of its own): false, with
+    // nothing of the import left, when the database refused one of them.
+    bool addAll(const std::vector<Pending>& files, std::vector<ImportOutcome>& outcomes) {
+        db_.savepoint("import_all");
+        try {
+            reserve(static_cast<std::int64_t>(files.size()));
+            for (const Pending& p : files) write(p, receiptNo(next_++));
+            db_.releaseSavepoint("import_all");
+        } catch (const data::DbError& e) {
+            undo("import_all");
+            if (e.kind() == data::ErrorKind::Permission) throw data::EUserRole(data::texts::kNoAddRight);
+            if (e.kind() == data::ErrorKind::ConnectionLost || e.kind() == data::ErrorKind::CommitUnknown) throw;
+            return false;
+        } catch (...) {
+            undo("import_all");
+            throw;
+        }
+        std::int64_t n = next_ - static_cast<std::int64_t>(files.size());
+        for (const Pending& p : files) {
+            outcomes[p.outcome].receiptNo = receiptNo(n++);
+            outcomes[p.outcome].checkFailure = p.failure;
+        }
+        return true;
     }
 
-    void fill(const std::filesystem::path& file, const ReadFile& read, const application::CheckResult& check,
-              const calendar::Date& today, const std::string& actor, const std::string& no) {
-        const FormState& state = *read.state;
-        const application::PageSet pages = files::pagesInUse(state);
-        const files::StoredApplication stored = files::storedApplication(state.record(), pages);
-        std::map<std::pair<std::string_view, std::string_view>, std::string_view> scalars;
-        for (const auto& s : stored.sections)
-            for (const auto& e : s.entries)
-                if (e.row == 0 && !e.isCount) scalars[{s.section->name, e.key}] = e.value;
-        const auto scalar = [&](std::string_view section, std::string_view key) -> Value {
-            const auto it = scalars.find({section, key});
-            return it == scalars.end() ? Value{} : Value{std::string(it->second)};
-        };
-        const std::string state0(check.failure ? kStateIncomplete : kStateReceived);
+    // One file in a savepoint of its own: its receipt number, or why the database refused it.
+    void addOne(const Pending& p, ImportOutcome& o) {
+        db_.savepoint("import_file");
+        try {
+            reserve(1);
+            const std::string no = receiptNo(next_);
+            write(p, no);
+            db_.releaseSavepoint("import_file");
+            o.receiptNo = no;
+            o.checkFailure = p.failure;
+        } catch (const data::DbError& e) {
+            undo("import_file");
+            if (e.kind() == data::ErrorKind::Permission) throw data::EUserRole(data::texts::kNoAddRight);
+            if (e.kind() == data::ErrorKind::ConnectionLost || e.kind() == data::ErrorKind::CommitUnknown) throw;
+            o.refusal = data::reconcile(data::UpdateKind::Insert, e).message;
+        } catch (...) {
+            undo("import_file");
+            throw;
+        }
+    }
 
-        receipt_.Insert();
-        receipt_.SetFieldValue("receipt_no", no);
-        receipt_.SetFieldValue("scheme", std::string(application::ProgID(state.scheme())));
-        receipt_.SetFieldValue("kind", std::int64_t{state.ApplyKind()});
-        receipt_.SetFieldValue("apply_no", scalar("APPLY_KIND", "APPLY_NO"));
-        receipt_.SetFieldValue("tax_no", scalar("APPLY_DATA", "COMPANYID"));
-        receipt_.SetFieldValue("company", scalar("APPLY_DATA", "NAMECHINESE"));
-        receipt_.SetFieldValue("product", scalar("PRODUCET_DATA", "CNAME"));
-        if (stored.toOrg)
-            if (const auto code = institutionCode(*stored.toOrg)) receipt_.SetFieldValue("institution", std::int64_t{*code});
-        receipt_.SetFieldValue("received_date", rocDate(today.year, today.month, today.day));
-        receipt_.SetFieldValue("state", state0);
-        receipt_.SetFieldValue("clerk", actor);
-        if (check.failure) receipt_.SetFieldValue("check_failure", check.failure->message);
-        receipt_.SetFieldValue("file_name", file.filename().string());
-        receipt_.SetFieldValue("file_size", static_cast<std::int64_t>(read.bytes.size()));
-        receipt_.SetFieldValue("file_sha256", sha256Hex(read.bytes));
-        receipt_.SetFieldValue("file_data", toBase64(read.bytes));
-        receipt_.Post();
+private:
+    // The next n receipt numbers of the day (from next_ on): the day's counter moves once.
+    void reserve(std::int64_t n) {
+        db_.execute("INSERT INTO receipt_counter (day, last_no) VALUES (?, 0) ON CONFLICT (day) DO NOTHING", {day_});
+        db_.execute("UPDATE receipt_counter SET last_no = last_no + ? WHERE day = ?", {n, day_});
+        auto rows = db_.query("SELECT last_no FROM receipt_counter WHERE day = ?", {day_});
+        std::vector<Value> row;
+        if (!rows->next(row)) throw data::DbError(data::ErrorKind::Other, "the receipt counter is missing");
+        next_ = std::get<std::int64_t>(row[0]) - n + 1;
+    }
 
-        const auto tables = detailTables();
-        for (std::size_t t = 0; t < tables.size(); ++t) {
-            const application::ListId id = detailList(tables[t], state.scheme());
-            const application::ListInfo& info = application::listInfo(id);
-            const files::FileSection* section = files::fileSection(info.section);
-            if (!section || !files::inUse(*section, state.scheme(), pages)) continue;
-            const application::DetailList& list = state.record().list(id);
-            THrQuery& q = *details_[t];
-            for (std::size_t r = 1; r <= list.dataRowCount(); ++r) {
-                q.Insert();
-                q.SetFieldValue("receipt_no", no);
-                q.SetFieldValue("line_no", static_cast<std::int64_t>(r));
-                for (const DetailColumn& c : tables[t].columns) {
-                    std::size_t column = 1;
-                    for (std::size_t i = 0; i < info.columns.size(); ++i)
-                        if (info.columns[i].keyStem == c.keyStem) column = i + 1;
-                    q.SetFieldValue(c.column, list.cell(column, r));
-                }
-                q.Post();
+    void undo(const std::string& savepoint) {
+        try {
+            db_.rollbackToSavepoint(savepoint);
+            db_.releaseSavepoint(savepoint);
+        } catch (const data::DbError&) {
+        }
+    }
+
+    std::string receiptNo(std::int64_t n) {
+        char number[32];
+        std::snprintf(number, sizeof number, "%04lld", static_cast<long long>(n));
+        return day_ + "-" + number;
+    }
+
+    void write(const Pending& p, const std::string& no) {
+        const std::string state0(p.failure ? kStateIncomplete : kStateReceived);
+        receipt_->execute({no, std::string(application::ProgID(p.scheme)), p.kind, textValue(p.applyNo),
+                           textValue(p.taxNo), textValue(p.company), textValue(p.product), p.institution, received_,
+                           state0, textValue(actor_), p.failure ? Value{*p.failure} : Value{},
+                           textValue(p.fileName), static_cast<std::int64_t>(p.bytes.size()), p.sha,
+                           toBase64(p.bytes)});
+        std::vector<Value> values;
+        for (std::size_t t = 0; t < details_.size(); ++t) {
+            std::int64_t line = 0;
+            for (const auto& cells : p.details[t]) {
+                values.assign({no, ++line});
+                for (const std::string& cell : cells) values.push_back(textValue(cell));
+                details_[t]->execute(values);
             }
         }
-
-        history_.Insert();
-        history_.SetFieldValue("receipt_no", no);
-        history_.SetFieldValue("changed_by", actor);
-        history_.SetFieldValue("changed_at", timestampNow());
-        history_.SetFieldValue("to_state", state0);
-        history_.SetFieldValue("note", check.failure ? check.failure->message : std::string("收件"));
-        history_.Post();
+        history_->execute({no, textValue(actor_), timestampNow(), Value{}, state0,
+                           p.failure ? *p.failure : std::string("收件")});
     }
 
-    Register& reg_;
     data::Connection& db_;
-    THrQuery receipt_{"receipt"};
-    std::vector<std::unique_ptr<THrQuery>> details_;
-    THrQuery history_{"state_history"};
-    std::unique_ptr<data::PreparedStatement> findSha_, newDay_, bump_, readCounter_;
+    std::string day_, received_, actor_;
+    std::int64_t next_ = 1;
+    std::unique_ptr<data::PreparedStatement> findSha_, receipt_, history_;
+    std::vector<std::unique_ptr<data::PreparedStatement>> details_;
 };
 
 }  // namespace
@@ -279,22 +295,47 @@ std::vector<ImportOutcome> importFiles(Register& reg, const std::vector<std::fil
     if (const auto r = reg.rights(); r && !(*r & components::kRightAdd)) throw data::EUserRole(data::texts::kNoAddRight);
     calendar::SystemClock system;
     const calendar::Clock& clock = options.clock ? *options.clock : system;
-    const std::string actor = reg.actor();
     std::vector<ImportOutcome> outcomes;
     data::Transaction transaction(reg.db());
-    Importer importer(reg);
+    Importer importer(reg, clock.today(), reg.actor());
     SilentUi ui;
+
+    // Read and check every file first; a copy of an earlier file of the same import waits for
+    // that file's receipt number.
+    std::vector<Pending> pending;
+    std::map<std::string, std::size_t> bySha;  // the outcome of the first file with the checksum
+    std::vector<std::pair<std::size_t, std::size_t>> copies;  // (outcome, outcome of its original)
     for (const auto& file : files) {
-        ImportOutcome o{file, {}, {}, {}};
+        ImportOutcome& o = outcomes.emplace_back(ImportOutcome{file, {}, {}, {}});
         ReadFile read = readFile(file, schemeOf(file, options.scheme), ui);
-        if (read.state) {
-            importer.add(o, read, clock, actor);
-        } else {
+        if (!read.state) {
             o.refusal = std::move(read.refusal);
+        } else {
+            std::string sha = sha256Hex(read.bytes);
+            if (const auto earlier = bySha.find(sha); earlier != bySha.end()) {
+                copies.emplace_back(outcomes.size() - 1, earlier->second);
+            } else if (auto existing = importer.receiptOf(sha)) {
+                o.refusal = texts::kAlreadyReceived + *existing + ")";
+            } else {
+                Pending p = pendingOf(*read.state, application::checkData(*read.state, clock));
+                p.outcome = outcomes.size() - 1;
+                p.fileName = file.filename().string();
+                p.bytes = std::move(read.bytes);
+                bySha.emplace(sha, p.outcome);
+                p.sha = std::move(sha);
+                pending.push_back(std::move(p));
+            }
         }
-        outcomes.push_back(std::move(o));
-        importer.trim();
         if (options.progress) options.progress(outcomes.size(), files.size(), file);
+    }
+
+    if (!pending.empty()) {
+        if (!importer.addAll(pending, outcomes))
+            for (const Pending& p : pending) importer.addOne(p, outcomes[p.outcome]);
+    }
+    for (const auto& [copy, original] : copies) {
+        const ImportOutcome& first = outcomes[original];
+        outcomes[copy].refusal = first.accepted() ? texts::kAlreadyReceived + first.receiptNo + ")" : first.refusal;
     }
     transaction.commit();
     return outcomes;

@@ -1,8 +1,13 @@
 #include "register/import.h"
 
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -288,6 +293,81 @@ private:
     std::vector<std::unique_ptr<data::PreparedStatement>> details_;
 };
 
+// A file read and checked, or why it could not be read.
+struct Prepared {
+    std::optional<Pending> pending;
+    std::string refusal;
+};
+
+Prepared prepare(const std::filesystem::path& file, std::optional<Scheme> scheme, const calendar::Clock& clock) {
+    Prepared out;
+    try {
+        SilentUi ui;
+        ReadFile read = readFile(file, schemeOf(file, scheme), ui);
+        if (!read.state) {
+            out.refusal = std::move(read.refusal);
+            return out;
+        }
+        Pending p = pendingOf(*read.state, application::checkData(*read.state, clock));
+        p.fileName = file.filename().string();
+        p.sha = sha256Hex(read.bytes);
+        p.bytes = std::move(read.bytes);
+        out.pending = std::move(p);
+    } catch (const std::exception& e) {
+        out.refusal = e.what();
+    }
+    return out;
+}
+
+// Prepares the files on up to three threads; take(i) waits for file i.
+class ParallelReader {
+public:
+    ParallelReader(const std::vector<std::filesystem::path>& files, std::optional<Scheme> scheme,
+                   const calendar::Clock& clock)
+        : files_(files), scheme_(scheme), clock_(clock), results_(files.size()), ready_(files.size(), 0) {
+        (void)sha256Hex("");  // the library is set up once, before any thread uses it
+        const std::size_t threads = std::min<std::size_t>({3, std::max(1u, std::thread::hardware_concurrency()),
+                                                           files.size() / 8 + 1});
+        for (std::size_t t = 0; t < threads; ++t) workers_.emplace_back([this] { work(); });
+    }
+    ~ParallelReader() {
+        stop_ = true;
+        for (auto& w : workers_) w.join();
+    }
+    ParallelReader(const ParallelReader&) = delete;
+    ParallelReader& operator=(const ParallelReader&) = delete;
+
+    Prepared take(std::size_t i) {
+        std::unique_lock lock(mutex_);
+        done_.wait(lock, [&] { return ready_[i] != 0; });
+        return std::move(results_[i]);
+    }
+
+private:
+    void work() {
+        for (std::size_t i = next_++; i < files_.size() && !stop_; i = next_++) {
+            Prepared p = prepare(files_[i], scheme_, clock_);
+            {
+                std::lock_guard lock(mutex_);
+                results_[i] = std::move(p);
+                ready_[i] = 1;
+            }
+            done_.notify_all();
+        }
+    }
+
+    const std::vector<std::filesystem::path>& files_;
+    std::optional<Scheme> scheme_;
+    const calendar::Clock& clock_;
+    std::vector<Prepared> results_;
+    std::vector<char> ready_;
+    std::atomic<std::size_t> next_{0};
+    std::atomic<bool> stop_{false};
+    std::mutex mutex_;
+    std::condition_variable done_;
+    std::vector<std::thread> workers_;
+};
+
 }  // namespace
 
 std::vector<ImportOutcome> importFiles(Register& reg, const std::vector<std::filesystem::path>& files,
@@ -296,37 +376,32 @@ std::vector<ImportOutcome> importFiles(Register& reg, const std::vector<std::fil
     calendar::SystemClock system;
     const calendar::Clock& clock = options.clock ? *options.clock : system;
     std::vector<ImportOutcome> outcomes;
+    for (const auto& file : files) outcomes.push_back(ImportOutcome{file, {}, {}, {}});
     data::Transaction transaction(reg.db());
     Importer importer(reg, clock.today(), reg.actor());
-    SilentUi ui;
 
-    // Read and check every file first; a copy of an earlier file of the same import waits for
-    // that file's receipt number.
+    // Reading and checking a file needs nothing of the others, so a few threads do it while
+    // this one looks the checksums up in order and reports the progress.
+    ParallelReader reader(files, options.scheme, clock);
     std::vector<Pending> pending;
     std::map<std::string, std::size_t> bySha;  // the outcome of the first file with the checksum
     std::vector<std::pair<std::size_t, std::size_t>> copies;  // (outcome, outcome of its original)
-    for (const auto& file : files) {
-        ImportOutcome& o = outcomes.emplace_back(ImportOutcome{file, {}, {}, {}});
-        ReadFile read = readFile(file, schemeOf(file, options.scheme), ui);
-        if (!read.state) {
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        Prepared read = reader.take(i);
+        ImportOutcome& o = outcomes[i];
+        if (!read.pending) {
             o.refusal = std::move(read.refusal);
+        } else if (const auto earlier = bySha.find(read.pending->sha); earlier != bySha.end()) {
+            // A copy of an earlier file of this import waits for that file's receipt number.
+            copies.emplace_back(i, earlier->second);
+        } else if (auto existing = importer.receiptOf(read.pending->sha)) {
+            o.refusal = texts::kAlreadyReceived + *existing + ")";
         } else {
-            std::string sha = sha256Hex(read.bytes);
-            if (const auto earlier = bySha.find(sha); earlier != bySha.end()) {
-                copies.emplace_back(outcomes.size() - 1, earlier->second);
-            } else if (auto existing = importer.receiptOf(sha)) {
-                o.refusal = texts::kAlreadyReceived + *existing + ")";
-            } else {
-                Pending p = pendingOf(*read.state, application::checkData(*read.state, clock));
-                p.outcome = outcomes.size() - 1;
-                p.fileName = file.filename().string();
-                p.bytes = std::move(read.bytes);
-                bySha.emplace(sha, p.outcome);
-                p.sha = std::move(sha);
-                pending.push_back(std::move(p));
-            }
+            read.pending->outcome = i;
+            bySha.emplace(read.pending->sha, i);
+            pending.push_back(std::move(*read.pending));
         }
-        if (options.progress) options.progress(outcomes.size(), files.size(), file);
+        if (options.progress) options.progress(i + 1, files.size(), files[i]);
     }
 
     if (!pending.empty()) {

@@ -49,7 +49,9 @@ std::string nameOf(int i) { return "佐立電機股份有限公司第" + std::to
 // Best of `repeats`: the core's TransactSave and the bare loop, each on an emptied table.
 void applyBench(const char* backend, Connection& db, int repeats) {
     db.execute("DROP TABLE IF EXISTS bench_apply");
-    db.execute("CREATE TABLE bench_apply (id INTEGER PRIMARY KEY, name VARCHAR(60), amount DOUBLE PRECISION)");
+    db.execute(
+        "CREATE TABLE bench_apply (id INTEGER PRIMARY KEY, name VARCHAR(60), amount DOUBLE "
+        "PRECISION)");
     double core = 1e9, bare = 1e9;
     for (int r = 0; r < repeats; ++r) {
         db.execute("DELETE FROM bench_apply");
@@ -58,7 +60,9 @@ void applyBench(const char* backend, Connection& db, int repeats) {
         c.SetSQL("SELECT id, name, amount FROM bench_apply");
         c.Open();
         THrQuery& q = *c.DataSet();
-        for (int i = 0; i < kRecords; ++i) {
+        // Each insert goes before the current record: entered from the last id down, the data
+        // set holds (and applies) them in the bare loop's order.
+        for (int i = kRecords - 1; i >= 0; --i) {
             c.Insert();
             q.SetFieldValue(0, std::int64_t{i});
             q.SetFieldValue(1, nameOf(i));
@@ -69,29 +73,37 @@ void applyBench(const char* backend, Connection& db, int repeats) {
         c.Close();
 
         db.execute("DELETE FROM bench_apply");
-        bare = std::min(bare, seconds([&] {
-                            Transaction t(db);
-                            auto st = db.prepare("INSERT INTO bench_apply (id, name, amount) VALUES (?, ?, ?)");
-                            for (int i = 0; i < kRecords; ++i) st->execute({std::int64_t{i}, nameOf(i), i * 0.25});
-                            t.commit();
-                        }));
+        bare = std::min(
+            bare, seconds([&] {
+                Transaction t(db);
+                auto st = db.prepare("INSERT INTO bench_apply (id, name, amount) VALUES (?, ?, ?)");
+                for (int i = 0; i < kRecords; ++i)
+                    st->execute({std::int64_t{i}, nameOf(i), i * 0.25});
+                t.commit();
+            }));
     }
-    std::printf("%-10s apply %d inserts: TransactSave %8.1f ms   bare prepared loop %8.1f ms   ratio %.2f\n",
-                backend, kRecords, core * 1e3, bare * 1e3, core / bare);
+    std::printf(
+        "%-10s apply %d inserts: TransactSave %8.1f ms   bare prepared loop %8.1f ms   ratio "
+        "%.2f\n",
+        backend, kRecords, core * 1e3, bare * 1e3, core / bare);
     db.execute("DROP TABLE bench_apply");
 }
 
 void fill(Connection& db, const std::string& table, int rows) {
     db.execute("DROP TABLE IF EXISTS " + table);
-    db.execute("CREATE TABLE " + table + " (id INTEGER PRIMARY KEY, name VARCHAR(60), amount DOUBLE PRECISION)");
+    db.execute("CREATE TABLE " + table +
+               " (id INTEGER PRIMARY KEY, name VARCHAR(60), amount DOUBLE PRECISION)");
     if (db.backend() == Backend::PostgreSQL) {
-        db.execute("INSERT INTO " + table + " SELECT g, 'name ' || g, g * 0.5 FROM generate_series(1, ?) g",
+        db.execute("INSERT INTO " + table +
+                       " SELECT g, 'name ' || g, g * 0.5 FROM generate_series(1, ?) g",
                    {std::int64_t{rows}});
         db.execute("ANALYZE " + table);
     } else {
-        db.execute("WITH RECURSIVE s(g) AS (SELECT 1 UNION ALL SELECT g + 1 FROM s WHERE g < ?) "
-                   "INSERT INTO " + table + " SELECT g, 'name ' || g, g * 0.5 FROM s",
-                   {std::int64_t{rows}});
+        db.execute(
+            "WITH RECURSIVE s(g) AS (SELECT 1 UNION ALL SELECT g + 1 FROM s WHERE g < ?) "
+            "INSERT INTO " +
+                table + " SELECT g, 'name ' || g, g * 0.5 FROM s",
+            {std::int64_t{rows}});
     }
 }
 
@@ -104,7 +116,8 @@ void firstPacketBench(const char* backend, Connection& db, int repeats) {
         long kb = 0;
     } small, large;
     for (int r = 0; r < repeats; ++r) {
-        for (const auto& [table, result] : {std::pair{"bench_small", &small}, std::pair{"bench_large", &large}}) {
+        for (const auto& [table, result] :
+             {std::pair{"bench_small", &small}, std::pair{"bench_large", &large}}) {
             THrCore c("bench");
             c.SetRemoteServer(&db);
             c.SetSQL(std::string("SELECT id, name, amount FROM ") + table);
@@ -115,10 +128,12 @@ void firstPacketBench(const char* backend, Connection& db, int repeats) {
             result->rows = c.DataSet()->RecordCount();
         }
     }
-    std::printf("%-10s first packet: 1,000 rows %7.3f ms (%d held, +%ld KB)   1,000,000 rows %7.3f ms (%d held, "
-                "+%ld KB)   ratio %.2f\n",
-                backend, small.time * 1e3, small.rows, small.kb, large.time * 1e3, large.rows, large.kb,
-                large.time / small.time);
+    std::printf(
+        "%-10s first packet: 1,000 rows %7.3f ms (%d held, +%ld KB)   1,000,000 rows %7.3f ms (%d "
+        "held, "
+        "+%ld KB)   ratio %.2f\n",
+        backend, small.time * 1e3, small.rows, small.kb, large.time * 1e3, large.rows, large.kb,
+        large.time / small.time);
     db.execute("DROP TABLE bench_small");
     db.execute("DROP TABLE bench_large");
 }
@@ -127,7 +142,8 @@ void firstPacketBench(const char* backend, Connection& db, int repeats) {
 
 int main(int argc, char** argv) {
     const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    const fs::path dir = fs::temp_directory_path() / ("zuli_data_bench_" + std::to_string(::getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("zuli_data_bench_" + std::to_string(::getpid()));
     fs::create_directories(dir);
     try {
         auto sqlite = sqlite::SqliteConnection::open(dir / "bench.db");

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -145,7 +146,8 @@ int main(int argc, char** argv) {
     for (int i = -2; i < rounds; ++i) {
         const double a = seconds([&] {
             const auto pages = applicationFormJob(record, templates);
-            writePdf(pages, dir.filePath("ours.pdf"));
+            // A write that fails early would time nothing.
+            if (!writePdf(pages, dir.filePath("ours.pdf"))) std::abort();
         });
         const double b = seconds([&] { paintFloor(floor, dir.filePath("floor.pdf")); });
         if (i < 0) continue;

@@ -17,15 +17,14 @@ function(zuli_warnings target)
   target_compile_options(${target} PRIVATE ${ZULI_WARNINGS})
 endfunction()
 
-# Existing targets (and imported ones) among the given names.
-function(zuli_existing out)
-  set(result)
+# Every name a target: a misspelt or missing library stops the configure instead of leaving
+# its tests out.
+function(zuli_require_targets)
   foreach(dep IN LISTS ARGN)
-    if(TARGET ${dep} OR dep MATCHES "::")
-      list(APPEND result ${dep})
+    if(NOT TARGET ${dep})
+      message(FATAL_ERROR "no target ${dep}")
     endif()
   endforeach()
-  set(${out} ${result} PARENT_SCOPE)
 endfunction()
 
 # A static library of the given sources from `dir`; a folder that is missing or has no .cpp is a

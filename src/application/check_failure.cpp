@@ -5,7 +5,7 @@ namespace zuli::application {
 Flow showFailure(FormState& state, const CheckFailure& failure) {
     switch (failure.box) {
         case BoxKind::Status:
-            state.showStatus(failure.message);
+            state.showStatus(failure.message, failure.focus);
             break;
         case BoxKind::Error:
             state.errorBox(failure.message);

@@ -239,6 +239,8 @@ std::span<const Control> formOrder(Page page) {
     }
 }
 
+bool isDateField(Control control) { return fieldInfo(control).mask == kDateMask; }
+
 bool withinLimit(Control control, Scheme scheme, std::string_view text) {
     const std::size_t limit = fieldLimit(control, scheme);
     return limit == 0 || text::big5Length(text) <= limit;

@@ -98,6 +98,9 @@ std::size_t fieldLimit(Control control, Scheme scheme);
 // walks follow: TabSheet14, TabSheet6, TabSheet12, TabSheet13; other pages give none.
 std::span<const Control> formOrder(Page page);
 
+// A ROC date typed through the date mask (099/12/31).
+bool isDateField(Control control);
+
 // Number of Big5 bytes the text may take in the field; a 0 limit admits everything.
 bool withinLimit(Control control, Scheme scheme, std::string_view text);
 

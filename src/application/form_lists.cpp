@@ -90,6 +90,8 @@ Flow FormState::EditToGrid(ListId id, bool add) {
             for (std::size_t c = 1; c <= l.columnCount(); ++c) put(c, trimmed(*this, listInfo(id).columns[c - 1].entry));
             break;
     }
+    // The entry went into the list: a typing message about one of its fields is answered.
+    if (statusCause_ && fieldInfo(*statusCause_).list == id) showStatus({});
     if (!add) return Flow::Go;
     l.commitEntryRow();
     return ClearFac(id);

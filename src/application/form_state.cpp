@@ -55,6 +55,8 @@ Flow FormState::edit(Control control, std::string_view value) {
 }
 
 Flow FormState::afterTextChange(Control control) {
+    // An emptied field takes its typing message with it.
+    if (statusCause_ == control && text::trim(text(control)).empty()) showStatus({});
     switch (control) {
         case Control::HCodeBox2: return HCodeBox2Change();
         case Control::HCodeBox_Orgcountry: return HCodeBox_OrgcountryChange();
@@ -154,12 +156,19 @@ void FormState::turnTo(Page page) {
     ui_->turnTo(page);
 }
 
+void FormState::focus(Control control) {
+    const Page page = fieldInfo(control).page;
+    if (!pages_.onScreen(page) && pages_.reachable(page)) turnTo(page);
+    ui_->focus(control);
+}
+
 void FormState::applyShownPages(const PageSet& before) {
     if (!before.onScreen(Page::TabSheet1) && pages_.onScreen(Page::TabSheet1)) TabSheet1Show();
     if (!before.onScreen(Page::TabSheet6) && pages_.onScreen(Page::TabSheet6)) TabSheet6Show();
 }
 
-void FormState::showStatus(std::string_view text) {
+void FormState::showStatus(std::string_view text, std::optional<Control> cause) {
+    statusCause_ = text.empty() ? std::nullopt : cause;
     if (status_ == text) return;
     status_ = std::string(text);
     ui_->showStatus(text);

@@ -37,7 +37,12 @@ public:
     DetailList& list(ListId id) { return record_.list(id); }
     const DetailList& list(ListId id) const { return record_.list(id); }
 
-    // ---- Values of the entry controls -------------------------------------------------
+    // The rules live in four rooms: fields and their rules (form_state.cpp, the code boxes'
+    // rules in form_fields.cpp), kinds and pages (form_kinds.cpp; the clicks and page turns in
+    // form_state.cpp), row lists (form_lists.cpp) and the commands (form_state.cpp).
+
+    // ==== Fields and their rules =============================================================
+
     // The value of any control: the record's field, or the entry control's own value. Code
     // boxes hold their code, HiComboBox1 its item text, masked edits the value without the
     // mask's literals.
@@ -61,7 +66,11 @@ public:
     using ChangeHook = std::function<Flow(FormState&, Control)>;
     void setChangeHook(ChangeHook hook) { changeHook_ = std::move(hook); }
 
-    // ---- Markings and widget state ----------------------------------------------------
+    // The issuer's country against the site's under the modes that rely on it.
+    [[nodiscard]] bool checkOrgCountry();  // true when refused, after the error box
+    [[nodiscard]] bool orgCountryRefused() const;  // the same rule without the box
+
+    // Markings and widget state.
     bool required(Control control) const { return required_[controlIndex(control)]; }
     void setRequired(Control control, bool required) { required_[controlIndex(control)] = required; }
     bool enabled(Control control) const { return enabled_[controlIndex(control)]; }
@@ -76,7 +85,22 @@ public:
     const std::string& label15() const { return label15_; }
     const std::string& label16() const { return label16_; }
 
-    // ---- Selections of page "一、申請類別" -------------------------------------------
+    // Messages, through FormUi.
+    const std::string& statusText() const { return status_; }
+    // `cause`: the field whose typing the message is about; it goes when the field is emptied
+    // or its entry goes into its list.
+    void showStatus(std::string_view text, std::optional<Control> cause = std::nullopt);
+    void errorBox(std::string_view text) { ui_->errorBox(text); }
+    void infoBox(std::string_view text) { ui_->infoBox(text); }
+    void plainBox(std::string_view text) { ui_->plainBox(text); }
+    bool askYesNo(std::string_view question) { return ui_->askYesNo(question); }
+    // Into the control, on its page: a field whose page is not on screen (the user turned away
+    // while leaving it) is turned to first, so that the next key goes where he can see it.
+    void focus(Control control);
+
+    // ==== Kinds and pages ====================================================================
+
+    // Selections of page "一、申請類別".
     const KindSelection& selection() const { return record_.selection; }
     int ApplyKind() const { return record_.ApplyKind(); }
     int modeIndex() const { return record_.selection.modeIndex; }
@@ -92,65 +116,28 @@ public:
     // As the file reader sets MODULE: item MODULE - 1, a number beyond the last mode selecting
     // the last one, then RadioGroup2Click.
     void selectModule(int module);
+    // The pages and controls of the selected kind.
+    void radBtn();
+    void TabShow(bool data, bool change, bool filing, bool authorisation, bool conversion);
 
-    // ---- Pages ------------------------------------------------------------------------
     bool pageShown(Page page) const { return pages_.shown(page); }  // its sections are in use
     bool onScreen(Page page) const { return pages_.onScreen(page); }
+    bool reachable(Page page) const { return pages_.reachable(page); }
     Page activePage(PageControl control) const { return pages_.active(control); }
     // Turns to the page and the pages holding it, runs the show handlers of pages that come on
     // screen, then tells the window.
     void turnTo(Page page);
     // The user picked a tab: as turnTo without telling the window.
     void showPage(Page page);
-
-    // ---- Messages (through FormUi) -------------------------------------------------
-    const std::string& statusText() const { return status_; }
-    void showStatus(std::string_view text);
-    void errorBox(std::string_view text) { ui_->errorBox(text); }
-    void infoBox(std::string_view text) { ui_->infoBox(text); }
-    void plainBox(std::string_view text) { ui_->plainBox(text); }
-    bool askYesNo(std::string_view question) { return ui_->askYesNo(question); }
-    void focus(Control control) { ui_->focus(control); }
-
-    // ---- Kinds and pages ------------------------------------------------------------
-    void radBtn();
-    void TabShow(bool data, bool change, bool filing, bool authorisation, bool conversion);
-    void RadioButton1Click();
-    void RadioGroup1Click();
-    void RadioGroup2Click();
-    void HCodeBox6Change();
-    Flow HCodeBox2Change();
-    Flow HCodeBox_OrgcountryChange();
-    void check_verorgnotTW();
-    bool checkOrgCountry();  // true when refused, after the error box
-    bool orgCountryRefused() const;  // the same rule without the box
-    Flow HCodeBox3Change();
-    void HCodeBox4Change();
     Flow TabSheet14Exit();  // the focus leaves page "二、申請人"
-    void TabSheet1Show();
-    void TabSheet6Show();
-    Flow ClearScreen();   // Clear of the record: the sections in use
-    Flow clearCommand();  // "清畫面 F2"
 
-    // ---- Row lists -----------------------------------------------------------------------
+    // ==== Row lists ==========================================================================
+
     // The list the shared buttons act on, from the pages on screen; none after the error box.
-    std::optional<ListId> GetCurrentAdvSG();
+    [[nodiscard]] std::optional<ListId> GetCurrentAdvSG();
     int currentListNumber() const { return currentListNumber_; }
 
-    Flow EditToGrid(ListId id, bool add);
     Flow setData(ListId id);  // loads the current row; refusals on the way do not stop it
-    Flow ClearFac(ListId id);
-    Flow DelGridData(ListId id);
-    Flow ClearGrid(ListId id);
-    Flow GridMoveFirst(ListId id);
-    Flow GridMoveFoward(ListId id);
-    Flow GridMoveNext(ListId id);
-    Flow GridMoveLast(ListId id);
-    // True when no row from 1 to the entry row holds the value in the column; one plain box
-    // per equal row otherwise.
-    bool checkDupData(ListId id, std::string_view value, std::size_t column, std::string_view label);
-    // Selects the item with the trimmed code (none when missing) and runs the change handling.
-    Flow selComboBox(Control codeBox, std::string_view code);
     // A click on a cell of a list grid: the row becomes current; for every grid but AdvSG2_1
     // the current list is then determined and its current row loaded.
     Flow AdvSG1ClickCell(ListId grid, std::size_t column, std::size_t row);
@@ -166,9 +153,43 @@ public:
     Flow moveLast();
     Flow deleteAll();
 
+    // ==== Commands ===========================================================================
+
+    Flow ClearScreen();   // Clear of the record: the sections in use
+    Flow clearCommand();  // "清畫面 F2"
+
 private:
-    void applyShownPages(const PageSet& before);
+    // Fields: the change handling of setText and the code boxes' rules.
     Flow afterTextChange(Control control);
+    Flow HCodeBox2Change();
+    Flow HCodeBox_OrgcountryChange();
+    void check_verorgnotTW();
+    Flow HCodeBox3Change();
+    void HCodeBox4Change();
+    void HCodeBox6Change();
+
+    // Kinds and pages: the click handlers and the pages' show handlers.
+    void RadioButton1Click();
+    void RadioGroup1Click();
+    void RadioGroup2Click();
+    void applyShownPages(const PageSet& before);
+    void TabSheet1Show();
+    void TabSheet6Show();
+
+    // Row lists: the steps of the buttons.
+    Flow EditToGrid(ListId id, bool add);
+    Flow ClearFac(ListId id);
+    Flow DelGridData(ListId id);
+    Flow ClearGrid(ListId id);
+    Flow GridMoveFirst(ListId id);
+    Flow GridMoveFoward(ListId id);
+    Flow GridMoveNext(ListId id);
+    Flow GridMoveLast(ListId id);
+    // True when no row from 1 to the entry row holds the value in the column; one plain box
+    // per equal row otherwise.
+    [[nodiscard]] bool checkDupData(ListId id, std::string_view value, std::size_t column, std::string_view label);
+    // Selects the item with the trimmed code (none when missing) and runs the change handling.
+    Flow selComboBox(Control codeBox, std::string_view code);
     Flow checkAndWrite(ListId id, bool add);
     bool anyChecksFail(ListId id, bool add);
 
@@ -181,6 +202,7 @@ private:
     std::array<bool, kControlCount> readOnly_{};
     PageSet pages_;
     std::string status_;
+    std::optional<Control> statusCause_;
     std::string label15_;
     std::string label16_;
     bool radioGroup1Enabled_ = false;

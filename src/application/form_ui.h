@@ -12,8 +12,8 @@ namespace zuli::application {
 
 // Whether the current user command goes on. Stop ends it silently after the message that was
 // shown: the caller runs nothing further of it, and what was already changed stays changed.
-enum class Flow { Go, Stop };
-
+// Every caller decides, so a Stop is never lost by accident.
+enum class [[nodiscard]] Flow { Go, Stop };
 
 class FormUi {
 public:

@@ -1,5 +1,7 @@
 #include "application/lists.h"
 
+#include "components/calendar.h"
+
 namespace zuli::application {
 
 namespace {
@@ -104,6 +106,14 @@ std::string_view columnHeading(ListId id, std::size_t column, Scheme scheme) {
     }
     const auto& cols = listInfo(id).columns;
     return column >= 1 && column <= cols.size() ? cols[column - 1].heading : std::string_view{};
+}
+
+std::string shownCell(ListId id, std::size_t column, const std::string& text) {
+    const auto& columns = listInfo(id).columns;
+    if (column == 0 || column > columns.size() || !isDateField(columns[column - 1].entry)) return text;
+    const bool digits = text.size() == 7 && text.find_first_not_of("0123456789") == std::string::npos;
+    if (!digits || !calendar::IsRocDate(text)) return text;
+    return text.substr(0, 3) + "/" + text.substr(3, 2) + "/" + text.substr(5, 2);
 }
 
 }  // namespace zuli::application

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "application/fields.h"
@@ -49,6 +50,10 @@ std::optional<ListId> listByGrid(std::string_view grid);
 ListId productList(Scheme scheme);
 // Whether the scheme has the list at all (the other product list is never saved).
 bool listInScheme(ListId id, Scheme scheme);
+
+// A cell as the grid shows it. Date columns hold seven digits for rows typed in and YYY/MM/DD
+// for rows read from a file; both show as YYY/MM/DD.
+std::string shownCell(ListId id, std::size_t column, const std::string& text);
 
 // Heading of a column at start-up in the scheme (AdvSG1 columns 5 and 6, AdvSG2_1 column 1
 // differ in QMR1122); the mode rules change AdvSG1's later.

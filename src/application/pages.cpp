@@ -80,6 +80,12 @@ void PageSet::setShown(Page page, bool shown) {
 
 void PageSet::activate(Page page) { active_[static_cast<std::size_t>(pageInfo(page).control)] = page; }
 
+bool PageSet::reachable(Page page) const {
+    for (std::optional<Page> p = page; p; p = pageInfo(*p).parent)
+        if (!shown(*p)) return false;
+    return true;
+}
+
 bool PageSet::onScreen(Page page) const {
     std::optional<Page> p = page;
     while (p) {

@@ -66,6 +66,8 @@ public:
 
     // Active in its control and every control above it.
     bool onScreen(Page page) const;
+    // Its tab and the tabs of the pages holding it are shown: the user can get there.
+    bool reachable(Page page) const;
 
 private:
     std::array<bool, kPageCount> shown_{};

@@ -29,7 +29,7 @@ Flow taxNumberWithCheckDigit(FormState& state, Control field) {
     if (value.empty() || checkTaxNo(value)) return Flow::Go;
     state.plainBox(rule_messages::TaxNoInvalid);
     // The number is emptied and the focus moves on: the user types it again.
-    state.setText(field, "");
+    (void)state.setText(field, "");
     return Flow::Stop;
 }
 

@@ -4,6 +4,7 @@
 // an object of its keys; a list section an array of rows keyed by the key stems. Values are the
 // texts the writer stores; VERSION and the count keys are left out.
 
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -21,16 +22,19 @@ class ConvertError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-std::string applicationJson(const files::StoredApplication& app, application::Scheme scheme);
+// The texts a save of the record with these pages in use would store.
+std::string applicationJson(const application::ApplyRecord& record, const application::PageSet& pages);
+// The same text written to the stream as it is made.
+void writeApplicationJson(std::ostream& out, const application::ApplyRecord& record, const application::PageSet& pages);
 
 struct JsonValue {
-    std::string section;
+    std::string_view section;  // the section's name as the file format spells it
     std::string key;  // row keys numbered as in the file ("FACTORY_U2")
     std::string value;
 };
 
 struct JsonDocument {
-    files::IniProfile doc;              // in the file's layout, ready for the reader
+    std::string text;                   // the file's text in its layout (UTF-8, CR LF), ready for the reader
     std::vector<std::string> sections;  // the sections the JSON holds, in its order
     std::vector<JsonValue> values;      // every value it holds (TO_ORG with an empty section)
 };

@@ -88,13 +88,24 @@ class Parser {
             ++pos_;
             return;
         }
+        // Names seen so far: looked through one by one while an object is small (a list row
+        // is), in a set once it grows.
+        constexpr std::size_t kFew = 16;
         std::set<std::string, std::less<>> names;
         for (;;) {
             skipSpace();
             if (pos_ >= s_.size() || s_[pos_] != '"') fail("a member name is missing");
             const std::size_t at = pos_;
             std::string name = string();
-            if (!names.insert(name).second) {
+            bool twice = false;
+            if (v.members.size() < kFew) {
+                for (const Member& m : v.members) twice = twice || m.name == name;
+            } else {
+                if (names.empty())
+                    for (const Member& m : v.members) names.insert(m.name);
+                twice = !names.insert(name).second;
+            }
+            if (twice) {
                 pos_ = at;
                 fail("member \"" + name + "\" appears twice");
             }
@@ -234,6 +245,15 @@ class Parser {
         ++pos_;  // the opening quote
         std::string out;
         for (;;) {
+            // A run of plain ASCII goes over whole.
+            std::size_t run = pos_;
+            while (run < s_.size()) {
+                const auto b = static_cast<unsigned char>(s_[run]);
+                if (b < 0x20 || b >= 0x80 || b == '"' || b == '\\') break;
+                ++run;
+            }
+            out.append(s_.substr(pos_, run - pos_));
+            pos_ = run;
             if (pos_ >= s_.size()) fail("the string does not end");
             const char c = s_[pos_];
             if (c == '"') {
@@ -299,12 +319,16 @@ const char* typeName(Value::Type type) {
     return "value";
 }
 
-std::string quote(std::string_view utf8) {
+void appendQuoted(std::string& out, std::string_view utf8) {
     static constexpr char kHex[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(utf8.size() + 2);
     out += '"';
-    for (char c : utf8) {
+    // Runs of characters that need no escape go over whole; most texts are one such run.
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const char c = utf8[i];
+        if (c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20) continue;
+        out.append(utf8.substr(run, i - run));
+        run = i + 1;
         switch (c) {
             case '"': out += "\\\""; break;
             case '\\': out += "\\\\"; break;
@@ -312,16 +336,19 @@ std::string quote(std::string_view utf8) {
             case '\r': out += "\\r"; break;
             case '\t': out += "\\t"; break;
             default:
-                if (static_cast<unsigned char>(c) < 0x20) {
-                    out += "\\u00";
-                    out += kHex[(c >> 4) & 0xF];
-                    out += kHex[c & 0xF];
-                } else {
-                    out += c;
-                }
+                out += "\\u00";
+                out += kHex[(c >> 4) & 0xF];
+                out += kHex[c & 0xF];
         }
     }
+    out.append(utf8.substr(run));
     out += '"';
+}
+
+std::string quote(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size() + 2);
+    appendQuoted(out, utf8);
     return out;
 }
 

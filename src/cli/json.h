@@ -42,5 +42,7 @@ const char* typeName(Value::Type type);
 
 // The text as a JSON string literal, quotes included; non-ASCII characters stay UTF-8.
 std::string quote(std::string_view utf8);
+// The same, appended to out.
+void appendQuoted(std::string& out, std::string_view utf8);
 
 }  // namespace zuli::cli::json

@@ -5,10 +5,11 @@
 #include <exception>
 #include <functional>
 #include <iostream>
-#include <map>
+#include <unordered_map>
 #include <utility>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "application/check_data.h"
 #include "application/form_state.h"
@@ -99,7 +100,7 @@ int dump(const Options& o, std::ostream& out, std::ostream& err) {
     ToolUi ui;
     FormState state(schemeOf(o.scheme, file), ui);
     if (!loadApplication(state, ui, file, err)) return 2;
-    out << applicationJson(files::storedApplication(state.record(), files::pagesInUse(state)), state.scheme());
+    writeApplicationJson(out, state.record(), files::pagesInUse(state));
     return 0;
 }
 
@@ -112,7 +113,7 @@ int toJson(const Options& o, std::ostream& out, std::ostream& err) {
     ToolUi ui;
     FormState state(schemeOf(o.scheme, in), ui);
     if (!loadApplication(state, ui, in, err)) return 2;
-    const std::string text = applicationJson(files::storedApplication(state.record(), files::pagesInUse(state)), state.scheme());
+    const std::string text = applicationJson(state.record(), files::pagesInUse(state));
     if (toStandardOutput(outFile)) {
         out << text;
         return out.flush() ? 0 : 2;
@@ -130,15 +131,36 @@ int toJson(const Options& o, std::ostream& out, std::ostream& err) {
 // commodity code, an unknown category) is worth a note: the JSON should hold stored texts.
 void noteChangedValues(const JsonDocument& parsed, const files::StoredApplication& app, const std::string& in,
                        std::ostream& err) {
-    std::map<std::pair<std::string_view, std::string_view>, std::string_view> stored;
+    struct Stored {
+        std::string_view section, key, value;
+    };
+    std::vector<Stored> stored;
     for (const auto& s : app.sections)
-        for (const auto& e : s.entries) stored[{s.section->name, e.key}] = e.value;
-    if (app.toOrg) stored[{"", files::kToOrgKey}] = *app.toOrg;
+        for (const auto& e : s.entries)
+            if (!e.isCount) stored.push_back({s.section->name, e.key, e.value});
+    if (app.toOrg) stored.push_back({"", files::kToOrgKey, *app.toOrg});
+
+    // The JSON mostly holds the values in the file's order: follow it, and look a value up only
+    // where the JSON goes its own way.
+    std::unordered_map<std::string, std::string_view> index;
+    const auto lookUp = [&](const JsonValue& v) -> const std::string_view* {
+        if (index.empty()) {
+            index.reserve(stored.size());
+            for (const Stored& s : stored) index.emplace(std::string(s.section) + '\0' + std::string(s.key), s.value);
+        }
+        const auto it = index.find(std::string(v.section) + '\0' + v.key);
+        return it == index.end() ? nullptr : &it->second;
+    };
+    std::size_t next = 0;
     for (const auto& v : parsed.values) {
-        const auto it = stored.find({v.section, v.key});
-        if (it == stored.end() || it->second == v.value) continue;
-        err << in << ": " << (v.section.empty() ? "" : v.section + ".") << v.key << " \"" << v.value
-            << "\" is stored as \"" << it->second << "\"\n";
+        const std::string_view* value = nullptr;
+        if (next < stored.size() && stored[next].section == v.section && stored[next].key == v.key)
+            value = &stored[next++].value;
+        else
+            value = lookUp(v);
+        if (!value || *value == v.value) continue;
+        err << in << ": " << v.section << (v.section.empty() ? "" : ".") << v.key << " \"" << v.value
+            << "\" is stored as \"" << *value << "\"\n";
     }
 }
 
@@ -166,7 +188,7 @@ int fromJson(const Options& o, std::ostream& out, std::ostream& err) {
 
     ToolUi ui;
     FormState state(scheme, ui);
-    const files::ReadOutcome r = files::readApplication(state, parsed.doc);
+    const files::ReadOutcome r = files::readApplicationText(state, std::move(parsed.text));
     ui.flushTo(err);
     if (r.result != files::ReadResult::Read) {
         err << r.message << "\n";

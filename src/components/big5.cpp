@@ -3,7 +3,9 @@
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "components/utf8.h"
@@ -169,9 +171,183 @@ bool encode(std::string_view utf8, std::string* out, EncodeStop& stop) {
                     stop.index, std::string(bytes));
 }
 
+// Code page 950 to UTF-8 through a table of what ICU's converter makes of every single byte
+// and every lead-and-trail pair: several times ICU's own speed on a large file. Each entry holds
+// the UTF-8 bytes (at most three) and their count in the top byte; 0 marks what the table does
+// not know (an error, or a character outside the BMP), which sends the whole text to ICU.
+class FastDecoder {
+  public:
+    FastDecoder() {
+        UConverter* cnv = converter();
+        for (int b = 0; b < 256; ++b) {
+            const char c = static_cast<char>(b);
+            single_[b] = entry(cnv, &c, 1);
+        }
+        for (int lead = kFirstLead; lead <= kLastLead; ++lead)
+            for (int trail = 0; trail < 256; ++trail) {
+                const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+                pairs_[(lead - kFirstLead) * 256 + trail] = entry(cnv, pair, 2);
+            }
+    }
+
+    // False where the table does not know the text; *out is then unspecified.
+    bool decode(std::string_view bytes, std::string& out) const {
+        // Measured first, so that the text is made in exactly its size.
+        std::size_t size = 0;
+        const bool known = walk(
+            bytes, [&](const char*, std::size_t n) { size += n; }, [&](std::uint32_t e) { size += e >> 24; });
+        if (!known) return false;
+        // One spare byte for the four-byte stores.
+        out.resize(size + 1);
+        char* o = out.data();
+        walk(
+            bytes,
+            [&](const char* ascii, std::size_t n) {
+                std::memcpy(o, ascii, n);
+                o += n;
+            },
+            [&](std::uint32_t e) {
+                std::memcpy(o, &e, 4);
+                o += e >> 24;
+            });
+        out.resize(size);
+        return true;
+    }
+
+  private:
+    static constexpr int kFirstLead = 0x81, kLastLead = 0xFE;
+
+    // Calls ascii(bytes, n) for runs of ASCII, eight bytes a step where it can, and put(entry)
+    // for each other character.
+    template <typename Ascii, typename Put>
+    bool walk(std::string_view bytes, Ascii&& ascii, Put&& put) const {
+        const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
+        const auto* const end = s + bytes.size();
+        while (s < end) {
+            if (end - s >= 8) {
+                std::uint64_t w;
+                std::memcpy(&w, s, 8);
+                if ((w & 0x8080808080808080ULL) == 0) {
+                    ascii(reinterpret_cast<const char*>(s), 8);
+                    s += 8;
+                    continue;
+                }
+            }
+            if (*s < 0x80) {
+                ascii(reinterpret_cast<const char*>(s), 1);
+                ++s;
+                continue;
+            }
+            std::uint32_t e = 0;
+            if (*s >= kFirstLead && *s <= kLastLead && s + 1 < end &&
+                (e = pairs_[(s[0] - kFirstLead) * 256 + s[1]]) != 0) {
+                s += 2;
+            } else if ((e = single_[*s]) != 0) {
+                s += 1;
+            } else {
+                return false;
+            }
+            put(e);
+        }
+        return true;
+    }
+
+    static std::uint32_t entry(UConverter* cnv, const char* bytes, int n) {
+        UChar u[4];
+        UErrorCode err = U_ZERO_ERROR;
+        ucnv_reset(cnv);
+        const int32_t units = ucnv_toUChars(cnv, u, 4, bytes, n, &err);
+        if (U_FAILURE(err) || units != 1 || (u[0] >= 0xD800 && u[0] <= 0xDFFF)) return 0;
+        char utf8[4] = {};
+        const auto length = static_cast<std::uint32_t>(putUtf8(utf8, u, u + 1) - utf8);
+        std::uint32_t e = 0;
+        std::memcpy(&e, utf8, 3);
+        return e | (length << 24);
+    }
+
+    std::uint32_t single_[256];
+    std::uint32_t pairs_[(kLastLead - kFirstLead + 1) * 256];
+
+    friend class FastEncoder;
+};
+
+// The table costs a few milliseconds to make: worth it for large texts only.
+constexpr std::size_t kFastFrom = 1 << 20;
+
+const FastDecoder& fastDecoder() {
+    static const auto* const fast = new FastDecoder;  // lives as long as the program
+    return *fast;
+}
+
+// UTF-8 to code page 950 through a table of what ICU's converter makes of every character
+// that some byte or pair decodes to (no other character can be written). Each entry is the
+// pair (lead << 8 | trail) or a single byte above ASCII; 0 marks what the table does not
+// know, which sends the whole text to ICU.
+class FastEncoder {
+  public:
+    FastEncoder() {
+        const FastDecoder& d = fastDecoder();
+        UConverter* cnv = converter();
+        const auto add = [&](std::uint32_t e) {
+            if (e == 0) return;
+            char utf8[4];
+            std::memcpy(utf8, &e, 4);
+            const std::string_view text(utf8, e >> 24);
+            const char32_t cp = zuli::text::utf8::decode(text, 0, text.size());
+            if (cp < 0x80 || table_[cp] != 0) return;
+            const UChar u = static_cast<UChar>(cp);
+            char bytes[4];
+            UErrorCode err = U_ZERO_ERROR;
+            ucnv_reset(cnv);
+            const int32_t n = ucnv_fromUChars(cnv, bytes, sizeof bytes, &u, 1, &err);
+            if (U_FAILURE(err)) return;
+            if (n == 1 && static_cast<unsigned char>(bytes[0]) >= 0x80)
+                table_[cp] = static_cast<unsigned char>(bytes[0]);
+            else if (n == 2)
+                table_[cp] = static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[0]) << 8 |
+                                                        static_cast<unsigned char>(bytes[1]));
+        };
+        for (std::uint32_t e : d.single_) add(e);
+        for (std::uint32_t e : d.pairs_) add(e);
+    }
+
+    // False where the table does not know the text (or it is no UTF-8); *out is then
+    // unspecified.
+    bool encode(std::string_view utf8, std::string& out) const {
+        // Code page 950 never takes more bytes than UTF-8 for a character.
+        out.resize(utf8.size());
+        char* o = out.data();
+        for (std::size_t i = 0; i < utf8.size();) {
+            if (static_cast<unsigned char>(utf8[i]) < 0x80) {
+                *o++ = utf8[i++];
+                continue;
+            }
+            const std::size_t n = zuli::text::utf8::sequenceLength(utf8, i);
+            if (n == 0 || n == 4) return false;
+            const std::uint16_t e = table_[zuli::text::utf8::decode(utf8, i, n)];
+            if (e == 0) return false;
+            if (e > 0xFF) *o++ = static_cast<char>(e >> 8);
+            *o++ = static_cast<char>(e & 0xFF);
+            i += n;
+        }
+        out.resize(static_cast<std::size_t>(o - out.data()));
+        out.shrink_to_fit();
+        return true;
+    }
+
+  private:
+    std::uint16_t table_[0x10000] = {};
+};
+
 }  // namespace
 
-std::string toUtf8(std::string_view big5Bytes) {
+std::string toUtf8(std::string_view big5Bytes) { return toUtf8Part(big5Bytes, big5Bytes.size()); }
+
+std::string toUtf8Part(std::string_view big5Bytes, std::size_t wholeSize) {
+    if (wholeSize >= kFastFrom) {
+        std::string out;
+        if (fastDecoder().decode(big5Bytes, out)) return out;
+    }
     UConverter* cnv = converter();
     // Room for Big5 text as it mostly is: a double-byte character becomes three bytes.
     std::string out;
@@ -226,6 +402,10 @@ std::string toUtf8(std::string_view big5Bytes) {
 
 std::string fromUtf8(std::string_view utf8) {
     std::string out;
+    if (utf8.size() >= kFastFrom) {
+        static const auto* const fast = new FastEncoder;  // lives as long as the program
+        if (fast->encode(utf8, out)) return out;
+    }
     EncodeStop stop;
     if (!encode(utf8, &out, stop)) throwEncodeError(utf8, stop);
     return out;

@@ -28,6 +28,10 @@ private:
 // Code page 950 bytes to UTF-8. Throws Big5Error.
 std::string toUtf8(std::string_view big5Bytes);
 
+// A part of a text of wholeSize bytes that begins at a character, converted as the whole would
+// be. Throws Big5Error, its position within the part.
+std::string toUtf8Part(std::string_view big5Part, std::size_t wholeSize);
+
 // UTF-8 to code page 950 bytes. Throws Big5Error (also for malformed UTF-8).
 std::string fromUtf8(std::string_view utf8);
 

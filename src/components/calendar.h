@@ -59,7 +59,7 @@ bool IsRocDate(std::string_view roc7);
 // one before the ROC calendar (before 1911).
 std::string DateToRoc7(const Date& d);
 
-// Result of a conversion that the original showed a message box for: the caller shows
+// Result of a conversion that can fail with a message for the user: the caller shows
 // `message` (an error box) when it is not empty.
 struct Converted {
     std::string text;

@@ -7,13 +7,20 @@ namespace zuli::data {
 
 const char* comparisonOperator(TSQLComm comm) {
     switch (comm) {
-    case TSQLComm::scLIKE: return " LIKE ";
-    case TSQLComm::scEqual: return " = ";
-    case TSQLComm::scBig: return " > ";
-    case TSQLComm::scBigEqual: return " >= ";
-    case TSQLComm::scSmall: return " < ";
-    case TSQLComm::scSmallEqual: return " <= ";
-    case TSQLComm::scIN: return " IN ";
+        case TSQLComm::scLIKE:
+            return " LIKE ";
+        case TSQLComm::scEqual:
+            return " = ";
+        case TSQLComm::scBig:
+            return " > ";
+        case TSQLComm::scBigEqual:
+            return " >= ";
+        case TSQLComm::scSmall:
+            return " < ";
+        case TSQLComm::scSmallEqual:
+            return " <= ";
+        case TSQLComm::scIN:
+            return " IN ";
     }
     return " = ";
 }
@@ -176,7 +183,8 @@ SqlParts splitSql(std::string_view sql) {
     p.head = trimmed(sql.substr(0, headEnd));
     if (where != std::string_view::npos) {
         const std::size_t b = where + 5;
-        p.where = trimmed(sql.substr(b, tail == std::string_view::npos ? std::string_view::npos : tail - b));
+        p.where = trimmed(
+            sql.substr(b, tail == std::string_view::npos ? std::string_view::npos : tail - b));
     }
     if (tail != std::string_view::npos) p.tail = trimmed(sql.substr(tail));
     return p;

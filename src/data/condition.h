@@ -15,7 +15,15 @@ namespace zuli::data {
 
 enum class TSQLOperation : std::uint8_t { soAND, soOR, soIgnore };
 // scIN is the inquiry links' list comparison.
-enum class TSQLComm : std::uint8_t { scLIKE, scEqual, scBig, scBigEqual, scSmall, scSmallEqual, scIN };
+enum class TSQLComm : std::uint8_t {
+    scLIKE,
+    scEqual,
+    scBig,
+    scBigEqual,
+    scSmall,
+    scSmallEqual,
+    scIN
+};
 
 using Condition = components::TNavCondition;
 using Join = components::TNavJoin;

@@ -18,16 +18,16 @@ namespace zuli::data {
 enum class Backend { SQLite, PostgreSQL };
 
 struct ColumnInfo {
-    std::string name;        // as the query names it
-    std::string originName;  // the table's column, when the database tells it; else empty
-    std::string originTable; // that column's table as SQL names it (quoted where needed)
+    std::string name;         // as the query names it
+    std::string originName;   // the table's column, when the database tells it; else empty
+    std::string originTable;  // that column's table as SQL names it (quoted where needed)
     FieldType type = FieldType::Unknown;
 };
 
 // Rows of one query, one at a time. Read it to the end (or drop it) before the connection
 // runs another statement.
 class RowStream {
-public:
+  public:
     virtual ~RowStream() = default;
     virtual const std::vector<ColumnInfo>& columns() const = 0;
     // The next row into `row` (resized to the column count); false after the last.
@@ -35,7 +35,7 @@ public:
 };
 
 class PreparedStatement {
-public:
+  public:
     virtual ~PreparedStatement() = default;
     virtual std::unique_ptr<RowStream> query(const std::vector<Value>& params) = 0;
     // Runs a statement that returns no rows; the count of rows it changed.
@@ -43,7 +43,7 @@ public:
 };
 
 class Connection {
-public:
+  public:
     virtual ~Connection() = default;
     virtual Backend backend() const = 0;
 
@@ -68,6 +68,9 @@ public:
     virtual bool readOnly() const = 0;
     // The user the database knows this connection as (empty for SQLite).
     virtual std::string userName() const = 0;
+    // Ends the session with the server; the object stays, and every later statement fails as
+    // on a lost connection. A local file has no session to end.
+    virtual void close() {}
 };
 
 // Keeps a statement's owner alive while its rows are read.
@@ -88,7 +91,7 @@ inline std::unique_ptr<RowStream> Connection::query(std::string_view sql,
 
 // Rolls back unless committed: a failed save never leaves a transaction open.
 class Transaction {
-public:
+  public:
     explicit Transaction(Connection& c) : c_(c) { c_.begin(); }
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
@@ -105,7 +108,7 @@ public:
         c_.commit();
     }
 
-private:
+  private:
     Connection& c_;
     bool done_ = false;
 };

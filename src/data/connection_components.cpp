@@ -15,7 +15,12 @@ void ConnectionHandle::set(std::unique_ptr<Connection> c) {
 }
 
 void ConnectionHandle::drop() {
-    if (current_) current_->rollback();
+    if (!current_) return;
+    try {
+        current_->rollback();
+    } catch (const DbError&) {
+    }
+    current_->close();
     current_ = nullptr;
 }
 
@@ -45,7 +50,8 @@ void THMIDASConnection::Connect() {
         }
     }
     throw DbError(ErrorKind::CantOpen,
-                  "No server available" + (errors.empty() ? std::string() : " (" + errors + ")"), "08001");
+                  "No server available" + (errors.empty() ? std::string() : " (" + errors + ")"),
+                  "08001");
 }
 
 }  // namespace zuli::data

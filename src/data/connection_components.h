@@ -15,14 +15,16 @@ namespace zuli::data {
 // A connection that forwards to the one currently open. Connections replaced by a reconnect
 // are kept (closed for use) until the component goes, since statements may still refer to them.
 class ConnectionHandle : public Connection {
-public:
+  public:
     bool connected() const { return current_ != nullptr; }
     Connection& current() const;  // throws DbError ConnectionLost when none
     void set(std::unique_ptr<Connection> c);
     void drop();
 
     Backend backend() const override { return current().backend(); }
-    std::unique_ptr<PreparedStatement> prepare(std::string_view sql) override { return current().prepare(sql); }
+    std::unique_ptr<PreparedStatement> prepare(std::string_view sql) override {
+        return current().prepare(sql);
+    }
     void begin() override { current().begin(); }
     void commit() override { current().commit(); }
     void rollback() override {
@@ -32,18 +34,23 @@ public:
     void savepoint(const std::string& n) override { current().savepoint(n); }
     void releaseSavepoint(const std::string& n) override { current().releaseSavepoint(n); }
     void rollbackToSavepoint(const std::string& n) override { current().rollbackToSavepoint(n); }
-    std::string serverName() const override { return current_ ? current_->serverName() : std::string(); }
+    std::string serverName() const override {
+        return current_ ? current_->serverName() : std::string();
+    }
     bool alive() override { return current_ && current_->alive(); }
     bool readOnly() const override { return current_ && current_->readOnly(); }
-    std::string userName() const override { return current_ ? current_->userName() : std::string(); }
+    std::string userName() const override {
+        return current_ ? current_->userName() : std::string();
+    }
+    void close() override { drop(); }
 
-private:
+  private:
     Connection* current_ = nullptr;
     std::vector<std::unique_ptr<Connection>> owned_;
 };
 
 class TConnectionComponent {
-public:
+  public:
     virtual ~TConnectionComponent() = default;
     virtual void Connect() = 0;
     void Disconnect() { handle_.drop(); }
@@ -58,17 +65,17 @@ public:
     // changes (`updatesPending`). True when it dropped it.
     bool IdleDisconnect(bool updatesPending);
 
-protected:
+  protected:
     ConnectionHandle handle_;
 };
 
 class THRemoteServer : public TConnectionComponent {
-public:
+  public:
     using Opener = std::function<std::unique_ptr<Connection>()>;
     explicit THRemoteServer(Opener open) : open_(std::move(open)) {}
     void Connect() override { handle_.set(open_()); }
 
-private:
+  private:
     Opener open_;
 };
 
@@ -78,7 +85,7 @@ private:
 using HostConnector = std::function<std::unique_ptr<Connection>(const std::string& host)>;
 
 class THMIDASConnection : public TConnectionComponent {
-public:
+  public:
     THMIDASConnection(std::vector<std::string> hosts, HostConnector connector)
         : hosts_(std::move(hosts)), connector_(std::move(connector)) {}
     // Told of each host before it is tried (the launcher shows it).
@@ -89,7 +96,7 @@ public:
     // The host last tried: the one that answered after a successful connect.
     const std::string& ComputerName() const { return computer_; }
 
-private:
+  private:
     std::vector<std::string> hosts_;
     HostConnector connector_;
     std::string computer_;

@@ -15,7 +15,15 @@ Condition FieldCondition(const TField* field, const TSQLScript& script, std::str
     if (script.Operation == TSQLOperation::soIgnore) return {};
     const Join join = script.Operation == TSQLOperation::soOR ? Join::Or : Join::And;
     const std::string column = field->originName.empty() ? field->name : field->originName;
-    if (isTextType(field->type)) return compare(join, column, script.Command, std::string(text));
+    if (isTextType(field->type)) {
+        // A date or time column is matched by its text (PostgreSQL has no LIKE on dates).
+        const bool dated = field->type == FieldType::Date || field->type == FieldType::Time ||
+                           field->type == FieldType::DateTime;
+        const std::string matched = dated && script.Command == TSQLComm::scLIKE
+                                        ? "CAST(" + column + " AS VARCHAR)"
+                                        : column;
+        return compare(join, matched, script.Command, std::string(text));
+    }
     if (isNumberType(field->type)) {
         const auto v = fromText(field->type, text);
         if (!v) throw std::invalid_argument("'" + std::string(text) + "' is not a number");
@@ -73,8 +81,10 @@ void THCustomCore::SetSQL(const std::string& sql) {
 }
 
 void THCustomCore::SetActive(bool active) {
-    if (active) Open();
-    else Close();
+    if (active)
+        Open();
+    else
+        Close();
 }
 
 void THCustomCore::SetMaster(THCustomCore* master) {
@@ -84,7 +94,8 @@ void THCustomCore::SetMaster(THCustomCore* master) {
     }
     if (master_) std::erase(master_->details_, this);
     master_ = master;
-    if (master_ && std::find(master_->details_.begin(), master_->details_.end(), this) == master_->details_.end()) {
+    if (master_ && std::find(master_->details_.begin(), master_->details_.end(), this) ==
+                       master_->details_.end()) {
         master_->details_.push_back(this);
     }
     if (THrQuery* q = DataSet()) q->SetMaster(master_ ? master_->DataSet() : nullptr);
@@ -136,7 +147,8 @@ void THCustomCore::unwatch() {
 }
 
 void THCustomCore::AddObserver(components::INavCoreObserver* o) {
-    if (o && std::find(observers_.begin(), observers_.end(), o) == observers_.end()) observers_.push_back(o);
+    if (o && std::find(observers_.begin(), observers_.end(), o) == observers_.end())
+        observers_.push_back(o);
 }
 
 void THCustomCore::RemoveObserver(components::INavCoreObserver* o) { std::erase(observers_, o); }
@@ -152,7 +164,7 @@ bool THCustomCore::SavingWithMaster() const {
 void THCustomCore::ResyncLink(THCustomCore& master) {
     THrQuery* q = DataSet();
     THrQuery* m = master.DataSet();
-    if (!q || !m || !m->Active()) return;
+    if (!q || !m || !m->Active() || masterFields_.empty() || linkFields_.empty()) return;
     const auto masterFields = SplitFieldList(masterFields_);
     const auto linkFields = SplitFieldList(linkFields_);
     std::vector<Condition> conditions;
@@ -160,8 +172,11 @@ void THCustomCore::ResyncLink(THCustomCore& master) {
     bool nullKey = false;
     for (std::size_t i = 0; i < masterFields.size() && i < linkFields.size(); ++i) {
         const int f = m->FieldIndex(masterFields[i]);
-        if (f < 0) throw std::invalid_argument("master field " + masterFields[i] + " is not in " + master.Name());
-        const Value v = m->RecNo() < 0 && m->State() == TDataSetState::Browse ? Value{} : m->FieldValue(f);
+        if (f < 0)
+            throw std::invalid_argument("master field " + masterFields[i] + " is not in " +
+                                        master.Name());
+        const Value v =
+            m->RecNo() < 0 && m->State() == TDataSetState::Browse ? Value{} : m->FieldValue(f);
         key.push_back(v);
         if (isNull(v)) nullKey = true;
         conditions.push_back(compare(Join::And, linkFields[i], TSQLComm::scEqual, v));
@@ -195,7 +210,9 @@ void THCustomCore::resyncDetails() {
         std::vector<Value> key;
         for (const std::string& f : SplitFieldList(d->masterFields_)) {
             const int i = m->FieldIndex(f);
-            key.push_back(i < 0 || (m->RecNo() < 0 && m->State() == TDataSetState::Browse) ? Value{} : m->FieldValue(i));
+            key.push_back(i < 0 || (m->RecNo() < 0 && m->State() == TDataSetState::Browse)
+                              ? Value{}
+                              : m->FieldValue(i));
         }
         if (d->resynced_ && key == d->resyncedKey_) continue;
         d->ResyncLink(*this);
@@ -209,7 +226,7 @@ void THCustomCore::EditingStateChanged() {}
 void THCustomCore::Open() {
     THrQuery* q = DataSet();
     if (!q) return;
-    if (master_ && master_->Active()) {
+    if (master_ && master_->Active() && !masterFields_.empty() && !linkFields_.empty()) {
         ResyncLink(*master_);
     } else {
         applyFilter();
@@ -224,12 +241,6 @@ void THCustomCore::Close() {
     setState(CoreState::Inactive);
 }
 
-void THCustomCore::DeleteAll() {
-    for (THCustomCore* d : std::vector(details_)) d->DeleteAll();
-    if (THrQuery* q = DataSet(); q && q->Active()) q->DeleteAll();
-    if (Active()) setState(CoreState::Browsing);
-}
-
 namespace {
 
 struct Counter {
@@ -241,7 +252,7 @@ struct Counter {
 }  // namespace
 
 void THCustomCore::Save() {
-    Counter saving(saving_);
+    Counter saving(saving_);  // the details' changes wait for this core's apply
     for (THCustomCore* d : std::vector(details_)) d->Save();
     if (!Active()) return;
     if (OnBeforeSave) OnBeforeSave(*this);
@@ -252,14 +263,29 @@ void THCustomCore::Save() {
     UpdatesDone();
 }
 
+// The details' deletes wait for this core's apply (the saving count), which runs them first.
 void THCustomCore::Delete() {
+    Counter deleting(saving_);
     for (THCustomCore* d : std::vector(details_)) d->DeleteAll();
+    if (!Active()) return;
     if (OnBeforeDelete) OnBeforeDelete(*this);
-    if (Active()) DataSet()->Delete();
+    DataSet()->Delete();
     ApplyUpdates();
     if (OnAfterDelete) OnAfterDelete(*this);
     UpdatesDone();
-    if (Active()) setState(CoreState::Browsing);
+    setState(CoreState::Browsing);
+}
+
+void THCustomCore::DeleteAll() {
+    Counter deleting(saving_);
+    for (THCustomCore* d : std::vector(details_)) d->DeleteAll();
+    if (!Active()) return;
+    if (OnBeforeDelete) OnBeforeDelete(*this);
+    DataSet()->DeleteAll();
+    ApplyUpdates();
+    if (OnAfterDelete) OnAfterDelete(*this);
+    UpdatesDone();
+    setState(CoreState::Browsing);
 }
 
 void THCustomCore::Cancel() {
@@ -324,7 +350,8 @@ void THCustomCore::Insert() {
     THrQuery* q = DataSet();
     q->Insert();
     // A new detail record belongs to the master's current record.
-    if (master_ && master_->DataSet() && master_->DataSet()->Active() && state_ != CoreState::Query) {
+    if (master_ && master_->DataSet() && master_->DataSet()->Active() &&
+        state_ != CoreState::Query) {
         const auto masterFields = SplitFieldList(masterFields_);
         const auto linkFields = SplitFieldList(linkFields_);
         THrQuery* m = master_->DataSet();

@@ -34,12 +34,18 @@ Condition FieldCondition(const TField* field, const TSQLScript& script, std::str
 std::string NormaliseFieldList(std::string_view list);
 std::vector<std::string> SplitFieldList(std::string_view list);
 
-enum class CoreState : std::uint8_t { Inactive = 0, Inserting = 1, Editing = 2, Browsing = 3, Query = 4 };
+enum class CoreState : std::uint8_t {
+    Inactive = 0,
+    Inserting = 1,
+    Editing = 2,
+    Browsing = 3,
+    Query = 4
+};
 
 // A control's tie to a core: registered while set, unregistered when it goes. Every callback is
 // optional.
 class TCoreDataLink {
-public:
+  public:
     TCoreDataLink() = default;
     explicit TCoreDataLink(THCustomCore* core) { SetCore(core); }
     ~TCoreDataLink();
@@ -58,15 +64,16 @@ public:
     std::function<void()> OnCheckData;  // throws to stop the post
     std::function<void(int kind)> OnRemain;
 
-private:
+  private:
     friend class THCustomCore;
     THCustomCore* core_ = nullptr;
 };
 
 class THCustomCore : public components::INavCore, private components::INavDataObserver {
-public:
+  public:
     using THCoreEvent = std::function<void(THCustomCore& sender)>;
-    using TSQLScriptEvent = std::function<void(THCustomCore& sender, std::vector<Condition>& conditions)>;
+    using TSQLScriptEvent =
+        std::function<void(THCustomCore& sender, std::vector<Condition>& conditions)>;
 
     explicit THCustomCore(std::string name);
     virtual ~THCustomCore();
@@ -100,10 +107,10 @@ public:
 
     CoreState State() const { return state_; }
 
-    THCoreEvent OnBeforeSave, OnAfterSave, OnBeforeDelete, OnAfterDelete, OnBeforeCancel, OnAfterCancel,
-        OnBeforeTransactSave, OnAfterTransactSave, OnDoneTransactSave, OnBeforeTransactDelete,
-        OnAfterTransactDelete, OnDoneTransactDelete, OnBeforeTransactCancel, OnAfterTransactCancel,
-        OnDoneTransactCancel;
+    THCoreEvent OnBeforeSave, OnAfterSave, OnBeforeDelete, OnAfterDelete, OnBeforeCancel,
+        OnAfterCancel, OnBeforeTransactSave, OnAfterTransactSave, OnDoneTransactSave,
+        OnBeforeTransactDelete, OnAfterTransactDelete, OnDoneTransactDelete, OnBeforeTransactCancel,
+        OnAfterTransactCancel, OnDoneTransactCancel;
     TSQLScriptEvent OnSelectRecord;  // kept as a hook; nothing calls it
     TSQLScriptEvent OnResyncLink;    // extra conditions of a detail's resync
 
@@ -146,9 +153,9 @@ public:
     void AddObserver(components::INavCoreObserver* observer) override;
     void RemoveObserver(components::INavCoreObserver* observer) override;
 
-protected:
-    // True while this core or a master of it is inside Save: a detail's changes then go with
-    // the master's apply, in dependency order.
+  protected:
+    // True while a master of this core is inside Save, Delete or DeleteAll: this core's changes
+    // then go with the master's apply, in dependency order.
     bool SavingWithMaster() const;
     void setState(CoreState s) { state_ = s; }
     void dataSourceChanged();
@@ -156,7 +163,7 @@ protected:
     // The data set's narrowing: a detail's link to its master and the query by form.
     void applyFilter();
 
-private:
+  private:
     void DataSetChanged() override;
     void EditingStateChanged() override;
     void ActiveChanged() override {}
@@ -183,7 +190,7 @@ private:
 
 // The core over a connection.
 class THrCore : public THCustomCore {
-public:
+  public:
     explicit THrCore(std::string name);
     ~THrCore() override;
 
@@ -217,7 +224,7 @@ public:
     void UpdatesDone() override { applied_ = false; }
     void TransactSave() override;
 
-private:
+  private:
     void configure(THrQuery& q);
     bool treePending();
 

@@ -12,29 +12,6 @@ namespace zuli::data {
 using components::TDataSetState;
 namespace r = components;
 
-std::string texts::applyFailed(const std::string& coreName) {
-    return "資料異動失敗!!! (" + coreName + ")";
-}
-
-ReconcileInfo reconcile(UpdateKind kind, const DbError& e) {
-    if (e.kind() == ErrorKind::Conflict) return {kind, 1, texts::kChangedByOther, e};
-    if (e.kind() == ErrorKind::DuplicateKey && kind == UpdateKind::Insert) {
-        return {kind, 9729, texts::kDuplicateOnInsert, e};
-    }
-    if (e.kind() == ErrorKind::DuplicateKey && kind == UpdateKind::Modify) {
-        return {kind, 9996, texts::kDuplicateOnUpdate, e};
-    }
-    // The database refused a right the role lacks: the same words as the client's own check.
-    if (e.kind() == ErrorKind::Permission) {
-        return {kind, 0,
-                kind == UpdateKind::Insert   ? texts::kNoAddRight
-                : kind == UpdateKind::Modify ? texts::kNoModifyRight
-                                             : texts::kNoDeleteRight,
-                e};
-    }
-    return {kind, 0, "錯誤訊息：" + e.message() + "\r錯誤代號：" + e.code(), e};
-}
-
 ScannedSql scanParams(std::string_view s) {
     ScannedSql out;
     char quote = 0;
@@ -82,19 +59,10 @@ ScannedSql scanParams(std::string_view s) {
 namespace {
 
 bool sameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::toupper(static_cast<unsigned char>(x)) ==
+                      std::toupper(static_cast<unsigned char>(y));
            });
-}
-
-std::string quoteIdent(const std::string& name) {
-    std::string out = "\"";
-    for (char c : name) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    return out + "\"";
 }
 
 // "T.ID" names the field "ID".
@@ -133,7 +101,8 @@ void THrQuery::SetSQL(const std::string& sql) {
     // One parameter per name; the values of names that survive stay.
     std::vector<std::pair<std::string, Value>> kept;
     for (const std::string& n : scanned_.names) {
-        if (std::any_of(kept.begin(), kept.end(), [&](auto& p) { return sameName(p.first, n); })) continue;
+        if (std::any_of(kept.begin(), kept.end(), [&](auto& p) { return sameName(p.first, n); }))
+            continue;
         Value v;
         for (auto& p : params_) {
             if (sameName(p.first, n)) v = p.second;
@@ -191,7 +160,8 @@ void THrQuery::SetMaster(THrQuery* master) {
     }
     if (master_) std::erase(master_->details_, this);
     master_ = master;
-    if (master_ && std::find(master_->details_.begin(), master_->details_.end(), this) == master_->details_.end()) {
+    if (master_ && std::find(master_->details_.begin(), master_->details_.end(), this) ==
+                       master_->details_.end()) {
         master_->details_.push_back(this);
     }
 }
@@ -218,7 +188,8 @@ void THrQuery::Open() {
             marks += i ? ",?" : "?";
         }
         const std::string order = " ORDER BY " + keys + " LIMIT ?";
-        const std::string after = keyFields_.size() == 1 ? keys + " > ?" : "(" + keys + ") > (" + marks + ")";
+        const std::string after =
+            keyFields_.size() == 1 ? keys + " > ?" : "(" + keys + ") > (" + marks + ")";
         SqlParts nextParts = parts;
         nextParts.where = parts.where.empty() ? after : "(" + parts.where + ") AND " + after;
         first += order;
@@ -250,27 +221,31 @@ void THrQuery::runPacket(bool first) {
     PreparedStatement* st = firstPacket_.get();
     if (!first && keyset_) {
         st = nextPacket_.get();
-        params.insert(params.begin() + static_cast<long>(boundParams().size()), lastKey_.begin(), lastKey_.end());
+        params.insert(params.begin() + static_cast<long>(boundParams().size()), lastKey_.begin(),
+                      lastKey_.end());
     }
     if (packetRecords_ > 0 && (keyset_ || more_)) params.emplace_back(std::int64_t{packetRecords_});
     if (packetRecords_ > 0 && !keyset_ && more_) params.emplace_back(fetched_);
     auto rows = st->query(params);
     if (first) {
         for (const ColumnInfo& col : rows->columns()) {
-            fields_.push_back(TField{col.name, col.originName, col.originTable, col.type, FieldKind::Data});
+            fields_.push_back(
+                TField{col.name, col.originName, col.originTable, col.type, FieldKind::Data});
         }
         keyIndex_.clear();
         for (const std::string& k : keyFields_) {
             const int i = FieldIndex(lastPart(k));
-            if (i < 0) throw DbError(ErrorKind::Other, "key field " + k + " is not among the fields");
+            if (i < 0)
+                throw DbError(ErrorKind::Other, "key field " + k + " is not among the fields");
             keyIndex_.push_back(i);
         }
     }
     std::vector<Value> row;
     std::int64_t got = 0;
     while (rows->next(row)) {
-        rows_.push_back(Row{row, row, RowStatus::Unchanged});
         ++got;
+        if (OnFilterRecord && !OnFilterRecord(*this, row)) continue;
+        rows_.push_back(Row{row, row, RowStatus::Unchanged});
     }
     fetched_ += got;
     if (packetRecords_ <= 0 || got < packetRecords_) more_ = false;
@@ -318,8 +293,10 @@ int THrQuery::FieldIndex(std::string_view name) const {
 
 const Value& THrQuery::FieldValue(int field) const {
     static const Value kNull;
-    if (field < 0 || field >= static_cast<int>(fields_.size())) throw std::out_of_range("no such field");
-    if (state_ == TDataSetState::Edit || state_ == TDataSetState::Insert) return buffer_[static_cast<std::size_t>(field)];
+    if (field < 0 || field >= static_cast<int>(fields_.size()))
+        throw std::out_of_range("no such field");
+    if (state_ == TDataSetState::Edit || state_ == TDataSetState::Insert)
+        return buffer_[static_cast<std::size_t>(field)];
     if (cur_ < 0) return kNull;
     return rows_[static_cast<std::size_t>(cur_)].values[static_cast<std::size_t>(field)];
 }
@@ -331,7 +308,8 @@ const Value& THrQuery::FieldValue(std::string_view name) const {
 }
 
 void THrQuery::SetFieldValue(int field, Value value) {
-    if (field < 0 || field >= static_cast<int>(fields_.size())) throw std::out_of_range("no such field");
+    if (field < 0 || field >= static_cast<int>(fields_.size()))
+        throw std::out_of_range("no such field");
     if (state_ == TDataSetState::Browse) Edit();
     if (state_ != TDataSetState::Edit && state_ != TDataSetState::Insert) {
         throw std::logic_error("the data set is not being edited");
@@ -349,7 +327,9 @@ void THrQuery::SetFieldValue(std::string_view name, Value value) {
 
 void THrQuery::SetFieldText(int field, std::string_view text) {
     const auto v = fromText(fields_.at(static_cast<std::size_t>(field)).type, text);
-    if (!v) throw std::invalid_argument("'" + std::string(text) + "' is not a value of " + fields_[static_cast<std::size_t>(field)].name);
+    if (!v)
+        throw std::invalid_argument("'" + std::string(text) + "' is not a value of " +
+                                    fields_[static_cast<std::size_t>(field)].name);
     SetFieldValue(field, *v);
 }
 
@@ -360,7 +340,8 @@ std::vector<Value> THrQuery::RecordValues() const {
 }
 
 void THrQuery::SetRecordValues(const std::vector<Value>& values) {
-    for (std::size_t i = 0; i < values.size() && i < fields_.size(); ++i) SetFieldValue(static_cast<int>(i), values[i]);
+    for (std::size_t i = 0; i < values.size() && i < fields_.size(); ++i)
+        SetFieldValue(static_cast<int>(i), values[i]);
 }
 
 // --- cursor
@@ -418,15 +399,18 @@ void THrQuery::Last() {
 void THrQuery::setState(TDataSetState s) {
     if (s == state_) return;
     state_ = s;
+    if (OnStateChange) OnStateChange(*this);
     for (auto* o : std::vector(observers_)) o->EditingStateChanged();
 }
 
 void THrQuery::notifyData() {
+    if (OnDataChange) OnDataChange(*this);
     for (auto* o : std::vector(observers_)) o->DataSetChanged();
 }
 
 void THrQuery::AddObserver(components::INavDataObserver* o) {
-    if (o && std::find(observers_.begin(), observers_.end(), o) == observers_.end()) observers_.push_back(o);
+    if (o && std::find(observers_.begin(), observers_.end(), o) == observers_.end())
+        observers_.push_back(o);
 }
 
 void THrQuery::RemoveObserver(components::INavDataObserver* o) { std::erase(observers_, o); }
@@ -439,21 +423,21 @@ void THrQuery::checkRights(TDataSetState moment) const {
     const bool add = b & r::kRightAdd, modify = b & r::kRightModify, del = b & r::kRightDelete,
                query = b & r::kRightQuery;
     switch (moment) {
-    case TDataSetState::Inactive:  // delete
-        if (!del) throw EUserRole(texts::kNoDeleteRight);
-        break;
-    case TDataSetState::Edit:
-        if (!modify) throw EUserRole(texts::kNoModifyRight);
-        break;
-    case TDataSetState::Insert:
-        if (!add && !query) throw EUserRole(texts::kNoAddRight);
-        break;
-    default:  // post
-        if (state_ == TDataSetState::Insert && !add) throw EUserRole(texts::kNoAddRight);
-        if (state_ == TDataSetState::Edit && !modify) throw EUserRole(texts::kNoModifyRight);
-        if (!add && !modify) throw EUserRole(texts::kNoModifyRight);
-        if (queryState_ && query) throw EUserRole(texts::kNoModifyRight);
-        break;
+        case TDataSetState::Inactive:  // delete
+            if (!del) throw EUserRole(texts::kNoDeleteRight);
+            break;
+        case TDataSetState::Edit:
+            if (!modify) throw EUserRole(texts::kNoModifyRight);
+            break;
+        case TDataSetState::Insert:
+            if (!add && !query) throw EUserRole(texts::kNoAddRight);
+            break;
+        default:  // post
+            if (state_ == TDataSetState::Insert && !add) throw EUserRole(texts::kNoAddRight);
+            if (state_ == TDataSetState::Edit && !modify) throw EUserRole(texts::kNoModifyRight);
+            if (!add && !modify) throw EUserRole(texts::kNoModifyRight);
+            if (queryState_ && query) throw EUserRole(texts::kNoModifyRight);
+            break;
     }
 }
 
@@ -472,6 +456,15 @@ void THrQuery::Insert() {
 }
 
 void THrQuery::Edit() {
+    try {
+        doEdit();
+    } catch (const std::exception& e) {
+        if (OnEditError) OnEditError(*this, e);
+        throw;
+    }
+}
+
+void THrQuery::doEdit() {
     requireBrowse("edit");
     if (state_ == TDataSetState::Edit || state_ == TDataSetState::Insert) return;
     if (cur_ < 0) {
@@ -487,6 +480,15 @@ void THrQuery::Edit() {
 }
 
 void THrQuery::Post() {
+    try {
+        doPost();
+    } catch (const std::exception& e) {
+        if (OnPostError) OnPostError(*this, e);
+        throw;
+    }
+}
+
+void THrQuery::doPost() {
     if (state_ != TDataSetState::Edit && state_ != TDataSetState::Insert) return;
     checkRights(TDataSetState::Browse);
     for (Value& v : buffer_) {
@@ -500,7 +502,9 @@ void THrQuery::Post() {
     } else {
         Row& row = rows_[static_cast<std::size_t>(cur_)];
         bool changed = false;
-        for (std::size_t i = 0; i < buffer_.size(); ++i) changed |= !sameValue(buffer_[i], row.values[i]) || buffer_[i].index() != row.values[i].index();
+        for (std::size_t i = 0; i < buffer_.size(); ++i)
+            changed |= !sameValue(buffer_[i], row.values[i]) ||
+                       buffer_[i].index() != row.values[i].index();
         if (changed) {
             row.values = buffer_;
             if (row.status == RowStatus::Unchanged) row.status = RowStatus::Modified;
@@ -526,6 +530,15 @@ void THrQuery::Cancel() {
 }
 
 void THrQuery::Delete() {
+    try {
+        doDelete();
+    } catch (const std::exception& e) {
+        if (OnDeleteError) OnDeleteError(*this, e);
+        throw;
+    }
+}
+
+void THrQuery::doDelete() {
     requireBrowse("delete from");
     if (state_ == TDataSetState::Insert) {
         Cancel();
@@ -565,240 +578,6 @@ void THrQuery::DeleteAll() {
         cur_ = 0;
         Delete();
     }
-}
-
-// --- change log
-
-int THrQuery::ChangeCount() const {
-    int n = static_cast<int>(deleted_.size() + setDeletes_.size());
-    for (const Row& row : rows_) n += row.status != RowStatus::Unchanged;
-    return n;
-}
-
-bool THrQuery::UpdatesPending() const {
-    return ChangeCount() > 0 || state_ == TDataSetState::Edit || state_ == TDataSetState::Insert;
-}
-
-std::vector<std::size_t> THrQuery::updatableFields() const {
-    const std::string table = UpdateTable();
-    std::vector<std::size_t> out;
-    for (std::size_t i = 0; i < fields_.size(); ++i) {
-        const TField& f = fields_[i];
-        if (f.kind != FieldKind::Data || f.originName.empty() || f.type == FieldType::Blob) continue;
-        if (!f.originTable.empty() && f.originTable != table) continue;
-        out.push_back(i);
-    }
-    return out;
-}
-
-std::string THrQuery::column(std::size_t field) const { return quoteIdent(fields_[field].originName); }
-
-// The row as it was read: every column of the table compared, so a row changed meanwhile by
-// another user matches nothing.
-Condition THrQuery::originalWhere(const std::vector<Value>& original) const {
-    Condition c;
-    for (std::size_t i : updatableFields()) {
-        if (!c.text.empty()) c.text += " AND ";
-        if (isNull(original[i])) {
-            c.text += column(i) + " IS NULL";
-        } else {
-            c.text += column(i) + " = ?";
-            c.values.push_back(original[i]);
-        }
-    }
-    if (c.text.empty()) throw DbError(ErrorKind::Other, "the data set has no column of " + UpdateTable());
-    return c;
-}
-
-namespace {
-
-// A statement of the log: a refused one is reported and counted.
-template <class Run>
-bool applyOne(Run&& run, UpdateKind kind, const std::string& sql, const std::vector<Value>& values,
-              bool mustMatch, const ReconcileHandler& onError) {
-    try {
-        const std::int64_t n = run(sql, values);
-        if (mustMatch && n == 0) {
-            throw DbError(ErrorKind::Conflict, "the row was changed or deleted by another user", "1");
-        }
-        return true;
-    } catch (const DbError& e) {
-        if (onError) onError(reconcile(kind, e));
-        if (e.kind() == ErrorKind::ConnectionLost) throw;
-        return false;
-    }
-}
-
-}  // namespace
-
-std::int64_t THrQuery::run(const std::string& sql, const std::vector<Value>& values) {
-    auto& st = applyStatements_[sql];
-    if (!st) st = conn().prepare(sql);
-    return st->execute(values);
-}
-
-int THrQuery::applyWrites(int, const ReconcileHandler& onError) {
-    const std::string table = UpdateTable();
-    auto c = [this](const std::string& sql, const std::vector<Value>& v) { return run(sql, v); };
-    const auto cols = updatableFields();
-    std::map<std::string, std::pair<std::string, PreparedStatement*>> insertSql;
-    std::string nullMask;
-    std::vector<Value> values;
-    for (const Row& row : rows_) {
-        if (row.status == RowStatus::Inserted) {
-            // Null columns are left to their defaults: one statement per pattern of nulls.
-            values.clear();
-            std::string& mask = nullMask;
-            mask.assign(cols.size(), '0');
-            for (std::size_t k = 0; k < cols.size(); ++k) {
-                if (isNull(row.values[cols[k]])) continue;
-                mask[k] = '1';
-                values.push_back(row.values[cols[k]]);
-            }
-            auto& [sql, st] = insertSql[mask];
-            if (!st) {
-                std::string names, marks;
-                for (std::size_t k = 0; k < cols.size(); ++k) {
-                    if (mask[k] == '0') continue;
-                    names += (names.empty() ? "" : ",") + column(cols[k]);
-                    marks += marks.empty() ? "?" : ",?";
-                }
-                sql = names.empty() ? "INSERT INTO " + table + " DEFAULT VALUES"
-                                    : "INSERT INTO " + table + " (" + names + ") VALUES (" + marks + ")";
-                auto& owned = applyStatements_[sql];
-                if (!owned) owned = conn().prepare(sql);
-                st = owned.get();
-            }
-            auto insert = [st = st](const std::string&, const std::vector<Value>& v) { return st->execute(v); };
-            if (!applyOne(insert, UpdateKind::Insert, sql, values, false, onError)) return 1;
-        } else if (row.status == RowStatus::Modified) {
-            std::string set;
-            values.clear();
-            for (std::size_t i : cols) {
-                if (sameValue(row.values[i], row.original[i]) && row.values[i].index() == row.original[i].index()) continue;
-                set += (set.empty() ? "" : ", ") + column(i) + " = ?";
-                values.push_back(row.values[i]);
-            }
-            if (set.empty()) continue;
-            const Condition where = originalWhere(row.original);
-            values.insert(values.end(), where.values.begin(), where.values.end());
-            if (!applyOne(c, UpdateKind::Modify, "UPDATE " + table + " SET " + set + " WHERE " + where.text,
-                          values, true, onError)) {
-                return 1;
-            }
-        }
-    }
-    return 0;
-}
-
-int THrQuery::applyDeletes(int, const ReconcileHandler& onError) {
-    if (deleted_.empty() && setDeletes_.empty()) return 0;
-    const std::string table = UpdateTable();
-    auto c = [this](const std::string& sql, const std::vector<Value>& v) { return run(sql, v); };
-    for (const SetDelete& d : setDeletes_) {
-        if (!applyOne(c, UpdateKind::Delete, "DELETE FROM " + table + " WHERE " + d.where.text, d.where.values,
-                      false, onError)) {
-            return 1;
-        }
-    }
-    for (const Deleted& d : deleted_) {
-        const Condition where = originalWhere(d.original);
-        if (!applyOne(c, UpdateKind::Delete, "DELETE FROM " + table + " WHERE " + where.text, where.values, true,
-                      onError)) {
-            return 1;
-        }
-    }
-    return 0;
-}
-
-int THrQuery::ApplyAll(int maxErrors, const ReconcileHandler& onError) {
-    if (OnApplyAllBefore) OnApplyAllBefore(*this);
-    if (commitUnknown_) dropAppliedAfterUnknownCommit();
-    // A detail's deletes go before its master's, its inserts after: foreign keys hold at
-    // every statement. The first refusal ends the apply (the server aborts the rest anyway).
-    int failed = 0;
-    try {
-        failed = applyWrites(maxErrors, onError);
-        for (THrQuery* d : details_) {
-            if (failed) break;
-            failed += d->ApplyAll(maxErrors, onError);
-        }
-        if (!failed) failed = applyDeletes(maxErrors, onError);
-    } catch (...) {
-        applyStatements_.clear();
-        throw;
-    }
-    applyStatements_.clear();
-    if (OnApplyAllAfter) OnApplyAllAfter(*this);
-    return failed;
-}
-
-void THrQuery::MergeChangeLog() {
-    for (THrQuery* d : details_) d->MergeChangeLog();
-    for (Row& row : rows_) {
-        row.original = row.values;
-        row.status = RowStatus::Unchanged;
-    }
-    deleted_.clear();
-    setDeletes_.clear();
-    commitUnknown_ = false;
-}
-
-void THrQuery::CancelAll() {
-    if (OnCancelAllBefore) OnCancelAllBefore(*this);
-    for (THrQuery* d : details_) d->CancelAll();
-    Cancel();
-    std::vector<Row> kept;
-    for (Row& row : rows_) {
-        if (row.status == RowStatus::Inserted) continue;
-        row.values = row.original;
-        row.status = RowStatus::Unchanged;
-        kept.push_back(std::move(row));
-    }
-    rows_ = std::move(kept);
-    for (auto it = deleted_.rbegin(); it != deleted_.rend(); ++it) {
-        const auto at = std::min<std::size_t>(static_cast<std::size_t>(it->position), rows_.size());
-        rows_.insert(rows_.begin() + static_cast<long>(at), Row{it->original, it->original, RowStatus::Unchanged});
-    }
-    deleted_.clear();
-    if (!setDeletes_.empty()) {
-        // The rows a set delete hid come back from the database.
-        setDeletes_.clear();
-        if (active_) {
-            Close();
-            Open();
-        }
-    }
-    if (cur_ >= RecordCount()) cur_ = RecordCount() - 1;
-    if (cur_ < 0 && !rows_.empty()) cur_ = 0;
-    eof_ = rows_.empty();
-    notifyData();
-    if (OnCancelAllAfter) OnCancelAllAfter(*this);
-}
-
-void THrQuery::MarkCommitUnknown() {
-    commitUnknown_ = true;
-    for (THrQuery* d : details_) d->MarkCommitUnknown();
-}
-
-bool THrQuery::rowExists(const std::vector<Value>& values) {
-    const Condition where = originalWhere(values);
-    auto rows = conn().query("SELECT 1 FROM " + UpdateTable() + " WHERE " + where.text, where.values);
-    std::vector<Value> row;
-    return rows->next(row);
-}
-
-// After a COMMIT whose answer was lost: what the database already holds leaves the log, so
-// the next save neither repeats an insert nor reports a conflict for its own earlier update.
-void THrQuery::dropAppliedAfterUnknownCommit() {
-    for (Row& row : rows_) {
-        if (row.status != RowStatus::Unchanged && rowExists(row.values)) {
-            row.original = row.values;
-            row.status = RowStatus::Unchanged;
-        }
-    }
-    std::erase_if(deleted_, [&](const Deleted& d) { return !rowExists(d.original); });
-    commitUnknown_ = false;
 }
 
 }  // namespace zuli::data

@@ -52,7 +52,7 @@ struct ScannedSql {
 ScannedSql scanParams(std::string_view sql);
 
 class THrQuery : public components::INavDataSource {
-public:
+  public:
     using Event = std::function<void(THrQuery&)>;
 
     explicit THrQuery(std::string name = "DataSet");
@@ -111,11 +111,11 @@ public:
 
     // --- cursor
     int RecordCount() const { return static_cast<int>(rows_.size()); }  // loaded so far
-    int RecNo() const { return cur_; }  // 0-based; -1 when empty
+    int RecNo() const { return cur_; }                                  // 0-based; -1 when empty
     void First();
     void Prior();
-    void Next();   // past the last loaded row, the next packet
-    void Last();   // fetches every packet left
+    void Next();  // past the last loaded row, the next packet
+    void Last();  // fetches every packet left
     bool Bof() const override { return bof_; }
     bool Eof() const override { return eof_; }
     bool CanFetchMore() const override { return active_ && more_; }
@@ -136,10 +136,10 @@ public:
     // --- change log
     int ChangeCount() const;
     bool UpdatesPending() const;  // change log not empty, or editing or inserting
-    // Applies the change log of the tree of queries, master first: this query's inserts and
-    // updates, every detail's changes, then this query's deletes. The caller holds the
-    // transaction. Stops at the first refused record (reported to the handler); returns the
-    // count of refused records. The log stays until MergeChangeLog.
+    // Applies the change log of the tree of queries: the deletes from the details up, then
+    // the inserts and updates from this query down. The caller holds the transaction. Stops
+    // at the first refused record (reported to the handler); returns the count of refused
+    // records. The log stays until MergeChangeLog.
     int ApplyAll(int maxErrors, const ReconcileHandler& onError);
     // After a commit: the log of the whole tree becomes the rows' new original values.
     void MergeChangeLog();
@@ -155,6 +155,12 @@ public:
         AfterEdit, BeforePost, AfterPost, BeforeCancel, AfterCancel, BeforeDelete, AfterDelete,
         BeforeScroll, AfterScroll, OnNewRecord;
     Event OnApplyAllBefore, OnApplyAllAfter, OnCancelAllBefore, OnCancelAllAfter;
+    Event OnStateChange, OnDataChange;
+    // A refused edit, post or delete, before the error goes on to the caller.
+    std::function<void(THrQuery&, const std::exception&error)> OnEditError, OnPostError,
+        OnDeleteError;
+    // Rows as they are fetched: false leaves the row out.
+    std::function<bool(const THrQuery&, const std::vector<Value>& row)> OnFilterRecord;
 
     // --- the navigator's view
     bool CanModify() const override { return active_ && !readOnly(); }
@@ -163,7 +169,7 @@ public:
     void AddObserver(components::INavDataObserver* observer) override;
     void RemoveObserver(components::INavDataObserver* observer) override;
 
-private:
+  private:
     enum class RowStatus : std::uint8_t { Unchanged, Inserted, Modified };
     struct Row {
         std::vector<Value> values;
@@ -189,7 +195,13 @@ private:
     void moveTo(int row);
     void notifyData();
     void requireBrowse(const char* what) const;
+    void doEdit();
+    void doPost();
+    void doDelete();
     int applyWrites(int maxErrors, const ReconcileHandler& onError);
+    int applyDeletesTree(int maxErrors, const ReconcileHandler& onError);
+    int applyWritesTree(int maxErrors, const ReconcileHandler& onError);
+    void clearApplyStatements();
     int applyDeletes(int maxErrors, const ReconcileHandler& onError);
     void dropAppliedAfterUnknownCommit();
     bool rowExists(const std::vector<Value>& values);

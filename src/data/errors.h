@@ -9,30 +9,32 @@ namespace zuli::data {
 
 enum class ErrorKind {
     Other,
-    DuplicateKey,      // unique or primary key violated
+    DuplicateKey,  // unique or primary key violated
     NotNull,
     ForeignKey,
-    Permission,        // the role may not do this (PostgreSQL 42501)
-    ReadOnly,          // the connection or file is read-only
-    CantOpen,          // missing file, unreachable server
+    Permission,  // the role may not do this (PostgreSQL 42501)
+    ReadOnly,    // the connection or file is read-only
+    CantOpen,    // missing file, unreachable server
     NotADatabase,
-    AuthFailed,        // wrong user or password: the next host is not tried
-    ConnectionLost,    // the connection broke during a statement
-    CommitUnknown,     // COMMIT sent, connection gone: the outcome is not known
-    Conflict,          // another user changed or deleted the row first
+    AuthFailed,      // wrong user or password: the next host is not tried
+    ConnectionLost,  // the connection broke during a statement
+    CommitUnknown,   // COMMIT sent, connection gone: the outcome is not known
+    Conflict,        // another user changed or deleted the row first
     Syntax,
 };
 
 class DbError : public std::runtime_error {
-public:
+  public:
     DbError(ErrorKind kind, std::string message, std::string code = {})
-        : std::runtime_error(message), kind_(kind), message_(std::move(message)),
+        : std::runtime_error(message),
+          kind_(kind),
+          message_(std::move(message)),
           code_(std::move(code)) {}
     ErrorKind kind() const { return kind_; }
     const std::string& message() const { return message_; }  // the database's primary text
     const std::string& code() const { return code_; }        // SQLSTATE or extended code
 
-private:
+  private:
     ErrorKind kind_;
     std::string message_;
     std::string code_;
@@ -40,13 +42,13 @@ private:
 
 // A missing right of the user's role; the text is the message shown.
 class EUserRole : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 // A save that the database refused: the record messages were already reported.
 class ApplyError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

@@ -32,26 +32,27 @@ std::optional<Value> fromText(FieldType type, std::string_view text) {
     const char* b = text.data();
     const char* e = b + text.size();
     switch (type) {
-    case FieldType::SmallInt:
-    case FieldType::Integer:
-    case FieldType::Word: {
-        std::int64_t v = 0;
-        auto r = std::from_chars(b, e, v);
-        if (r.ec != std::errc{} || r.ptr != e) return std::nullopt;
-        return Value{v};
-    }
-    case FieldType::Float:
-    case FieldType::Currency: {
-        double v = 0;
-        auto r = std::from_chars(b, e, v);
-        if (r.ec != std::errc{} || r.ptr != e || !std::isfinite(v)) return std::nullopt;
-        return Value{v};
-    }
-    case FieldType::Boolean:
-        if (text == "1" || text == "true" || text == "TRUE") return Value{true};
-        if (text == "0" || text == "false" || text == "FALSE") return Value{false};
-        return std::nullopt;
-    default: return Value{std::string(text)};
+        case FieldType::SmallInt:
+        case FieldType::Integer:
+        case FieldType::Word: {
+            std::int64_t v = 0;
+            auto r = std::from_chars(b, e, v);
+            if (r.ec != std::errc{} || r.ptr != e) return std::nullopt;
+            return Value{v};
+        }
+        case FieldType::Float:
+        case FieldType::Currency: {
+            double v = 0;
+            auto r = std::from_chars(b, e, v);
+            if (r.ec != std::errc{} || r.ptr != e || !std::isfinite(v)) return std::nullopt;
+            return Value{v};
+        }
+        case FieldType::Boolean:
+            if (text == "1" || text == "true" || text == "TRUE") return Value{true};
+            if (text == "0" || text == "false" || text == "FALSE") return Value{false};
+            return std::nullopt;
+        default:
+            return Value{std::string(text)};
     }
 }
 

@@ -43,7 +43,7 @@ std::optional<Value> fromText(FieldType type, std::string_view text);
 // Numbers compared across integer and floating point; text byte-wise; null equals null only.
 bool sameValue(const Value& a, const Value& b);
 
-bool isTextType(FieldType t);     // text, date, time, date-time
-bool isNumberType(FieldType t);   // small integer, integer, word, floating point
+bool isTextType(FieldType t);    // text, date, time, date-time
+bool isNumberType(FieldType t);  // small integer, integer, word, floating point
 
 }  // namespace zuli::data

@@ -180,7 +180,9 @@ std::string storedValue(ValueForm form, std::string_view text) {
     }
 }
 
-StoredApplication storedApplication(const application::ApplyRecord& record, const application::PageSet& pages) {
+namespace {
+
+StoredApplication storedFrom(const application::ApplyRecord& record, const application::PageSet& pages, bool cells) {
     using application::Control;
     using application::KindButton;
     StoredApplication out;
@@ -192,21 +194,19 @@ StoredApplication storedApplication(const application::ApplyRecord& record, cons
             const application::DetailList& list = record.list(*s.list);
             const application::ListInfo& info = application::listInfo(*s.list);
             const std::size_t n = list.dataRowCount();
-            stored.entries.reserve(1 + n * s.keys.size());
+            stored.entries.reserve(1 + (cells ? n * s.keys.size() : 0));
             stored.entries.push_back({std::string(info.countKey), std::to_string(n), info.columns[0].entry, 0, true});
-            std::size_t columns[16] = {};
-            for (std::size_t k = 0; k < s.keys.size(); ++k) columns[k] = listColumn(s, s.keys[k].key);
-            for (std::size_t r = 1; r <= n; ++r) {
-                const application::DetailList::Row& row = list.row(r);
-                const std::string number = std::to_string(r);
-                for (std::size_t k = 0; k < s.keys.size(); ++k) {
-                    const std::size_t c = columns[k];
+            if (cells) {
+                application::Control entries[16] = {};
+                for (std::size_t k = 0; k < s.keys.size(); ++k) entries[k] = info.columns[listColumn(s, s.keys[k].key) - 1].entry;
+                std::string number;
+                forEachStoredCell(record, s, [&](std::uint32_t r, std::size_t k, std::string value) {
+                    if (k == 0) number = std::to_string(r);
                     std::string key;
                     key.reserve(s.keys[k].key.size() + number.size());
                     key.append(s.keys[k].key).append(number);
-                    stored.entries.push_back({std::move(key), storedValue(s.keys[k].form, row[c - 1]),
-                                              info.columns[c - 1].entry, static_cast<std::uint32_t>(r), false});
-                }
+                    stored.entries.push_back({std::move(key), std::move(value), entries[k], r, false});
+                });
             }
         } else {
             for (const FileKey& k : s.keys) {
@@ -231,6 +231,16 @@ StoredApplication storedApplication(const application::ApplyRecord& record, cons
     }
     if (scheme == Scheme::QMR1121) out.toOrg = text::trim(record.text(Control::HiComboBox1));
     return out;
+}
+
+}  // namespace
+
+StoredApplication storedApplication(const application::ApplyRecord& record, const application::PageSet& pages) {
+    return storedFrom(record, pages, true);
+}
+
+StoredApplication storedCountsAndScalars(const application::ApplyRecord& record, const application::PageSet& pages) {
+    return storedFrom(record, pages, false);
 }
 
 std::string entryPlace(const application::ApplyRecord& record, const StoredEntry& entry) {

@@ -94,6 +94,14 @@ struct StoredApplication {
 };
 
 StoredApplication storedApplication(const application::ApplyRecord& record, const application::PageSet& pages);
+// The same with each list section holding its count key only, for a writer that takes the cells
+// from forEachStoredCell as it goes.
+StoredApplication storedCountsAndScalars(const application::ApplyRecord& record, const application::PageSet& pages);
+
+// Calls visit(row from 1, index into section.keys, stored text) for every cell of the list
+// section, in file order.
+template <typename Visit>
+void forEachStoredCell(const application::ApplyRecord& record, const FileSection& section, Visit&& visit);
 
 // The stored form of a cell or a scalar text (forms Trimmed to Category).
 std::string storedValue(ValueForm form, std::string_view text);
@@ -109,5 +117,17 @@ std::string restoreCommodityCode(std::string_view stored);
 std::string restoreCategory(std::string_view stored);
 // "<br>" -> CR LF.
 std::string restoreMemo(std::string_view stored);
+
+template <typename Visit>
+void forEachStoredCell(const application::ApplyRecord& record, const FileSection& section, Visit&& visit) {
+    const application::DetailList& list = record.list(*section.list);
+    std::size_t columns[16] = {};
+    for (std::size_t k = 0; k < section.keys.size(); ++k) columns[k] = listColumn(section, section.keys[k].key);
+    for (std::size_t r = 1; r <= list.dataRowCount(); ++r) {
+        const application::DetailList::Row& row = list.row(r);
+        for (std::size_t k = 0; k < section.keys.size(); ++k)
+            visit(static_cast<std::uint32_t>(r), k, storedValue(section.keys[k].form, row[columns[k] - 1]));
+    }
+}
 
 }  // namespace zuli::files

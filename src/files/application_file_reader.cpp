@@ -1,10 +1,13 @@
 #include "files/application_file_reader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <optional>
+#include <type_traits>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -17,6 +20,7 @@
 #include "files/file_messages.h"
 #include "files/ini_profile_document.h"
 #include "files/platform_file.h"
+#include "components/big5.h"
 
 namespace zuli::files {
 
@@ -78,6 +82,89 @@ PageSet pagesAfterKind(const FormState& state, int kind) {
     return pagesInUse(scratch);
 }
 
+// Lines of a text, counted generously (a CR LF counts twice).
+std::size_t lineBound(std::string_view text) {
+    // Eight bytes a step, whatever the optimizer makes of a loop: a whole file is counted.
+    constexpr std::uint64_t ones = 0x0101010101010101ULL;
+    constexpr std::uint64_t low7 = 0x7F * ones;
+    const auto isByte = [](std::uint64_t w, char c) {  // 1 in each byte of w that is c, else 0
+        const std::uint64_t x = w ^ (static_cast<unsigned char>(c) * ones);
+        return (~(((x & low7) + low7) | x | low7)) >> 7;
+    };
+    std::size_t n = 1;
+    std::size_t i = 0;
+    while (i + 8 <= text.size()) {
+        std::uint64_t lanes = 0;  // a count in each byte, which 255 rounds cannot overflow
+        for (int round = 0; round < 255 && i + 8 <= text.size(); ++round, i += 8) {
+            std::uint64_t w;
+            std::memcpy(&w, text.data() + i, 8);
+            lanes += isByte(w, '\n') + isByte(w, '\r');
+        }
+        lanes = (lanes & 0x00FF00FF00FF00FFULL) + ((lanes >> 8) & 0x00FF00FF00FF00FFULL);
+        n += static_cast<std::size_t>((lanes * 0x0001000100010001ULL) >> 48);
+    }
+    for (; i < text.size(); ++i) n += text[i] == '\n' || text[i] == '\r';
+    return n;
+}
+
+// What the parser reads through: the profile's reads. walk() may visit a key line whose name
+// came before in the section (the first one counts); its views live until the visit returns.
+class ProfileSource {
+  public:
+    explicit ProfileSource(const IniProfile& doc) : doc_(doc), lines_(zuli::files::lineBound(doc.text())) {}
+    std::size_t lineBound() const { return lines_; }
+    std::string read(std::string_view section, std::string_view key) const { return doc_.read(section, key); }
+    bool hasKey(std::string_view section, std::string_view key) const { return doc_.hasKey(section, key); }
+    template <typename Visit>
+    void walk(std::string_view section, Visit&& visit) const {
+        doc_.forEachKey(section, visit);
+    }
+    void release(std::string_view) {}
+
+  private:
+    const IniProfile& doc_;
+    std::size_t lines_;
+};
+
+// The same reads straight over a file's text, without the profile's line model: a file that is
+// only read costs its text and what it holds.
+class TextSource {
+  public:
+    // lines: the file's lines, counted generously.
+    TextSource(std::vector<std::string> pieces, std::size_t lines) : scan_(std::move(pieces)), lines_(lines) {}
+    std::size_t lineBound() const { return lines_; }
+    // The section is read no more: its text may go.
+    void release(std::string_view section) {
+        if (const auto* s = scan_.find(section)) scan_.release(*s);
+    }
+    std::string read(std::string_view section, std::string_view key) const {
+        const auto v = find(section, key);
+        return v ? detail::cutValue(detail::unquoted(*v)) : std::string();
+    }
+    bool hasKey(std::string_view section, std::string_view key) const { return find(section, key).has_value(); }
+    template <typename Visit>
+    void walk(std::string_view section, Visit&& visit) const {
+        const auto* s = scan_.find(section);
+        if (!s) return;
+        std::string cut;
+        scan_.forEachKeyLine(*s, [&](std::string_view name, std::string_view value) {
+            value = detail::unquoted(value);
+            if (value.size() > detail::kMaxValueBytes) value = cut = detail::cutValue(value);
+            visit(name, value);
+        });
+    }
+
+  private:
+    // The first key line of the name, as the profile finds it.
+    std::optional<std::string_view> find(std::string_view section, std::string_view key) const {
+        const auto* s = scan_.find(section);
+        return s ? scan_.firstValue(*s, key) : std::nullopt;
+    }
+
+    detail::SectionScan scan_;
+    std::size_t lines_;
+};
+
 struct ParsedSection {
     const FileSection* section;
     std::vector<std::pair<Control, std::string>> scalars;
@@ -94,11 +181,10 @@ struct ParsedApplication {
     std::optional<std::string> institution;
 };
 
+template <typename Source>
 class Parser {
   public:
-    // maxRows: no list can hold more rows than the file has lines.
-    Parser(const FormState& state, const IniProfile& doc, std::size_t maxRows)
-        : state_(state), doc_(doc), maxRows_(maxRows) {}
+    Parser(const FormState& state, Source& doc) : state_(state), doc_(doc) {}
 
     ParsedApplication run() {
         ParsedApplication out;
@@ -110,11 +196,16 @@ class Parser {
         out.kind = number(kindSection.name, "KIND", read(kindSection.name, "KIND"));
 
         const PageSet pages = pagesAfterKind(state_, out.kind);
-        std::string_view last = kindSection.name;
-        for (const FileSection& s : fileSections()) {
-            if (s.name == kVersionSection || &s == &kindSection || !inUse(s, scheme, pages)) continue;
-            out.sections.push_back(s.list ? list(s) : scalars(s));
-            last = s.name;
+        std::vector<const FileSection*> used;
+        for (const FileSection& s : fileSections())
+            if (s.name != kVersionSection && &s != &kindSection && inUse(s, scheme, pages)) used.push_back(&s);
+        // The institution is read from the last section at the end; every other section is done
+        // with once it is parsed.
+        const std::string_view last = used.empty() ? kindSection.name : used.back()->name;
+        if (!used.empty()) doc_.release(kindSection.name);
+        for (const FileSection* s : used) {
+            out.sections.push_back(s->list ? list(*s) : scalars(*s));
+            if (s->name != last) doc_.release(s->name);
         }
         if (scheme == Scheme::QMR1121) {
             const auto item = application::selHiComboBox(read(last, kToOrgKey));
@@ -157,33 +248,55 @@ class Parser {
         const std::string countText = doc_.hasKey(s.name, info.countKey) ? read(s.name, info.countKey) : "0";
         const int count = number(s.name, info.countKey, countText);
         if (count <= 0) return out;
-        // More rows than the file has lines could only be empty ones: a count like that is
-        // damage, and would cost memory without end.
-        if (static_cast<std::size_t>(count) > maxRows_)
+        // No list can hold more rows than the file has lines.
+        if (static_cast<std::size_t>(count) > doc_.lineBound())
             throw ReadFailure{messages::countBeyondFile(s.name, info.countKey, countText)};
-
         const std::size_t keys = s.keys.size();
         const std::size_t rows = static_cast<std::size_t>(count);
         std::size_t columns[16] = {};
         for (std::size_t k = 0; k < keys; ++k) columns[k] = listColumn(s, s.keys[k].key) - 1;
 
-        // One pass over the section instead of a lookup per cell. Values without side effects
-        // are restored on the way; dates can fail or warn, so they wait for the loop below,
-        // which meets every cell in row order as the lookups did, missing ones as empty texts.
-        out.rows.assign(rows, DetailList::Row(info.columns.size()));
-        std::vector<bool> seen(rows * keys);
+        // One pass over the section instead of a lookup per cell; the rows are made only once
+        // the file is known to hold every one of them, so that memory follows the file and
+        // not what its count promises.
+        struct Found {
+            std::uint32_t row, key;  // from 0
+            std::string_view value;
+        };
+        std::vector<Found> found;
+        // A walk's value lives until the visit returns where it is a cut copy of a long value;
+        // a cut is never shorter than the longest value less one byte (UTF-8 is never shorter
+        // than Big5), so long values are kept.
+        std::deque<std::string> kept;
         std::size_t expected = 0;
-        doc_.forEachKey(s.name, [&](std::string_view name, std::string_view value) {
+        doc_.walk(s.name, [&](std::string_view name, std::string_view value) {
             const auto cell = rowCell(s, name, rows, expected);
             if (!cell) return;
-            seen[cell->row * keys + cell->key] = true;
-            const ValueForm form = s.keys[cell->key].form;
-            std::string& target = out.rows[cell->row][columns[cell->key]];
-            if (isDate(form) || form == ValueForm::Trimmed || form == ValueForm::AsIs)
-                target.assign(trimmed(value));
-            else
-                target = restore(form, trimmed(value));
+            if (value.size() + 1 >= detail::kMaxValueBytes) value = kept.emplace_back(value);
+            found.push_back({static_cast<std::uint32_t>(cell->row), static_cast<std::uint32_t>(cell->key), value});
         });
+        // Rows after the last one the file holds could only be empty ones: a count like that
+        // is damage.
+        std::size_t lastRow = 0;
+        for (const Found& f : found) lastRow = std::max<std::size_t>(lastRow, f.row + 1);
+        if (rows > lastRow) throw ReadFailure{messages::countBeyondFile(s.name, info.countKey, countText)};
+        std::vector<bool> seen(rows * keys);
+
+        // Values without side effects are restored on the way; dates can fail or warn, so they
+        // wait for the loop below, which meets every cell in row order as the lookups did,
+        // missing ones as empty texts. The first line of a name counts, as a lookup finds it.
+        out.rows.assign(rows, DetailList::Row(info.columns.size()));
+        for (const Found& f : found) {
+            if (seen[f.row * keys + f.key]) continue;
+            seen[f.row * keys + f.key] = true;
+            const ValueForm form = s.keys[f.key].form;
+            std::string& target = out.rows[f.row][columns[f.key]];
+            if (isDate(form) || form == ValueForm::Trimmed || form == ValueForm::AsIs)
+                target.assign(trimmed(f.value));
+            else
+                target = restore(form, trimmed(f.value));
+        }
+        found = {};
 
         std::string key;
         for (std::size_t r = 0; r < rows; ++r) {
@@ -279,8 +392,7 @@ class Parser {
     application::FormUi& ui() const { return state_.ui(); }
 
     const FormState& state_;
-    const IniProfile& doc_;
-    std::size_t maxRows_;
+    Source& doc_;
 };
 
 // Replays the window's reading with values that are known to be good.
@@ -311,45 +423,21 @@ void apply(FormState& state, ParsedApplication& p) {
     if (p.institution) record.setText(Control::HiComboBox1, std::move(*p.institution));
 }
 
-// Lines of a text, counted generously (a CR LF counts twice).
-std::size_t lineBound(std::string_view text) {
-    // Eight bytes a step, whatever the optimizer makes of a loop: a whole file is counted.
-    constexpr std::uint64_t ones = 0x0101010101010101ULL;
-    constexpr std::uint64_t low7 = 0x7F * ones;
-    const auto isByte = [](std::uint64_t w, char c) {  // 1 in each byte of w that is c, else 0
-        const std::uint64_t x = w ^ (static_cast<unsigned char>(c) * ones);
-        return (~(((x & low7) + low7) | x | low7)) >> 7;
-    };
-    std::size_t n = 1;
-    std::size_t i = 0;
-    while (i + 8 <= text.size()) {
-        std::uint64_t lanes = 0;  // a count in each byte, which 255 rounds cannot overflow
-        for (int round = 0; round < 255 && i + 8 <= text.size(); ++round, i += 8) {
-            std::uint64_t w;
-            std::memcpy(&w, text.data() + i, 8);
-            lanes += isByte(w, '\n') + isByte(w, '\r');
-        }
-        lanes = (lanes & 0x00FF00FF00FF00FFULL) + ((lanes >> 8) & 0x00FF00FF00FF00FFULL);
-        n += static_cast<std::size_t>((lanes * 0x0001000100010001ULL) >> 48);
-    }
-    for (; i < text.size(); ++i) n += text[i] == '\n' || text[i] == '\r';
-    return n;
-}
-
 ReadOutcome failed(FormState& state, std::string_view reason) {
     ReadOutcome out{ReadResult::Failed, std::string(messages::ReadFailed) + std::string(reason)};
     state.showStatus(out.message);
     return out;
 }
 
-ReadOutcome readDocument(FormState& state, const IniProfile& doc, std::size_t maxRows) {
+template <typename Source>
+ReadOutcome readDocument(FormState& state, Source&& doc) {
     if (text::trim(doc.read(kVersionSection, kVersionKey)) != kVersion) {
         state.errorBox(messages::VersionMismatch);
         return {ReadResult::VersionMismatch, std::string(messages::VersionMismatch)};
     }
     ParsedApplication parsed;
     try {
-        parsed = Parser(state, doc, maxRows).run();
+        parsed = Parser<std::remove_reference_t<Source>>(state, doc).run();
     } catch (const ReadFailure& f) {
         return failed(state, f.reason);
     }
@@ -360,8 +448,58 @@ ReadOutcome readDocument(FormState& state, const IniProfile& doc, std::size_t ma
 
 }  // namespace
 
-ReadOutcome readApplication(FormState& state, const IniProfile& doc) {
-    return readDocument(state, doc, lineBound(doc.text()));
+ReadOutcome readApplication(FormState& state, const IniProfile& doc) { return readDocument(state, ProfileSource(doc)); }
+
+ReadOutcome readApplicationText(FormState& state, std::string utf8Text) {
+    const std::size_t lines = lineBound(utf8Text);
+    std::vector<std::string> pieces;
+    pieces.push_back(std::move(utf8Text));
+    return readDocument(state, TextSource(std::move(pieces), lines));
+}
+
+namespace {
+
+// The file's text in pieces that each begin with a line whose first non-blank byte is "[" (a
+// section header, mostly), so that a section read for the last time can give its text back.
+// A line starts at a character in Big5 too (no trail byte is a line end), so each piece
+// decodes as it would within the whole. Throws IniReadError as decoding the whole does.
+std::vector<std::string> decodedPieces(std::string_view bytes) {
+    std::vector<std::string> pieces;
+    detail::LineReader reader(bytes);
+    std::string_view line;
+    std::size_t from = 0, lineStart = 0;
+    if (bytes.find('\0') != std::string_view::npos) return {IniProfile::decodeBig5(bytes)};  // throws
+    try {
+        while (reader.next(line)) {
+            std::size_t i = 0;
+            while (i < line.size() && static_cast<unsigned char>(line[i]) <= 0x20) ++i;
+            if (i < line.size() && line[i] == '[' && lineStart > from) {
+                pieces.push_back(big5::toUtf8Part(bytes.substr(from, lineStart - from), bytes.size()));
+                from = lineStart;
+            }
+            lineStart = reader.position();
+        }
+        pieces.push_back(big5::toUtf8Part(bytes.substr(from), bytes.size()));
+    } catch (const big5::Big5Error&) {
+        // Named as the whole file's decoding names it.
+        pieces.clear();
+        pieces.push_back(IniProfile::decodeBig5(bytes));
+    }
+    return pieces;
+}
+
+}  // namespace
+
+ReadOutcome readApplicationBytes(FormState& state, std::string big5Bytes, std::string_view name) {
+    std::vector<std::string> pieces;
+    try {
+        pieces = decodedPieces(big5Bytes);
+    } catch (const IniReadError& e) {
+        return failed(state, std::string(name) + e.what());
+    }
+    const std::size_t lines = lineBound(big5Bytes);
+    std::string().swap(big5Bytes);  // the bytes go before the reading
+    return readDocument(state, TextSource(std::move(pieces), lines));
 }
 
 ReadOutcome ReadFromFile(FormState& state, const std::string& fileName) {
@@ -372,14 +510,8 @@ ReadOutcome ReadFromFile(FormState& state, const std::string& fileName) {
     } catch (const FileError& e) {
         return failed(state, "Unable to read " + fileName + ": " + e.what());
     }
-    if (!bytes) return readDocument(state, IniProfile(), 1);  // no file: no version
-    IniProfile doc;
-    try {
-        doc = IniProfile::fromBig5(*bytes);
-    } catch (const IniReadError& e) {
-        return failed(state, fileName + ": " + e.what());
-    }
-    return readDocument(state, doc, lineBound(*bytes));
+    if (!bytes) return readApplication(state, IniProfile());  // no file: no version
+    return readApplicationBytes(state, std::move(*bytes), fileName + ": ");
 }
 
 }  // namespace zuli::files

@@ -4,6 +4,7 @@
 // application as it was.
 
 #include <string>
+#include <string_view>
 
 #include "application/form_state.h"
 #include "files/ini_profile.h"
@@ -28,5 +29,12 @@ ReadOutcome ReadFromFile(application::FormState& state, const std::string& fileN
 
 // The same over a document already in memory.
 ReadOutcome readApplication(application::FormState& state, const IniProfile& doc);
+
+// The same over a file's decoded text, read straight without a profile's line model.
+ReadOutcome readApplicationText(application::FormState& state, std::string utf8Text);
+
+// The same over a file's code page 950 bytes, as ReadFromFile reads them; `name` goes before
+// the reason of bytes that are no Big5 ("<file>: ").
+ReadOutcome readApplicationBytes(application::FormState& state, std::string big5Bytes, std::string_view name);
 
 }  // namespace zuli::files

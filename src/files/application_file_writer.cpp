@@ -23,31 +23,40 @@ bool hasLineBreak(std::string_view s) {
     return false;
 }
 
-std::optional<std::string> problemOf(std::string_view value, const std::string& place) {
-    if (value.find('\0') != std::string_view::npos) return messages::nulInField(place);
-    if (hasLineBreak(value)) return messages::lineBreakInField(place);
+// place() names the field; only a value with a problem needs it.
+template <typename Place>
+std::optional<std::string> problemOf(std::string_view value, Place&& place) {
+    if (value.find('\0') != std::string_view::npos) return messages::nulInField(place());
+    if (hasLineBreak(value)) return messages::lineBreakInField(place());
     if (isAscii(value)) return std::nullopt;
     std::string character;
     if (big5::firstUnencodable(value, &character) == std::string::npos) return std::nullopt;
-    return messages::unstorableCharacter(place, character);
+    return messages::unstorableCharacter(place(), character);
 }
 
 }  // namespace
 
-std::optional<WriteProblem> unstorableValue(const application::ApplyRecord& record, const StoredApplication& app) {
+std::vector<WriteProblem> unstorableValues(const application::ApplyRecord& record, const StoredApplication& app) {
+    std::vector<WriteProblem> out;
     for (const StoredSection& s : app.sections) {
         for (const StoredEntry& e : s.entries) {
             if (e.isCount) continue;
-            if (auto message = problemOf(e.value, entryPlace(record, e)))
-                return WriteProblem{std::move(*message), application::fieldInfo(e.field).page, e.field, e.row};
+            if (auto message = problemOf(e.value, [&] { return entryPlace(record, e); }))
+                out.push_back(WriteProblem{std::move(*message), application::fieldInfo(e.field).page, e.field, e.row});
         }
     }
     if (app.toOrg) {
         const Control c = Control::HiComboBox1;
-        if (auto message = problemOf(*app.toOrg, messages::fieldPlace(application::fieldInfo(c).label)))
-            return WriteProblem{std::move(*message), application::fieldInfo(c).page, c};
+        if (auto message = problemOf(*app.toOrg, [&] { return messages::fieldPlace(application::fieldInfo(c).label); }))
+            out.push_back(WriteProblem{std::move(*message), application::fieldInfo(c).page, c});
     }
-    return std::nullopt;
+    return out;
+}
+
+std::optional<WriteProblem> unstorableValue(const application::ApplyRecord& record, const StoredApplication& app) {
+    std::vector<WriteProblem> all = unstorableValues(record, app);
+    if (all.empty()) return std::nullopt;
+    return std::move(all.front());
 }
 
 void writeApplication(IniProfile& doc, const StoredApplication& app) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "application/form_state.h"
 #include "files/application_file_format.h"
@@ -24,6 +25,8 @@ struct WriteProblem {
 // The first stored value with a character that code page 950 lacks, or with a line break
 // (which would end its line); none when everything can be written.
 std::optional<WriteProblem> unstorableValue(const application::ApplyRecord& record, const StoredApplication& app);
+// Every such value, in the order they are stored.
+std::vector<WriteProblem> unstorableValues(const application::ApplyRecord& record, const StoredApplication& app);
 
 // The application over the old document: `Ver` in place, each section erased and written
 // afresh at the end, `TO_ORG` last into the last of them. Other sections stay as they were.

@@ -26,15 +26,9 @@ bool quoted(std::string_view v) {
     return v.size() >= 2 && isQuote(v.front()) && v.back() == v.front();
 }
 
-std::string_view stripQuotes(std::string_view v) {
-    return quoted(v) ? v.substr(1, v.size() - 2) : v;
-}
-
-// A Big5 length never exceeds the UTF-8 length, so short texts need no counting.
-std::string cutValue(std::string_view v) {
-    if (v.size() <= IniProfile::kMaxValueBytes) return std::string(v);
-    return text::cutBig5(v, IniProfile::kMaxValueBytes);
-}
+using detail::cutValue;
+using detail::unquoted;
+static_assert(detail::kMaxValueBytes == IniProfile::kMaxValueBytes);
 
 bool hasLineBreak(std::string_view s) {
     // A plain loop: find_first_of calls memchr once per character.
@@ -106,15 +100,16 @@ IniProfile IniProfile::adopt(std::string utf8Text) {
     return profile;
 }
 
-IniProfile IniProfile::decode(std::string_view bytes, const std::string& label) {
-    std::string text;
+std::string IniProfile::decode(std::string_view bytes, const std::string& label) {
+    // A NUL would end the value for every other reader of the file, and no save can write it.
+    if (const std::size_t nul = bytes.find('\0'); nul != std::string_view::npos)
+        throw IniReadError(label + "line " + std::to_string(lineOfOffset(bytes, nul)) + ": a NUL byte");
     try {
-        text = big5::toUtf8(bytes);
+        return big5::toUtf8(bytes);
     } catch (const big5::Big5Error& e) {
         throw IniReadError(label + "line " + std::to_string(lineOfOffset(bytes, e.position())) +
                            ": " + e.what());
     }
-    return adopt(std::move(text));
 }
 
 IniProfile IniProfile::load(const std::filesystem::path& file) {
@@ -124,14 +119,16 @@ IniProfile IniProfile::load(const std::filesystem::path& file) {
     } catch (const FileError& e) {
         throw IniReadError("Unable to read " + file.string() + ": " + e.what());
     }
-    IniProfile profile = bytes ? decode(*bytes, file.string() + ": ") : IniProfile();
+    IniProfile profile = bytes ? adopt(decode(*bytes, file.string() + ": ")) : IniProfile();
     profile.setFile(file);
     return profile;
 }
 
 IniProfile IniProfile::parse(std::string_view utf8Text) { return adopt(std::string(utf8Text)); }
 
-IniProfile IniProfile::fromBig5(std::string_view big5Bytes) { return decode(big5Bytes, {}); }
+IniProfile IniProfile::fromBig5(std::string_view big5Bytes) { return adopt(decode(big5Bytes, {})); }
+
+std::string IniProfile::decodeBig5(std::string_view big5Bytes) { return decode(big5Bytes, {}); }
 
 const std::filesystem::path& IniProfile::file() const { return impl_->file; }
 
@@ -142,7 +139,7 @@ std::string IniProfile::read(std::string_view section, std::string_view key,
     std::string_view k = trimBlanks(key);
     if (!k.empty()) {
         if (const detail::IniLine* line = impl_->doc.findKey(trimBlanks(section), k))
-            return cutValue(stripQuotes(line->value()));
+            return cutValue(unquoted(line->value()));
     }
     while (!defaultValue.empty() && static_cast<unsigned char>(defaultValue.back()) <= 0x20)
         defaultValue.remove_suffix(1);
@@ -160,7 +157,7 @@ void IniProfile::walkKeys(std::string_view section, KeyVisitor visit, const void
     std::string cut;
     for (const detail::IniLine& l : s->lines) {
         if (!l.firstOfName) continue;
-        std::string_view value = stripQuotes(l.value());
+        std::string_view value = unquoted(l.value());
         if (value.size() > kMaxValueBytes) value = cut = cutValue(value);
         visit(context, l.name(), value);
     }
@@ -169,6 +166,20 @@ void IniProfile::walkKeys(std::string_view section, KeyVisitor visit, const void
 bool IniProfile::hasSection(std::string_view section) const {
     return impl_->doc.find(trimBlanks(section)) != nullptr;
 }
+
+namespace {
+
+// The reader would strip an enclosing pair of quotes; one more pair keeps it.
+std::string mended(std::string_view value, std::string_view core) {
+    std::size_t lead = static_cast<std::size_t>(core.data() - value.data());
+    std::string out;
+    out.reserve(value.size() + 2);
+    out.append(value.substr(0, lead)).append(1, core.front()).append(core).append(1, core.front());
+    out.append(value.substr(lead + core.size()));
+    return out;
+}
+
+}  // namespace
 
 void IniProfile::write(std::string_view section, std::string_view key, std::string_view value) {
     std::string_view s = trimBlanks(section);
@@ -180,16 +191,13 @@ void IniProfile::write(std::string_view section, std::string_view key, std::stri
         impl_->doc.write(s, k, value);
         return;
     }
-    // The reader would strip this pair; one more pair keeps it.
-    std::size_t lead = static_cast<std::size_t>(core.data() - value.data());
-    std::string mended;
-    mended.reserve(value.size() + 2);
-    mended.append(value.substr(0, lead))
-        .append(1, core.front())
-        .append(core)
-        .append(1, core.front());
-    mended.append(value.substr(lead + core.size()));
-    impl_->doc.write(s, k, mended);
+    impl_->doc.write(s, k, mended(value, core));
+}
+
+std::string IniProfile::lineValue(std::string_view section, std::string_view key, std::string_view value) {
+    checkWrite(trimBlanks(section), trimBlanks(key), value);
+    std::string_view core = trimBlanks(value);
+    return quoted(core) ? mended(value, core) : std::string(value);
 }
 
 void IniProfile::eraseSection(std::string_view section) {

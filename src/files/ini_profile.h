@@ -48,6 +48,8 @@ class IniProfile {
     static IniProfile parse(std::string_view utf8Text);
     // Decodes code page 950 bytes and parses them. Throws IniReadError (with the line).
     static IniProfile fromBig5(std::string_view big5Bytes);
+    // The text fromBig5 parses. Throws IniReadError (with the line).
+    static std::string decodeBig5(std::string_view big5Bytes);
 
     // Longest value a read returns, in Big5 bytes (longer ones are cut at a character boundary).
     static constexpr std::size_t kMaxValueBytes = 2047;
@@ -80,6 +82,9 @@ class IniProfile {
     // mark is written inside one more pair, so that it reads back unchanged. Throws
     // IniArgumentError.
     void write(std::string_view section, std::string_view key, std::string_view value);
+    // What write() puts after "key=" for the value, for a text made in the file's layout
+    // without a document. Throws IniArgumentError as write() does.
+    static std::string lineValue(std::string_view section, std::string_view key, std::string_view value);
     // Removes every section of the name with all its lines.
     void eraseSection(std::string_view section);
 
@@ -99,7 +104,7 @@ class IniProfile {
     // Takes the decoded text over without copying it.
     static IniProfile adopt(std::string utf8Text);
     // IniReadError names label and the line of undecodable bytes.
-    static IniProfile decode(std::string_view big5Bytes, const std::string& label);
+    static std::string decode(std::string_view big5Bytes, const std::string& label);
     using KeyVisitor = void (*)(const void* context, std::string_view key, std::string_view value);
     void walkKeys(std::string_view section, KeyVisitor visit, const void* context) const;
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "components/text.h"
+
 namespace zuli::files::detail {
 namespace {
 
@@ -17,32 +19,6 @@ std::string_view trimLeft(std::string_view s) {
     while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
     return s;
 }
-
-// Finds the line breaks of a text. Each of CR and LF is looked for once over the text rather
-// than once a line, so that a text with only one kind of line end is not read again for every
-// line in search of the other.
-class LineBreaks {
-  public:
-    explicit LineBreaks(std::string_view text)
-        : text_(text), lf_(find('\n', 0)), cr_(find('\r', 0)) {}
-
-    // Start of the next line break (CR or LF) at or after pos, or the end of the text.
-    std::size_t next(std::size_t pos) {
-        if (lf_ < pos) lf_ = find('\n', pos);
-        if (cr_ < pos) cr_ = find('\r', pos);
-        return std::min(lf_, cr_);
-    }
-
-  private:
-    std::size_t find(char c, std::size_t pos) const {
-        const void* at = std::memchr(text_.data() + pos, c, text_.size() - pos);
-        return at ? static_cast<std::size_t>(static_cast<const char*>(at) - text_.data())
-                  : text_.size();
-    }
-
-    std::string_view text_;
-    std::size_t lf_, cr_;  // the next of each at or after the last position asked about
-};
 
 std::uint32_t offset(std::string_view inner, std::string_view outer) {
     return static_cast<std::uint32_t>(inner.data() - outer.data());
@@ -129,6 +105,120 @@ std::size_t NoCaseHash::operator()(std::string_view s) const noexcept {
 
 std::string_view trimBlanks(std::string_view s) { return trimLeft(trimRight(s)); }
 
+LineKind classifyLine(std::string_view line) {
+    const std::string_view t = trimBlanks(line);
+    if (!t.empty() && t.front() == '[') {
+        // The last "]" closes the name, so a name may hold "]" itself.
+        const std::size_t close = t.rfind(']');
+        if (close != std::string_view::npos) return {LineKind::Header, trimBlanks(t.substr(1, close - 1)), {}};
+    }
+    const std::size_t eq = (t.empty() || t.front() == ';') ? std::string_view::npos : t.find('=');
+    if (eq == std::string_view::npos) return {};
+    const std::string_view name = trimRight(t.substr(0, eq));
+    if (name.empty()) return {};
+    return {LineKind::Key, name, trimLeft(t.substr(eq + 1))};
+}
+
+LineReader::LineReader(std::string_view text, std::size_t from) : text_(text), pos_(from) {}
+
+std::size_t LineReader::lineEnd(std::size_t pos) const {
+    // Eight bytes a step to the first one below 0x0E, then the exact test: lines are short,
+    // and a call per line to find each of CR and LF costs more than the line.
+    constexpr std::uint64_t ones = 0x0101010101010101ULL;
+    const char* const p = text_.data();
+    const std::size_t n = text_.size();
+    while (pos + 8 <= n) {
+        std::uint64_t w;
+        std::memcpy(&w, p + pos, 8);
+        if (((w - 0x0E * ones) & ~w & (0x80 * ones)) == 0) {
+            pos += 8;
+            continue;
+        }
+        for (const std::size_t stop = pos + 8; pos < stop; ++pos)
+            if (p[pos] == '\n' || p[pos] == '\r') return pos;
+    }
+    while (pos < n && p[pos] != '\n' && p[pos] != '\r') ++pos;
+    return pos;
+}
+
+bool LineReader::next(std::string_view& line) {
+    if (pos_ >= text_.size()) return false;
+    const std::size_t end = lineEnd(pos_);
+    line = text_.substr(pos_, end - pos_);
+    pos_ = end;
+    if (pos_ < text_.size())
+        pos_ += (text_[pos_] == '\r' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '\n') ? 2 : 1;
+    return true;
+}
+
+std::string_view unquoted(std::string_view v) {
+    const bool quoted = v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front();
+    return quoted ? v.substr(1, v.size() - 2) : v;
+}
+
+// A Big5 length never exceeds the UTF-8 length, so short texts need no counting.
+std::string cutValue(std::string_view v) {
+    if (v.size() <= kMaxValueBytes) return std::string(v);
+    return text::cutBig5(v, kMaxValueBytes);
+}
+
+SectionScan::SectionScan(std::vector<std::string> pieces) : pieces_(std::move(pieces)) {
+    // Only header lines matter here: a line whose first non-blank character is "[".
+    constexpr std::size_t none = static_cast<std::size_t>(-1);
+    std::size_t open = none;
+    for (std::size_t p = 0; p < pieces_.size(); ++p) {
+        const std::string_view piece = pieces_[p];
+        LineReader reader(piece);
+        std::string_view line;
+        std::size_t lineStart = 0;
+        while (reader.next(line)) {
+            const std::size_t start = lineStart;
+            lineStart = reader.position();
+            std::size_t i = 0;
+            while (i < line.size() && static_cast<unsigned char>(line[i]) <= 0x20) ++i;
+            if (i == line.size() || line[i] != '[') continue;
+            const LineKind k = classifyLine(line);
+            if (k.kind != LineKind::Header) continue;
+            if (open != none) {
+                sections_[open].last = p;
+                sections_[open].end = start;
+            }
+            open = none;
+            if (find(k.name)) continue;  // a later section of a name is never read
+            open = sections_.size();
+            sections_.push_back({std::string(k.name), p, lineStart, pieces_.size() - 1, pieces_.back().size()});
+        }
+    }
+}
+
+const SectionScan::Section* SectionScan::find(std::string_view name) const {
+    for (const Section& s : sections_)
+        if (NoCaseEqual{}(s.name, name)) return &s;
+    return nullptr;
+}
+
+std::optional<std::string_view> SectionScan::firstValue(const Section& s, std::string_view key) const {
+    // Sections other than the lists are a few lines; a list's count key comes first.
+    std::optional<std::string_view> out;
+    eachLine(s, [&](std::string_view line) {
+        const LineKind k = classifyLine(line);
+        if (k.kind == LineKind::Key && NoCaseEqual{}(k.name, key)) out = k.value;
+        return !out;
+    });
+    return out;
+}
+
+void SectionScan::release(const Section& s) {
+    Section& released = sections_[static_cast<std::size_t>(&s - sections_.data())];
+    released.released = true;
+    for (std::size_t p = s.first; p <= s.last; ++p) {
+        bool wanted = false;
+        for (const Section& other : sections_)
+            wanted = wanted || (!other.released && other.first <= p && p <= other.last);
+        if (!wanted) std::string().swap(pieces_[p]);
+    }
+}
+
 // KeyIndex ----------------------------------------------------------------------------------------
 
 std::size_t KeyIndex::find(std::string_view name, const std::vector<IniLine>& lines) const {
@@ -197,41 +287,27 @@ IniDocument IniDocument::parse(std::string utf8Text) {
     const std::string_view text = *doc.blocks_.back();
 
     IniSection* current = nullptr;
-    std::size_t pos = 0;
     std::size_t hintBudget = 2 * text.size();
-    LineBreaks breaks(text);
-    while (pos < text.size()) {
-        const std::size_t end = breaks.next(pos);
-        const std::string_view line = text.substr(pos, end - pos);
-        pos = end;
-        if (pos < text.size())
-            pos += (text[pos] == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n') ? 2 : 1;
-
+    LineReader reader(text);
+    std::string_view line;
+    while (reader.next(line)) {
         std::vector<IniLine>& lines = current ? current->lines : doc.preamble_;
-        const std::string_view t = trimBlanks(line);
-        if (!t.empty() && t.front() == '[') {
-            // The last "]" closes the name, so a name may hold "]" itself.
-            const std::size_t close = t.rfind(']');
-            if (close != std::string_view::npos) {
-                if (current) current->keys.build(current->lines);
-                current = &doc.appendSection(trimBlanks(t.substr(1, close - 1)), line);
-                // Growing a vector of a large section's lines step by step costs more than
-                // counting them first.
-                current->lines.reserve(linesAhead(text, pos, hintBudget));
-                continue;
-            }
+        const LineKind k = classifyLine(line);
+        if (k.kind == LineKind::Header) {
+            if (current) current->keys.build(current->lines);
+            current = &doc.appendSection(k.name, line);
+            // Growing a vector of a large section's lines step by step costs more than
+            // counting them first.
+            current->lines.reserve(linesAhead(text, reader.position(), hintBudget));
+            continue;
         }
-        const std::size_t eq =
-            (t.empty() || t.front() == ';') ? std::string_view::npos : t.find('=');
-        const std::string_view name =
-            eq == std::string_view::npos ? std::string_view() : trimRight(t.substr(0, eq));
-        if (!current || name.empty()) {
+        if (!current || k.kind != LineKind::Key) {
             IniLine other;
             other.text = line;
             lines.push_back(other);
             continue;
         }
-        lines.push_back(keyLine(line, name, trimLeft(t.substr(eq + 1))));
+        lines.push_back(keyLine(line, k.name, k.value));
         current->endOfKeys = lines.size();
     }
     if (current) current->keys.build(current->lines);

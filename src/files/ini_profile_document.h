@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -37,6 +38,80 @@ struct NoCaseEqual {
 // Blanks and control characters (bytes up to 0x20) off both ends; in UTF-8 such a byte is always
 // a whole character.
 std::string_view trimBlanks(std::string_view s);
+
+// What a line of a profile is, as the document reads it: a section header with its name, a key
+// with its name and value (quotes still on), or anything else. A key line outside any section
+// counts as anything else; the caller knows.
+struct LineKind {
+    enum Kind { Other, Header, Key } kind = Other;
+    std::string_view name, value;
+};
+LineKind classifyLine(std::string_view line);
+
+// The lines of a text (each ends at CR LF, CR or LF), line ends left off, in one pass.
+class LineReader {
+  public:
+    explicit LineReader(std::string_view text, std::size_t from = 0);
+    bool next(std::string_view& line);
+    std::size_t position() const { return pos_; }  // start of the next line
+
+  private:
+    std::size_t lineEnd(std::size_t pos) const;  // the first CR or LF at or after pos, or the end
+    std::string_view text_;
+    std::size_t pos_;
+};
+
+// A value as a read gives it: one pair of enclosing quotes off, and cut to the longest value
+// (in Big5 bytes, at a character boundary).
+std::string_view unquoted(std::string_view value);
+constexpr std::size_t kMaxValueBytes = 2047;
+std::string cutValue(std::string_view value);
+
+// The sections of a text without its line model: for reading a file once. The text comes in
+// pieces, each ending at a line end (or at the text's end); a section that has been read for
+// the last time can give its pieces back. The first section of a name is the one found, as in
+// IniDocument.
+class SectionScan {
+  public:
+    struct Section {
+        std::string name;
+        // Its lines after the header: from `begin` in piece `first` to `end` in piece `last`.
+        std::size_t first, begin, last, end;
+        bool released = false;
+    };
+    explicit SectionScan(std::vector<std::string> pieces);
+    const Section* find(std::string_view name) const;
+    // The value of the first key line of the name in the section, as classifyLine gives it.
+    std::optional<std::string_view> firstValue(const Section& s, std::string_view key) const;
+    // Calls visit(name, value) for every key line of the section, a name that comes again too;
+    // values as classifyLine gives them.
+    template <typename Visit>
+    void forEachKeyLine(const Section& s, Visit&& visit) const {
+        eachLine(s, [&](std::string_view line) {
+            const LineKind k = classifyLine(line);
+            if (k.kind == LineKind::Key) visit(k.name, k.value);
+            return true;
+        });
+    }
+    // The section is read no more: the pieces that only it (of the sections found) holds go.
+    void release(const Section& s);
+
+  private:
+    // Calls line(text) for each line of the section until it returns false.
+    template <typename Line>
+    void eachLine(const Section& s, Line&& line) const {
+        for (std::size_t p = s.first; p <= s.last; ++p) {
+            const std::string_view piece = pieces_[p];
+            LineReader lines(piece.substr(0, p == s.last ? s.end : piece.size()), p == s.first ? s.begin : 0);
+            std::string_view text;
+            while (lines.next(text))
+                if (!line(text)) return;
+        }
+    }
+
+    std::vector<std::string> pieces_;
+    std::vector<Section> sections_;  // first of each name only, in file order
+};
 
 struct IniLine {
     std::string_view text;  // the line as it goes to the file, without its line end

@@ -5,8 +5,8 @@
 
 namespace zuli::files {
 
-std::vector<std::string> ServerList(const IniProfile& config, bool testMode,
-                                    bool testSection, std::string_view testServerAddress) {
+std::vector<std::string> ServerList(const IniProfile& config, bool testMode, bool testSection,
+                                    std::string_view testServerAddress) {
     std::vector<std::string> servers;
     if (testMode && !testServerAddress.empty()) servers.emplace_back(testServerAddress);
     const char* section = testMode || testSection ? kTestServerSection : kServerSection;

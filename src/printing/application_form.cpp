@@ -130,6 +130,35 @@ bool isChangeKind(int kind) {
     return kind == 2 || kind == 3 || kind == 4 || kind == 6 || kind == 7;
 }
 
+// What kind 4 ticks and writes besides the change box; it differs between the schemes.
+using Kind4Fill = void (*)(const ApplyRecord& record, Report& form, const std::string& applyNo);
+
+// The boxes of the application's kind and the numbers beside them, the same on both forms
+// but for kind 4.
+void fillKindBoxes(const ApplyRecord& record, Report& form, Kind4Fill kind4) {
+    const int kind = record.ApplyKind();
+    if (kind == 1) {
+        form.setCaption("QRLabel89", std::string(Tick));
+        form.setCaption("QRLabel127", applicantCode(record));
+    }
+    if (isChangeKind(kind)) {
+        const std::string applyNo = field(record, "APPLY_KIND", "APPLY_NO");
+        form.setCaption("QRLabel102", std::string(Tick));
+        form.setCaption("QRLabel128", applyNo);
+        switch (kind) {
+        case 2: form.setCaption("QRLabel103", std::string(Tick)); break;
+        case 3: form.setCaption("QRLabel104", std::string(Tick)); break;
+        case 6: form.setCaption("QRLabel107", std::string(Tick)); break;
+        case 7:
+            form.setCaption("QRLabel107", std::string(Tick));
+            form.setCaption("QRLabel129", std::string(ApprovalPrefix) + applyNo);
+            break;
+        case 4: kind4(record, form, applyNo); break;
+        }
+    }
+    if (kind == 5) form.setCaption("QRLabel129", std::string(Tick));
+}
+
 }  // namespace
 
 void PrepareAP12_1(const ApplyRecord& record, Report& form) {
@@ -169,29 +198,11 @@ void PrepareAP12_1(const ApplyRecord& record, Report& form) {
     const int module = record.module();
     if ((kind == 1 || kind == 2) && module >= 1 && module <= 7)
         form.setCaption(modeBoxes[std::size_t(module - 1)], std::string(Tick));
-    if (kind == 1) {
-        form.setCaption("QRLabel89", std::string(Tick));
-        form.setCaption("QRLabel127", applicantCode(record));
-    }
-    if (isChangeKind(kind)) {
-        const std::string applyNo = field(record, "APPLY_KIND", "APPLY_NO");
-        form.setCaption("QRLabel102", std::string(Tick));
-        form.setCaption("QRLabel128", applyNo);
-        switch (kind) {
-        case 2: form.setCaption("QRLabel103", std::string(Tick)); break;
-        case 3: form.setCaption("QRLabel104", std::string(Tick)); break;
-        case 6: form.setCaption("QRLabel107", std::string(Tick)); break;
-        case 7:
-            form.setCaption("QRLabel107", std::string(Tick));
-            form.setCaption("QRLabel129", std::string(ApprovalPrefix) + applyNo);
-            break;
-        case 4:
-            form.setCaption("QRLabel106", std::string(Tick));
-            form.setCaption("representative", field(record, "DESIGNED_DATA", "ADDRESSCHINESE"));
-            break;
-        }
-    }
-    if (kind == 5) form.setCaption("QRLabel129", std::string(Tick));
+    // Kind 4 is an authorisation: the authorised party's address beside its box.
+    fillKindBoxes(record, form, [](const ApplyRecord& r, Report& f, const std::string&) {
+        f.setCaption("QRLabel106", std::string(Tick));
+        f.setCaption("representative", field(r, "DESIGNED_DATA", "ADDRESSCHINESE"));
+    });
 }
 
 void PrepareAPV2(const ApplyRecord& record, Report& form) {
@@ -218,29 +229,11 @@ void PrepareAPV2(const ApplyRecord& record, Report& form) {
         case 4: setAll(form, {"QRLabel83", "QRLabel75"}, Tick); break;
         }
     }
-    if (kind == 1) {
-        form.setCaption("QRLabel89", std::string(Tick));
-        form.setCaption("QRLabel127", applicantCode(record));
-    }
-    if (isChangeKind(kind)) {
-        const std::string applyNo = field(record, "APPLY_KIND", "APPLY_NO");
-        form.setCaption("QRLabel102", std::string(Tick));
-        form.setCaption("QRLabel128", applyNo);
-        switch (kind) {
-        case 2: form.setCaption("QRLabel103", std::string(Tick)); break;
-        case 3: form.setCaption("QRLabel104", std::string(Tick)); break;
-        case 6: form.setCaption("QRLabel107", std::string(Tick)); break;
-        case 7:
-            form.setCaption("QRLabel107", std::string(Tick));
-            form.setCaption("QRLabel129", std::string(ApprovalPrefix) + applyNo);
-            break;
-        case 4:
-            form.setCaption("QRLabel107", std::string(Tick));
-            form.setCaption("QRLabel129", std::string(ReapplicationPrefix) + applyNo);
-            break;
-        }
-    }
-    if (kind == 5) form.setCaption("QRLabel129", std::string(Tick));
+    // Kind 4 is a re-application: its box, and the old number after the re-application prefix.
+    fillKindBoxes(record, form, [](const ApplyRecord&, Report& f, const std::string& applyNo) {
+        f.setCaption("QRLabel107", std::string(Tick));
+        f.setCaption("QRLabel129", std::string(ReapplicationPrefix) + applyNo);
+    });
 }
 
 bool setInstitutionHeader(Report& r12, std::string_view toOrg) {

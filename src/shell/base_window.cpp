@@ -91,6 +91,11 @@ TfmBase::TfmBase(ProgramParams params, QWidget* parent)
     styleSet_ = new TStyleSet(this);
     styleSet_->setObjectName(QStringLiteral("StyleSet"));
     ApplyDefaultStyles(*styleSet_);
+    // Everything without a style of its own, message boxes included, in the program's face.
+    // The window itself too: it took the old font when it was made, and its children are
+    // sized by the font they get now.
+    QApplication::setFont(DefaultFrameFont());
+    setFont(DefaultFrameFont());
 
     auto* frame = new QWidget(this);
     frame->setObjectName(QStringLiteral("frame"));
@@ -152,7 +157,7 @@ TfmBase::TfmBase(ProgramParams params, QWidget* parent)
 
     if (firstWindow) {
         if (!params_.Param(7).empty())
-            QGuiApplication::setApplicationDisplayName(qs(params_.Param(7)));
+            components::SetApplicationTitle(qs(params_.Param(7)));
         servers_ = shell::ServerList(files::settingsDirectory() / kServerConfigName, params_.TestMode(),
                                      params_.TestServerSection(), TestServerAddress());
     }

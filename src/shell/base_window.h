@@ -101,12 +101,14 @@ class TfmBase : public QMainWindow {
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // Closing asks "資料尚未儲存,確定結束？" first: the navigator's data core holds unsaved
+    // changes; a window without one may have work of its own.
+    virtual bool hasUnsavedChanges() const;
 
   private:
     void startLaunched();
     void runLauncherCommand(LauncherCommand command);
     void restartIdleTimer();
-    bool hasUnsavedChanges() const;
     bool hasActiveCore() const;
     void setStyledControlTypes(bool query);
 

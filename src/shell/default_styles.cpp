@@ -13,7 +13,8 @@ namespace {
 
 using components::TStyleSlot;
 
-// A fixed colour or a role of the desktop's palette (the system colours of the original look).
+// A fixed colour, or a role of the desktop's palette where the window should follow the
+// desktop's colours.
 using StyleColour = std::variant<Qt::GlobalColor, QPalette::ColorRole>;
 
 struct StyleRow {
@@ -37,6 +38,12 @@ QFont DefaultStyleFont() {
     font.setFamilies(
         {QString::fromUtf8(kDefaultFontFamily), QString::fromUtf8(kFallbackFontFamily)});
     font.setPointSize(kDefaultFontPointSize);
+    return font;
+}
+
+QFont DefaultFrameFont() {
+    QFont font = DefaultStyleFont();
+    font.setPointSize(kFrameFontPointSize);
     return font;
 }
 

@@ -20,6 +20,10 @@ inline constexpr const char* kFallbackFontFamily = "AR PL UMing TW";
 inline constexpr int kDefaultFontPointSize = 14;
 
 QFont DefaultStyleFont();
+// The frame around the fields (tool bar, status line, grid headings, message boxes): the same
+// face, a little smaller than the fields, never the desktop's small default.
+inline constexpr int kFrameFontPointSize = 10;
+QFont DefaultFrameFont();
 // The colour of a style, taken from the desktop's palette where the style names a system colour.
 QColor DefaultStyleColor(components::TStyleSlot slot);
 

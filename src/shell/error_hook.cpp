@@ -65,8 +65,6 @@ void InstallErrorLog(const ActionLog& log) { errorLog() = log; }
 
 void RemoveErrorLog() { errorLog().reset(); }
 
-std::optional<ActionLog> InstalledErrorLog() { return errorLog(); }
-
 void HandleException(QObject* sender, std::exception_ptr error) {
     const ErrorDescription d = DescribeError(error);
     if (d.silent) return;

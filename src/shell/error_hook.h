@@ -31,7 +31,6 @@ std::string ErrorLineFor(const QObject* sender, const ErrorDescription& error);
 // Turns the logging of unhandled errors on (into `log`) or off.
 void InstallErrorLog(const ActionLog& log);
 void RemoveErrorLog();
-std::optional<ActionLog> InstalledErrorLog();
 
 // Logs the error when logging is on, then shows it in the error box; a silent abort does
 // neither.

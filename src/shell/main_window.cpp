@@ -9,7 +9,9 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QSaveFile>
+#include <QStyle>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -64,6 +66,21 @@ std::optional<QString> runFileDialog(QWidget* parent, const FileDialogRequest& r
 }
 
 }  // namespace
+
+void setKeyTip(QAbstractButton* button, const QKeySequence& key) {
+    // The caption without the key name it may end in: "存入磁碟片 F4" -> "存入磁碟片".
+    QString caption = button->text();
+    static const QRegularExpression keyName(QStringLiteral(" F\\d+$"));
+    caption.remove(keyName);
+    button->setToolTip(caption + QStringLiteral(" (") + key.toString(QKeySequence::NativeText) + QLatin1Char(')'));
+}
+
+void fitCommandButton(QToolButton* button, int height) {
+    const QFontMetrics fm(button->font());
+    int width = fm.horizontalAdvance(button->text()) + 2 * fm.horizontalAdvance(QLatin1Char('0'));
+    if (button->menu()) width += button->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, button);
+    button->resize(width, height);
+}
 
 QString DefaultFolder() {
     const QByteArray home = qgetenv("ZULI_HOME");
@@ -120,6 +137,13 @@ TfmBase1::TfmBase1(ProgramParams params, QWidget* parent)
     addAction("Action3", Qt::Key_F4, &TfmBase1::SpeedButton4Click);
     addAction("Action4", Qt::Key_F5, &TfmBase1::SpeedButton60Click);
     addAction("Action5", Qt::Key_F6, &TfmBase1::SpeedButton0Click);
+    // The tool tips name those keys, since the captions do not.
+    setKeyTip(SpeedButton6, QKeySequence(Qt::Key_F2));
+    setKeyTip(SpeedButton5, QKeySequence(Qt::Key_F3));
+    setKeyTip(SpeedButton4, QKeySequence(Qt::Key_F4));
+    setKeyTip(SpeedButton60, QKeySequence(Qt::Key_F5));
+    setKeyTip(SpeedButton0, QKeySequence(Qt::Key_F6));
+    setKeyTip(NAV->Button(components::tbbClose), QKeySequence(Qt::Key_F12));
     addAction("Action6", 0, &TfmBase1::SpeedButton69Click);
     addAction("Action7", Qt::Key_F12, nullptr);
 
@@ -159,7 +183,7 @@ QToolButton* TfmBase1::commandButton(const char* name, const char* caption, void
     // Clicking a command leaves the focus where it is, so no field is left by it.
     b->setFocusPolicy(Qt::NoFocus);
     b->setAutoRaise(true);
-    b->resize(b->sizeHint().width() + 12, NAV->ButtonHeight());
+    fitCommandButton(b, NAV->ButtonHeight());
     connect(b, &QToolButton::clicked, this, [this, command] { (this->*command)(); });
     return b;
 }
@@ -191,8 +215,20 @@ void TfmBase1::showEvent(QShowEvent* event) {
 
 // ---- Commands -------------------------------------------------------------------------------
 
+bool TfmBase1::hasUnsavedChanges() const { return form_->saved().changedSince(form_->state()); }
+
+bool TfmBase1::ask(std::string_view question) {
+    return ConfirmBox(qs(question), components::mbYesNo) == components::TModalResult::mrYes;
+}
+
 void TfmBase1::SpeedButton6Click() {
-    if (form_->run([this] { return commands_->clear(); }) == Flow::Go) emit applicationCleared();
+    using application::Discard;
+    if (!application::mayDiscard(form_->state(), form_->saved(), Discard::Clear,
+                                 [this](std::string_view q) { return ask(q); }))
+        return;
+    if (form_->run([this] { return commands_->clear(); }) == Flow::Stop) return;
+    form_->saved().mark(form_->state());
+    emit applicationCleared();
 }
 
 std::optional<QString> TfmBase1::askFile(bool save) {
@@ -215,8 +251,10 @@ void TfmBase1::SpeedButton5Click() {
         });
         return files::saved(result) ? Flow::Go : Flow::Stop;
     });
-    if (saved == Flow::Go)
-        emit applicationSaved(QString::fromStdString(files::withSchemeExtension(commands_->suggestedName(), scheme_)));
+    if (saved != Flow::Go) return;
+    form_->saved().mark(form_->state());
+    lastFile_ = QString::fromStdString(files::withSchemeExtension(commands_->suggestedName(), scheme_));
+    emit applicationSaved(lastFile_);
 }
 
 void TfmBase1::SpeedButton4Click() {
@@ -228,9 +266,12 @@ void TfmBase1::openFile(const QString& path) {
 }
 
 void TfmBase1::openWith(const std::function<std::optional<QString>()>& choose) {
+    if (!application::mayDiscard(form_->state(), form_->saved(), application::Discard::Open,
+                                 [this](std::string_view q) { return ask(q); }))
+        return;
     std::optional<QString> chosen;
     files::ReadResult result = files::ReadResult::NoName;
-    form_->run([&] {
+    (void)form_->run([&] {
         result = commands_->open([&]() -> std::optional<std::string> {
             chosen = choose();
             if (!chosen) return std::nullopt;
@@ -238,7 +279,10 @@ void TfmBase1::openWith(const std::function<std::optional<QString>()>& choose) {
         }).result;
         return Flow::Go;
     });
-    if (result == files::ReadResult::Read && chosen) emit applicationOpened(*chosen);
+    if (result != files::ReadResult::Read || !chosen) return;
+    form_->saved().mark(form_->state());
+    lastFile_ = *chosen;
+    emit applicationOpened(*chosen);
 }
 
 void TfmBase1::SpeedButton60Click() {
@@ -259,14 +303,31 @@ void TfmBase1::printApplicationForm() {
     if (!templates_) return;
     const application::FormState& s = form_->state();
     printing::previewJob(
-        printing::QRCompositeReport2AddReports(s.record(), printing::pagesInUse(s), *templates_, today_), this);
+        printing::QRCompositeReport2AddReports(s.record(), printing::pagesInUse(s), *templates_, today_), this,
+        [this](QWidget* parent) { return askPdf(parent, QStringLiteral("申請書")); });
 }
 
 void TfmBase1::printAttachments() {
     if (!templates_) return;
     const application::FormState& s = form_->state();
     printing::previewJob(
-        printing::QRCompositeReport1AddReports(s.record(), printing::pagesInUse(s), *templates_, today_), this);
+        printing::QRCompositeReport1AddReports(s.record(), printing::pagesInUse(s), *templates_, today_), this,
+        [this](QWidget* parent) { return askPdf(parent, QStringLiteral("附件")); });
+}
+
+QString TfmBase1::askPdf(QWidget* parent, const QString& form) {
+    FileDialogRequest r;
+    r.save = true;
+    r.folder = DefaultFolder();
+    // "TWRPT000-申請書.pdf", or after the file the application was saved to or read from.
+    const QString application = lastFile_.isEmpty() ? QString::fromUtf8(files::kDefaultFileName.data(), files::kDefaultFileName.size())
+                                                     : QFileInfo(lastFile_).completeBaseName();
+    r.fileName = QDir(r.folder).filePath(application + QLatin1Char('-') + form + QStringLiteral(".pdf"));
+    r.nameFilters = {QStringLiteral("PDF (*.pdf)")};
+    r.defaultSuffix = QStringLiteral("pdf");
+    const auto chosen = fileDialog_(parent, r);
+    if (!chosen || chosen->isEmpty()) return {};
+    return chosen->endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive) ? *chosen : *chosen + QStringLiteral(".pdf");
 }
 
 void TfmBase1::SpeedButton69Click() {
@@ -294,8 +355,10 @@ void TfmBase1::SpeedButton69Click() {
         InfoBox(QStringLiteral("程式所在資料夾無法寫入，技術文件已存至 ") + QDir::toNativeSeparators(written));
     }
     workbookPath_ = written;
-    ShowStatus(QDir::toNativeSeparators(written));
-    opener_(written);
+    const QString shown = QDir::toNativeSeparators(written);
+    ShowStatus(shown);
+    // Without a program for the workbook the user must find it himself.
+    if (!opener_(written)) ShowStatus(QStringLiteral("找不到可開啟技術文件的程式，檔案已存至 ") + shown);
 }
 
 }  // namespace zuli::shell

@@ -13,7 +13,9 @@
 #include "components/calendar.h"
 #include "shell/base_window.h"
 
+class QAbstractButton;
 class QAction;
+class QKeySequence;
 class QLabel;
 class QToolButton;
 
@@ -44,6 +46,12 @@ using FileDialog = std::function<std::optional<QString>(QWidget* parent, const F
 // The default folder of the application files: "C:\zuli" on Windows, $HOME/zuli elsewhere,
 // ZULI_HOME when set.
 QString DefaultFolder();
+
+// A tool-bar button's tool tip: its caption and the key that runs it.
+void setKeyTip(QAbstractButton* button, const QKeySequence& key);
+// A tool-bar button as wide as its caption and a little room, so that the whole row fits a
+// 1024-pixel window.
+void fitCommandButton(QToolButton* button, int height);
 
 class TfmBase1 : public TfmBase {
     Q_OBJECT
@@ -103,13 +111,18 @@ protected:
     virtual void printAttachments();
 
     void showEvent(QShowEvent* event) override;
+    // Entered since the last save, open or clear.
+    bool hasUnsavedChanges() const override;
 
 private:
     class Host;
     QToolButton* commandButton(const char* name, const char* caption, void (TfmBase1::*command)());
     void addAction(const char* name, int key, void (TfmBase1::*command)());
     std::optional<QString> askFile(bool save);
+    // The preview's PDF export: the default folder, a name after the application and the form.
+    QString askPdf(QWidget* parent, const QString& form);
     void openWith(const std::function<std::optional<QString>()>& choose);
+    bool ask(std::string_view question);
 
     // Today for the date checks: the system's, or the one a test sets.
     class Today final : public calendar::Clock {
@@ -128,6 +141,7 @@ private:
     FileDialog fileDialog_;
     std::function<bool(const QString&)> opener_;
     QString workbookPath_;
+    QString lastFile_;  // saved to or read from last
     printing::ReportTemplates* templates_ = nullptr;
     bool shown_ = false;
 };

@@ -10,6 +10,8 @@
 #include "window/form_view.h"
 #include "files/application_commands.h"
 #include "shell/main_window.h"
+#include "shell/window_extras.h"
+#include "window/problem_list.h"
 
 namespace zuli::shell {
 
@@ -54,13 +56,20 @@ void takeAll(TfmBase1& w, const QString& folder) {
     const QString prog = QString::fromUtf8(application::ProgID(w.Scheme()).data());
     const QString file = qEnvironmentVariable("ZULI_SCREENSHOTS_FILE");
     if (!file.isEmpty()) {
-        form.run([&] {
+        (void)form.run([&] {
             w.Commands().open([&]() -> std::optional<std::string> { return file.toStdString(); });
             return application::Flow::Go;
         });
+        // Every problem of the file at once, as "檢查全部" lists them, before the kinds change.
+        if (auto* extras = w.findChild<WindowExtras*>()) {
+            extras->checkAll();
+            settle();
+            w.grab().save(QDir(folder).filePath(prog + QStringLiteral("-check-all.png")));
+            extras->Problems()->hide();
+        }
     }
     for (const Shot& s : shots()) {
-        form.run([&] {
+        (void)form.run([&] {
             state.clickKindButton(s.button);
             if (s.subKind >= 0) state.clickSubKind(s.subKind);
             return application::Flow::Go;
@@ -69,7 +78,7 @@ void takeAll(TfmBase1& w, const QString& folder) {
         bool shown = true;
         for (std::optional<Page> p = s.page; p; p = application::pageInfo(*p).parent) shown = shown && state.pageShown(*p);
         if (!shown) continue;
-        form.run([&] {
+        (void)form.run([&] {
             state.turnTo(s.page);
             return application::Flow::Go;
         });

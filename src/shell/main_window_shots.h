@@ -1,8 +1,8 @@
 #pragma once
 // A look at every page without clicking through them: with ZULI_SCREENSHOTS set to a folder,
-// the program (optionally after reading ZULI_SCREENSHOTS_FILE) turns to each page of its
-// scheme, writes the window to a PNG file per page and ends. For the README and for checking
-// the layout after changes.
+// the program (optionally after reading ZULI_SCREENSHOTS_FILE, then with the problem list of
+// that file) turns to each page of its scheme, writes the window to a PNG file per page and
+// ends. For the README, the user guide and for checking the layout after changes.
 
 class QString;
 

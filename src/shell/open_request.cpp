@@ -9,10 +9,10 @@
 #include <filesystem>
 #include <system_error>
 
-#include "window/autosave.h"
 #include "files/recovery.h"
 #include "shell/main_window.h"
 #include "shell/window_extras.h"
+#include "window/autosave.h"
 
 namespace zuli::shell {
 
@@ -23,7 +23,8 @@ constexpr char kNotRead[] = "，檔案未讀取：";
 
 bool isApplicationFile(const std::filesystem::path& file) {
     std::string ext = file.extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::toupper(c); });
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return std::toupper(c); });
     std::error_code ec;
     return (ext == ".QMR" || ext == ".WLD") && std::filesystem::is_regular_file(file, ec);
 }
@@ -48,8 +49,9 @@ void OpenAtStart(TfmBase1& window, const QString& path) {
             // Restored work that is not saved would be lost by reading over it.
             if (extras->AutoSave() && extras->AutoSave()->hasUnsavedChanges()) {
                 const auto& restored = files::recovery_texts::Restored;
-                w->InfoBox(QString::fromUtf8(restored.data(), static_cast<qsizetype>(restored.size())) +
-                           QString::fromUtf8(kNotRead) + path);
+                w->InfoBox(
+                    QString::fromUtf8(restored.data(), static_cast<qsizetype>(restored.size())) +
+                    QString::fromUtf8(kNotRead) + path);
                 return;
             }
         }

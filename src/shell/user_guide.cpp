@@ -16,7 +16,8 @@ static void initGuideResources() { Q_INIT_RESOURCE(user_guide); }
 
 namespace zuli::shell {
 
-GuideBrowser::GuideBrowser(application::Scheme scheme, QWidget* parent) : QTextBrowser(parent), scheme_(scheme) {
+GuideBrowser::GuideBrowser(application::Scheme scheme, QWidget* parent)
+    : QTextBrowser(parent), scheme_(scheme) {
     setObjectName(QStringLiteral("GuideBrowser"));
     setOpenExternalLinks(false);
     setOpenLinks(true);
@@ -71,7 +72,8 @@ QToolButton* installUserGuide(TfmBase1& window) {
     const QKeySequence helpKey = components::ShortcutToKeySequence(window.NAV->HotKey().Help());
     auto* button = new QToolButton(window.NAV);
     button->setObjectName(QStringLiteral("UserGuideButton"));
-    button->setText(QString::fromUtf8(kUserGuideCaption) + QLatin1Char(' ') + helpKey.toString(QKeySequence::NativeText));
+    button->setText(QString::fromUtf8(kUserGuideCaption) + QLatin1Char(' ') +
+                    helpKey.toString(QKeySequence::NativeText));
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     button->setFocusPolicy(Qt::NoFocus);
     button->setAutoRaise(true);

@@ -63,7 +63,7 @@ WindowExtras::WindowExtras(TfmBase1& window) : QObject(&window), window_(window)
         b->setToolButtonStyle(Qt::ToolButtonTextOnly);
         b->setFocusPolicy(Qt::NoFocus);
         b->setAutoRaise(true);
-        b->resize(b->sizeHint().width() + 12, window.NAV->ButtonHeight());
+        fitCommandButton(b, window.NAV->ButtonHeight());
         return b;
     };
     CheckAllButton =
@@ -73,7 +73,7 @@ WindowExtras::WindowExtras(TfmBase1& window) : QObject(&window), window_(window)
     RecentButton = toolButton("RecentButton", QString::fromUtf8(application::kRecentFilesCaption));
     RecentButton->setMenu(recent_);
     RecentButton->setPopupMode(QToolButton::InstantPopup);
-    RecentButton->resize(RecentButton->sizeHint().width() + 12, window.NAV->ButtonHeight());
+    fitCommandButton(RecentButton, window.NAV->ButtonHeight());
     window.NAV->LayoutButtons();
 
     connect(addKey("ActionCheckAll", kCheckAllKey), &QAction::triggered, this,
@@ -82,6 +82,9 @@ WindowExtras::WindowExtras(TfmBase1& window) : QObject(&window), window_(window)
             &QToolButton::showMenu);
     connect(addKey("ActionWorkbook", kWorkbookKey), &QAction::triggered, &window,
             &TfmBase1::SpeedButton69Click);
+    setKeyTip(CheckAllButton, QKeySequence(QString::fromLatin1(kCheckAllKey)));
+    setKeyTip(RecentButton, QKeySequence(QString::fromLatin1(kRecentFilesKey)));
+    setKeyTip(window.SpeedButton69, QKeySequence(QString::fromLatin1(kWorkbookKey)));
 
     connect(&window, &TfmBase1::applicationSaved, this, [this](const QString& file) {
         autosave_->markClean();
@@ -90,8 +93,12 @@ WindowExtras::WindowExtras(TfmBase1& window) : QObject(&window), window_(window)
     connect(&window, &TfmBase1::applicationOpened, this, [this](const QString& file) {
         autosave_->markClean();
         recent_->add(file);
+        problems_->refresh();
     });
-    connect(&window, &TfmBase1::applicationCleared, this, [this] { autosave_->markClean(); });
+    connect(&window, &TfmBase1::applicationCleared, this, [this] {
+        autosave_->markClean();
+        problems_->refresh();
+    });
 
     application::makeAccessible(view, window, *window.panMsg);
 
@@ -116,10 +123,10 @@ void WindowExtras::offerRecovery() {
     if (offered_) return;
     offered_ = true;
     const auto outcome = autosave_->offerRecovery(application::fieldRulesHook(&window_.Memory()));
-    if (outcome == application::Autosave::Offer::Restored)
-        window_.ShowStatus(
-            QString::fromUtf8(files::recovery_texts::Restored.data(),
-                              static_cast<qsizetype>(files::recovery_texts::Restored.size())));
+    if (outcome != application::Autosave::Offer::Restored) return;
+    problems_->refresh();
+    window_.ShowStatus(QString::fromUtf8(files::recovery_texts::Restored.data(),
+                                         static_cast<qsizetype>(files::recovery_texts::Restored.size())));
 }
 
 bool WindowExtras::dragEvent(QEvent* event) {

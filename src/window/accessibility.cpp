@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QShortcut>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <algorithm>
@@ -19,9 +20,6 @@
 namespace zuli::application {
 
 namespace {
-
-constexpr std::array<std::string_view, kListButtonCount> kButtonNames = {
-    "新增", "修改", "刪除", "首筆", "上筆", "下筆", "末筆", "刪除全部"};
 
 constexpr Page kWalkedPages[] = {Page::TabSheet14, Page::TabSheet6, Page::TabSheet12,
                                  Page::TabSheet13};
@@ -97,7 +95,7 @@ class GridKeys : public QObject {
         if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
         const QModelIndex at = grid_.currentIndex();
         if (!at.isValid()) return false;
-        view_.run([&] {
+        (void)view_.run([&] {
             return view_.state().AdvSG1ClickCell(id_, static_cast<std::size_t>(at.column()),
                                                  DetailGridModel::gridRow(at.row()));
         });
@@ -128,7 +126,7 @@ void addListButtonKeys(FormView& view) {
             QObject::connect(shortcut, &QShortcut::activated, button, [button] {
                 if (button->isVisible()) button->click();
             });
-            button->setToolTip(qstr(kButtonNames[static_cast<std::size_t>(k.button)]) +
+            button->setToolTip(qstr(kListButtonCaptions[static_cast<std::size_t>(k.button)]) +
                                QStringLiteral(" (") + key.toString(QKeySequence::NativeText) +
                                QLatin1Char(')'));
         }
@@ -149,7 +147,7 @@ void addPageKeys(FormView& view, QWidget& window) {
         // Into the page's first field, as Tab would go.
         QWidget* sheet = tabs->widget(i);
         for (QWidget* w : checkTabOrder(view))
-            if (sheet->isAncestorOf(w) && canTakeFocus(w)) {
+            if (sheet->isAncestorOf(w) && canTakeFocus(w) && !qobject_cast<QTabBar*>(w)) {
                 w->setFocus(Qt::TabFocusReason);
                 break;
             }

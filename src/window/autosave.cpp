@@ -21,8 +21,7 @@ Autosave::Autosave(FormView& view, std::filesystem::path file, QWidget& window)
       file_(std::move(file)),
       window_(window),
       timer_(new QTimer(this)),
-      owner_(files::newRecoveryOwner()),
-      clean_(files::snapshotOf(view.state())) {
+      owner_(files::newRecoveryOwner()) {
     setObjectName(QStringLiteral("Autosave"));
     timer_->setInterval(kIntervalMs);
     connect(timer_, &QTimer::timeout, this, [this] { (void)writeIfNeeded(); });
@@ -35,18 +34,18 @@ Autosave::~Autosave() = default;
 bool Autosave::fileIsOurs() const { return files::recoveryFileOwner(file_) == owner_; }
 
 bool Autosave::hasUnsavedChanges() const {
-    return !files::sameApplication(files::snapshotOf(view_.state()), clean_);
+    return view_.saved().changedSince(view_.state());
 }
 
 bool Autosave::writeIfNeeded() {
     if (finished_) return false;
-    files::RecoverySnapshot now = files::snapshotOf(view_.state());
-    if (files::sameApplication(now, clean_)) {
+    if (!hasUnsavedChanges()) {
         // Changed back to what was saved: the file would only offer the same again.
         if (haveWritten_ && fileIsOurs()) files::removeRecoveryFile(file_);
         haveWritten_ = false;
         return false;
     }
+    files::RecoverySnapshot now = files::snapshotOf(view_.state());
     // Another copy of the program may have written over the file or removed it since.
     if (haveWritten_ && now == written_ && fileIsOurs()) return false;
     try {
@@ -64,7 +63,7 @@ bool Autosave::writeIfNeeded() {
 }
 
 void Autosave::markClean() {
-    clean_ = files::snapshotOf(view_.state());
+    view_.saved().mark(view_.state());
     if (fileIsOurs()) files::removeRecoveryFile(file_);
     haveWritten_ = false;
 }

@@ -36,12 +36,13 @@ class Autosave : public QObject {
     // file that cannot be read or restored is set aside and the user told where it went.
     Offer offerRecovery(FormState::ChangeHook rulesAfter);
 
-    // The application as it stands is saved, cleared or read: no recovery is needed for it.
+    // The application as it stands is saved, cleared or read (the view's saved point is marked):
+    // no recovery is needed for it.
     void markClean();
     // Writes the file when there are unsaved changes that it does not hold yet; true when it
     // wrote.
     bool writeIfNeeded();
-    bool hasUnsavedChanges() const;
+    bool hasUnsavedChanges() const;  // since the view's saved point
     // A normal close: the file goes, nothing more is written.
     void finish();
 
@@ -61,7 +62,6 @@ class Autosave : public QObject {
     QWidget& window_;
     QTimer* timer_;
     std::string owner_;
-    files::RecoverySnapshot clean_;
     files::RecoverySnapshot written_;
     bool haveWritten_ = false;
     bool failing_ = false;

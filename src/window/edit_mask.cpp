@@ -4,8 +4,9 @@ namespace zuli::application {
 
 namespace {
 
-// Delphi-style mask characters and their Qt counterparts: the optional and required
-// characters are spelled the other way round for digits, and "a"/"A" take digits too.
+// The form's mask characters and their Qt counterparts. In the form's notation "0" is a
+// required digit and "9" an optional one (Qt has them the other way round), "L"/"l" a
+// required/optional letter, "A"/"a" a letter or digit, "C"/"c" any character.
 QChar qtInputChar(char c) {
     switch (c) {
         case '0': return QLatin1Char('9');  // required digit
@@ -93,6 +94,22 @@ std::string EditMask::value(const QString& shown) const {
             out += positions_[i].ch;
     }
     return out.toStdString();
+}
+
+bool EditMask::accepts(std::size_t at, QChar c) const {
+    for (; at < positions_.size() && !positions_[at].input; ++at)
+        if (positions_[at].ch == c) return true;  // typing the separator steps over it
+    if (at >= positions_.size()) return false;
+    switch (positions_[at].ch.unicode()) {
+        case '9':
+        case '0': return c.isDigit();
+        case '#': return c.isDigit() || c == QLatin1Char('+') || c == QLatin1Char('-');
+        case 'A':
+        case 'a': return c.isLetter();
+        case 'N':
+        case 'n': return c.isLetterOrNumber();
+        default: return c.isPrint();
+    }
 }
 
 QString EditMask::shown(std::string_view value) const {

@@ -29,6 +29,11 @@ public:
     // The value of a shown text: the typed characters (and the separators when they belong to
     // the value), an empty position read as a blank.
     std::string value(const QString& shown) const;
+    // Whether a character typed with the caret at `at` of the shown text fits: the first input
+    // position from there (separators are stepped over, and typing one is fine) takes that kind
+    // of character. Past the last position nothing fits.
+    bool accepts(std::size_t at, QChar c) const;
+
     // The text to show for a value: its characters in the input positions (all positions when
     // separators belong to the value), blanks and missing characters as the blank character.
     QString shown(std::string_view value) const;

@@ -1,6 +1,8 @@
 #include "window/field_widgets.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
@@ -43,6 +45,32 @@ std::string_view labelName(Control c) {
     }
 }
 
+// A masked edit refuses a character its mask cannot take where it is typed. Left alone, the
+// platform moves it on to the next position that takes it, or drops it past the last one.
+class MaskKeys : public QObject {
+public:
+    MaskKeys(QLineEdit* edit, const EditMask& mask) : QObject(edit), edit_(edit), mask_(mask) {
+        edit->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != edit_ || event->type() != QEvent::KeyPress || edit_->isReadOnly()) return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QString t = key->text();
+        if (t.isEmpty() || !t.front().isPrint() || key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+            return false;
+        const int at = edit_->hasSelectedText() ? edit_->selectionStart() : edit_->cursorPosition();
+        if (mask_.accepts(static_cast<std::size_t>(at), t.front())) return false;
+        QApplication::beep();
+        return true;
+    }
+
+private:
+    QLineEdit* edit_;
+    const EditMask& mask_;
+};
+
 }  // namespace
 
 FieldWidgets::FieldWidgets(Scheme scheme) : scheme_(scheme) {
@@ -56,6 +84,7 @@ FieldWidgets::FieldWidgets(Scheme scheme) : scheme_(scheme) {
                 if (f.kind == ControlKind::MaskEdit) {
                     masks_[i] = std::make_unique<EditMask>(f.mask, fieldLimit(f.control, scheme));
                     e->setInputMask(masks_[i]->inputMask(f.upperCase));
+                    new MaskKeys(e, *masks_[i]);
                 } else {
                     e->setMaxLength(static_cast<int>(fieldLimit(f.control, scheme)));
                 }

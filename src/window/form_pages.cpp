@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -98,7 +99,8 @@ void kindPage(Builder& b) {
     p.subKinds = radioGroup(p.RadioGroup1, schemeTexts(b.scheme).subKindItems, 2, b);
     changeLayout->addWidget(p.RadioGroup1);
     QGridLayout* changeGrid = fieldGrid(1);
-    b.field(changeGrid, MaskEdit2, 0, 0);
+    // The note below: the column leaves room for the long QMR1122 mode names beside it.
+    b.field(changeGrid, MaskEdit2, 0, 0, 1, true);
     changeLayout->addLayout(changeGrid);
     left->addWidget(change);
 
@@ -169,14 +171,16 @@ void productPage(Builder& b) {
     FormPages& p = b.pages;
     QWidget* page = b.sheet(Page::TabSheet6, p.PageControl2, true);
     auto* v = new QVBoxLayout(page);
+    // In the order the check walks them, which is the order Tab takes.
     QGridLayout* g = fieldGrid(1);
-    b.field(g, Edit11, 0, 0);
-    b.field(g, EDIT12, 1, 0);
-    b.field(g, Edit13, 2, 0);
+    b.field(g, EDIT12, 0, 0);
+    b.field(g, Edit13, 1, 0);
+    b.field(g, Edit11, 2, 0);
     v->addLayout(g);
 
     p.PageControl3 = tabs("PageControl3");
     v->addWidget(p.PageControl3, 1);
+    b.walk(p.PageControl3->tabBar());  // the sub-pages' tabs come after the fields above them
 
     const auto listPage = [&](Page sheet, std::initializer_list<Control> entry, ListId id) {
         QWidget* w = b.sheet(sheet, p.PageControl3, false);
@@ -205,6 +209,7 @@ void dataPage(Builder& b) {
     v->setContentsMargins(2, 2, 2, 2);
     p.PageControl2 = tabs("PageControl2");
     v->addWidget(p.PageControl2);
+    b.walk(p.PageControl2->tabBar());
     sitesPage(b);
     productPage(b);
 }
@@ -245,15 +250,16 @@ void filingPage(Builder& b) {
 void authorisationPage(Builder& b) {
     QWidget* page = b.sheet(Page::TabSheet12, b.pages.PageControl1, true);
     auto* v = new QVBoxLayout(page);
+    // In the order the check walks them, which is the order Tab takes.
     QGridLayout* g = fieldGrid(2);
-    b.field(g, Edit43, 0, 0);
-    b.field(g, Edit23, 1, 0, 2);
-    b.field(g, Edit24, 2, 0, 2);
-    b.field(g, Edit25, 3, 0);
+    b.field(g, Edit23, 0, 0, 2);
+    b.field(g, Edit24, 1, 0, 2);
+    b.field(g, Edit25, 2, 0);
+    b.field(g, Edit26, 2, 1);
+    b.field(g, Edit27, 3, 0);
     b.field(g, Edit28, 3, 1);
-    b.field(g, Edit26, 4, 0);
-    b.field(g, Edit27, 4, 1);
-    b.field(g, Edit29, 5, 0, 2);
+    b.field(g, Edit29, 4, 0, 2);
+    b.field(g, Edit43, 5, 0);
     b.field(g, MaskEdit8, 6, 0, 2);
     b.field(g, Edit45, 7, 0, 2);
     v->addLayout(g);
@@ -267,22 +273,23 @@ void conversionPage(Builder& b) {
     QGroupBox* survivor = box(QStringLiteral("最終存續申請人"), "GroupBox5");
     QGridLayout* g = fieldGrid(2);
     survivor->setLayout(g);
+    // In the order the check walks them, which is the order Tab takes.
     b.field(g, MaskEdit10, 0, 0);
-    b.field(g, Edit44, 0, 1);
     b.field(g, Edit32, 1, 0, 2);
     b.field(g, Edit33, 2, 0, 2);
     b.field(g, Edit34, 3, 0);
-    b.field(g, Edit37, 3, 1);
-    b.field(g, Edit35, 4, 0);
-    b.field(g, Edit36, 4, 1);
+    b.field(g, Edit35, 3, 1);
+    b.field(g, Edit36, 4, 0);
+    b.field(g, Edit37, 4, 1);
     b.field(g, Edit38, 5, 0, 2);
+    b.field(g, Edit44, 6, 0);
     v->addWidget(survivor);
     QGroupBox* converted = box(QStringLiteral("轉換證書"), "GroupBox6");
     auto* cv = new QVBoxLayout(converted);
     QGridLayout* cg = fieldGrid(1);
     b.field(cg, MaskEdit3, 0, 0);
     cv->addLayout(cg);
-    b.list(cv, ListId::AdvSG7, 5);
+    b.list(cv, ListId::AdvSG7, 3);  // the page fits a 1024 x 700 window
     v->addWidget(converted, 1);
 }
 
@@ -291,6 +298,7 @@ void conversionPage(Builder& b) {
 void buildPages(FormPages& pages, FieldWidgets& fields, const FormState& state, QWidget* parent) {
     pages.PageControl1 = tabs("PageControl1", parent);
     Builder b(pages, fields, state, parent->fontMetrics().horizontalAdvance(QLatin1Char('0')));
+    b.walk(pages.PageControl1->tabBar());
     kindPage(b);
     applicantPage(b);
     dataPage(b);

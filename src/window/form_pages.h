@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <array>
+#include <string_view>
 #include <vector>
 
 #include "application/fields.h"
@@ -25,10 +26,11 @@ class DetailGridModel;
 class FieldWidgets;
 class FormState;
 
-// The buttons of one list page, in the order "新增", "修改", "刪除", "首筆", "上筆", "下筆",
-// "末筆", "刪除全部".
+// The buttons of one list page, and their captions in the same order.
 enum class ListButton { Add, Change, Delete, First, Previous, Next, Last, DeleteAll };
 inline constexpr std::size_t kListButtonCount = 8;
+inline constexpr std::array<std::string_view, kListButtonCount> kListButtonCaptions = {
+    "新增", "修改", "刪除", "首筆", "上筆", "下筆", "末筆", "刪除全部"};
 
 struct FormPages {
     QTabWidget* PageControl1 = nullptr;

@@ -18,13 +18,6 @@
 
 namespace zuli::application::layout {
 
-namespace {
-
-constexpr std::array<std::string_view, kListButtonCount> kButtonCaptions = {
-    "新增", "修改", "刪除", "首筆", "上筆", "下筆", "末筆", "刪除全部"};
-
-}  // namespace
-
 Builder::Builder(FormPages& p, FieldWidgets& f, const FormState& s, int charWidth)
     : pages(p), fields(f), state(s), scheme(s.scheme()), cw(charWidth) {}
 
@@ -65,7 +58,7 @@ void Builder::size(Control c) {
             else if (limit <= 30)
                 w->setFixedWidth(cw * (limit + 2));
             else
-                w->setMinimumWidth(cw * 40);
+                w->setMinimumWidth(cw * 30);  // wider with the window; two to a row fit 1024 pixels
             return;
         }
         case ControlKind::CodeBox: {
@@ -73,7 +66,9 @@ void Builder::size(Control c) {
             int longest = 2;
             for (const QString& code : box->Values()) longest = std::max(longest, static_cast<int>(code.size()));
             if (box->EditVisible()) box->setEditWidth(cw * (std::min(longest, 10) + 2));
-            w->setMinimumWidth(cw * 36);
+            // Two boxes and their captions fit a row of a 1024-pixel window; the list drops
+            // down as wide as its longest name.
+            w->setMinimumWidth(cw * 26);
             return;
         }
         case ControlKind::ComboBox: w->setMinimumWidth(cw * 36); return;
@@ -81,7 +76,7 @@ void Builder::size(Control c) {
     }
 }
 
-void Builder::field(QGridLayout* grid, Control c, int row, int col, int span) {
+void Builder::field(QGridLayout* grid, Control c, int row, int col, int span, bool noteBelow) {
     QLabel* label = fields.label(c);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     grid->addWidget(label, row, 2 * col, fieldInfo(c).kind == ControlKind::Memo ? Qt::AlignTop | Qt::AlignRight
@@ -90,7 +85,7 @@ void Builder::field(QGridLayout* grid, Control c, int row, int col, int span) {
     QWidget* w = fields.widget(c);
     const bool fixed = w->minimumWidth() == w->maximumWidth();
     QLabel* note = fields.note(c);
-    if (note && fixed) {
+    if (note && fixed && !noteBelow) {
         // The note stands right after the field.
         auto* holder = new QWidget;
         auto* h = new QHBoxLayout(holder);
@@ -113,7 +108,7 @@ void Builder::list(QBoxLayout* into, ListId id, int visibleRows) {
         info.addButton,     info.changeButton,   info.deleteButton,   info.moveButtons[0],
         info.moveButtons[1], info.moveButtons[2], info.moveButtons[3], info.moveButtons[4]};
     for (std::size_t b = 0; b < kListButtonCount; ++b) {
-        auto* button = new QPushButton(qstr(kButtonCaptions[b]));
+        auto* button = new QPushButton(qstr(kListButtonCaptions[b]));
         button->setObjectName(qstr(names[b]));
         // A click must not take the focus: the field being typed in stays where it is.
         button->setFocusPolicy(Qt::NoFocus);

@@ -27,8 +27,8 @@ public:
     QWidget* sheet(Page page, QTabWidget* control, bool scrolling);
 
     // Caption and field at (row, 2 * col), the field spanning `span` cells; a note follows the
-    // field in the next cell.
-    void field(QGridLayout* grid, Control c, int row, int col, int span = 1);
+    // field in the next cell, or stands below it in a narrow column.
+    void field(QGridLayout* grid, Control c, int row, int col, int span = 1, bool noteBelow = false);
     // Width of a field from its limit or mask; wide fields stretch.
     void size(Control c);
 

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -85,9 +86,14 @@ FormView::FormView(Scheme scheme, FormHost& host, const calendar::Clock& clock, 
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
     v->addWidget(pages_.PageControl1);
+    // A code box's own part takes the focus: ordering the box itself lets the platform put
+    // other widgets (a tab bar) between its neighbours.
+    for (QWidget*& w : pages_.tabOrder)
+        if (w->focusProxy()) w = w->focusProxy();
     for (std::size_t i = 1; i < pages_.tabOrder.size(); ++i) setTabOrder(pages_.tabOrder[i - 1], pages_.tabOrder[i]);
     bind();
     refresh();
+    saved_ = std::make_unique<SavedPoint>(*state_);
 }
 
 FormView::~FormView() { disconnect(focusConnection_); }
@@ -117,19 +123,19 @@ void FormView::bind() {
     }
 
     connect(pages_.kindButtons, &QButtonGroup::idClicked, this, [this](int id) {
-        run([&] {
+        (void)run([&] {
             state_->clickKindButton(static_cast<KindButton>(id));
             return Flow::Go;
         });
     });
     connect(pages_.subKinds, &QButtonGroup::idClicked, this, [this](int id) {
-        run([&] {
+        (void)run([&] {
             state_->clickSubKind(id);
             return Flow::Go;
         });
     });
     connect(pages_.modes, &QButtonGroup::idClicked, this, [this](int id) {
-        run([&] {
+        (void)run([&] {
             state_->clickMode(id);
             return Flow::Go;
         });
@@ -143,13 +149,13 @@ void FormView::bind() {
     for (const ListInfo& info : lists()) {
         const ListId id = info.id;
         connect(pages_.grid(id), &QTableView::clicked, this, [this, id](const QModelIndex& index) {
-            run([&] {
+            (void)run([&] {
                 return state_->AdvSG1ClickCell(id, static_cast<std::size_t>(index.column()),
                                                DetailGridModel::gridRow(index.row()));
             });
         });
         const auto on = [&](ListButton b, auto command) {
-            connect(pages_.button(id, b), &QAbstractButton::clicked, this, [this, command] { run(command); });
+            connect(pages_.button(id, b), &QAbstractButton::clicked, this, [this, command] { (void)run(command); });
         };
         FormState& s = *state_;
         on(ListButton::Add, [&s, id] { return s.addRow(id); });
@@ -174,7 +180,7 @@ Flow FormView::run(const std::function<Flow()>& command) {
 void FormView::userEdited(Control c) {
     const std::string typed = fields_.value(c);
     shown_[controlIndex(c)] = typed;
-    run([&] { return state_->edit(c, typed); });
+    (void)run([&] { return state_->edit(c, typed); });
 }
 
 void FormView::userPickedTab(PageControl control, int index) {
@@ -182,7 +188,7 @@ void FormView::userPickedTab(PageControl control, int index) {
     QWidget* sheet = pages_.pageControl(control)->widget(index);
     for (const PageInfo& p : application::pages()) {
         if (pages_.sheet(p.page) != sheet) continue;
-        run([&] {
+        (void)run([&] {
             state_->showPage(p.page);
             return Flow::Go;
         });
@@ -229,7 +235,7 @@ void FormView::focusMoved(QWidget* old, QWidget* now) {
 
 void FormView::leave(std::optional<Control> field, bool leftApplicantPage) {
     if (field && run([&] { return leaveField(*state_, *field, clock_); }) == Flow::Stop) return;
-    if (leftApplicantPage) run([&] { return state_->TabSheet14Exit(); });
+    if (leftApplicantPage) (void)run([&] { return state_->TabSheet14Exit(); });
 }
 
 // ---- FormUi -------------------------------------------------------------------------------
@@ -325,6 +331,10 @@ void FormView::refreshPages() {
         QTabWidget* tabs = pages_.pageControl(p.control);
         const int index = tabs->indexOf(pages_.sheet(p.page));
         if (tabs->isTabVisible(index) != s.pageShown(p.page)) tabs->setTabVisible(index, s.pageShown(p.page));
+        // Ctrl+Tab of the page control skips disabled tabs only, not hidden ones; the bar's own
+        // flag leaves the page's fields as they are.
+        if (tabs->tabBar()->isTabEnabled(index) != s.pageShown(p.page))
+            tabs->tabBar()->setTabEnabled(index, s.pageShown(p.page));
     }
     // Outer controls first, so that the inner pages are laid out when they come on screen.
     for (PageControl pc : {PageControl::PageControl1, PageControl::PageControl2, PageControl::PageControl3}) {
@@ -351,6 +361,8 @@ void FormView::refreshGrids() {
 void FormView::fitGrid(ListId id) {
     QTableView* view = pages_.grid(id);
     if (!view) return;
+    // The headings in the cells' face, not the desktop's small one.
+    if (view->horizontalHeader()->font() != view->font()) view->horizontalHeader()->setFont(view->font());
     const QFontMetrics fm(view->font());
     const int rowHeight = fm.height() + 8;
     view->verticalHeader()->setDefaultSectionSize(rowHeight);

@@ -11,6 +11,7 @@
 
 #include "application/form_state.h"
 #include "application/form_ui.h"
+#include "application/saved_point.h"
 #include "window/field_widgets.h"
 #include "window/form_pages.h"
 #include "application/rules_memory.h"
@@ -39,6 +40,9 @@ public:
 
     FormState& state() { return *state_; }
     const FormState& state() const { return *state_; }
+    // What was last saved, read or cleared; the window marks it after each of those.
+    SavedPoint& saved() { return *saved_; }
+    const SavedPoint& saved() const { return *saved_; }
     const FieldWidgets& fields() const { return fields_; }
     const FormPages& pages() const { return pages_; }
     QWidget* control(Control c) const { return fields_.widget(c); }
@@ -86,6 +90,7 @@ private:
     FormHost& host_;
     const calendar::Clock& clock_;
     std::unique_ptr<FormState> state_;
+    std::unique_ptr<SavedPoint> saved_;
     FieldWidgets fields_;
     FormPages pages_;
     std::array<std::string, kControlCount> shown_{};  // the model's text each widget shows

@@ -4,6 +4,8 @@
 #include <QColor>
 #include <QPalette>
 
+#include "application/lists.h"
+
 namespace zuli::application {
 
 namespace {
@@ -64,7 +66,7 @@ QVariant DetailGridModel::data(const QModelIndex& index, int role) const {
         if (c == 0 || r >= shown_.rows.size()) return {};
         const auto& row = shown_.rows[r];
         const auto i = static_cast<std::size_t>(c - 1);
-        return i < row.size() ? qs(row[i]) : QString();
+        return i < row.size() ? qs(shownCell(list_->id(), i + 1, row[i])) : QString();
     }
     if (role == Qt::BackgroundRole && c == 0) return QBrush(QPalette().color(QPalette::Button));
     return {};

@@ -9,6 +9,7 @@
 #include "application/check_data.h"
 #include "application/field_help.h"
 #include "application/lists.h"
+#include "files/application_file_writer.h"
 #include "window/form_view.h"
 
 namespace zuli::application {
@@ -59,8 +60,36 @@ QString ProblemList::fieldText(const FormView& view, const CheckFailure& p) {
     return {};
 }
 
+std::vector<CheckFailure> ProblemList::saveProblems(const FormState& state, const calendar::Clock& clock) {
+    std::vector<CheckFailure> out = collectProblems(state, clock);
+    // What the check lets through may still be refused by the save: a character that Big5
+    // lacks, a line break.
+    const files::StoredApplication app = files::storedApplication(state.record(), files::pagesInUse(state));
+    for (files::WriteProblem& w : files::unstorableValues(state.record(), app)) {
+        CheckFailure f{std::move(w.message), BoxKind::Error, w.page, w.focus};
+        if (const auto list = fieldInfo(w.focus).list; list && w.row > 0) {
+            f.list = list;
+            f.row = w.row;
+        }
+        out.push_back(std::move(f));
+    }
+    return out;
+}
+
 void ProblemList::runChecks() {
-    problems_ = collectProblems(view_.state(), clock_);
+    fill();
+    show();
+    raise();
+    tree_->setCurrentItem(tree_->topLevelItem(0));
+    tree_->setFocus(Qt::OtherFocusReason);
+}
+
+void ProblemList::refresh() {
+    if (isVisible()) fill();
+}
+
+void ProblemList::fill() {
+    problems_ = saveProblems(view_.state(), clock_);
     tree_->clear();
     const QIcon stopIcon = style()->standardIcon(QStyle::SP_MessageBoxCritical);
     const QIcon warnIcon = style()->standardIcon(QStyle::SP_MessageBoxWarning);
@@ -77,10 +106,6 @@ void ProblemList::runChecks() {
         item->setFlags(Qt::ItemIsEnabled);
     }
     for (int c = 0; c < 2; ++c) tree_->resizeColumnToContents(c);
-    show();
-    raise();
-    tree_->setCurrentItem(tree_->topLevelItem(0));
-    tree_->setFocus(Qt::OtherFocusReason);
 }
 
 void ProblemList::activated(QTreeWidgetItem* item) {
@@ -94,7 +119,7 @@ void ProblemList::activate(std::size_t i) {
     FormState& state = view_.state();
     if (p.list && p.row > 0) {
         // A row of a list: its page, and the row as a click on it would load it.
-        view_.run([&] {
+        (void)view_.run([&] {
             state.turnTo(listInfo(*p.list).page);
             if (p.row <= state.list(*p.list).dataRowCount())
                 return state.AdvSG1ClickCell(*p.list, 1, p.row);
@@ -103,7 +128,7 @@ void ProblemList::activate(std::size_t i) {
         if (QTableView* grid = view_.pages().grid(*p.list)) grid->setFocus(Qt::OtherFocusReason);
         return;
     }
-    view_.run([&] {
+    (void)view_.run([&] {
         if (p.page) state.turnTo(*p.page);
         if (p.focus) state.focus(*p.focus);
         return Flow::Go;

@@ -28,6 +28,13 @@ class ProblemList : public QDockWidget {
 
     // Runs the checks afresh and shows the list (the dock becomes visible).
     void runChecks();
+    // Runs them afresh when the list is shown, leaving the focus where it is: after the
+    // application was cleared, read or restored.
+    void refresh();
+
+    // Every reason a save would fail: the completeness check's problems, then the values the
+    // file cannot hold.
+    static std::vector<CheckFailure> saveProblems(const FormState& state, const calendar::Clock& clock);
     // Goes to problem i, as activating its entry does.
     void activate(std::size_t i);
 
@@ -39,6 +46,7 @@ class ProblemList : public QDockWidget {
     static QString fieldText(const FormView& view, const CheckFailure& p);
 
   private:
+    void fill();
     void activated(QTreeWidgetItem* item);
 
     FormView& view_;

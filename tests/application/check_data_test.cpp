@@ -130,7 +130,7 @@ Expected error(const char* m, Page p, Control c) { return {m, BoxKind::Error, p,
 Expected rowProblem(const char* m) { return {m, BoxKind::Info, std::nullopt, std::nullopt}; }
 
 auto set(Control c, const char* v) {
-    return [c, v](FormState& s) { s.setText(c, v); };
+    return [c, v](FormState& s) { (void)s.setText(c, v); };
 }
 auto clearList(ListId id) {
     return [id](FormState& s) { s.list(id).clear(); };
@@ -153,7 +153,7 @@ TEST(CheckData, CompleteApplicationsPassInEveryKind) {
 
 TEST(CheckData, FirstPageAndApplicant) {
     runCases({
-        // Step 2: a change application needs its certificate number.
+        // A change to an existing certificate needs that certificate's number.
         {"short number", A, 3, set(Control::MaskEdit2, "CI12345"),
          info("「原證書號碼」為必輸欄位!", Page::TabSheet1, Control::MaskEdit2)},
         {"prefix only", B, 6, set(Control::MaskEdit2, "V            "),
@@ -165,13 +165,14 @@ TEST(CheckData, FirstPageAndApplicant) {
         {"number before institution", A, 2,
          all(set(Control::MaskEdit2, ""), set(Control::HiComboBox1, "")),
          info("「原證書號碼」為必輸欄位!", Page::TabSheet1, Control::MaskEdit2)},
-        // Step 3: the accepting institution, QMR1121 only.
+        // A QMR1121 application goes to an accepting institution, which must be chosen; QMR1122
+        // has none.
         {"no institution", A, 1, set(Control::HiComboBox1, ""),
          info("「受理機構」為必輸欄位!", Page::TabSheet1, Control::HiComboBox1)},
         {"no institution, kind 5", A, 5, set(Control::HiComboBox1, " "),
          info("「受理機構」為必輸欄位!", Page::TabSheet1, Control::HiComboBox1)},
         {"1122 has no institution", B, 1, set(Control::HiComboBox1, ""), std::nullopt},
-        // Step 4.1 before the walk, trimmed.
+        // The applicant's tax number comes before the applicant's other fields, trimmed.
         {"tax number of 7", A, 1, all(set(Control::Edit41, "1234567"), set(Control::Edit1, "")),
          info("「統一編號」至少輸入8碼!", Page::TabSheet14, Control::Edit41)},
         {"tax number 7 and a blank", B, 4, set(Control::Edit41, "1234567 "),
@@ -179,7 +180,7 @@ TEST(CheckData, FirstPageAndApplicant) {
         {"institution before applicant", A, 6,
          all(set(Control::Edit41, ""), set(Control::HiComboBox1, "")),
          info("「受理機構」為必輸欄位!", Page::TabSheet1, Control::HiComboBox1)},
-        // Step 4.2: the walk in form order, blanks counting as filled.
+        // The applicant's fields in form order; blanks count as filled.
         {"company name", A, 1, all(set(Control::Edit3, ""), set(Control::Edit1, "")),
          info("「公司或營業所名稱」為必輸入欄位!", Page::TabSheet14, Control::Edit1)},
         {"company name of blanks", A, 1, set(Control::Edit1, "   "), std::nullopt},
@@ -206,14 +207,15 @@ TEST(CheckData, FirstPageAndApplicant) {
 
 TEST(CheckData, ApplicationData) {
     runCases({
-        // Step 5.1.1: production sites, new applications only.
+        // A new application names at least one production site.
         {"no sites", A, 1, clearList(ListId::AdvSG1),
          info("「生產廠場」至少輸入一筆資料", Page::TabSheet5, Control::Edit42)},
         {"no sites 1122", B, 1, clearList(ListId::AdvSG1),
          info("「生產廠場」至少輸入一筆資料", Page::TabSheet5, Control::Edit42)},
         {"extension needs no site", A, 3, clearList(ListId::AdvSG1), std::nullopt},
         {"filing needs no site", B, 7, clearList(ListId::AdvSG1), std::nullopt},
-        // Step 5.1.2: quality columns under the modes that need them; no page, no focus.
+        // The quality-system columns of every site under the modes that rely on them; the message
+        // names the row, so no page or field is given.
         {"mode one needs no issuer", A, 1,
          [](FormState& s) { s.list(ListId::AdvSG1).setCell(5, 1, ""); }, std::nullopt},
         {"模式二加四 needs the issuer", A, 1,
@@ -238,7 +240,7 @@ TEST(CheckData, ApplicationData) {
         {"only new applications test the rows", A, 2,
          all(mode(2), [](FormState& s) { s.list(ListId::AdvSG1).setCell(5, 1, ""); }),
          std::nullopt},
-        // Step 5.2: the product walk, EDIT12 first.
+        // The product's fields, its English name (EDIT12) first.
         {"English product name before model", A, 3,
          all(set(Control::Edit13, ""), set(Control::EDIT12, "")),
          info("「英文名稱」為必輸入欄位!", Page::TabSheet6, Control::EDIT12)},
@@ -248,7 +250,7 @@ TEST(CheckData, ApplicationData) {
          info("「中文名稱」為必輸入欄位!", Page::TabSheet6, Control::Edit11)},
         {"sites before product", A, 1, all(set(Control::Edit11, ""), clearList(ListId::AdvSG1)),
          info("「生產廠場」至少輸入一筆資料", Page::TabSheet5, Control::Edit42)},
-        // Step 5.3: the scheme's product list.
+        // Each scheme's own product list: commodity codes (QMR1121), categories (QMR1122).
         {"commodity codes", A, 2, clearList(ListId::AdvSG2),
          info("「商品號列」至少輸入一筆資料", Page::TabSheet7, Control::MaskEdit12)},
         {"product categories", B, 3, clearList(ListId::AdvSG2_1),
@@ -257,7 +259,7 @@ TEST(CheckData, ApplicationData) {
         {"1122 ignores commodity codes", B, 1, clearList(ListId::AdvSG2), std::nullopt},
         {"1122 重新申請 keeps page 三", B, 4, clearList(ListId::AdvSG2_1),
          info("「產品名稱」至少輸入一筆資料", Page::TabSheet4, Control::HCodeBox5)},
-        // Step 5.4: series models for kind 2 only.
+        // Adding series models (kind 2) means listing them.
         {"series for added models", A, 2, clearList(ListId::AdvSG3),
          info("「系列型號」至少輸入一筆資料", Page::TabSheet8, Control::Edit14)},
         {"series 1122", B, 2, clearList(ListId::AdvSG3),
@@ -272,14 +274,14 @@ TEST(CheckData, ApplicationData) {
 
 TEST(CheckData, PagesFour) {
     runCases({
-        // Step 6.
+        // A change of case data lists what changes.
         {"case changes", A, 6, clearList(ListId::AdvSG6),
          info("「案件資料變更」至少輸入一筆資料", Page::TabSheet3, Control::HCodeBox4)},
-        {"kind 6 passes 5.4 and stops at 6", B, 6,
+        {"kind 6 needs no series but its case changes", B, 6,
          all(clearList(ListId::AdvSG3), clearList(ListId::AdvSG6)),
          info("「案件資料變更」至少輸入一筆資料", Page::TabSheet3, Control::HCodeBox4)},
         {"case changes not in use", A, 7, clearList(ListId::AdvSG6), std::nullopt},
-        // Step 7, trimmed.
+        // A filing states its reason and a contact; blanks alone are no answer.
         {"filing reason of blanks", A, 7, set(Control::Memo1, "   "),
          info("「核備原因」為必輸入欄位!", Page::TabSheet11, Control::Memo1)},
         {"filing contact", B, 7, set(Control::Edit21, ""),
@@ -287,7 +289,7 @@ TEST(CheckData, PagesFour) {
         {"filing telephone", A, 7, set(Control::Edit22, " "),
          info("「聯絡電話」為必輸入欄位!", Page::TabSheet11, Control::Edit22)},
         {"filing fax optional", B, 7, set(Control::Edit30, ""), std::nullopt},
-        // Step 8: the authorised party (QMR1121 kind 4).
+        // An authorisation (QMR1121 kind 4) names the authorised party in full.
         {"authorised name", A, 4, set(Control::Edit23, ""),
          info("「公司或營業所名稱」為必輸入欄位!", Page::TabSheet12, Control::Edit23)},
         {"authorised address", A, 4, set(Control::Edit24, ""),
@@ -311,7 +313,7 @@ TEST(CheckData, PagesFour) {
          error("「授權範圍」日期格式不正確!", Page::TabSheet12, Control::MaskEdit8)},
         {"1122 重新申請 has no authorised party", B, 4,
          all(set(Control::Edit23, ""), set(Control::MaskEdit8, "")), std::nullopt},
-        // Step 9: the certificate conversion.
+        // A certificate conversion names the surviving company and the certificates.
         {"surviving name", A, 5, set(Control::Edit32, ""),
          info("「名稱」為必輸入欄位!", Page::TabSheet13, Control::Edit32)},
         {"surviving telephone", B, 5, set(Control::Edit35, ""),
@@ -339,7 +341,8 @@ TEST(CheckData, ProductionSiteEntry) {
                    set(Control::HCodeBox2, "JP-JQA"));
     };
     runCases({
-        // Step 10.
+        // The validity of a site's quality certificate: a malformed date stops, a near or past
+        // expiry only warns.
         {"malformed validity", A, 1, set(Control::MaskEdit5, "113060"),
          error(fmt, Page::TabSheet5, Control::MaskEdit5)},
         {"malformed validity, kind 3", B, 3, set(Control::MaskEdit5, "1131301"),
@@ -367,7 +370,8 @@ TEST(CheckData, ProductionSiteEntry) {
         {"gaps come before the entry", A, 1,
          all(set(Control::MaskEdit5, "1130506"), set(Control::Edit1, "")),
          info("「公司或營業所名稱」為必輸入欄位!", Page::TabSheet14, Control::Edit1)},
-        // Step 11.
+        // A foreign issuer's certificate for a Taiwanese site is refused under the modes that
+        // rely on it.
         {"foreign issuer, 模式二加四", A, 1, foreignIssuer(2),
          Expected{refused, BoxKind::Error, std::nullopt, std::nullopt}},
         {"foreign issuer, 模式二加五", A, 3, foreignIssuer(3),

@@ -32,8 +32,8 @@ inline const char* schemeName(Scheme s) { return s == Scheme::QMR1121 ? "QMR1121
 inline void fillCompleteApplication(FormState& s, bool approvalReason = true) {
     const bool commodity = s.scheme() == Scheme::QMR1121;
     if (s.selection().button == KindButton::RadioButton2)
-        s.setText(Control::MaskEdit2, commodity ? "CI123456789012" : "V123456789012");
-    s.setText(Control::HiComboBox1, institutions()[1].name);
+        (void)s.setText(Control::MaskEdit2, commodity ? "CI123456789012" : "V123456789012");
+    (void)s.setText(Control::HiComboBox1, institutions()[1].name);
     const std::pair<Control, const char*> texts[] = {
         {Control::Edit41, "12345675"},
         {Control::Edit1, "佐立電機股份有限公司"},
@@ -66,8 +66,8 @@ inline void fillCompleteApplication(FormState& s, bool approvalReason = true) {
         {Control::Edit38, "chang@example.tw"},
         {Control::Edit44, "00000000"},
     };
-    for (const auto& [c, v] : texts) s.setText(c, v);
-    if (approvalReason) s.setText(Control::Memo1, "變更製程");
+    for (const auto& [c, v] : texts) (void)s.setText(c, v);
+    if (approvalReason) (void)s.setText(Control::Memo1, "變更製程");
     s.list(ListId::AdvSG1)
         .appendRow({"12345675", "TW", "一廠", "桃園市", "TW-SGS", "QA-1", "1141231", "Plant", "Taoyuan"});
     s.list(ListId::AdvSG2).appendRow({"12345678901A"});

@@ -310,24 +310,24 @@ TEST(CopyApplicant, OfferedUntilARowCarriesTheTaxNumber) {
     EXPECT_EQ(f->list(ListId::AdvSG1).countCell(), "0");
 
     f.ui.answers = {true};
-    f->TabSheet14Exit();
+    (void)f->TabSheet14Exit();
     const DetailList& sites = f->list(ListId::AdvSG1);
     EXPECT_EQ(sites.countCell(), "1");
     EXPECT_EQ(sites.row(1), (DetailList::Row{"12345675", "", "佐立公司", "台北市", "", "", "", "", ""}));
     EXPECT_EQ(sites.currentRow(), 2u);
     EXPECT_EQ(f->text(Edit42), "");
 
-    f->TabSheet14Exit();  // asks nothing now
+    (void)f->TabSheet14Exit();  // asks nothing now
     EXPECT_EQ(f.ui.shown(), (std::vector<testing::UiEvent>{questionEvent(messages::CopyApplicant),
                                                            questionEvent(messages::CopyApplicant)}));
 }
 
 TEST(CopyApplicant, NotOfferedWithoutDataPageOrTaxNumber) {
     Form f(Scheme::QMR1121);
-    f->TabSheet14Exit();  // empty tax number
+    (void)f->TabSheet14Exit();  // empty tax number
     (void)f->setText(Edit41, "12345675");
     f->clickKindButton(B::RadioButton3);
-    f->TabSheet14Exit();
+    (void)f->TabSheet14Exit();
     EXPECT_TRUE(f.ui.shown().empty());
 }
 

@@ -33,6 +33,8 @@ void addSerial(Form& f, std::string_view model) {
 
 TEST(ListGrid, AddingKeepsTheConvention) {
     Form f(Scheme::QMR1121);
+    f->showPage(Page::TabSheet8);  // where the user adds a series model
+    f.ui.clear();
     const DetailList& l = f->list(AdvSG3);
     EXPECT_EQ(l.rowCount(), 2u);
     EXPECT_EQ(l.cell(0, 0), "0");
@@ -126,6 +128,7 @@ TEST(ListChecks, EachListsChecksInOrder) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Form f(Scheme::QMR1121);
+        f->showPage(listInfo(c.list).page);  // the list's buttons are on its page
         c.fill(f.form);
         f.ui.clear();
         EXPECT_EQ(c.add ? f->addRow(c.list) : f->changeRow(c.list), Flow::Stop);
@@ -179,8 +182,7 @@ TEST(Duplicates, RowBeingChangedAndEntryRowCount) {
     (void)f->setText(Edit17, "A-1");
     (void)f->setText(MaskEdit6, "1130102");
     ASSERT_EQ(f->addRow(AdvSG5), Flow::Go);
-    ASSERT_EQ(f->moveFirst(), Flow::Stop);  // no list page on screen yet
-    f->showPage(Page::TabSheet10);
+    EXPECT_TRUE(f->onScreen(Page::TabSheet10));  // the focus went back to the list's first field
     ASSERT_EQ(f->moveFirst(), Flow::Go);
     EXPECT_EQ(f->text(Edit17), "A-1");
     f.ui.clear();

@@ -9,11 +9,13 @@
 
 #include "application/gap_vector.h"
 #include "form_fixture.h"
+#include "random_operations.h"
 
 namespace zuli::application {
 namespace {
 
 using testing::Form;
+using testing::RandomOperations;
 
 void expectConvention(const FormState& f, std::size_t step) {
     for (const auto& info : lists()) {
@@ -39,80 +41,12 @@ void expectConvention(const FormState& f, std::size_t step) {
     ASSERT_TRUE(f.pageShown(Page::TabSheet1) && f.pageShown(Page::TabSheet14));
 }
 
-class Driver {
-public:
-    Driver(Form& f, unsigned seed) : f_(f), rng_(seed) {}
-
-    void step() {
-        FormState& f = f_.form;
-        switch (pick(24)) {
-            case 0: f.clickKindButton(static_cast<KindButton>(pick(3))); break;
-            case 1: f.clickSubKind(pick(7) - 1); break;
-            case 2: f.clickMode(pick(9) - 1); break;
-            case 3: f.showPage(pages()[pick(pages().size())].page); break;
-            case 4: f.turnTo(pages()[pick(pages().size())].page); break;
-            case 5:
-            case 6:
-            case 7: (void)f.setText(control(), value()); break;
-            case 8: (void)f.edit(control(), value()); break;
-            case 9: (void)f.selectItem(codeBox(), pick(70) - 5); break;
-            case 10:
-            case 11: (void)f.addRow(list()); break;
-            case 12: (void)f.changeRow(list()); break;
-            case 13: (void)f.deleteRow(list()); break;
-            case 14: (void)(pick(2) ? f.moveFirst() : f.moveLast()); break;
-            case 15: (void)(pick(2) ? f.movePrevious() : f.moveNext()); break;
-            case 16: if (pick(8) == 0) (void)f.deleteAll(); break;
-            case 17: (void)f.AdvSG1ClickCell(list(), pick(12), pick(40)); break;
-            case 18: f_.ui.answers.push_back(pick(2) == 0); (void)f.TabSheet14Exit(); break;
-            case 19: if (pick(10) == 0) (void)f.clearCommand(); break;
-            case 20: f.selectApplyKind(pick(11) - 1); f.radBtn(); break;
-            case 21: f.selectModule(pick(11) - 1); break;
-            case 22: {  // rows as a file brings them
-                DetailList& l = f.list(list());
-                DetailList::Row row;
-                for (std::size_t c = 0; c < l.columnCount(); ++c) row.push_back(value());
-                l.appendRow(row);
-                break;
-            }
-            default: (void)f.setData(list()); break;
-        }
-    }
-
-private:
-    int pick(std::size_t n) { return static_cast<int>(std::uniform_int_distribution<std::size_t>(0, n - 1)(rng_)); }
-    ListId list() { return static_cast<ListId>(pick(kListCount)); }
-    Control control() {
-        for (;;) {
-            const auto c = static_cast<Control>(pick(kControlCount));
-            if (c != Control::HCodeBox_Orgcountry) return c;  // derived, never typed into
-        }
-    }
-    Control codeBox() {
-        static constexpr Control boxes[] = {Control::HCodeBox1, Control::HCodeBox2, Control::HCodeBox3,
-                                            Control::HCodeBox4, Control::HCodeBox5, Control::HCodeBox6};
-        return boxes[pick(std::size(boxes))];
-    }
-    std::string value() {
-        static const char* pool[] = {"",        " ",         "TW",          "JP",          "GB",
-                                     "US1",     "TW-SGS",    "JP-JQA",      "UK-BSI",      "KR-KFQ",
-                                     "16",      "25",        "01",          "1",           "7",
-                                     "02",      "充電器",    "19.充電器",   "1130229",     "1131301",
-                                     "12345",   "099/12/31", "CI12345678901", "V123456789012", "CI",
-                                     "12345675", "8501.10.00.90.1-A", "85011000901", "佐立", "a\r\nb"};
-        return pool[pick(std::size(pool))];
-    }
-
-    Form& f_;
-    std::mt19937 rng_;
-};
-
 TEST(RandomOperations, KeepTheGridConventionOnAllLists) {
     for (Scheme scheme : {Scheme::QMR1121, Scheme::QMR1122}) {
         for (unsigned seed = 1; seed <= 4; ++seed) {
             SCOPED_TRACE(std::string(testing::schemeName(scheme)) + " seed " + std::to_string(seed));
             Form f(scheme);
-            Driver d(f, seed);
+            RandomOperations d(f, seed);
             for (std::size_t i = 0; i < 5000; ++i) {
                 ASSERT_NO_THROW(d.step()) << "step " << i;
                 expectConvention(f.form, i);

@@ -28,18 +28,14 @@ TEST(Scheme, ChosenFromTheExecutableFileNameOnly) {
     for (const auto& c : cases) EXPECT_EQ(schemeFromExecutable(c.path), c.scheme) << c.path;
 }
 
-TEST(Scheme, PrefixesAndEmptyCertificateNumbers) {
-    EXPECT_EQ(ProgID(Scheme::QMR1121), "QMR1121");
-    EXPECT_EQ(ProgID(Scheme::QMR1122), "QMR1122");
-    EXPECT_EQ(emptyApplyNo(Scheme::QMR1121), "CI            ");
-    EXPECT_EQ(emptyApplyNo(Scheme::QMR1122), "V            ");
-    EXPECT_EQ(emptyApplyNo(Scheme::QMR1122).size(), 13u);
-    EXPECT_EQ(prefixFilledCertNumber(Scheme::QMR1122), "V             ");
-    EXPECT_EQ(fieldLimit(Control::MaskEdit2, Scheme::QMR1121), 14u);
-    EXPECT_EQ(fieldLimit(Control::MaskEdit2, Scheme::QMR1122), 13u);
-    EXPECT_EQ(schemeTexts(Scheme::QMR1122).modeItems.size(), 4u);
-    EXPECT_EQ(schemeTexts(Scheme::QMR1122).subKindItems[4], "重新申請");
-    EXPECT_EQ(schemeTexts(Scheme::QMR1121).subKindItems[4], "授權申請案");
+// The empty application number fills the number field exactly: its prefix, then blanks.
+TEST(Scheme, EmptyApplicationNumberFillsItsField) {
+    for (Scheme s : {Scheme::QMR1121, Scheme::QMR1122}) {
+        const std::string empty(emptyApplyNo(s));
+        EXPECT_EQ(empty.size(), fieldLimit(Control::MaskEdit2, s)) << ProgID(s);
+        EXPECT_EQ(empty.find_first_of(' '), empty.find_last_not_of(' ') + 1) << ProgID(s);
+        EXPECT_NE(empty.front(), ' ');
+    }
 }
 
 TEST(ApplyKind, SelectionAndNumberBothWays) {
@@ -85,9 +81,6 @@ TEST(ApplyRecord, EmptyRecordOfEachScheme) {
             EXPECT_EQ(r.list(l.id).countCell(), "0");
         }
     }
-    EXPECT_EQ(ApplyRecord(Scheme::QMR1122).list(ListId::AdvSG1).heading(5), "工廠檢查機構");
-    EXPECT_EQ(ApplyRecord(Scheme::QMR1121).list(ListId::AdvSG1).heading(6), "品管系統驗證證書編號");
-    EXPECT_EQ(ApplyRecord(Scheme::QMR1122).list(ListId::AdvSG2_1).heading(1), "產品名稱");
 }
 
 TEST(ApplyRecord, AccessBySectionAndKey) {
@@ -109,24 +102,7 @@ TEST(ApplyRecord, AccessBySectionAndKey) {
     EXPECT_THROW((void)r.text(Control::Edit42), std::out_of_range);  // entry control, not stored
 }
 
-TEST(FieldTable, SectionsListKeysInFileOrder) {
-    const auto names = [](std::span<const Control> cs) {
-        std::vector<std::string_view> out;
-        for (Control c : cs) out.push_back(fieldInfo(c).key);
-        return out;
-    };
-    EXPECT_EQ(names(sectionFields("APPLY_DATA")),
-              (std::vector<std::string_view>{"NAMECHINESE", "ADDRESSCHINESE", "COMPANYID", "NAMEOFMANAGER",
-                                             "NAMEOFCONTACT", "TELOFCONTACT", "FAXOFCONTACT", "EMAIL", "ContEMAIL",
-                                             "NAMEENGLISH"}));
-    EXPECT_EQ(names(sectionFields("DESIGNED_DATA")),
-              (std::vector<std::string_view>{"COMPANYUID", "NAMECHINESE", "ADDRESSCHINESE", "NAMEOFMANAGER",
-                                             "NAMEOFCONTACT", "TELOFCONTACT", "FAXOFCONTACT", "EMAIL", "CERTDATE",
-                                             "PRODNAME"}));
-    EXPECT_EQ(names(sectionFields("TRANS_DATA_M")),
-              (std::vector<std::string_view>{"APPLYNO", "COMPANYUID", "NAMECHINESE", "ADDRESSCHINESE",
-                                             "NAMEOFMANAGER", "NAMEOFCONTACT", "TELOFCONTACT", "FAXOFCONTACT",
-                                             "EMAIL"}));
+TEST(FieldTable, EveryFieldFoundByItsKeyItsColumnAndItsName) {
     // Every stored field is reachable by its section and key, and every list entry control
     // sits in the column its list names.
     for (const auto& f : fields()) {

@@ -74,8 +74,9 @@ struct LeaveCase {
 void runLeaveCases(const std::vector<LeaveCase>& cases) {
     for (const auto& c : cases) {
         Form f(c.scheme);
+        f->showPage(fieldInfo(c.field).page);  // the field is left from its page
         f->showStatus("earlier");
-        f->setText(c.field, c.text);
+        (void)f->setText(c.field, c.text);
         f.ui.clear();
         EXPECT_EQ(leaveField(f.form, c.field, kClock), c.flow) << c.name;
         EXPECT_EQ(f.ui.events, c.events) << c.name;
@@ -363,14 +364,14 @@ TEST(ChangeHook, ApplicantRecallFromTheEighthCharacter) {
     FakeMemory memory = rememberedApplicant();
     Form f(Scheme::QMR1121);
     f->setChangeHook(fieldRulesHook(&memory));
-    f->setText(Control::Edit1, "typed before");
+    (void)f->setText(Control::Edit1, "typed before");
     std::string typed;
     for (char c : std::string("1234567")) {
         typed += c;
-        f->edit(Control::Edit41, typed);
+        (void)f->edit(Control::Edit41, typed);
     }
     EXPECT_TRUE(memory.asked.empty());
-    f->edit(Control::Edit41, "12345675");
+    (void)f->edit(Control::Edit41, "12345675");
     EXPECT_EQ(memory.asked, std::vector<std::string>{"12345675"});
     const std::pair<Control, const char*> filled[] = {
         {Control::Edit1, "佐立電機"},      {Control::Edit2, "台北市"},
@@ -380,7 +381,7 @@ TEST(ChangeHook, ApplicantRecallFromTheEighthCharacter) {
     };
     for (const auto& [c, v] : filled) EXPECT_EQ(f->text(c), v) << fieldInfo(c).name;
     // A ninth character looks the longer number up and finds nothing: the page stays.
-    f->edit(Control::Edit41, "123456751");
+    (void)f->edit(Control::Edit41, "123456751");
     EXPECT_EQ(memory.asked.back(), "123456751");
     EXPECT_EQ(f->text(Control::Edit1), "佐立電機");
 }
@@ -389,9 +390,9 @@ TEST(ChangeHook, SiteNumberFillsOnlyAnEmptySiteAndNeverTheApplicant) {
     FakeMemory memory = rememberedApplicant();
     Form f(Scheme::QMR1121);
     f->setChangeHook(fieldRulesHook(&memory));
-    f->setText(Control::Edit1, "申請人");
-    f->setText(Control::Edit41, "99999999");
-    f->setText(Control::Edit42, "12345675");
+    (void)f->setText(Control::Edit1, "申請人");
+    (void)f->setText(Control::Edit41, "99999999");
+    (void)f->setText(Control::Edit42, "12345675");
     EXPECT_EQ(f->text(Control::Edit8), "佐立電機");
     EXPECT_EQ(f->text(Control::Edit9), "台北市");
     EXPECT_EQ(f->text(Control::Edit1), "申請人");
@@ -399,8 +400,8 @@ TEST(ChangeHook, SiteNumberFillsOnlyAnEmptySiteAndNeverTheApplicant) {
 
     Form g(Scheme::QMR1121);
     g->setChangeHook(fieldRulesHook(&memory));
-    g->setText(Control::Edit8, "已填廠名");
-    g->setText(Control::Edit42, "12345675");
+    (void)g->setText(Control::Edit8, "已填廠名");
+    (void)g->setText(Control::Edit42, "12345675");
     EXPECT_EQ(g->text(Control::Edit8), "已填廠名");
     EXPECT_EQ(g->text(Control::Edit9), "");
 }

@@ -42,6 +42,11 @@ TEST(Json, RefusesWhatIsNoJson) {
     };
     for (const auto& t : bad) EXPECT_THROW(parse(t), ParseError) << t;
     EXPECT_NO_THROW(parse(std::string(64, '[') + std::string(64, ']')));
+    // Duplicates among many members, early and late, and names that only look alike.
+    std::string many = "{";
+    for (int i = 0; i < 40; ++i) many += "\"k" + std::to_string(i) + "\": 1, ";
+    EXPECT_NO_THROW(parse(many + "\"k\": 1, \"K1\": 1, \"k1 \": 1}"));
+    for (const char* twice : {"k3", "k39", "k20"}) EXPECT_THROW(parse(many + "\"" + twice + "\": 2}"), ParseError) << twice;
 }
 
 }  // namespace

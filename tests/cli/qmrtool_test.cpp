@@ -317,7 +317,7 @@ TEST_F(QmrtoolTest, ConvertReadsTheJsonAsAFileIsRead) {
         "APPLY_KIND": {"KIND": "7", "APPLY_NO": " CI1 "},
         "TRANS_DATA_M": {"APPLYNO": "x"},
         "CCC_CODE": [{"CCC_CODE": "1234.56.78.90.1-A"}],
-        "PRODUCET_DATA": {"MODULE": "2"},
+        "PRODUCET_DATA": {"MODULE": "2", "CNAME": "\"新產品\""},
         "APPROVE_CASE": {"APPRVRSP": "a<br>b"}})");
     const Result r = qmrtool({"convert", path("in.json"), path("out.QMR")});
     EXPECT_EQ(r.code, 0);
@@ -329,6 +329,7 @@ TEST_F(QmrtoolTest, ConvertReadsTheJsonAsAFileIsRead) {
     EXPECT_EQ(doc.read("APPLY_KIND", "APPLY_NO"), "CI1");
     EXPECT_EQ(doc.read("CCC_CODE", "CCC_CODE1"), "123456789");  // read as a stored code: noted above
     EXPECT_EQ(doc.read("PRODUCET_DATA", "MODULE"), "2");
+    EXPECT_EQ(doc.read("PRODUCET_DATA", "CNAME"), "\"新產品\"");  // quotes that a read would strip kept
     EXPECT_EQ(doc.read("APPROVE_CASE", "APPRVRSP"), "a<br>b");
     EXPECT_EQ(doc.read("APPROVE_CASE", "TO_ORG"), "財團法人台灣建築中心");
     EXPECT_FALSE(doc.hasSection("TRANS_DATA_M"));

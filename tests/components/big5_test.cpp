@@ -165,4 +165,74 @@ TEST(Big5Test, LongTextConvertsWhole) {
     EXPECT_EQ(toUtf8(big5), utf8);
 }
 
+TEST(Big5Test, LargeTextsDecodeAsShortOnesDo) {
+    // A text of a megabyte or more takes the table way; short ones go through ICU. Every byte
+    // and every pair, each as its own short text, against all of them in one large text, and
+    // the same large text with one bad pair that ICU reports as it does for a short one.
+    std::string large;
+    std::string expected;
+    std::string encoded;  // the decoded texts written back, each on its own
+    bool allWritable = true;
+    const auto add = [&](const std::string& bytes) {
+        try {
+            const std::string text = toUtf8(bytes);
+            large += bytes + "\n";
+            expected += text + "\n";
+            try {
+                encoded += fromUtf8(text) + "\n";
+            } catch (const Big5Error&) {
+                allWritable = false;
+            }
+        } catch (const Big5Error&) {
+        }
+    };
+    for (int b = 0; b < 256; ++b) add(std::string(1, static_cast<char>(b)));
+    for (int lead = 0x80; lead <= 0xFF; ++lead)
+        for (int trail = 0; trail < 256; ++trail) add({static_cast<char>(lead), static_cast<char>(trail)});
+    ASSERT_GT(expected.size(), 13000u * 4);
+    const std::string block = large, blockText = expected, blockEncoded = encoded;
+    while (large.size() < (std::size_t(1) << 20)) {
+        large += block;
+        expected += blockText;
+        encoded += blockEncoded;
+    }
+    EXPECT_EQ(toUtf8(large), expected);
+    // Writing a large text takes the table way too.
+    if (allWritable)
+        EXPECT_EQ(fromUtf8(expected), encoded);
+    else
+        EXPECT_THROW((void)fromUtf8(expected), Big5Error);
+    for (const std::string& unwritable : {std::string("\xF0\x9F\x98\x80"), std::string("这"), std::string("\xC3")}) {
+        const std::string damaged = expected.substr(0, expected.size() / 2) + unwritable + expected.substr(expected.size() / 2);
+        try {
+            (void)fromUtf8(damaged);
+            ADD_FAILURE() << "no error";
+        } catch (const Big5Error& e) {
+            EXPECT_EQ(e.position(), firstUnencodable(damaged));
+        }
+    }
+
+    // A line feed is always a character of its own: after one, a character begins.
+    const std::size_t at = large.find('\n', large.size() / 2) + 1;
+    struct Bad {
+        std::string bytes;
+        std::size_t position;  // from `at`
+    };
+    for (const Bad& bad : {Bad{"\xA1\x40\xC8\x80", 2}, Bad{"\xA4\x0A", 0}}) {
+        std::string damaged = large;
+        damaged.insert(at, bad.bytes);
+        EXPECT_THROW(
+            {
+                try {
+                    (void)toUtf8(damaged);
+                } catch (const Big5Error& e) {
+                    EXPECT_EQ(e.position(), at + bad.position) << e.what();
+                    throw;
+                }
+            },
+            Big5Error);
+    }
+    EXPECT_THROW((void)toUtf8(large + "\xA4"), Big5Error);  // cut off at the end
+}
+
 }  // namespace

@@ -30,7 +30,7 @@ inline std::string uniqueName(const std::string& prefix) {
 }
 
 class BackendTest : public ::testing::TestWithParam<std::string> {
-protected:
+  protected:
     void SetUp() override {
         if (GetParam() == "postgres") {
             try {
@@ -76,9 +76,9 @@ protected:
     std::filesystem::path dir_;
 };
 
-#define ZULI_ON_EVERY_BACKEND(Suite)                                                              \
-    INSTANTIATE_TEST_SUITE_P(Backends, Suite,                                                     \
-                             ::testing::Values("sqlite_memory", "sqlite_file", "postgres"),       \
+#define ZULI_ON_EVERY_BACKEND(Suite)                                                        \
+    INSTANTIATE_TEST_SUITE_P(Backends, Suite,                                               \
+                             ::testing::Values("sqlite_memory", "sqlite_file", "postgres"), \
                              [](const auto& info) { return info.param; })
 
 }  // namespace zuli::data::testing

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 
+#include "../support/without_dac_override.h"
 #include "backends.h"
 #include "data/connection_components.h"
 #include "data/core.h"
@@ -106,18 +109,35 @@ TEST(SqliteFile, MissingReadOnlyAndNotADatabase) {
         }
         return ErrorKind::Other;
     };
-    EXPECT_EQ(kindOf([&] { sqlite::SqliteConnection::open(dir / "missing.db", {false, false}); }),
+    EXPECT_EQ(kindOf([&] {
+                  sqlite::SqliteConnection::open(dir / "missing.db", {false, false});
+              }),
               ErrorKind::CantOpen);
-    EXPECT_EQ(kindOf([&] { sqlite::SqliteConnection::open(dir / "missing.db", {true, true}); }), ErrorKind::CantOpen);
+    EXPECT_EQ(kindOf([&] {
+                  sqlite::SqliteConnection::open(dir / "missing.db", {true, true});
+              }),
+              ErrorKind::CantOpen);
     EXPECT_FALSE(std::filesystem::exists(dir / "missing.db"));
-    std::ofstream(dir / "text.db") << "This is not a database file, just some text that is long enough.\n";
-    EXPECT_EQ(kindOf([&] { sqlite::SqliteConnection::open(dir / "text.db"); }), ErrorKind::NotADatabase);
+    std::ofstream(dir / "text.db")
+        << "This is not a database file, just some text that is long enough.\n";
+    EXPECT_EQ(kindOf([&] { sqlite::SqliteConnection::open(dir / "text.db"); }),
+              ErrorKind::NotADatabase);
 
     sqlite::SqliteConnection::open(dir / "real.db")->execute("CREATE TABLE t (a INTEGER)");
     auto ro = sqlite::SqliteConnection::open(dir / "real.db", {true, false});
     EXPECT_TRUE(ro->readOnly());
     EXPECT_EQ(kindOf([&] { ro->execute("INSERT INTO t VALUES (1)"); }), ErrorKind::ReadOnly);
     ro.reset();
+
+    // A file the user may not write: opened, but every write refused.
+    std::filesystem::permissions(dir / "real.db", std::filesystem::perms::owner_read);
+    {
+        WithoutDacOverride asUser;
+        ASSERT_TRUE(asUser.active());
+        auto c = sqlite::SqliteConnection::open(dir / "real.db");
+        EXPECT_TRUE(c->readOnly());
+        EXPECT_EQ(kindOf([&] { c->execute("INSERT INTO t VALUES (1)"); }), ErrorKind::ReadOnly);
+    }
     std::filesystem::remove_all(dir);
 }
 
@@ -144,7 +164,7 @@ TEST(Components, IdleDisconnectNeverDropsPendingWork) {
 
 // The PostgreSQL server of the test command.
 class PgTest : public BackendTest {
-protected:
+  protected:
     void SetUp() override {
         BackendTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
@@ -174,7 +194,8 @@ protected:
 TEST_P(PgTest, ServerListSkipsADeadHostAndStopsAtARefusedLogon) {
     const char* host = std::getenv("PGHOST");
     const char* port = std::getenv("PGPORT");
-    const std::string live = std::string(host && *host ? host : "localhost") + ":" + (port && *port ? port : "5432");
+    const std::string live =
+        std::string(host && *host ? host : "localhost") + ":" + (port && *port ? port : "5432");
     std::vector<std::string> tried;
     THMIDASConnection servers({"127.0.0.1:1", live}, postgres::hostConnector({}));
     servers.OnConnecting = [&](const std::string& h) { tried.push_back(h); };
@@ -182,6 +203,25 @@ TEST_P(PgTest, ServerListSkipsADeadHostAndStopsAtARefusedLogon) {
     EXPECT_EQ(tried, (std::vector<std::string>{"127.0.0.1:1", live}));
     EXPECT_EQ(servers.ComputerName(), live);
     EXPECT_EQ(servers.ServerName(), host && *host ? host : "localhost");
+    // The idle timer ends the session; the next action connects again through the list.
+    const std::string pid = "SELECT pg_backend_pid()";
+    std::vector<Value> row;
+    servers.GetDataBase()->query(pid)->next(row);
+    const Value before = row[0];
+    EXPECT_TRUE(servers.IdleDisconnect(false));
+    EXPECT_THROW(servers.GetDataBase()->execute("SELECT 1"), DbError);
+    // The server ends the backend shortly after the session is closed.
+    Value left;
+    for (int i = 0; i < 50; ++i) {
+        db->query("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = ?", {before})->next(row);
+        left = row[0];
+        if (left == Value{std::int64_t{0}}) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(left, Value{std::int64_t{0}});
+    servers.EnsureConnected();
+    servers.GetDataBase()->query(pid)->next(row);
+    EXPECT_NE(row[0], before);
 
     db->execute("CREATE ROLE " + role_ + " LOGIN PASSWORD 'Right-1'");
     tried.clear();

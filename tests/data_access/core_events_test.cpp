@@ -14,14 +14,16 @@ using zuli::components::TNavQuery;
 namespace {
 
 class CoreEvents : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         db = sqlite::SqliteConnection::openMemory();
         db->execute("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT, kind INTEGER)");
         db->execute("INSERT INTO t VALUES (1, 'a', 1), (2, 'b', 2), (3, 'c', 2)");
         core.SetRemoteServer(db.get());
         core.SetSQL("SELECT id, name, kind FROM t WHERE kind = :K ORDER BY id");
-        auto log = [this](const char* name) { return [this, name](THCustomCore&) { events.push_back(name); }; };
+        auto log = [this](const char* name) {
+            return [this, name](THCustomCore&) { events.push_back(name); };
+        };
         core.OnBeforeSave = log("BeforeSave");
         core.OnAfterSave = log("AfterSave");
         core.OnBeforeDelete = log("BeforeDelete");
@@ -56,8 +58,8 @@ TEST_F(CoreEvents, StatesAndTransactEventsInOrder) {
     core.DataSet()->SetFieldValue("name", std::string("B"));
     core.TransactSave();
     EXPECT_EQ(core.State(), CoreState::Browsing);
-    EXPECT_EQ(events, (std::vector<std::string>{"BeforeTransactSave", "BeforeSave", "AfterSave", "AfterTransactSave",
-                                                "DoneTransactSave"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"BeforeTransactSave", "BeforeSave", "AfterSave",
+                                                "AfterTransactSave", "DoneTransactSave"}));
     EXPECT_FALSE(core.Applied());  // UpdatesDone cleared it
 
     events.clear();
@@ -65,13 +67,15 @@ TEST_F(CoreEvents, StatesAndTransactEventsInOrder) {
     EXPECT_EQ(core.State(), CoreState::Inserting);
     core.TransactCancel();
     EXPECT_EQ(core.State(), CoreState::Browsing);
-    EXPECT_EQ(events, (std::vector<std::string>{"BeforeTransactCancel", "BeforeCancel", "AfterCancel",
-                                                "AfterTransactCancel", "DoneTransactCancel"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"BeforeTransactCancel", "BeforeCancel", "AfterCancel",
+                                        "AfterTransactCancel", "DoneTransactCancel"}));
 
     events.clear();
     core.TransactDelete();
-    EXPECT_EQ(events, (std::vector<std::string>{"BeforeTransactDelete", "BeforeDelete", "AfterDelete",
-                                                "AfterTransactDelete", "DoneTransactDelete"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"BeforeTransactDelete", "BeforeDelete", "AfterDelete",
+                                        "AfterTransactDelete", "DoneTransactDelete"}));
     auto rows = db->query("SELECT COUNT(*) FROM t");
     std::vector<Value> row;
     rows->next(row);
@@ -91,6 +95,12 @@ TEST_F(CoreEvents, StatesAndTransactEventsInOrder) {
     EXPECT_TRUE(core.UpdatesPending());
     core.Close();
     EXPECT_EQ(core.State(), CoreState::Inactive);
+
+    // A query the database refuses: the error reaches the caller and the core stays closed.
+    core.SetSQL("SELECT nothing FROM t");
+    EXPECT_THROW(core.Open(), DbError);
+    EXPECT_FALSE(core.Active());
+    EXPECT_EQ(core.State(), CoreState::Inactive);
 }
 
 TEST_F(CoreEvents, LinksHearOfQueriesRolesAndRemainsAndGiveTheirConditions) {
@@ -101,11 +111,17 @@ TEST_F(CoreEvents, LinksHearOfQueriesRolesAndRemainsAndGiveTheirConditions) {
     name.OnQueryEnd = [&] { heard.push_back("name QueryEnd"); };
     name.OnRoleChange = [&] { heard.push_back("name RoleChange"); };
     kind.OnRemain = [&](int k) { heard.push_back("kind Remain" + std::to_string(k)); };
-    name.OnDataSourceChange = [&](THrQuery* q) { heard.push_back(q ? "name DataSource " + q->Name() : "none"); };
+    name.OnDataSourceChange = [&](THrQuery* q) {
+        heard.push_back(q ? "name DataSource " + q->Name() : "none");
+    };
     const TField nameField{"name", "name", "", FieldType::Text};
     const TField kindField{"kind", "kind", "", FieldType::Integer};
-    name.OnSQLScript = [&] { return FieldCondition(&nameField, {TSQLOperation::soOR, TSQLComm::scLIKE}, "a"); };
-    kind.OnSQLScript = [&] { return FieldCondition(&kindField, {TSQLOperation::soOR, TSQLComm::scEqual}, "2"); };
+    name.OnSQLScript = [&] {
+        return FieldCondition(&nameField, {TSQLOperation::soOR, TSQLComm::scLIKE}, "a");
+    };
+    kind.OnSQLScript = [&] {
+        return FieldCondition(&kindField, {TSQLOperation::soOR, TSQLComm::scEqual}, "2");
+    };
     EXPECT_EQ(core.Links().size(), 2u);
 
     core.DataSet()->SetParam("K", std::int64_t{1});
@@ -127,9 +143,9 @@ TEST_F(CoreEvents, LinksHearOfQueriesRolesAndRemainsAndGiveTheirConditions) {
     core.SetDataSet(&other);
     EXPECT_EQ(core.DataSet(), &other);
     core.SetDataSet(nullptr);
-    EXPECT_EQ(heard, (std::vector<std::string>{"name QueryBegin", "kind QueryBegin", "name QueryEnd", "kind Remain1",
-                                               "name RoleChange", "name DataSource Other",
-                                               "name DataSource DataSet"}));
+    EXPECT_EQ(heard, (std::vector<std::string>{
+                         "name QueryBegin", "kind QueryBegin", "name QueryEnd", "kind Remain1",
+                         "name RoleChange", "name DataSource Other", "name DataSource DataSet"}));
     {
         TCoreDataLink shortLived(&core);
         EXPECT_EQ(core.Links().size(), 3u);
@@ -142,6 +158,44 @@ TEST_F(CoreEvents, LinksHearOfQueriesRolesAndRemainsAndGiveTheirConditions) {
     EXPECT_EQ(core.Details().size(), 1u);
     detail.reset();
     EXPECT_TRUE(core.Details().empty());
+}
+
+TEST_F(CoreEvents, DataSetEventsFilterAndErrors) {
+    THrQuery& q = *core.DataSet();
+    std::vector<std::string> heard;
+    q.OnStateChange = [&](THrQuery& d) {
+        heard.push_back("state " + std::to_string(int(d.State())));
+    };
+    q.OnFilterRecord = [](const THrQuery&, const std::vector<Value>& row) {
+        return row[1] != Value{std::string("b")};
+    };
+    q.OnPostError = [&](THrQuery&, const std::exception& e) {
+        heard.push_back(std::string("post error ") + e.what());
+    };
+    q.SetParam("K", std::int64_t{2});
+    core.Open();
+    EXPECT_EQ(q.RecordCount(), 1);  // "b" left out
+    EXPECT_EQ(q.FieldValue("name"), Value{std::string("c")});
+    core.Edit();
+    core.SetRoleRights(zuli::components::kRightAdd);
+    EXPECT_THROW(core.PostRecord(), EUserRole);
+    core.SetRoleRights(std::nullopt);
+    core.Cancel();
+    EXPECT_EQ(heard, (std::vector<std::string>{"state 1", "state 2",
+                                               "post error 你沒有修改資料集權限，請洽系統管理員！",
+                                               "state 1"}));
+
+    // DeleteAll: the events of a delete around it, and every row of the set gone.
+    events.clear();
+    q.OnFilterRecord = nullptr;
+    core.Close();
+    core.Open();
+    core.DeleteAll();
+    EXPECT_EQ(events, (std::vector<std::string>{"BeforeDelete", "AfterDelete"}));
+    auto rows = db->query("SELECT COUNT(*) FROM t");
+    std::vector<Value> row;
+    rows->next(row);
+    EXPECT_EQ(row[0], Value{std::int64_t{1}});
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "backends.h"
@@ -13,24 +14,28 @@
 #include "data/messages.h"
 
 using namespace zuli::data;
-using zuli::data::testing::BackendTest;
-using zuli::data::testing::CountingConnection;
 using zuli::components::TDataSetState;
 using zuli::components::TNavQuery;
+using zuli::data::testing::BackendTest;
+using zuli::data::testing::CountingConnection;
 
 namespace {
 
 std::string text(const Value& v) { return toText(v); }
 
 class CoreTest : public BackendTest {
-protected:
+  protected:
     void SetUp() override {
         BackendTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        db->execute("CREATE TABLE m (id INTEGER PRIMARY KEY, name VARCHAR(60), amount DOUBLE PRECISION)");
-        db->execute("CREATE TABLE d1 (mid INTEGER NOT NULL REFERENCES m(id), line INTEGER NOT NULL, "
-                    "qty INTEGER NOT NULL, PRIMARY KEY (mid, line))");
-        db->execute("CREATE TABLE d2 (mid INTEGER NOT NULL REFERENCES m(id), code VARCHAR(10) NOT NULL UNIQUE)");
+        db->execute(
+            "CREATE TABLE m (id INTEGER PRIMARY KEY, name VARCHAR(60), amount DOUBLE PRECISION)");
+        db->execute(
+            "CREATE TABLE d1 (mid INTEGER NOT NULL REFERENCES m(id), line INTEGER NOT NULL, "
+            "qty INTEGER NOT NULL, PRIMARY KEY (mid, line))");
+        db->execute(
+            "CREATE TABLE d2 (mid INTEGER NOT NULL REFERENCES m(id), code VARCHAR(10) NOT NULL "
+            "UNIQUE)");
     }
 
     void fillMasters(int n) {
@@ -49,7 +54,8 @@ protected:
         return std::get<std::int64_t>(row[0]);
     }
 
-    void setUp(THrCore& core, Connection& c, const std::string& sql, std::vector<std::string> keys = {}) {
+    void setUp(THrCore& core, Connection& c, const std::string& sql,
+               std::vector<std::string> keys = {}) {
         core.SetRemoteServer(&c);
         core.SetSQL(sql);
         if (!keys.empty()) core.DataSet()->SetKeyFields(std::move(keys));
@@ -61,7 +67,15 @@ protected:
 
 TEST_P(CoreTest, HostileValuesAreDataAndLikeMatchesThemLiterally) {
     const std::vector<std::string> values = {
-        "'", "x'); DROP TABLE m; --", "50%", "a_b", "back\\slash", "x::int", "$1", ":A", "?",
+        "'",
+        "x'); DROP TABLE m; --",
+        "50%",
+        "a_b",
+        "back\\slash",
+        "x::int",
+        "$1",
+        ":A",
+        "?",
         "\xee\x80\x80\xee\x80\x81",  // the Big5 user area as it reaches us (private use)
         "\xf0\x9f\x98\x80"};
     THrCore core("core");
@@ -108,10 +122,13 @@ TEST_P(CoreTest, QueryByFormKeepsTheFixedConditionAndOrderAndGroupsTheOrs) {
     const TField idField{"id", "id", "", FieldType::Integer};
     // name LIKE 'name1%' OR id <= 3, with the fixed id <> 3: ids 1, 2 (name1 is id 1).
     TNavQuery q;
-    q.conditions.push_back(FieldCondition(&nameField, {TSQLOperation::soOR, TSQLComm::scLIKE}, "name1"));
-    q.conditions.push_back(FieldCondition(&idField, {TSQLOperation::soOR, TSQLComm::scSmallEqual}, "3"));
+    q.conditions.push_back(
+        FieldCondition(&nameField, {TSQLOperation::soOR, TSQLComm::scLIKE}, "name1"));
+    q.conditions.push_back(
+        FieldCondition(&idField, {TSQLOperation::soOR, TSQLComm::scSmallEqual}, "3"));
     q.conditions.push_back(FieldCondition(&idField, {TSQLOperation::soAND, TSQLComm::scBig}, "1"));
-    q.conditions.push_back(FieldCondition(&nameField, {TSQLOperation::soAND, TSQLComm::scLIKE}, ""));
+    q.conditions.push_back(
+        FieldCondition(&nameField, {TSQLOperation::soAND, TSQLComm::scLIKE}, ""));
     core.SetQuery(q);
     core.Open();
     std::vector<std::int64_t> ids;
@@ -128,6 +145,22 @@ TEST_P(CoreTest, QueryByFormKeepsTheFixedConditionAndOrderAndGroupsTheOrs) {
     core.Last();
     EXPECT_EQ(core.DataSet()->RecordCount(), 8);
     EXPECT_EQ(std::get<std::int64_t>(core.DataSet()->FieldValue("id")), 1);
+}
+
+TEST_P(CoreTest, DatesAreMatchedByTheirText) {
+    db->execute("CREATE TABLE dt (id INTEGER PRIMARY KEY, day DATE)");
+    db->execute("INSERT INTO dt VALUES (1, '2024-02-01'), (2, '2024-03-01'), (3, '2023-02-01')");
+    THrCore core("core");
+    setUp(core, *db, "SELECT id, day FROM dt ORDER BY id");
+    const TField day{"day", "day", "", FieldType::Date};
+    for (auto [comm, textValue, expected] :
+         {std::tuple{TSQLComm::scLIKE, "2024-0", 2}, std::tuple{TSQLComm::scEqual, "2024-03-01", 1},
+          std::tuple{TSQLComm::scBigEqual, "2024-02-01", 2}}) {
+        core.SetQuery(
+            TNavQuery{{FieldCondition(&day, {TSQLOperation::soAND, comm}, textValue)}, {}});
+        core.Open();
+        EXPECT_EQ(core.DataSet()->RecordCount(), expected) << textValue;
+    }
 }
 
 TEST_P(CoreTest, PacketsArriveAsTheCursorPassesTheLastLoadedRow) {
@@ -187,6 +220,19 @@ TEST_P(CoreTest, SaveAppliesTheChangeLogAndNothingElse) {
     EXPECT_EQ(count("m", "id = 2"), 0);
     EXPECT_EQ(count("m", "id = 10 AND name IS NULL"), 1);
     EXPECT_EQ(count("m"), 3);
+
+    // A key deleted and entered again in one save: the delete goes first.
+    core.First();
+    while (!core.DataSet()->Eof() && core.DataSet()->FieldValue("id") != Value{std::int64_t{10}})
+        core.Next();
+    ASSERT_EQ(core.DataSet()->FieldValue("id"), Value{std::int64_t{10}});
+    core.DataSet()->Delete();
+    core.Insert();
+    core.DataSet()->SetFieldValue("id", std::int64_t{10});
+    core.DataSet()->SetFieldValue("name", std::string("again"));
+    core.PostRecord();
+    core.TransactSave();
+    EXPECT_EQ(count("m", "id = 10 AND name = 'again'"), 1);
 }
 
 TEST_P(CoreTest, DuplicateKeysAreRefusedWithTheirMessageAndNothingIsApplied) {
@@ -204,7 +250,8 @@ TEST_P(CoreTest, DuplicateKeysAreRefusedWithTheirMessageAndNothingIsApplied) {
     core.DataSet()->SetFieldValue("id", std::int64_t{2});
     core.PostRecord();
     EXPECT_THROW(core.TransactSave(), ApplyError);
-    EXPECT_EQ(messages, (std::vector<std::string>{texts::kDuplicateOnInsert, "資料異動失敗!!! (MainCore)"}));
+    EXPECT_EQ(messages,
+              (std::vector<std::string>{texts::kDuplicateOnInsert, "資料異動失敗!!! (MainCore)"}));
     EXPECT_EQ(codes, std::vector<int>{9729});
     EXPECT_EQ(count("m", "name = 'changed'"), 0);
     EXPECT_FALSE(db->inTransaction());
@@ -253,7 +300,7 @@ TEST_P(CoreTest, MasterWithTwoDetailsSavesMasterFirstAndAllOrNothing) {
     master.Insert();
     master.DataSet()->SetFieldValue("id", std::int64_t{1});
     master.PostRecord();
-    for (int line = 1; line <= 2; ++line) {
+    for (int line = 1; line <= 3; ++line) {
         d1.Insert();
         EXPECT_EQ(d1.DataSet()->FieldValue("mid"), Value{std::int64_t{1}});
         d1.DataSet()->SetFieldValue("line", std::int64_t{line});
@@ -272,8 +319,8 @@ TEST_P(CoreTest, MasterWithTwoDetailsSavesMasterFirstAndAllOrNothing) {
     EXPECT_EQ(count("d2"), 0);
     // The details' saves run whole (their changes wait for the master's apply), then the
     // master's apply fails.
-    EXPECT_EQ(events, (std::vector<std::string>{"BeforeSave d1", "AfterSave d1", "BeforeSave d2", "AfterSave d2",
-                                                "BeforeSave master"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"BeforeSave d1", "AfterSave d1", "BeforeSave d2",
+                                                "AfterSave d2", "BeforeSave master"}));
 
     events.clear();
     d2.DataSet()->First();
@@ -281,10 +328,11 @@ TEST_P(CoreTest, MasterWithTwoDetailsSavesMasterFirstAndAllOrNothing) {
     d2.DataSet()->SetFieldValue("code", std::string("B"));
     d2.PostRecord();
     master.TransactSave();
-    EXPECT_EQ(events, (std::vector<std::string>{"BeforeSave d1", "AfterSave d1", "BeforeSave d2", "AfterSave d2",
-                                                "BeforeSave master", "AfterSave master"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"BeforeSave d1", "AfterSave d1", "BeforeSave d2",
+                                        "AfterSave d2", "BeforeSave master", "AfterSave master"}));
     EXPECT_EQ(count("m"), 1);
-    EXPECT_EQ(count("d1"), 2);
+    EXPECT_EQ(count("d1"), 3);
     EXPECT_EQ(count("d2"), 2);
     EXPECT_FALSE(master.UpdatesPending());
 
@@ -293,6 +341,9 @@ TEST_P(CoreTest, MasterWithTwoDetailsSavesMasterFirstAndAllOrNothing) {
     d1.Close();
     d1.Open();
     EXPECT_EQ(d1.DataSet()->RecordCount(), 1);
+    d1.Next();  // the next packet after the key (mid, line) = (1, 1)
+    EXPECT_EQ(d1.DataSet()->RecordCount(), 2);
+    EXPECT_EQ(d1.DataSet()->FieldValue("line"), Value{std::int64_t{2}});
     master.TransactDelete();
     EXPECT_EQ(count("d1"), 0);
     EXPECT_EQ(count("d2"), 0);
@@ -394,33 +445,46 @@ TEST_P(CoreTest, RightsAreCheckedBeforeEveryChange) {
         return "allowed";
     };
     THrQuery& q = *core.DataSet();
-    const std::string del = texts::kNoDeleteRight, mod = texts::kNoModifyRight, add = texts::kNoAddRight;
+    const std::string del = texts::kNoDeleteRight, mod = texts::kNoModifyRight,
+                      add = texts::kNoAddRight;
     EXPECT_EQ(message(kRightAdd | kRightModify | kRightQuery, [&] { q.Delete(); }), del);
     EXPECT_EQ(message(kRightAdd | kRightDelete | kRightQuery, [&] { q.Edit(); }), mod);
     EXPECT_EQ(message(kRightModify | kRightDelete, [&] { q.Insert(); }), add);
     EXPECT_EQ(message(kRightQuery, [&] { q.Insert(); }), "allowed");
-    EXPECT_EQ(message(kRightModify | kRightQuery, [&] { q.Insert(); q.Post(); }), add);
-    EXPECT_EQ(message(kRightAdd | kRightModify, [&] {
-                  core.SetRoleRights(kRightModify | kRightQuery);
-                  q.Edit();
-                  core.SetRoleRights(kRightAdd);
-                  q.Post();
-              }),
+    EXPECT_EQ(message(kRightModify | kRightQuery,
+                      [&] {
+                          q.Insert();
+                          q.Post();
+                      }),
+              add);
+    EXPECT_EQ(message(kRightAdd | kRightModify,
+                      [&] {
+                          core.SetRoleRights(kRightModify | kRightQuery);
+                          q.Edit();
+                          core.SetRoleRights(kRightAdd);
+                          q.Post();
+                      }),
               mod);
-    EXPECT_EQ(message(kRightAdd | kRightQuery, [&] {
-                  core.QueryBegin();
-                  q.Insert();
-                  q.Post();
-              }),
+    EXPECT_EQ(message(kRightAdd | kRightQuery,
+                      [&] {
+                          core.QueryBegin();
+                          q.Insert();
+                          q.Post();
+                      }),
               mod);
     core.QueryEnd();
-    EXPECT_EQ(message(kRightAdd | kRightModify | kRightDelete | kRightQuery, [&] { q.Edit(); q.Post(); }),
+    EXPECT_EQ(message(kRightAdd | kRightModify | kRightDelete | kRightQuery,
+                      [&] {
+                          q.Edit();
+                          q.Post();
+                      }),
               "allowed");
     // Without a user manager nothing is checked.
-    EXPECT_EQ(message(0, [&] {
-                  core.SetRoleRights(std::nullopt);
-                  q.Delete();
-              }),
+    EXPECT_EQ(message(0,
+                      [&] {
+                          core.SetRoleRights(std::nullopt);
+                          q.Delete();
+                      }),
               "allowed");
 }
 

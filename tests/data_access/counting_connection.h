@@ -11,7 +11,7 @@
 namespace zuli::data::testing {
 
 class CountingConnection : public Connection {
-public:
+  public:
     explicit CountingConnection(Connection& inner) : inner_(inner) {}
 
     std::vector<std::string> statements;  // prepared texts, in order
@@ -24,7 +24,9 @@ public:
             std::unique_ptr<PreparedStatement> st;
             std::string sql;
             CountingConnection* owner;
-            std::unique_ptr<RowStream> query(const std::vector<Value>& p) override { return st->query(p); }
+            std::unique_ptr<RowStream> query(const std::vector<Value>& p) override {
+                return st->query(p);
+            }
             std::int64_t execute(const std::vector<Value>& p) override {
                 owner->writes.push_back(sql);
                 return st->execute(p);
@@ -48,7 +50,7 @@ public:
     bool readOnly() const override { return inner_.readOnly(); }
     std::string userName() const override { return inner_.userName(); }
 
-private:
+  private:
     Connection& inner_;
 };
 

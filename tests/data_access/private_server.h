@@ -15,10 +15,11 @@
 namespace zuli::data::testing {
 
 class PrivateServer {
-public:
+  public:
     PrivateServer() {
         for (const auto& v : {"15", "16", "17", "14", "13"}) {
-            const std::filesystem::path b = std::filesystem::path("/usr/lib/postgresql") / v / "bin";
+            const std::filesystem::path b =
+                std::filesystem::path("/usr/lib/postgresql") / v / "bin";
             if (std::filesystem::exists(b / "initdb")) {
                 bin_ = b;
                 break;
@@ -62,7 +63,7 @@ public:
         return p;
     }
 
-private:
+  private:
     static void sh(const std::string& cmd) {
         if (std::system(cmd.c_str()) != 0) throw std::runtime_error("failed: " + cmd);
     }

@@ -1,8 +1,8 @@
 // Cutting a base query at its WHERE and joining the conditions of a query by form.
 
-#include "data/condition.h"
-
 #include <gtest/gtest.h>
+
+#include "data/condition.h"
 
 using namespace zuli::data;
 
@@ -36,8 +36,7 @@ TEST(SplitSql, CutsOnlyAtTheTopLevelWhereAndKeepsTheTail) {
 TEST(Combine, AndsEachAndGroupsTheOrs) {
     const Condition c = combine({compare(Join::Or, "A", TSQLComm::scLIKE, std::string("x")),
                                  compare(Join::And, "B", TSQLComm::scEqual, std::int64_t{2}),
-                                 Condition{},
-                                 compare(Join::Or, "C", TSQLComm::scBig, 2.5)});
+                                 Condition{}, compare(Join::Or, "C", TSQLComm::scBig, 2.5)});
     EXPECT_EQ(c.text, "(B = ?) AND ((A LIKE ? ESCAPE '\\') OR (C > ?))");
     ASSERT_EQ(c.values.size(), 3u);
     EXPECT_EQ(c.values[0], Value{std::int64_t{2}});
@@ -47,10 +46,11 @@ TEST(Combine, AndsEachAndGroupsTheOrs) {
 }
 
 TEST(Narrow, KeepsTheFixedConditionAndTheOrderBy) {
-    const Statement s = narrow(splitSql("SELECT * FROM T WHERE A=1 ORDER BY B"),
-                               combine({compare(Join::And, "C", TSQLComm::scLIKE, std::string("5%_\\"))}),
-                               {"AND D=1"});
-    EXPECT_EQ(s.sql, "SELECT * FROM T WHERE (A=1) AND (((C LIKE ? ESCAPE '\\')) AND D=1) ORDER BY B");
+    const Statement s = narrow(
+        splitSql("SELECT * FROM T WHERE A=1 ORDER BY B"),
+        combine({compare(Join::And, "C", TSQLComm::scLIKE, std::string("5%_\\"))}), {"AND D=1"});
+    EXPECT_EQ(s.sql,
+              "SELECT * FROM T WHERE (A=1) AND (((C LIKE ? ESCAPE '\\')) AND D=1) ORDER BY B");
     EXPECT_EQ(s.values, std::vector<Value>{std::string("5\\%\\_\\\\%")});
     EXPECT_EQ(narrow(splitSql("SELECT * FROM T"), {}, {"AND B=1"}).sql,
               "SELECT * FROM T WHERE 1=1 AND B=1");

@@ -65,7 +65,7 @@ TEST_F(ApplicationCommandsTest, SaveChecksAsksRemembersAndWrites) {
     auto holder = filledApplication(Scheme::QMR1121, 1);
     Form& f = *holder;
     ApplicationCommands commands(f.form, memory_, kClock);
-    f->setText(Control::HCodeBox2, "TW-SGS");
+    (void)f->setText(Control::HCodeBox2, "TW-SGS");
     f.ui.clear();
 
     std::vector<std::string> offered;
@@ -152,10 +152,10 @@ TEST_F(ApplicationCommandsTest, TypingARememberedNumberFillsTheApplicant) {
     memory_.remember({"佐立電機", "台北市", "王大明", "12345675", "李小華", "(02)1", "(02)2", "w@x.tw"}, "12345675");
     Form f(Scheme::QMR1121);
     ApplicationCommands commands(f.form, memory_, kClock);
-    f->edit(Control::Edit3, "別人");
-    f->edit(Control::Edit41, "1234567");
+    (void)f->edit(Control::Edit3, "別人");
+    (void)f->edit(Control::Edit41, "1234567");
     EXPECT_EQ(f->text(Control::Edit3), "別人");
-    f->edit(Control::Edit41, "12345675");
+    (void)f->edit(Control::Edit41, "12345675");
     EXPECT_EQ(f->text(Control::Edit1), "佐立電機");
     EXPECT_EQ(f->text(Control::Edit3), "王大明");  // what was typed is overwritten
     EXPECT_EQ(f->text(Control::Edit7), "w@x.tw");

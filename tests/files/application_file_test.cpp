@@ -218,8 +218,8 @@ TEST_F(ApplicationFileTest, EmptiesTheIssuerAndCountryEntryAfterTheSites) {
         Form f(A);
         f->selectApplyKind(kind);
         f->radBtn();
-        f->setText(Control::HCodeBox2, "TW-SGS");
-        f->setText(Control::HCodeBox3, "TW");
+        (void)f->setText(Control::HCodeBox2, "TW-SGS");
+        (void)f->setText(Control::HCodeBox3, "TW");
         ASSERT_EQ(WriteToFile(f.form, path("A.QMR")), WriteResult::Written);
         // Kind 5 writes no production sites and leaves the entry alone.
         EXPECT_EQ(f->text(Control::HCodeBox2), kind == 1 ? "" : "TW-SGS");
@@ -278,7 +278,7 @@ TEST_F(ApplicationFileTest, AFailedWriteLeavesTheOldFileByteIdentical) {
     auto holder = filledApplication(A, 1);
     Form& f = *holder;
     for (int i = 0; i < 200; ++i) f->record().list(ListId::AdvSG3).appendRow({"ZL-" + std::to_string(i)});
-    f->setText(Control::HCodeBox2, "TW-SGS");
+    (void)f->setText(Control::HCodeBox2, "TW-SGS");
     f.ui.clear();
 
     // The disk fills up after 512 bytes of the new file.
@@ -491,10 +491,13 @@ TEST_F(ApplicationFileTest, FailedReadsLeaveTheApplicationAsItWas) {
         {"date pieces no numbers", head + "[PRODUCET_DATA]\nMODULE=1\n[CERT_DATA]\nCERT_COUNT=1\nCERT_D1=11a0101\n",
          ReadResult::Failed, {}, "讀取失敗![CERT_DATA] CERT_D1 的值「11a0101」不是日期!"},
         {"bytes no Big5", std::string("[VERSION]\nVer=1.0\n[APPLY_DATA]\nNAMECHINESE=\x99\n"), ReadResult::Failed, {}, ""},
+        // No save could write the value back.
+        {"bytes with a NUL", std::string("[VERSION]\nVer=1.0\n[APPLY_DATA]\nEMAIL=a\0b\n", 41), ReadResult::Failed, {},
+         "line 4: a NUL byte"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const bool raw = std::string(c.name) == "bytes no Big5";
+        const bool raw = std::string(c.name).rfind("bytes", 0) == 0;
         spit(path("A.QMR"), raw ? c.file : big5File(c.file));
         auto holder = filledApplication(A, 6);
         Form& f = *holder;
@@ -505,7 +508,10 @@ TEST_F(ApplicationFileTest, FailedReadsLeaveTheApplicationAsItWas) {
         EXPECT_EQ(outcome.result, c.result);
         EXPECT_EQ(f.ui.shown(), c.shown);
         if (raw)
+        {
             EXPECT_EQ(f->statusText().rfind("讀取失敗!", 0), 0u) << f->statusText();
+            EXPECT_NE(f->statusText().find(c.status), std::string::npos) << f->statusText();
+        }
         else
             EXPECT_EQ(f->statusText(), c.status);
         EXPECT_EQ(recordPicture(f->record()), before);
@@ -547,10 +553,10 @@ TEST_F(ApplicationFileTest, AMissingFileReadsAsAWrongVersion) {
 TEST_F(ApplicationFileTest, ReadingEmptiesTheSiteAndCaseChangeEntries) {
     spit(path("A.QMR"), big5File("[VERSION]\nVer=1.0\n[APPLY_KIND]\nKIND=6\nAPPLY_NO=CI1\n[PRODUCET_DATA]\nMODULE=1\n"));
     Form f(A);
-    f->setText(Control::HCodeBox2, "TW-SGS");
-    f->setText(Control::HCodeBox3, "TW");
-    f->setText(Control::Edit19, "前");
-    f->setText(Control::Edit20, "後");
+    (void)f->setText(Control::HCodeBox2, "TW-SGS");
+    (void)f->setText(Control::HCodeBox3, "TW");
+    (void)f->setText(Control::Edit19, "前");
+    (void)f->setText(Control::Edit20, "後");
     ASSERT_EQ(ReadFromFile(f.form, path("A.QMR")).result, ReadResult::Read);
     for (Control c : {Control::HCodeBox2, Control::HCodeBox3, Control::HCodeBox_Orgcountry, Control::Edit19, Control::Edit20})
         EXPECT_EQ(f->text(c), "") << application::fieldInfo(c).name;

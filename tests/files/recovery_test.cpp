@@ -11,9 +11,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <random>
 
 #include "../application/form_fixture.h"
+#include "../application/random_operations.h"
 #include "application/rules_fields.h"
 #include "files/platform_file.h"
 
@@ -22,6 +22,7 @@ namespace {
 
 using namespace application;
 using application::testing::Form;
+using application::testing::RandomOperations;
 using application::testing::UiEvent;
 
 // Every control text, every cell of every list (entry row included), the current rows, the
@@ -178,108 +179,13 @@ TEST(Recovery, RefusesAWindowThatIsNotNewAndLeavesItAlone) {
 // order of clicks (kind button before or after the sub-kind, the mode before or after the
 // sub-mode, change items and their presets, pages that keep the previous kind's) must never
 // lose anything.
-class Driver {
-  public:
-    Driver(Form& f, unsigned seed) : f_(f), rng_(seed) {}
-
-    void step() {
-        FormState& f = f_.form;
-        switch (pick(20)) {
-            case 0:
-                f.clickKindButton(static_cast<KindButton>(pick(3)));
-                break;
-            case 1:
-                f.clickSubKind(pick(7) - 1);
-                break;
-            case 2:
-                f.clickMode(pick(9) - 1);
-                break;
-            case 3:
-                f.showPage(pages()[pick(pages().size())].page);
-                break;
-            case 4:
-            case 5:
-            case 6:
-                (void)f.setText(control(), value());
-                break;
-            case 7:
-                (void)f.edit(control(), value());
-                break;
-            case 8:
-                (void)f.selectItem(codeBox(), pick(40) - 2);
-                break;
-            case 9:
-            case 10:
-                (void)f.addRow(list());
-                break;
-            case 11:
-                (void)f.changeRow(list());
-                break;
-            case 12:
-                (void)f.deleteRow(list());
-                break;
-            case 13:
-                (void)(pick(2) ? f.moveFirst() : f.movePrevious());
-                break;
-            case 14:
-                (void)f.AdvSG1ClickCell(list(), pick(10), pick(6));
-                break;
-            case 15:
-                f_.ui.answers.push_back(pick(2) == 0);
-                (void)f.TabSheet14Exit();
-                break;
-            case 16:
-                if (pick(6) == 0) (void)f.clearCommand();
-                break;
-            case 17:
-                f.selectApplyKind(pick(9) - 1);
-                f.radBtn();
-                break;
-            case 18:
-                f.selectModule(pick(9) - 1);
-                break;
-            default:
-                f.showStatus(pick(2) ? "" : "讀取完畢!");
-                break;
-        }
-    }
-
-  private:
-    int pick(std::size_t n) {
-        return static_cast<int>(std::uniform_int_distribution<std::size_t>(0, n - 1)(rng_));
-    }
-    ListId list() { return static_cast<ListId>(pick(kListCount)); }
-    Control control() {
-        for (;;) {
-            const auto c = static_cast<Control>(pick(kControlCount));
-            if (c != Control::HCodeBox_Orgcountry) return c;
-        }
-    }
-    Control codeBox() {
-        static constexpr Control boxes[] = {Control::HCodeBox1, Control::HCodeBox2,
-                                            Control::HCodeBox3, Control::HCodeBox4,
-                                            Control::HCodeBox5, Control::HCodeBox6};
-        return boxes[pick(std::size(boxes))];
-    }
-    std::string value() {
-        static const char* pool[] = {
-            "",         " ",     "TW",     "JP",     "GB",      "TW-SGS", "JP-JQA",
-            "UK-BSI",   "01",    "02",     "1",      "1130229", "CI",     "CI12345678901",
-            "12345675", "佐立 ", "a\r\nb", "x\ty\\n"};
-        return pool[pick(std::size(pool))];
-    }
-
-    Form& f_;
-    std::mt19937 rng_;
-};
-
 TEST(Recovery, RestoresWhateverSequenceOfOperationsLedToTheWindow) {
     for (Scheme scheme : {Scheme::QMR1121, Scheme::QMR1122}) {
         for (unsigned seed = 1; seed <= 12; ++seed) {
             SCOPED_TRACE(std::string(application::testing::schemeName(scheme)) + " seed " +
                          std::to_string(seed));
             Form f(scheme);
-            Driver d(f, seed);
+            RandomOperations d(f, seed);
             for (int i = 1; i <= 400; ++i) {
                 d.step();
                 if (f.ui.events.size() > 1000) f.ui.clear();
@@ -445,6 +351,12 @@ TEST_F(RecoveryFile, AWholeUnsavedApplicationIsTheUsersAlone) {
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
+TEST(RecoveryOwner, EveryRunTakesAFreshOne) {
+    const std::string a = newRecoveryOwner(), b = newRecoveryOwner();
+    EXPECT_FALSE(a.empty());
+    EXPECT_NE(a, b);
+}
+
 TEST_F(RecoveryFile, ADamagedFileIsReportedAndSetAside) {
     Form f(Scheme::QMR1121);
     writeRecoveryFile(file_, snapshotOf(f.form), "owner-A");
@@ -483,7 +395,6 @@ TEST(RecoveryFileName, PerSchemeInTheSettingsFolder) {
     EXPECT_EQ(recoveryFile(Scheme::QMR1122),
               std::filesystem::path("/tmp/zuli-settings/QMR1122.recovery"));
     ::unsetenv("ZULI_WINDIR");
-    EXPECT_NE(newRecoveryOwner(), newRecoveryOwner());
 }
 
 }  // namespace

@@ -61,6 +61,18 @@ std::optional<Saved> openAndSave(application::Scheme scheme, int kindBefore, con
     return out;
 }
 
+// The outcome of a read, its message and the application it leaves, from a profile or a text.
+std::string readPicture(application::Scheme scheme, int kindBefore, const files::IniProfile* doc, std::string_view bytes) {
+    QuietUi ui;
+    application::FormState state(scheme, ui);
+    state.selectApplyKind(kindBefore);
+    state.radBtn();
+    const files::ReadOutcome o =
+        doc ? files::readApplication(state, *doc) : files::readApplicationBytes(state, std::string(bytes), "");
+    return std::to_string(static_cast<int>(o.result)) + o.message + "\n" +
+           picture(files::storedApplication(state.record(), files::pagesInUse(state)));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -75,6 +87,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const files::IniReadError&) {
         return 0;  // not code page 950: the reader reports it before anything else
     }
+    // Opening a file reads its text straight; it must read as the profile does.
+    if (readPicture(scheme, kindBefore, &doc, {}) != readPicture(scheme, kindBefore, nullptr, bytes))
+        __builtin_trap();
     const auto first = openAndSave(scheme, kindBefore, doc);
     if (!first) return 0;
     // What the program saved it opens again. Values are normalised once (a commodity code cut

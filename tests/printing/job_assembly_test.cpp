@@ -164,7 +164,7 @@ TEST(PrintJobs, InstitutionHeaderOfEachRun) {
     auto w = complete(Scheme::QMR1121, 1);
     const auto all = application::institutions();
     for (std::size_t item : {7u, 2u, 1u}) {
-        w->state.setText(Control::HiComboBox1, all[item].name);
+        (void)w->state.setText(Control::HiComboBox1, all[item].name);
         const auto job = printApplicationForm(w->state, w->templates, kClock);
         ASSERT_TRUE(job);
         ASSERT_EQ(job->templateNames(), Names{"Tqmr1121_r12"});
@@ -175,7 +175,7 @@ TEST(PrintJobs, InstitutionHeaderOfEachRun) {
 
 TEST(PrintJobs, TransferAgreementPerConvertedCertificate) {
     auto w = complete(Scheme::QMR1121, 5);
-    w->state.setText(Control::HiComboBox1, application::institutions()[3].name);
+    (void)w->state.setText(Control::HiComboBox1, application::institutions()[3].name);
     w->state.list(ListId::AdvSG7).appendRow({"CI123456789013"});
     w->state.list(ListId::AdvSG7).appendRow({"CI123456789014"});
     // The attachments command has not run: the form job sets the agreements' recipient.
@@ -203,7 +203,7 @@ TEST(PrintJobs, TransferAgreementPerConvertedCertificate) {
 TEST(PrintJobs, ApprovalPageWhateverTheKind) {
     auto w = complete(Scheme::QMR1121, 1);
     w->state.list(ListId::AdvSG3).appendRow({"ZL-102"});
-    w->state.setText(Control::Memo1, "原因一\r\n原因二");
+    (void)w->state.setText(Control::Memo1, "原因一\r\n原因二");
     EXPECT_EQ(w->formJob(), (Names{"Tqmr1121_r12", "Tqmr1121_r02_4", "Tqmr1121_rApproval"}));
 }
 
@@ -222,20 +222,20 @@ TEST(PrintJobs, AuthorisationItemKeptFromAnEarlierChoice) {
 TEST(PrintJobs, RecipientIsSetBeforeTheCheck) {
     auto w = complete(Scheme::QMR1121, 1);
     const auto all = application::institutions();
-    w->state.setText(Control::HiComboBox1, all[7].name);
+    (void)w->state.setText(Control::HiComboBox1, all[7].name);
     ASSERT_EQ(w->attachmentsJob(), (Names{"Tqmr1121_r01", "Tqmr1121_r03", "Tqmr1121_r04"}));
     Report* letters[] = {&w->templates.r03, &w->templates.r04, &w->templates.r05,
                          &w->templates.r06};
     for (Report* l : letters) EXPECT_EQ(l->caption("QRLabel26"), all[7].name);
 
     // No institution: the check stops the command, yet the letters already carry the blank.
-    w->state.setText(Control::HiComboBox1, "");
+    (void)w->state.setText(Control::HiComboBox1, "");
     EXPECT_FALSE(printAttachments(w->state, w->templates, kClock));
     EXPECT_EQ(w->ui.shown.size(), 1u);
     for (Report* l : letters) EXPECT_EQ(l->caption("QRLabel26"), "");
 
     // The next run that passes sets it again before printing.
-    w->state.setText(Control::HiComboBox1, all[2].name);
+    (void)w->state.setText(Control::HiComboBox1, all[2].name);
     const auto job = printAttachments(w->state, w->templates, kClock);
     ASSERT_TRUE(job);
     EXPECT_EQ(job->pages.at(1).label("QRLabel26")->text, all[2].name);
@@ -244,7 +244,7 @@ TEST(PrintJobs, RecipientIsSetBeforeTheCheck) {
 
 TEST(PrintJobs, FailedCheckMakesNoJob) {
     auto w = complete(Scheme::QMR1121, 1);
-    w->state.setText(Control::Edit1, "");
+    (void)w->state.setText(Control::Edit1, "");
     EXPECT_FALSE(printApplicationForm(w->state, w->templates, kClock));
     EXPECT_EQ(w->ui.shown.size(), 1u);
     // Nothing was filled.
@@ -271,7 +271,7 @@ TEST(PrintJobs, PrintingTwiceGivesTheSamePages) {
     auto w = complete(Scheme::QMR1121, 5);
     for (int i = 0; i < 3; ++i) w->state.list(ListId::AdvSG3).appendRow({"M" + std::to_string(i)});
     w->state.list(ListId::AdvSG7).appendRow({"CI123456789099"});
-    w->state.setText(Control::Memo1, "理由");
+    (void)w->state.setText(Control::Memo1, "理由");
     auto other = complete(Scheme::QMR1121, 4);
     for (int i = 0; i < 40; ++i)
         other->state.list(ListId::AdvSG3).appendRow({std::string(30, 'L')});

@@ -99,7 +99,7 @@ TEST(Templates, FixedSizeLabelsOfTheCommodityForm) {
           Case{"QRLabel123", {0, 0, 337, 24}, false}, Case{"QRLabel124", {0, 0, 300, 16}, false},
           Case{"QRLabel127", {0, 0, 188, 17}, true}, Case{"QRLabel128", {0, 0, 188, 17}, true},
           Case{"QRLabel129", {0, 0, 351, 17}, true},
-          // Narrower than the original's 330 so that it stays between the parentheses.
+          // 314 wide, not 330, so that it stays between the parentheses.
           Case{"representative", {0, 0, 314, 14}, true}}) {
         const ItemDef& l = labelOf(Tqmr1121_r12, c.name);
         EXPECT_EQ(l.width, c.size.width) << c.name;

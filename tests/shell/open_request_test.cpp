@@ -4,8 +4,8 @@
 #include "shell/open_request.h"
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -21,7 +21,8 @@ class OpenRequest : public ::testing::Test {
     void SetUp() override {
         dir_ = fs::temp_directory_path() / ("open_request_" + std::to_string(::getpid()));
         fs::create_directories(dir_ / "folder.QMR");
-        for (const char* name : {"a.QMR", "b.wld", "c.Qmr", "notes.txt", "TEST"}) std::ofstream(dir_ / name) << "x";
+        for (const char* name : {"a.QMR", "b.wld", "c.Qmr", "notes.txt", "TEST"})
+            std::ofstream(dir_ / name) << "x";
     }
     void TearDown() override { fs::remove_all(dir_); }
     std::string at(const char* name) const { return (dir_ / name).string(); }

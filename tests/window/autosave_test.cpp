@@ -102,7 +102,9 @@ void AutosaveTest::crashThenRestartRestoresTheWindow() {
     f.type("Edit41", QStringLiteral("A"));
     QCOMPARE(f.status(), QStringLiteral("「統一編號」資料格式不符"));
 
-    // A normal close removes it; the next start offers nothing.
+    // A normal close removes it, once the user lets the unsaved work go; the next start
+    // offers nothing.
+    f.answers.push_back(QStringLiteral("是"));
     QVERIFY(f.window->close());
     QVERIFY(!std::filesystem::exists(recoveryFile()));
     f.boxes.clear();
@@ -166,6 +168,7 @@ void AutosaveTest::writesOnlyUnsavedChangesAndRemovesAfterSaveClearAndClose() {
     QVERIFY(std::filesystem::exists(recoveryFile()));
 
     // Clearing ("清畫面", F2) leaves nothing to recover.
+    f.answers.push_back(QStringLiteral("是"));
     f.key(Qt::Key_F2);
     QVERIFY(!std::filesystem::exists(recoveryFile()));
     QVERIFY(!autosave.hasUnsavedChanges());
@@ -203,10 +206,18 @@ void AutosaveTest::writesOnlyUnsavedChangesAndRemovesAfterSaveClearAndClose() {
     QCOMPARE(f.boxes[0].text, QStringLiteral("儲存完畢!"));
     QVERIFY(!std::filesystem::exists(recoveryFile()));
 
-    // Unsaved again, then a normal close.
+    // Unsaved again, then a normal close: "否" keeps the window and the file, "是" lets both go.
     f.type("Edit6", QStringLiteral("9"));
     loseFocus(f);
     QVERIFY(std::filesystem::exists(recoveryFile()));
+    f.boxes.clear();
+    QVERIFY(!f.window->close());
+    f.settle();
+    QCOMPARE(f.boxes.size(), std::size_t{1});
+    QCOMPARE(f.boxes[0].text, QStringLiteral("資料尚未儲存,確定結束？"));
+    QVERIFY(f.window->isVisible());
+    QVERIFY(std::filesystem::exists(recoveryFile()));
+    f.answers.push_back(QStringLiteral("是"));
     QVERIFY(f.window->close());
     QVERIFY(!std::filesystem::exists(recoveryFile()));
     QVERIFY(!autosave.writeIfNeeded());  // closed: nothing more is written

@@ -38,7 +38,7 @@ inline void restart(WindowFixture& f, const QString& programName, const calendar
     f.window->show();
     QApplication::setActiveWindow(f.window.get());
     f.window->activateWindow();
-    (void)QTest::qWaitForWindowActive(f.window.get());
+    WindowFixture::expectActive(f.window.get());
     WindowFixture::settle();
 }
 

@@ -40,6 +40,7 @@ private slots:
     void listButtonsDoNotRunLeaveChecks();
     void secondSchemeShowsItsCaptionsAndModes();
     void workbookIsWrittenBesideTheProgramAndOpened();
+    void theLaunchersTitleStaysOutOfTheCaption();
 };
 
 void MainWindowTest::masksTranslateAndKeepTheirValue_data() {
@@ -140,7 +141,9 @@ void MainWindowTest::applicationRoundTrip() {
     QCOMPARE(f.count("AdvSG1"), QStringLiteral("1"));
     QCOMPARE(f.grid("AdvSG1")->model()->rowCount(), 2);  // the row and the entry row
     QCOMPARE(f.cell("AdvSG1", 1, 3), QStringLiteral("佐立電器新竹廠"));
-    QCOMPARE(f.cell("AdvSG1", 1, 7), QStringLiteral("1141231"));
+    // Kept as seven digits, shown as rows read from a file are.
+    QCOMPARE(f.state().list(zuli::application::ListId::AdvSG1).cell(7, 1), std::string("1141231"));
+    QCOMPARE(f.cell("AdvSG1", 1, 7), QStringLiteral("114/12/31"));
     QCOMPARE(f.edit("Edit8")->text(), QString());
     QCOMPARE(f.focused(), f.find("Edit42"));
     // Emptying the issuer made the English names required.
@@ -330,6 +333,29 @@ void MainWindowTest::workbookIsWrittenBesideTheProgramAndOpened() {
     QCOMPARE(f.opened.back(), fallback);
     QCOMPARE(f.boxes.size(), std::size_t{1});
     QVERIFY(f.boxes.back().text.endsWith(QDir::toNativeSeparators(fallback)));
+
+    // A desktop without a program for workbooks: the status line says so and where it is.
+    f.window->setOpener([](const QString&) { return false; });
+    f.click("SpeedButton69");
+    QCOMPARE(f.status(), QStringLiteral("找不到可開啟技術文件的程式，檔案已存至 ") +
+                             QDir::toNativeSeparators(fallback));
+}
+
+void MainWindowTest::theLaunchersTitleStaysOutOfTheCaption() {
+    WindowFixture f(QStringLiteral("QMR1121"));
+    f.window.reset();
+    const QString program = f.programFolder() + QStringLiteral("/QMR1121");
+    f.window = std::make_unique<zuli::shell::TfmBase1>(zuli::shell::ProgramParams(
+        {program.toStdString(), "P1", "secret", "王小明", "", "", "WINRP01", "佐立系統", "Q"}));
+    f.window->show();
+    f.settle();
+    // The platform appends its display name to every window title it hands the window manager.
+    QCOMPARE(f.window->windowTitle(), QStringLiteral("商品驗證登錄(QMR1121)"));
+    QVERIFY(!QGuiApplication::applicationDisplayName().contains(QStringLiteral("佐立系統")));
+    // Parameter 7 is still the application's title: boxes without a title of their own carry it.
+    f.window->Form()->state().plainBox("x");
+    QCOMPARE(f.boxes.back().text, QStringLiteral("x"));
+    QCOMPARE(f.boxTitles.back(), QStringLiteral("佐立系統"));
 }
 
 QTEST_MAIN(MainWindowTest)

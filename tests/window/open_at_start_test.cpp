@@ -24,8 +24,8 @@ void crashWithUnsavedWork(WindowFixture& f) {
 
 // The program started again with one file to open, as main() starts it.
 void startWithFile(WindowFixture& f, const QString& file) {
-    f.window = std::make_unique<zuli::shell::TfmBase1>(
-        zuli::shell::ProgramParams({(f.programFolder() + QStringLiteral("/QMR1121")).toStdString()}));
+    f.window = std::make_unique<zuli::shell::TfmBase1>(zuli::shell::ProgramParams(
+        {(f.programFolder() + QStringLiteral("/QMR1121")).toStdString()}));
     zuli::shell::OpenAtStart(*f.window, file);
     f.window->show();
     for (int i = 0; i < 5; ++i) WindowFixture::settle();
@@ -79,7 +79,8 @@ void OpenAtStartTest::declinedRecoveryThenReadsTheFile() {
     startWithFile(f, file);
     QCOMPARE(f.boxes.size(), std::size_t{1});
     QCOMPARE(f.edit("Edit1")->text(), QStringLiteral("佐立電器股份有限公司"));
-    QVERIFY(!std::filesystem::exists(zuli::files::recoveryFile(zuli::application::Scheme::QMR1121)));
+    QVERIFY(
+        !std::filesystem::exists(zuli::files::recoveryFile(zuli::application::Scheme::QMR1121)));
 }
 
 QTEST_MAIN(OpenAtStartTest)

@@ -3,7 +3,11 @@
 // failed check opens nothing, yet the letters already carry the blank recipient.
 
 #include <QAction>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QTimer>
@@ -21,11 +25,14 @@ struct Preview {
     bool opened = false;
     int pages = -1;
     bool exportOffered = false;
+    QSize size;
+    bool fitsWidth = false;
 };
 
 // Runs the command and reads the preview it opens, then closes it and gives the window back
 // its activation, as the desktop does when a dialog closes.
-Preview previewOf(WindowFixture& f, const std::function<void()>& command) {
+Preview previewOf(WindowFixture& f, const std::function<void()>& command,
+                  const std::function<void(QPrintPreviewDialog&)>& inside = {}) {
     Preview seen;
     int ticks = 0;
     QTimer timer;
@@ -40,6 +47,9 @@ Preview previewOf(WindowFixture& f, const std::function<void()>& command) {
         seen.pages = view ? view->pageCount() : -1;
         const auto* exportPdf = dialog->findChild<QAction*>(QStringLiteral("exportPdf"));
         seen.exportOffered = exportPdf && exportPdf->isEnabled();
+        seen.size = dialog->size();
+        seen.fitsWidth = view && view->zoomMode() == QPrintPreviewWidget::FitToWidth;
+        if (inside) inside(*dialog);
         dialog->reject();
     });
     timer.start();
@@ -83,6 +93,34 @@ class PrintCommandsTest : public QObject {
         QVERIFY(f.boxes.empty());
     }
 
+    void thePreviewOpensReadableAndExportsWhereTheApplicationsAre() {
+        WindowFixture f(QStringLiteral("QMR1121"));
+        zuli::printing::ReportTemplates templates;
+        f.window->setTemplates(&templates);
+        f.window->openFile(fixture("kind1_lists.QMR"));
+        const QString pdf = f.path(QStringLiteral("zuli/form.pdf"));
+        f.chosenFiles.push_back(f.path(QStringLiteral("zuli/form")));
+        const Preview form = previewOf(f, [&] { f.key(Qt::Key_F5); }, [](QPrintPreviewDialog& d) {
+            d.findChild<QAction*>(QStringLiteral("exportPdf"))->trigger();
+        });
+        QVERIFY(form.fitsWidth);
+        QVERIFY(form.size.width() >= f.window->width() * 8 / 10);
+        QVERIFY(form.size.height() >= f.window->height() * 8 / 10);
+        // The dialog starts in the applications' folder with a name after the file read.
+        QCOMPARE(f.requests.size(), std::size_t{1});
+        QCOMPARE(f.requests[0].folder, f.path(QStringLiteral("zuli")));
+        QCOMPARE(f.requests[0].fileName, f.path(QStringLiteral("zuli/kind1_lists-申請書.pdf")));
+        QVERIFY(QFile::exists(pdf));
+        // Its creator is the program that wrote it, not the command-line tool.
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {pdf});
+        QVERIFY(info.waitForFinished());
+        const QString text = QString::fromUtf8(info.readAllStandardOutput());
+        const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+        QVERIFY2(text.contains(QRegularExpression(QStringLiteral("Creator:\\s+") + QRegularExpression::escape(program))),
+                 qPrintable(text));
+    }
+
     void failedCheckOpensNoPreview() {
         WindowFixture f(QStringLiteral("QMR1121"));
         zuli::printing::ReportTemplates templates;
@@ -90,7 +128,7 @@ class PrintCommandsTest : public QObject {
         f.window->openFile(fixture("kind1_lists.QMR"));
         QVERIFY(previewOf(f, [&] { f.key(Qt::Key_F6); }).opened);
 
-        f.state().setText(zuli::application::Control::HiComboBox1, "");
+        (void)f.state().setText(zuli::application::Control::HiComboBox1, "");
         const Preview none = previewOf(f, [&] { f.key(Qt::Key_F6); });
         QVERIFY(!none.opened);
         QCOMPARE(f.boxes.size(), std::size_t(1));

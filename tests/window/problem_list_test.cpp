@@ -2,6 +2,7 @@
 // saving still stops at the first with its box.
 
 #include <QDockWidget>
+#include <QFile>
 #include <QTableView>
 
 #include "application/check_data.h"
@@ -19,6 +20,7 @@ class ProblemListTest : public QObject {
     void activatingAnEntryGoesToItsField();
     void aRowProblemGoesToTheRow();
     void runningAgainRefreshes();
+    void listsWhatBig5CannotHoldAndFollowsClearAndOpen();
 };
 
 void ProblemListTest::emptyApplicationListsWhatSaveStopsAtFirst() {
@@ -120,6 +122,41 @@ void ProblemListTest::runningAgainRefreshes() {
     f.settle();
     QCOMPARE(problemRows(f).size(), before - 1);
     QVERIFY(!problemRows(f).contains(QStringLiteral("二、申請人 | 地址 | 「地址」為必輸入欄位!")));
+}
+
+void ProblemListTest::listsWhatBig5CannotHoldAndFollowsClearAndOpen() {
+    WindowFixture f(QStringLiteral("QMR1121"));
+    const QString complete = QStringLiteral(ZULI_TEST_DATA "/window/kind1.QMR");
+    f.chosenFiles.push_back(complete);
+    f.key(Qt::Key_F4);
+    f.key(Qt::Key_F7);
+    QCOMPARE(problemRows(f), QStringList{QStringLiteral(" |  | 沒有發現問題")});
+
+    // A simplified character passes the check but not the save: the list says so, as the save.
+    f.tab("PageControl1", QStringLiteral("二、申請人"));
+    f.type("Edit3", QStringLiteral("发"));
+    f.key(Qt::Key_F7);
+    const QStringList rows = problemRows(f);
+    QCOMPARE(rows.size(), 1);
+    QVERIFY2(rows[0].startsWith(QStringLiteral("二、申請人 | 負責人 | ")), qPrintable(rows[0]));
+    QVERIFY2(rows[0].contains(QStringLiteral("「发」無法以 Big5 碼儲存")), qPrintable(rows[0]));
+    f.boxes.clear();
+    f.chosenFiles.push_back(f.path(QStringLiteral("zuli/B.QMR")));
+    f.key(Qt::Key_F3);
+    QCOMPARE(f.boxes.size(), std::size_t{1});
+    QVERIFY(rows[0].endsWith(f.boxes[0].text));
+    QVERIFY(!QFile::exists(f.path(QStringLiteral("zuli/B.QMR"))));
+
+    // Cleared: the shown list follows at once, without F7.
+    f.answers.push_back(QStringLiteral("是"));
+    f.key(Qt::Key_F2);
+    QVERIFY(extras(f).Problems()->isVisible());
+    QVERIFY(problemRows(f).size() > 5);
+    QVERIFY(!problemRows(f).join(u'\n').contains(QStringLiteral("发")));
+    // And read again.
+    f.chosenFiles.push_back(complete);
+    f.key(Qt::Key_F4);
+    QCOMPARE(problemRows(f), QStringList{QStringLiteral(" |  | 沒有發現問題")});
 }
 
 QTEST_MAIN(ProblemListTest)

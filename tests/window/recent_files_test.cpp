@@ -126,6 +126,8 @@ void RecentFilesTest::aDroppedApplicationFileOpens() {
     QCOMPARE(f.count("AdvSG1"), QStringLiteral("0"));
 
     f.tab("PageControl1", QStringLiteral("二、申請人"));
+    // The path that went into the field is typed work: opening asks before it goes.
+    f.answers.push_back(QStringLiteral("是"));
     drop(f.edit("Edit2"), {QUrl::fromLocalFile(text), QUrl::fromLocalFile(a)});
     QCOMPARE(f.status(), QStringLiteral("讀取完畢!"));
     QCOMPARE(f.edit("Edit1")->text(), QStringLiteral("佐立電器股份有限公司"));

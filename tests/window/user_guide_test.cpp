@@ -1,13 +1,14 @@
 // The built-in user guide: F1 and the tool-bar button open it; every picture and page it links
 // to is carried in the program; the messages page follows the scheme.
 
+#include "shell/user_guide.h"
+
 #include <QLabel>
 #include <QRegularExpression>
 #include <QToolButton>
 
 #include "application/messages.h"
 #include "application/rules.h"
-#include "shell/user_guide.h"
 #include "window_fixture.h"
 
 using zuli::shell::GuideBrowser;
@@ -16,7 +17,9 @@ using zuli::testing::WindowFixture;
 
 namespace {
 
-QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+QString qs(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
 
 QString html(GuideBrowser& b, const QString& url) {
     return b.loadResource(QTextDocument::HtmlResource, QUrl(url)).toString();
@@ -62,18 +65,22 @@ void UserGuideTest::everyPictureAndPageIsBuiltIn() {
     const QString index = html(b, QString::fromLatin1(zuli::shell::kGuideIndex));
     QVERIFY(index.contains(QStringLiteral("<h1>")));
 
-    const QRegularExpression img(QStringLiteral("<img src=\"([^\"]+)\"")), link(QStringLiteral("href=\"([^\"#]+)"));
+    const QRegularExpression img(QStringLiteral("<img src=\"([^\"]+)\"")),
+        link(QStringLiteral("href=\"([^\"#]+)"));
     int pictures = 0;
     for (const auto& m : img.globalMatch(index)) {
-        const QUrl url = QUrl(QString::fromLatin1(zuli::shell::kGuideIndex)).resolved(QUrl(m.captured(1)));
+        const QUrl url =
+            QUrl(QString::fromLatin1(zuli::shell::kGuideIndex)).resolved(QUrl(m.captured(1)));
         const QVariant data = b.loadResource(QTextDocument::ImageResource, url);
-        const QImage image = data.canConvert<QByteArray>() ? QImage::fromData(data.toByteArray()) : data.value<QImage>();
+        const QImage image = data.canConvert<QByteArray>() ? QImage::fromData(data.toByteArray())
+                                                           : data.value<QImage>();
         QVERIFY2(!image.isNull() && image.width() >= 640, qPrintable(url.toString()));
         ++pictures;
     }
     QVERIFY(pictures > 0);
     for (const auto& m : link.globalMatch(index)) {
-        const QUrl url = QUrl(QString::fromLatin1(zuli::shell::kGuideIndex)).resolved(QUrl(m.captured(1)));
+        const QUrl url =
+            QUrl(QString::fromLatin1(zuli::shell::kGuideIndex)).resolved(QUrl(m.captured(1)));
         QVERIFY2(!html(b, url.toString()).isEmpty(), qPrintable(url.toString()));
     }
 }

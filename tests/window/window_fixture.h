@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QDir>
 #include <QInputMethodEvent>
 #include <QLineEdit>
@@ -55,7 +56,7 @@ public:
         window->show();
         QApplication::setActiveWindow(window.get());
         window->activateWindow();
-        (void)QTest::qWaitForWindowActive(window.get());
+        expectActive(window.get());
     }
     ~WindowFixture() {
         window.reset();
@@ -141,12 +142,39 @@ public:
         QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, r.center());
         settle();
     }
+    // Delivers what the last input set going (queued calls, focus and activation changes,
+    // repaints) until a pass delivers nothing, so a longer chain of events cannot outrun it.
+    // Timers that wait are not waited for: the program's timers in tests are driven by hand.
     static void settle() {
-        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        struct Counter : QObject {
+            int events = 0;
+            bool eventFilter(QObject*, QEvent*) override {
+                ++events;
+                return false;
+            }
+        } counter;
+        QCoreApplication::instance()->installEventFilter(&counter);
+        for (int pass = 0; pass < 1000; ++pass) {
+            counter.events = 0;
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            if (counter.events == 0) {
+                QCoreApplication::instance()->removeEventFilter(&counter);
+                return;
+            }
+        }
+        QCoreApplication::instance()->removeEventFilter(&counter);
+        QTest::qFail("events keep coming: the window does not come to rest", __FILE__, __LINE__);
+    }
+    // The window takes the keyboard; the test fails where it does not.
+    static void expectActive(QWidget* w) {
+        if (!QTest::qWaitForWindowActive(w))
+            QTest::qFail("the window did not become active", __FILE__, __LINE__);
     }
 
     std::unique_ptr<shell::TfmBase1> window;
     std::vector<Box> boxes;
+    QStringList boxTitles;  // beside boxes
     std::deque<QString> answers;  // buttons to press in questions, "否" when empty
     std::deque<QString> chosenFiles;
     std::vector<shell::FileDialogRequest> requests;
@@ -155,6 +183,7 @@ public:
 private:
     void answer(QMessageBox& box) {
         boxes.push_back({box.icon(), box.text()});
+        boxTitles.push_back(box.windowTitle());
         QString want = box.buttons().size() > 1 ? QStringLiteral("否") : QString();
         if (box.buttons().size() > 1 && !answers.empty()) {
             want = answers.front();

@@ -1,10 +1,13 @@
 #include "components/qt/combo_boxes.h"
 
+#include <QAbstractItemView>
 #include <QChildEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QWheelEvent>
+#include <algorithm>
 
 #include "components/qt/focus_moves.h"
 
@@ -67,6 +70,13 @@ void THCustomComboBox::setColor(const QColor& color) {
 void THCustomComboBox::showPopup() {
     if (readOnly_) return;
     emit OnDropDown(this);
+    // The list as wide as its longest name: a cut name cannot be told from its neighbours.
+    QAbstractItemView* list = view();
+    int widest = 0;
+    for (int i = 0; i < count(); ++i)
+        widest = std::max(widest, list->fontMetrics().horizontalAdvance(itemText(i)));
+    const int frame = 2 * list->frameWidth() + list->verticalScrollBar()->sizeHint().width() + 16;
+    list->setMinimumWidth(widest + frame);
     QComboBox::showPopup();
 }
 
@@ -138,13 +148,13 @@ void THCustomComboBox::focusOutEvent(QFocusEvent* event) {
     }
 }
 
-QString THiqueryComboBox::InqueryValue() {
+QString THiComboBox::InqueryValue() {
     QString value = SelectedValue();
     if (OnValue()) OnValue()(this, value);
     return value;
 }
 
-TNavCondition THiqueryComboBox::GetCondition() {
+TNavCondition THiComboBox::GetCondition() {
     if (!link_) return {};
     return link_->GetCondition(InqueryValue().toStdString());
 }

@@ -77,26 +77,23 @@ class THCustomComboBox : public QComboBox, public TStyleColorTarget, public TSty
     bool entered_ = false;
 };
 
-class THCoreComboBox : public THCustomComboBox, public TStyledControl {
+// The combo box of the windows: a custom combo box with a style link.
+class THComboBox : public THCustomComboBox, public TStyledControl {
     Q_OBJECT
   public:
-    explicit THCoreComboBox(QWidget* parent = nullptr) : THCustomComboBox(parent) {}
+    explicit THComboBox(QWidget* parent = nullptr) : THCustomComboBox(parent) {}
     TStyleLink& StyleLink() override { return styleLink_; }
 
   private:
     TStyleLink styleLink_{this};
 };
 
-class THComboBox : public THCoreComboBox {
+// The inquiry combo box: a custom combo box whose value an inquiry link turns into a query
+// condition.
+class THiComboBox : public THCustomComboBox {
     Q_OBJECT
   public:
-    explicit THComboBox(QWidget* parent = nullptr) : THCoreComboBox(parent) {}
-};
-
-class THiqueryComboBox : public THCustomComboBox {
-    Q_OBJECT
-  public:
-    explicit THiqueryComboBox(QWidget* parent = nullptr) : THCustomComboBox(parent) {}
+    explicit THiComboBox(QWidget* parent = nullptr) : THCustomComboBox(parent) {}
 
     TInqueryLinkHook* HInqueryLink() const { return link_.get(); }
     void setHInqueryLink(std::unique_ptr<TInqueryLinkHook> link) { link_ = std::move(link); }
@@ -112,12 +109,6 @@ class THiqueryComboBox : public THCustomComboBox {
   private:
     std::unique_ptr<TInqueryLinkHook> link_;
     TOnValueEvent onValue_;
-};
-
-class THiComboBox : public THiqueryComboBox {
-    Q_OBJECT
-  public:
-    explicit THiComboBox(QWidget* parent = nullptr) : THiqueryComboBox(parent) {}
 };
 
 }  // namespace zuli::components

@@ -51,6 +51,9 @@ THCustomEdit::THCustomEdit(QWidget* parent) : QLineEdit(parent) {
     setValidator(new EditValidator(this));
     connect(this, &QLineEdit::textChanged, this,
             [this](const QString& now) { committedBytes_ = text::big5Length(now.toStdString()); });
+    // The platform forgets that the user typed when the letter case puts in a changed text;
+    // a code typed in small letters must still count as typed.
+    connect(this, &QLineEdit::textEdited, this, [this] { setModified(true); });
 }
 
 void THCustomEdit::setMaxLength(int bytes) {

@@ -85,20 +85,15 @@ class THCustomEdit : public QLineEdit, public TStyleColorTarget, public TStyleFo
     friend class EditValidator;
 };
 
-class THCoreEdit : public THCustomEdit, public TStyledControl {
+// The edit of the windows: a custom edit with a style link.
+class THEdit : public THCustomEdit, public TStyledControl {
     Q_OBJECT
   public:
-    explicit THCoreEdit(QWidget* parent = nullptr) : THCustomEdit(parent) {}
+    explicit THEdit(QWidget* parent = nullptr) : THCustomEdit(parent) {}
     TStyleLink& StyleLink() override { return styleLink_; }
 
   private:
     TStyleLink styleLink_{this};
-};
-
-class THEdit : public THCoreEdit {
-    Q_OBJECT
-  public:
-    explicit THEdit(QWidget* parent = nullptr) : THCoreEdit(parent) {}
 };
 
 }  // namespace zuli::components

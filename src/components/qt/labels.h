@@ -23,7 +23,8 @@ class THCustomLabel : public QLabel, public TStyleColorTarget, public TStyleFont
     void applyStyleFont(const QFont& font) override { setFont(font); }
 };
 
-class THCoreLabel : public THCustomLabel, public TStyledControl {
+// The label of the windows: a custom label with a style link.
+class THLabel : public THCustomLabel, public TStyledControl {
     Q_OBJECT
   public:
     using THCustomLabel::THCustomLabel;
@@ -31,12 +32,6 @@ class THCoreLabel : public THCustomLabel, public TStyledControl {
 
   private:
     TStyleLink styleLink_{this};
-};
-
-class THLabel : public THCoreLabel {
-    Q_OBJECT
-  public:
-    using THCoreLabel::THCoreLabel;
 };
 
 }  // namespace zuli::components

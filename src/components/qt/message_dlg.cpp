@@ -61,13 +61,26 @@ QMessageBox::ButtonRole roleOf(TMsgDlgBtn b) {
 
 void SetMessageDlgHook(MessageDlgHook h) { hook() = std::move(h); }
 
+namespace {
+QString& applicationTitle() {
+    static QString title;
+    return title;
+}
+}  // namespace
+
+void SetApplicationTitle(const QString& title) { applicationTitle() = title; }
+
+QString ApplicationTitle() {
+    return applicationTitle().isEmpty() ? QGuiApplication::applicationDisplayName() : applicationTitle();
+}
+
 TModalResult ChineseMessageDlg(const QString& text, TMsgDlgType kind, TMsgDlgButtons buttons,
                                QWidget* parent) {
     QMessageBox box(parent);
     box.setIcon(iconOf(kind));
     box.setText(text);
     const std::string_view title = MessageTitle(kind);
-    box.setWindowTitle(title.empty() ? QGuiApplication::applicationDisplayName() : fromView(title));
+    box.setWindowTitle(title.empty() ? ApplicationTitle() : fromView(title));
 
     if (buttons.empty()) buttons = TMsgDlgButtons{TMsgDlgBtn::mbOK};
     std::map<QAbstractButton*, TMsgDlgBtn> pressed;

@@ -15,6 +15,11 @@ namespace zuli::components {
 TModalResult ChineseMessageDlg(const QString& text, TMsgDlgType kind, TMsgDlgButtons buttons,
                                QWidget* parent = nullptr);
 
+// The application's title: the caption of boxes whose kind has none. Kept here rather than as
+// the platform's display name, which the platform appends to every window's title.
+void SetApplicationTitle(const QString& title);
+QString ApplicationTitle();
+
 // Stands in for the modal loop when set (tests, scripted runs): it gets the finished box and
 // may click one of its buttons; the result is read from the box afterwards as usual.
 using MessageDlgHook = std::function<void(QMessageBox& box)>;

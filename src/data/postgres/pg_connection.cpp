@@ -18,26 +18,37 @@ namespace {
 // Type oids of the catalogue (pg_type.dat); stable across server versions.
 FieldType typeOfOid(Oid oid) {
     switch (oid) {
-    case 16: return FieldType::Boolean;
-    case 20:
-    case 23:
-    case 26: return FieldType::Integer;
-    case 21: return FieldType::SmallInt;
-    case 700:
-    case 701: return FieldType::Float;
-    case 1700:
-    case 790: return FieldType::Currency;
-    case 25:
-    case 1042:
-    case 1043:
-    case 19: return FieldType::Text;
-    case 1082: return FieldType::Date;
-    case 1083:
-    case 1266: return FieldType::Time;
-    case 1114:
-    case 1184: return FieldType::DateTime;
-    case 17: return FieldType::Blob;
-    default: return FieldType::Unknown;
+        case 16:
+            return FieldType::Boolean;
+        case 20:
+        case 23:
+        case 26:
+            return FieldType::Integer;
+        case 21:
+            return FieldType::SmallInt;
+        case 700:
+        case 701:
+            return FieldType::Float;
+        case 1700:
+        case 790:
+            return FieldType::Currency;
+        case 25:
+        case 1042:
+        case 1043:
+        case 19:
+            return FieldType::Text;
+        case 1082:
+            return FieldType::Date;
+        case 1083:
+        case 1266:
+            return FieldType::Time;
+        case 1114:
+        case 1184:
+            return FieldType::DateTime;
+        case 17:
+            return FieldType::Blob;
+        default:
+            return FieldType::Unknown;
     }
 }
 
@@ -83,26 +94,28 @@ PGresult* check(pg_conn* conn, PGresult* res) {
 Value parseValue(const char* text, int length, FieldType type) {
     std::string_view t(text, static_cast<std::size_t>(length));
     switch (type) {
-    case FieldType::Boolean: return Value{t == "t"};
-    case FieldType::SmallInt:
-    case FieldType::Integer: {
-        std::int64_t v = 0;
-        auto r = std::from_chars(t.data(), t.data() + t.size(), v);
-        if (r.ec == std::errc{} && r.ptr == t.data() + t.size()) return Value{v};
-        return Value{std::string(t)};
-    }
-    case FieldType::Float: {
-        double v = 0;
-        auto r = std::from_chars(t.data(), t.data() + t.size(), v);
-        if (r.ec == std::errc{} && r.ptr == t.data() + t.size()) return Value{v};
-        return Value{std::string(t)};
-    }
-    default: return Value{std::string(t)};
+        case FieldType::Boolean:
+            return Value{t == "t"};
+        case FieldType::SmallInt:
+        case FieldType::Integer: {
+            std::int64_t v = 0;
+            auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+            if (r.ec == std::errc{} && r.ptr == t.data() + t.size()) return Value{v};
+            return Value{std::string(t)};
+        }
+        case FieldType::Float: {
+            double v = 0;
+            auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+            if (r.ec == std::errc{} && r.ptr == t.data() + t.size()) return Value{v};
+            return Value{std::string(t)};
+        }
+        default:
+            return Value{std::string(t)};
     }
 }
 
 class Rows : public RowStream {
-public:
+  public:
     Rows(PGresult* res, std::vector<ColumnInfo> cols) : res_(res), cols_(std::move(cols)) {}
     ~Rows() override { PQclear(res_); }
     const std::vector<ColumnInfo>& columns() const override { return cols_; }
@@ -114,14 +127,15 @@ public:
             if (PQgetisnull(res_, at_, c)) {
                 row[i] = std::monostate{};
             } else {
-                row[i] = parseValue(PQgetvalue(res_, at_, c), PQgetlength(res_, at_, c), cols_[i].type);
+                row[i] =
+                    parseValue(PQgetvalue(res_, at_, c), PQgetlength(res_, at_, c), cols_[i].type);
             }
         }
         ++at_;
         return true;
     }
 
-private:
+  private:
     PGresult* res_;
     std::vector<ColumnInfo> cols_;
     int at_ = 0;
@@ -135,7 +149,7 @@ std::string textOf(const Value& v) {
 }  // namespace
 
 class PgStatement : public PreparedStatement {
-public:
+  public:
     PgStatement(PgConnection& owner, std::string name, int paramCount)
         : owner_(owner), name_(std::move(name)), paramCount_(paramCount) {}
     ~PgStatement() override { owner_.release(name_); }
@@ -164,11 +178,12 @@ public:
         return count;
     }
 
-private:
+  private:
     PGresult* run(const std::vector<Value>& params) {
         if (static_cast<int>(params.size()) != paramCount_) {
             throw DbError(ErrorKind::Other, "statement takes " + std::to_string(paramCount_) +
-                                                " values, " + std::to_string(params.size()) + " given");
+                                                " values, " + std::to_string(params.size()) +
+                                                " given");
         }
         std::vector<std::string> texts(params.size());
         std::vector<const char*> ptrs(params.size(), nullptr);
@@ -207,6 +222,7 @@ std::unique_ptr<PgConnection> PgConnection::connect(const PgParams& p) {
         values.push_back(v.c_str());
     };
     const std::string readOnly = p.readOnly ? "-c default_transaction_read_only=on" : "";
+    const std::string encoding = "UTF8";
     add("host", p.host);
     add("port", p.port);
     add("dbname", p.dbname);
@@ -215,7 +231,7 @@ std::unique_ptr<PgConnection> PgConnection::connect(const PgParams& p) {
     add("connect_timeout", timeout);
     add("application_name", p.applicationName);
     add("options", readOnly);
-    add("client_encoding", "UTF8");
+    add("client_encoding", encoding);
     keys.push_back(nullptr);
     values.push_back(nullptr);
     pg_conn* conn = PQconnectdbParams(keys.data(), values.data(), 0);
@@ -227,13 +243,21 @@ std::unique_ptr<PgConnection> PgConnection::connect(const PgParams& p) {
         throw DbError(kind, msg, kind == ErrorKind::AuthFailed ? "28000" : "08001");
     }
     // Notices (NOTICE, WARNING) are the server's chatter, not ours to print.
-    PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
+    PQsetNoticeProcessor(
+        conn, [](void*, const char*) {}, nullptr);
     return std::unique_ptr<PgConnection>(new PgConnection(conn, p.readOnly));
 }
 
 PgConnection::~PgConnection() { PQfinish(conn_); }
 
-void PgConnection::run(const std::string& sql) { PQclear(check(conn_, PQexec(conn_, sql.c_str()))); }
+void PgConnection::close() {
+    PQfinish(conn_);
+    conn_ = nullptr;  // libpq answers every later call as a broken connection
+}
+
+void PgConnection::run(const std::string& sql) {
+    PQclear(check(conn_, PQexec(conn_, sql.c_str())));
+}
 
 void PgConnection::release(const std::string& name) {
     // A statement can only be dropped outside a failed transaction; else later.
@@ -243,7 +267,7 @@ void PgConnection::release(const std::string& name) {
 
 void PgConnection::dropUnused() {
     for (const std::string& n : unused_) {
-        PQclear(PQexec(conn_, ("DEALLOCATE " + quoteIdentifier(n)).c_str()));
+        PQclear(PQexec(conn_, ("DEALLOCATE " + n).c_str()));  // our own names: z1, z2, ...
     }
     unused_.clear();
 }
@@ -376,12 +400,14 @@ std::pair<std::string, std::string> splitHost(const std::string& entry) {
     if (!entry.empty() && entry.front() == '[') {
         const auto close = entry.find(']');
         if (close != std::string::npos) {
-            std::string port = close + 2 <= entry.size() && entry[close + 1] == ':' ? entry.substr(close + 2) : "";
+            std::string port =
+                close + 2 <= entry.size() && entry[close + 1] == ':' ? entry.substr(close + 2) : "";
             return {entry.substr(1, close - 1), port};
         }
     }
     const auto colon = entry.find(':');
-    if (colon == std::string::npos || entry.find(':', colon + 1) != std::string::npos) return {entry, ""};
+    if (colon == std::string::npos || entry.find(':', colon + 1) != std::string::npos)
+        return {entry, ""};
     return {entry.substr(0, colon), entry.substr(colon + 1)};
 }
 

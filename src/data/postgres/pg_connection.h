@@ -16,18 +16,18 @@ struct pg_conn;
 namespace zuli::data::postgres {
 
 struct PgParams {
-    std::string host;      // a host name, an address, or a Unix socket folder
-    std::string port;      // empty: libpq's default (or PGPORT)
-    std::string dbname;    // empty: libpq's default (or PGDATABASE)
-    std::string user;      // empty: libpq's default (or PGUSER)
-    std::string password;  // empty: none (libpq may still use PGPASSWORD or ~/.pgpass)
-    bool readOnly = false; // the session's transactions are read-only
+    std::string host;       // a host name, an address, or a Unix socket folder
+    std::string port;       // empty: libpq's default (or PGPORT)
+    std::string dbname;     // empty: libpq's default (or PGDATABASE)
+    std::string user;       // empty: libpq's default (or PGUSER)
+    std::string password;   // empty: none (libpq may still use PGPASSWORD or ~/.pgpass)
+    bool readOnly = false;  // the session's transactions are read-only
     int connectTimeoutSeconds = 5;
     std::string applicationName = "zuli";
 };
 
 class PgConnection : public Connection {
-public:
+  public:
     // Throws DbError: AuthFailed when the server refused the user or password, CantOpen when
     // no server answered.
     static std::unique_ptr<PgConnection> connect(const PgParams& params);
@@ -46,6 +46,7 @@ public:
     bool alive() override;
     bool readOnly() const override { return readOnly_; }
     std::string userName() const override;
+    void close() override;
 
     // The SCRAM verifier of a password, for ALTER ROLE ... PASSWORD (the password itself never
     // goes to the server in clear text).
@@ -56,7 +57,7 @@ public:
 
     pg_conn* handle() const { return conn_; }
 
-private:
+  private:
     friend class PgStatement;
     explicit PgConnection(pg_conn* conn, bool readOnly) : conn_(conn), readOnly_(readOnly) {}
     void run(const std::string& sql);

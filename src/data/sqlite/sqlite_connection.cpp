@@ -12,19 +12,28 @@ namespace {
 
 ErrorKind kindOf(int extended) {
     switch (extended) {
-    case SQLITE_CONSTRAINT_PRIMARYKEY:
-    case SQLITE_CONSTRAINT_UNIQUE: return ErrorKind::DuplicateKey;
-    case SQLITE_CONSTRAINT_NOTNULL: return ErrorKind::NotNull;
-    case SQLITE_CONSTRAINT_FOREIGNKEY: return ErrorKind::ForeignKey;
-    default: break;
+        case SQLITE_CONSTRAINT_PRIMARYKEY:
+        case SQLITE_CONSTRAINT_UNIQUE:
+            return ErrorKind::DuplicateKey;
+        case SQLITE_CONSTRAINT_NOTNULL:
+            return ErrorKind::NotNull;
+        case SQLITE_CONSTRAINT_FOREIGNKEY:
+            return ErrorKind::ForeignKey;
+        default:
+            break;
     }
     switch (extended & 0xff) {
-    case SQLITE_READONLY: return ErrorKind::ReadOnly;
-    case SQLITE_CANTOPEN: return ErrorKind::CantOpen;
-    case SQLITE_NOTADB: return ErrorKind::NotADatabase;
-    case SQLITE_AUTH:
-    case SQLITE_PERM: return ErrorKind::Permission;
-    default: return ErrorKind::Other;
+        case SQLITE_READONLY:
+            return ErrorKind::ReadOnly;
+        case SQLITE_CANTOPEN:
+            return ErrorKind::CantOpen;
+        case SQLITE_NOTADB:
+            return ErrorKind::NotADatabase;
+        case SQLITE_AUTH:
+        case SQLITE_PERM:
+            return ErrorKind::Permission;
+        default:
+            return ErrorKind::Other;
     }
 }
 
@@ -40,7 +49,8 @@ ErrorKind kindOf(int extended) {
 FieldType typeOfDeclared(const char* decl) {
     if (!decl) return FieldType::Unknown;
     std::string t;
-    for (const char* p = decl; *p; ++p) t += static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+    for (const char* p = decl; *p; ++p)
+        t += static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
     auto has = [&](std::string_view w) { return t.find(w) != std::string::npos; };
     if (has("BOOL")) return FieldType::Boolean;
     if (has("SMALLINT")) return FieldType::SmallInt;
@@ -65,7 +75,7 @@ std::string quoteName(const std::string& name) {
 }
 
 class Rows : public RowStream {
-public:
+  public:
     Rows(sqlite3* db, sqlite3_stmt* st) : db_(db), st_(st) {
         const int n = sqlite3_column_count(st);
         for (int i = 0; i < n; ++i) {
@@ -94,24 +104,31 @@ public:
         for (std::size_t i = 0; i < cols_.size(); ++i) {
             const int c = static_cast<int>(i);
             switch (sqlite3_column_type(st_, c)) {
-            case SQLITE_NULL: row[i] = std::monostate{}; break;
-            case SQLITE_INTEGER: {
-                const sqlite3_int64 v = sqlite3_column_int64(st_, c);
-                if (cols_[i].type == FieldType::Boolean) row[i] = v != 0;
-                else row[i] = static_cast<std::int64_t>(v);
-                break;
-            }
-            case SQLITE_FLOAT: row[i] = sqlite3_column_double(st_, c); break;
-            default: {
-                const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, c));
-                row[i] = std::string(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(st_, c)));
-            }
+                case SQLITE_NULL:
+                    row[i] = std::monostate{};
+                    break;
+                case SQLITE_INTEGER: {
+                    const sqlite3_int64 v = sqlite3_column_int64(st_, c);
+                    if (cols_[i].type == FieldType::Boolean)
+                        row[i] = v != 0;
+                    else
+                        row[i] = static_cast<std::int64_t>(v);
+                    break;
+                }
+                case SQLITE_FLOAT:
+                    row[i] = sqlite3_column_double(st_, c);
+                    break;
+                default: {
+                    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, c));
+                    row[i] = std::string(p ? p : "",
+                                         static_cast<std::size_t>(sqlite3_column_bytes(st_, c)));
+                }
             }
         }
         return true;
     }
 
-private:
+  private:
     sqlite3* db_;
     sqlite3_stmt* st_;
     std::vector<ColumnInfo> cols_;
@@ -119,7 +136,7 @@ private:
 };
 
 class Stmt : public PreparedStatement {
-public:
+  public:
     Stmt(sqlite3* db, sqlite3_stmt* st) : db_(db), st_(st) {}
     ~Stmt() override { sqlite3_finalize(st_); }
     std::unique_ptr<RowStream> query(const std::vector<Value>& params) override {
@@ -136,26 +153,30 @@ public:
         return sqlite3_changes64(db_);
     }
 
-private:
+  private:
     void bind(const std::vector<Value>& params) {
         sqlite3_reset(st_);
         sqlite3_clear_bindings(st_);
         const int n = sqlite3_bind_parameter_count(st_);
         if (static_cast<std::size_t>(n) != params.size()) {
-            throw DbError(ErrorKind::Other, "statement takes " + std::to_string(n) +
-                                                " values, " + std::to_string(params.size()) +
-                                                " given");
+            throw DbError(ErrorKind::Other, "statement takes " + std::to_string(n) + " values, " +
+                                                std::to_string(params.size()) + " given");
         }
         for (int i = 0; i < n; ++i) {
             const Value& v = params[static_cast<std::size_t>(i)];
             int rc = SQLITE_OK;
-            if (isNull(v)) rc = sqlite3_bind_null(st_, i + 1);
-            else if (auto* b = std::get_if<bool>(&v)) rc = sqlite3_bind_int(st_, i + 1, *b ? 1 : 0);
-            else if (auto* n64 = std::get_if<std::int64_t>(&v)) rc = sqlite3_bind_int64(st_, i + 1, *n64);
-            else if (auto* d = std::get_if<double>(&v)) rc = sqlite3_bind_double(st_, i + 1, *d);
+            if (isNull(v))
+                rc = sqlite3_bind_null(st_, i + 1);
+            else if (auto* b = std::get_if<bool>(&v))
+                rc = sqlite3_bind_int(st_, i + 1, *b ? 1 : 0);
+            else if (auto* n64 = std::get_if<std::int64_t>(&v))
+                rc = sqlite3_bind_int64(st_, i + 1, *n64);
+            else if (auto* d = std::get_if<double>(&v))
+                rc = sqlite3_bind_double(st_, i + 1, *d);
             else {
                 const std::string& s = std::get<std::string>(v);
-                rc = sqlite3_bind_text64(st_, i + 1, s.data(), s.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+                rc = sqlite3_bind_text64(st_, i + 1, s.data(), s.size(), SQLITE_TRANSIENT,
+                                         SQLITE_UTF8);
             }
             if (rc != SQLITE_OK) fail(db_, rc);
         }
@@ -191,7 +212,8 @@ std::unique_ptr<SqliteConnection> SqliteConnection::open(const std::filesystem::
 
 std::unique_ptr<SqliteConnection> SqliteConnection::openMemory() {
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY, nullptr);
+    const int rc =
+        sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_close(db);
         throw DbError(ErrorKind::CantOpen, sqlite3_errstr(rc), std::to_string(rc));
@@ -227,7 +249,9 @@ void SqliteConnection::rollback() {
 }
 bool SqliteConnection::inTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
 void SqliteConnection::savepoint(const std::string& name) { run("SAVEPOINT " + quoteName(name)); }
-void SqliteConnection::releaseSavepoint(const std::string& name) { run("RELEASE " + quoteName(name)); }
+void SqliteConnection::releaseSavepoint(const std::string& name) {
+    run("RELEASE " + quoteName(name));
+}
 void SqliteConnection::rollbackToSavepoint(const std::string& name) {
     run("ROLLBACK TO " + quoteName(name));
 }

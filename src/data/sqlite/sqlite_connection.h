@@ -17,7 +17,7 @@ struct SqliteOptions {
 };
 
 class SqliteConnection : public Connection {
-public:
+  public:
     // Throws DbError: CantOpen for a missing file (not created) or folder, NotADatabase for a
     // file that is something else.
     static std::unique_ptr<SqliteConnection> open(const std::filesystem::path& file,
@@ -41,7 +41,7 @@ public:
 
     sqlite3* handle() const { return db_; }
 
-private:
+  private:
     SqliteConnection(sqlite3* db, std::string name) : db_(db), name_(std::move(name)) {}
     void run(const std::string& sql);
     sqlite3* db_;

@@ -11,6 +11,6 @@ namespace zuli::printing {
 // template. A job without pages writes nothing (PDF has no empty document): false, with
 // `error` saying so, and a file already at `path` stays as it was; so does one when writing
 // fails.
-bool writeJobPdf(const PrintJob& job, const QString& path, QString* error = nullptr);
+[[nodiscard]] bool writeJobPdf(const PrintJob& job, const QString& path, QString* error = nullptr);
 
 }  // namespace zuli::printing

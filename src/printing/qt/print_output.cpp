@@ -1,5 +1,7 @@
 #include "printing/qt/print_output.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -40,7 +42,8 @@ bool writePdf(const std::vector<Page>& pages, const QString& path, QString* erro
         QPdfWriter writer(&file);
         writer.setResolution(1200);
         writer.setPageLayout(a4Layout());
-        writer.setCreator(QStringLiteral("qmrtool"));
+        // The program that wrote it: the window's executable or the command-line tool.
+        writer.setCreator(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
         if (!title.isEmpty()) writer.setTitle(title);
         if (!paintPages(pages, writer)) {
             file.cancelWriting();

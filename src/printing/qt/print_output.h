@@ -13,11 +13,11 @@ namespace zuli::printing {
 
 // Each page on a new sheet of the device, whose page layout the caller has set. False when
 // the device cannot be painted on.
-bool paintPages(const std::vector<Page>& pages, QPagedPaintDevice& device);
+[[nodiscard]] bool paintPages(const std::vector<Page>& pages, QPagedPaintDevice& device);
 
 // Writes the pages to a PDF file through a temporary file beside it, every font embedded; an
 // old file stays untouched when writing fails. On failure `error` says why.
-bool writePdf(const std::vector<Page>& pages, const QString& path, QString* error = nullptr,
+[[nodiscard]] bool writePdf(const std::vector<Page>& pages, const QString& path, QString* error = nullptr,
               const QString& title = {});
 
 }  // namespace zuli::printing

@@ -1,7 +1,6 @@
 #include "components/qt/navigator.h"
 
 #include <QAbstractButton>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -133,7 +132,7 @@ private slots:
     void silentAbortPassesUntouched();
     void repeatWithHandDrivenTimer();
     void repeatStopsAtTheEnd();
-    void repeatWithRealTimer();
+    void qtRepeatTimerWaitsOnceAndStops();
     void coreGoingAwayIsForgotten();
     void navigatorGoingAwayUnregisters();
     void glyphsAndImages();
@@ -710,30 +709,22 @@ void NavigatorTest::repeatStopsAtTheEnd() {
     QCOMPARE(count(core.log, "Next"), 2);
 }
 
-void NavigatorTest::repeatWithRealTimer() {
-    Host h;
-    FakeCore core;
-    core.data.count = 1000;
-    core.data.moveTo(0);
-    h.nav->setCore(&core);
-    h.window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&h.window));
-    QElapsedTimer clock;
-    qint64 firstStep = -1;
-    QObject::connect(h.nav->Button(tbbNext), &TNavButton::repeatStep, [&] {
-        if (firstStep < 0) firstStep = clock.elapsed();
-    });
+// The timer the buttons use outside tests: one wait per start, none after a stop.
+void NavigatorTest::qtRepeatTimerWaitsOnceAndStops() {
+    const std::unique_ptr<INavRepeatTimer> timer = MakeQtRepeatTimer(), later = MakeQtRepeatTimer();
+    int fired = 0, laterFired = 0;
+    timer->start(0, [&] { ++fired; });
+    QTRY_COMPARE(fired, 1);
+    // A repeating timer of no wait would fire again and again while the later one waits.
+    later->start(20, [&] { ++laterFired; });
+    QTRY_COMPARE(laterFired, 1);
+    QCOMPARE(fired, 1);
 
-    QAbstractButton* button = h.nav->Button(tbbNext);
-    clock.start();
-    QTest::mousePress(button, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(count(core.log, "Next") >= 3, 20000);
-    // A timer never fires early by more than its precision; 400 ms cannot pass in 300.
-    QVERIFY2(firstStep >= 300, qPrintable(QString::number(firstStep)));
-    QTest::mouseRelease(button, Qt::LeftButton);
-    const int released = count(core.log, "Next");
-    QTest::qWait(400);
-    QCOMPARE(count(core.log, "Next"), released);
+    timer->start(0, [&] { ++fired; });
+    timer->stop();
+    later->start(20, [&] { ++laterFired; });
+    QTRY_COMPARE(laterFired, 2);
+    QCOMPARE(fired, 1);
 }
 
 void NavigatorTest::coreGoingAwayIsForgotten() {

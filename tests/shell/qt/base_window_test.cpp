@@ -35,6 +35,7 @@
 #include "components/qt/style_set.h"
 #include "shell/application.h"
 #include "shell/error_hook.h"
+#include "shell/launcher_channel.h"
 #include "shell/shared_memory.h"
 
 using namespace zuli::components;
@@ -209,14 +210,27 @@ class BaseWindowTest : public QObject {
         return params({"TEST01", "secret", "王小明", "p4", "p5", p6, "*系統", p8});
     }
 
-    static bool send(const QString& socketPath, const QByteArray& bytes) {
+    static bool write(const QString& socketPath, const QByteArray& bytes) {
         QLocalSocket client;
         client.connectToServer(socketPath);
         if (!client.waitForConnected(2000)) return false;
         client.write(bytes);
-        client.waitForBytesWritten(2000);
-        QTest::qWait(50);
-        return true;
+        return client.waitForBytesWritten(2000);
+    }
+    // Writes the lines and returns once the window has read them all: a re-align sent after
+    // them comes back last, so what they should not have done has had its chance to happen.
+    static bool send(const TfmBase& window, const QByteArray& lines) {
+        auto* channel = window.findChild<LauncherChannel*>(QStringLiteral("LauncherChannel"));
+        if (!channel) return false;
+        const int realigns = int(lines.split('\n').count("4")) + 1;
+        int seen = 0;
+        const QMetaObject::Connection c = QObject::connect(
+            channel, &LauncherChannel::CommandReceived,
+            [&seen](LauncherCommand command) { seen += command == LauncherCommand::Realign; });
+        const bool done = write(window.LauncherSocketPath(), lines + "4\n") &&
+                          QTest::qWaitFor([&] { return seen == realigns; }, 5000);
+        QObject::disconnect(c);
+        return done;
     }
 
   private slots:
@@ -424,18 +438,18 @@ class BaseWindowTest : public QObject {
         QCOMPARE(::stat(path.toLocal8Bit().constData(), &st), 0);
         QCOMPARE(st.st_mode & 077, 0u);  // the user's own
 
-        QVERIFY(send(path, "7\n"));
+        QVERIFY(send(w, "7\n"));
         QVERIFY(!w.isMinimized());
-        QVERIFY(send(path, "1\n"));
+        QVERIFY(send(w, "1\n"));
         QTRY_VERIFY(w.isMinimized());
-        QVERIFY(send(path, "7\n"));
+        QVERIFY(send(w, "7\n"));
         QVERIFY(w.isMinimized());
-        QVERIFY(send(path, "3\r\n"));
+        QVERIFY(send(w, "3\r\n"));
         QTRY_VERIFY(!w.isMinimized());
         QVERIFY(w.windowState() & Qt::WindowMaximized);
 
         // Nonsense is ignored, a flood without line ends is cut off, and the channel still works.
-        QVERIFY(send(path, "minimise\n-1\n 1\n"));
+        QVERIFY(send(w, "minimise\n-1\n 1\n"));
         QVERIFY(!w.isMinimized());
         {
             QLocalSocket flood;
@@ -446,13 +460,13 @@ class BaseWindowTest : public QObject {
             QTRY_COMPARE(flood.state(), QLocalSocket::UnconnectedState);
         }
         QVERIFY(!w.isMinimized());
-        QVERIFY(send(path, "4\n"));  // re-align: nothing visible changes
-        QVERIFY(send(path, "1\n2\n1\n"));
+        QVERIFY(send(w, "4\n"));  // re-align: nothing visible changes
+        QVERIFY(send(w, "1\n2\n1\n"));
         QTRY_VERIFY(w.isMinimized());
 
         // Word 0 ends the event loop.
         QEventLoop loop;
-        QTimer::singleShot(0, [&] { send(path, "0\n"); });
+        QTimer::singleShot(0, [&] { write(path, "0\n"); });
         QTimer::singleShot(5000, &loop, [&] { loop.exit(99); });
         QCOMPARE(loop.exec(), 0);
     }
@@ -462,7 +476,7 @@ class BaseWindowTest : public QObject {
         TestWindow w(launched("TESTRP01"));
         w.show();
         QCOMPARE(w.LauncherSocketPath(), dir->filePath("TESTRP01"));
-        QVERIFY(send(w.LauncherSocketPath(), "1\n"));
+        QVERIFY(send(w, "1\n"));
         QTRY_VERIFY(w.isMinimized());
 
         // A second program of the same name leaves the first one's socket alone, says so in
@@ -470,7 +484,7 @@ class BaseWindowTest : public QObject {
         TestWindow second(launched("TESTRP01"));
         second.show();
         QVERIFY(second.LauncherSocketPath().isEmpty());
-        QVERIFY(send(w.LauncherSocketPath(), "2\n"));
+        QVERIFY(send(w, "2\n"));
         QTRY_VERIFY(!w.isMinimized());
         const QString socket = dir->filePath("TESTRP01");
         QVERIFY(logLines(logFile()).last().endsWith("動作: 控制通道 " + socket + " 已由另一個執行中的程式使用,待其結束後接手"));
@@ -485,7 +499,7 @@ class BaseWindowTest : public QObject {
         first.reset();
         QTRY_COMPARE_WITH_TIMEOUT(second.LauncherSocketPath(), dir->filePath("TESTRP01"), 5000);
         QVERIFY(logLines(logFile()).last().endsWith("動作: 控制通道 " + dir->filePath("TESTRP01") + " 已接手"));
-        QVERIFY(send(second.LauncherSocketPath(), "1\n"));
+        QVERIFY(send(second, "1\n"));
         QTRY_VERIFY(second.isMinimized());
     }
 

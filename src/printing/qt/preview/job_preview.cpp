@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QToolBar>
 
@@ -41,7 +42,9 @@ void previewJob(const PrintJob& job, QWidget* parent, PdfPathChooser choosePdf) 
     configurePrinter(printer);
     QPrintPreviewDialog dialog(&printer, parent);
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&job](QPrinter* p) {
-        if (!job.empty()) paintPages(job.pages, *p);
+        // The preview itself always takes paint; a printer that cannot be painted on prints
+        // nothing.
+        if (!job.empty()) (void)paintPages(job.pages, *p);
     });
     if (QToolBar* tools = dialog.findChild<QToolBar*>()) {
         tools->addSeparator();
@@ -57,6 +60,9 @@ void previewJob(const PrintJob& job, QWidget* parent, PdfPathChooser choosePdf) 
                                       QStringLiteral("Unable to write to ") + path + ": " + error);
         });
     }
+    // Large enough to read a page, the page as wide as the preview.
+    if (parent) dialog.resize(parent->window()->size() * 9 / 10);
+    if (auto* view = dialog.findChild<QPrintPreviewWidget*>()) view->setZoomMode(QPrintPreviewWidget::FitToWidth);
     dialog.exec();
 }
 

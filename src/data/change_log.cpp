@@ -1,0 +1,323 @@
+// The change log of THrQuery: applying it in dependency order, merging it after a commit,
+// dropping it, and checking it after a COMMIT whose answer was lost.
+
+#include <algorithm>
+
+#include "data/dataset.h"
+#include "data/messages.h"
+
+namespace zuli::data {
+
+using components::TDataSetState;
+
+std::string texts::applyFailed(const std::string& coreName) {
+    return "資料異動失敗!!! (" + coreName + ")";
+}
+
+ReconcileInfo reconcile(UpdateKind kind, const DbError& e) {
+    if (e.kind() == ErrorKind::Conflict) return {kind, 1, texts::kChangedByOther, e};
+    if (e.kind() == ErrorKind::DuplicateKey && kind == UpdateKind::Insert) {
+        return {kind, 9729, texts::kDuplicateOnInsert, e};
+    }
+    if (e.kind() == ErrorKind::DuplicateKey && kind == UpdateKind::Modify) {
+        return {kind, 9996, texts::kDuplicateOnUpdate, e};
+    }
+    // The database refused a right the role lacks: the same words as the client's own check.
+    if (e.kind() == ErrorKind::Permission) {
+        return {kind, 0,
+                kind == UpdateKind::Insert   ? texts::kNoAddRight
+                : kind == UpdateKind::Modify ? texts::kNoModifyRight
+                                             : texts::kNoDeleteRight,
+                e};
+    }
+    return {kind, 0, "錯誤訊息：" + e.message() + "\r錯誤代號：" + e.code(), e};
+}
+
+namespace {
+
+std::string quoteIdent(const std::string& name) {
+    std::string out = "\"";
+    for (char c : name) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
+}  // namespace
+
+// --- change log
+
+int THrQuery::ChangeCount() const {
+    int n = static_cast<int>(deleted_.size() + setDeletes_.size());
+    for (const Row& row : rows_) n += row.status != RowStatus::Unchanged;
+    return n;
+}
+
+bool THrQuery::UpdatesPending() const {
+    return ChangeCount() > 0 || state_ == TDataSetState::Edit || state_ == TDataSetState::Insert;
+}
+
+std::vector<std::size_t> THrQuery::updatableFields() const {
+    const std::string table = UpdateTable();
+    std::vector<std::size_t> out;
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+        const TField& f = fields_[i];
+        if (f.kind != FieldKind::Data || f.originName.empty() || f.type == FieldType::Blob)
+            continue;
+        if (!f.originTable.empty() && f.originTable != table) continue;
+        out.push_back(i);
+    }
+    return out;
+}
+
+std::string THrQuery::column(std::size_t field) const {
+    return quoteIdent(fields_[field].originName);
+}
+
+// The row as it was read: every column of the table compared, so a row changed meanwhile by
+// another user matches nothing.
+Condition THrQuery::originalWhere(const std::vector<Value>& original) const {
+    Condition c;
+    for (std::size_t i : updatableFields()) {
+        if (!c.text.empty()) c.text += " AND ";
+        if (isNull(original[i])) {
+            c.text += column(i) + " IS NULL";
+        } else {
+            c.text += column(i) + " = ?";
+            c.values.push_back(original[i]);
+        }
+    }
+    if (c.text.empty())
+        throw DbError(ErrorKind::Other, "the data set has no column of " + UpdateTable());
+    return c;
+}
+
+namespace {
+
+// A statement of the log: a refused one is reported and counted.
+template <class Run>
+bool applyOne(Run&& run, UpdateKind kind, const std::string& sql, const std::vector<Value>& values,
+              bool mustMatch, const ReconcileHandler& onError) {
+    try {
+        const std::int64_t n = run(sql, values);
+        if (mustMatch && n == 0) {
+            throw DbError(ErrorKind::Conflict, "the row was changed or deleted by another user",
+                          "1");
+        }
+        return true;
+    } catch (const DbError& e) {
+        if (onError) onError(reconcile(kind, e));
+        if (e.kind() == ErrorKind::ConnectionLost) throw;
+        return false;
+    }
+}
+
+}  // namespace
+
+std::int64_t THrQuery::run(const std::string& sql, const std::vector<Value>& values) {
+    auto& st = applyStatements_[sql];
+    if (!st) st = conn().prepare(sql);
+    return st->execute(values);
+}
+
+int THrQuery::applyWrites(int, const ReconcileHandler& onError) {
+    const std::string table = UpdateTable();
+    auto c = [this](const std::string& sql, const std::vector<Value>& v) { return run(sql, v); };
+    const auto cols = updatableFields();
+    std::map<std::string, std::pair<std::string, PreparedStatement*>> insertSql;
+    std::string nullMask;
+    std::vector<Value> values;
+    for (const Row& row : rows_) {
+        if (row.status == RowStatus::Inserted) {
+            // Null columns are left to their defaults: one statement per pattern of nulls.
+            values.clear();
+            std::string& mask = nullMask;
+            mask.assign(cols.size(), '0');
+            for (std::size_t k = 0; k < cols.size(); ++k) {
+                if (isNull(row.values[cols[k]])) continue;
+                mask[k] = '1';
+                values.push_back(row.values[cols[k]]);
+            }
+            auto& [sql, st] = insertSql[mask];
+            if (!st) {
+                std::string names, marks;
+                for (std::size_t k = 0; k < cols.size(); ++k) {
+                    if (mask[k] == '0') continue;
+                    names += (names.empty() ? "" : ",") + column(cols[k]);
+                    marks += marks.empty() ? "?" : ",?";
+                }
+                sql = names.empty()
+                          ? "INSERT INTO " + table + " DEFAULT VALUES"
+                          : "INSERT INTO " + table + " (" + names + ") VALUES (" + marks + ")";
+                auto& owned = applyStatements_[sql];
+                if (!owned) owned = conn().prepare(sql);
+                st = owned.get();
+            }
+            auto insert = [st = st](const std::string&, const std::vector<Value>& v) {
+                return st->execute(v);
+            };
+            if (!applyOne(insert, UpdateKind::Insert, sql, values, false, onError)) return 1;
+        } else if (row.status == RowStatus::Modified) {
+            std::string set;
+            values.clear();
+            for (std::size_t i : cols) {
+                if (sameValue(row.values[i], row.original[i]) &&
+                    row.values[i].index() == row.original[i].index())
+                    continue;
+                set += (set.empty() ? "" : ", ") + column(i) + " = ?";
+                values.push_back(row.values[i]);
+            }
+            if (set.empty()) continue;
+            const Condition where = originalWhere(row.original);
+            values.insert(values.end(), where.values.begin(), where.values.end());
+            if (!applyOne(c, UpdateKind::Modify,
+                          "UPDATE " + table + " SET " + set + " WHERE " + where.text, values, true,
+                          onError)) {
+                return 1;
+            }
+        }
+    }
+    return 0;
+}
+
+int THrQuery::applyDeletes(int, const ReconcileHandler& onError) {
+    if (deleted_.empty() && setDeletes_.empty()) return 0;
+    const std::string table = UpdateTable();
+    auto c = [this](const std::string& sql, const std::vector<Value>& v) { return run(sql, v); };
+    for (const SetDelete& d : setDeletes_) {
+        if (!applyOne(c, UpdateKind::Delete, "DELETE FROM " + table + " WHERE " + d.where.text,
+                      d.where.values, false, onError)) {
+            return 1;
+        }
+    }
+    for (const Deleted& d : deleted_) {
+        const Condition where = originalWhere(d.original);
+        if (!applyOne(c, UpdateKind::Delete, "DELETE FROM " + table + " WHERE " + where.text,
+                      where.values, true, onError)) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
+// Deletes from the details up, then inserts and updates from the master down: foreign keys
+// hold at every statement, and a key deleted and entered again is free when it is inserted.
+int THrQuery::applyDeletesTree(int maxErrors, const ReconcileHandler& onError) {
+    for (THrQuery* d : details_) {
+        if (const int failed = d->applyDeletesTree(maxErrors, onError)) return failed;
+    }
+    if (commitUnknown_) dropAppliedAfterUnknownCommit();
+    return applyDeletes(maxErrors, onError);
+}
+
+int THrQuery::applyWritesTree(int maxErrors, const ReconcileHandler& onError) {
+    if (const int failed = applyWrites(maxErrors, onError)) return failed;
+    for (THrQuery* d : details_) {
+        if (const int failed = d->applyWritesTree(maxErrors, onError)) return failed;
+    }
+    return 0;
+}
+
+void THrQuery::clearApplyStatements() {
+    applyStatements_.clear();
+    for (THrQuery* d : details_) d->clearApplyStatements();
+}
+
+int THrQuery::ApplyAll(int maxErrors, const ReconcileHandler& onError) {
+    // The events in the order of nested applies: each query's Before, its details', then the
+    // Afters from the details up. The first refusal ends the apply (the server aborts the rest
+    // of the transaction anyway).
+    std::vector<THrQuery*> tree{this};
+    for (std::size_t i = 0; i < tree.size(); ++i) {
+        tree.insert(tree.end(), tree[i]->details_.begin(), tree[i]->details_.end());
+    }
+    for (THrQuery* q : tree) {
+        if (q->OnApplyAllBefore) q->OnApplyAllBefore(*q);
+    }
+    int failed = 0;
+    try {
+        failed = applyDeletesTree(maxErrors, onError);
+        if (!failed) failed = applyWritesTree(maxErrors, onError);
+    } catch (...) {
+        clearApplyStatements();
+        throw;
+    }
+    clearApplyStatements();
+    for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
+        if ((*it)->OnApplyAllAfter) (*it)->OnApplyAllAfter(**it);
+    }
+    return failed;
+}
+
+void THrQuery::MergeChangeLog() {
+    for (THrQuery* d : details_) d->MergeChangeLog();
+    for (Row& row : rows_) {
+        row.original = row.values;
+        row.status = RowStatus::Unchanged;
+    }
+    deleted_.clear();
+    setDeletes_.clear();
+    commitUnknown_ = false;
+}
+
+void THrQuery::CancelAll() {
+    if (OnCancelAllBefore) OnCancelAllBefore(*this);
+    for (THrQuery* d : details_) d->CancelAll();
+    Cancel();
+    std::vector<Row> kept;
+    for (Row& row : rows_) {
+        if (row.status == RowStatus::Inserted) continue;
+        row.values = row.original;
+        row.status = RowStatus::Unchanged;
+        kept.push_back(std::move(row));
+    }
+    rows_ = std::move(kept);
+    for (auto it = deleted_.rbegin(); it != deleted_.rend(); ++it) {
+        const auto at = std::min<std::size_t>(static_cast<std::size_t>(it->position), rows_.size());
+        rows_.insert(rows_.begin() + static_cast<long>(at),
+                     Row{it->original, it->original, RowStatus::Unchanged});
+    }
+    deleted_.clear();
+    if (!setDeletes_.empty()) {
+        // The rows a set delete hid come back from the database.
+        setDeletes_.clear();
+        if (active_) {
+            Close();
+            Open();
+        }
+    }
+    if (cur_ >= RecordCount()) cur_ = RecordCount() - 1;
+    if (cur_ < 0 && !rows_.empty()) cur_ = 0;
+    eof_ = rows_.empty();
+    notifyData();
+    if (OnCancelAllAfter) OnCancelAllAfter(*this);
+}
+
+void THrQuery::MarkCommitUnknown() {
+    commitUnknown_ = true;
+    for (THrQuery* d : details_) d->MarkCommitUnknown();
+}
+
+bool THrQuery::rowExists(const std::vector<Value>& values) {
+    const Condition where = originalWhere(values);
+    auto rows =
+        conn().query("SELECT 1 FROM " + UpdateTable() + " WHERE " + where.text, where.values);
+    std::vector<Value> row;
+    return rows->next(row);
+}
+
+// After a COMMIT whose answer was lost: what the database already holds leaves the log, so
+// the next save neither repeats an insert nor reports a conflict for its own earlier update.
+void THrQuery::dropAppliedAfterUnknownCommit() {
+    for (Row& row : rows_) {
+        if (row.status != RowStatus::Unchanged && rowExists(row.values)) {
+            row.original = row.values;
+            row.status = RowStatus::Unchanged;
+        }
+    }
+    std::erase_if(deleted_, [&](const Deleted& d) { return !rowExists(d.original); });
+    commitUnknown_ = false;
+}
+
+}  // namespace zuli::data

@@ -1,0 +1,110 @@
+// Typing into the fields as a user does: unknown codes in either letter case, characters a
+// mask cannot take, the one form of dates in the row lists, and status messages that go when
+// their cause has gone.
+
+#include <QTableView>
+
+#include "window_fixture.h"
+
+using zuli::testing::WindowFixture;
+
+class FieldEntryTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void unknownCodesAreRefusedInEitherCase_data();
+    void unknownCodesAreRefusedInEitherCase();
+    void aMaskRefusesWhatItCannotTakeWhereItIsTyped();
+    void listDatesShowInOneForm();
+    void aTypingMessageGoesWithItsCause();
+};
+
+void FieldEntryTest::unknownCodesAreRefusedInEitherCase_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("lower") << QStringLiteral("qq");
+    QTest::newRow("upper") << QStringLiteral("QQ");
+    QTest::newRow("mixed") << QStringLiteral("Qq");
+}
+
+void FieldEntryTest::unknownCodesAreRefusedInEitherCase() {
+    QFETCH(QString, typed);
+    WindowFixture f(QStringLiteral("QMR1121"));
+    f.tab("PageControl1", QStringLiteral("三、申請資料"));
+    f.tab("PageControl2", QStringLiteral("生產廠場"));
+    f.type("HCodeBox3", typed);
+    QCOMPARE(f.edit("HCodeBox3")->text(), QStringLiteral("QQ"));
+    f.key(Qt::Key_Tab);
+    f.settle();
+    QCOMPARE(f.boxes.size(), std::size_t{1});
+    QCOMPARE(f.boxes[0].text, QStringLiteral("代碼不存在，請重新輸入！"));
+    QVERIFY(f.edit("HCodeBox3")->hasFocus());
+    // A known code typed in lower case passes.
+    f.boxes.clear();
+    f.edit("HCodeBox3")->selectAll();
+    f.typeHere(QStringLiteral("tw"));
+    f.key(Qt::Key_Tab);
+    f.settle();
+    QVERIFY(f.boxes.empty());
+    QCOMPARE(f.edit("HCodeBox3")->text(), QStringLiteral("TW"));
+}
+
+void FieldEntryTest::aMaskRefusesWhatItCannotTakeWhereItIsTyped() {
+    WindowFixture f(QStringLiteral("QMR1121"));
+    // "!9aaaa": a digit, then four letters or digits. The leading "a" is refused in its place
+    // and the "9" past the end too; nothing is moved on.
+    f.type("MaskEdit1", QStringLiteral("a1bcde9"));
+    QCOMPARE(f.edit("MaskEdit1")->text(), QStringLiteral("1BCDE"));
+    QCOMPARE(f.state().text(zuli::application::Control::MaskEdit1), std::string("1BCDE"));
+    // A date takes its slashes typed or stepped over, and no letters.
+    f.tab("PageControl1", QStringLiteral("三、申請資料"));
+    f.tab("PageControl2", QStringLiteral("生產廠場"));
+    f.type("MaskEdit5", QStringLiteral("1x16/12/31"));
+    QCOMPARE(f.edit("MaskEdit5")->text(), QStringLiteral("116/12/31"));
+}
+
+void FieldEntryTest::listDatesShowInOneForm() {
+    WindowFixture f(QStringLiteral("QMR1121"));
+    f.tab("PageControl1", QStringLiteral("三、申請資料"));
+    f.tab("PageControl2", QStringLiteral("產品資料"));
+    f.tab("PageControl3", QStringLiteral("相關證書"));
+    f.type("HCodeBox1", QStringLiteral("1"));
+    f.type("Edit17", QStringLiteral("CI12345678"));
+    f.type("MaskEdit6", QStringLiteral("1130101"));
+    f.type("MaskEdit4", QStringLiteral("1161231"));
+    f.click("SpeedButton41");
+    QCOMPARE(f.count("AdvSG5"), QStringLiteral("1"));
+    // Typed in: the record holds the seven digits, the grid shows them as a file's rows show.
+    QCOMPARE(f.state().list(zuli::application::ListId::AdvSG5).cell(4, 1), std::string("1161231"));
+    QCOMPARE(f.cell("AdvSG5", 1, 3), QStringLiteral("113/01/01"));
+    QCOMPARE(f.cell("AdvSG5", 1, 4), QStringLiteral("116/12/31"));
+    // Read from a file.
+    f.answers.push_back(QStringLiteral("是"));
+    f.chosenFiles.push_back(QStringLiteral(ZULI_TEST_DATA "/window/kind1.QMR"));
+    f.key(Qt::Key_F4);
+    QCOMPARE(f.cell("AdvSG1", 1, 7), QStringLiteral("114/12/31"));
+}
+
+void FieldEntryTest::aTypingMessageGoesWithItsCause() {
+    WindowFixture f(QStringLiteral("QMR1121"));
+    f.tab("PageControl1", QStringLiteral("三、申請資料"));
+    f.tab("PageControl2", QStringLiteral("產品資料"));
+    f.type("MaskEdit12", QStringLiteral("8418"));
+    f.key(Qt::Key_Tab);
+    QCOMPARE(f.status(), QStringLiteral("商品號列至少輸入11碼!"));
+    QVERIFY(f.edit("MaskEdit12")->hasFocus());
+    // Mended and added: the row went in, the message goes.
+    f.edit("MaskEdit12")->selectAll();
+    f.typeHere(QStringLiteral("84181010001"));
+    f.click("SpeedButton9");
+    QCOMPARE(f.count("AdvSG2"), QStringLiteral("1"));
+    QCOMPARE(f.status(), QString());
+    // Emptying the field answers it too.
+    f.type("MaskEdit12", QStringLiteral("85"));
+    f.key(Qt::Key_Tab);
+    QCOMPARE(f.status(), QStringLiteral("商品號列至少輸入11碼!"));
+    f.edit("MaskEdit12")->selectAll();
+    f.key(Qt::Key_Delete);
+    QCOMPARE(f.status(), QString());
+}
+
+QTEST_MAIN(FieldEntryTest)
+#include "field_entry_test.moc"

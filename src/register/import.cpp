@@ -41,7 +41,7 @@ using application::Scheme;
 using data::Value;
 
 class SilentUi final : public application::FormUi {
-public:
+  public:
     void showStatus(std::string_view) override {}
     void errorBox(std::string_view) override {}
     void infoBox(std::string_view) override {}
@@ -53,7 +53,8 @@ public:
 
 Scheme schemeOf(const std::filesystem::path& file, std::optional<Scheme> given) {
     if (given) return *given;
-    return text::upperAscii(file.extension().string()) == ".WLD" ? Scheme::QMR1122 : Scheme::QMR1121;
+    return text::upperAscii(file.extension().string()) == ".WLD" ? Scheme::QMR1122
+                                                                 : Scheme::QMR1121;
 }
 
 // A file as the reader took it, or why it could not be read.
@@ -162,9 +163,12 @@ Value textValue(const Value& v) {
 // Rows for one table sent as multi-row INSERTs with bound values, a few hundred values a
 // statement: one round trip for many rows, which a server needs.
 class BatchInsert {
-public:
-    BatchInsert(data::Connection& db, std::string_view table, const std::vector<std::string_view>& columns)
-        : db_(db), columns_(columns.size()), maxRows_(std::max<std::size_t>(1, 800 / columns.size())) {
+  public:
+    BatchInsert(data::Connection& db, std::string_view table,
+                const std::vector<std::string_view>& columns)
+        : db_(db),
+          columns_(columns.size()),
+          maxRows_(std::max<std::size_t>(1, 800 / columns.size())) {
         for (const auto c : columns) names_ += (names_.empty() ? "" : ", ") + std::string(c);
         prefix_ = "INSERT INTO " + std::string(table) + " (" + names_ + ") VALUES ";
     }
@@ -179,14 +183,15 @@ public:
             auto& st = statements_[n];
             if (!st) st = db_.prepare(sql(n));
             const auto first = values_.begin() + static_cast<long>(from * columns_);
-            st->execute(std::vector<Value>(std::make_move_iterator(first),
-                                           std::make_move_iterator(first + static_cast<long>(n * columns_))));
+            st->execute(std::vector<Value>(
+                std::make_move_iterator(first),
+                std::make_move_iterator(first + static_cast<long>(n * columns_))));
         }
         values_.clear();
     }
     void discard() { values_.clear(); }  // after a refused flush: its values were moved away
 
-private:
+  private:
     std::string sql(std::size_t rows) const {
         std::string row = "(";
         for (std::size_t c = 0; c < columns_; ++c) row += c ? ", ?" : "?";
@@ -207,23 +212,26 @@ private:
 // value bound. All files go in together; only when the database refuses one does each file
 // go in on its own, so that the refused one leaves nothing behind and the others still go in.
 class Importer {
-public:
+  public:
     Importer(Register& reg, const calendar::Date& today, std::string actor)
-        : db_(reg.db()), day_(calendar::DateToRoc7(today)), received_(rocDate(today.year, today.month, today.day)),
+        : db_(reg.db()),
+          day_(calendar::DateToRoc7(today)),
+          received_(rocDate(today.year, today.month, today.day)),
           actor_(std::move(actor)) {
-        receipt_.emplace(db_, "receipt",
-                         std::vector<std::string_view>{"receipt_no", "scheme", "kind", "apply_no", "tax_no", "company",
-                                                       "product", "institution", "received_date", "state", "clerk",
-                                                       "check_failure", "file_name", "file_size", "file_sha256",
-                                                       "file_data"});
+        receipt_.emplace(
+            db_, "receipt",
+            std::vector<std::string_view>{"receipt_no", "scheme", "kind", "apply_no", "tax_no",
+                                          "company", "product", "institution", "received_date",
+                                          "state", "clerk", "check_failure", "file_name",
+                                          "file_size", "file_sha256", "file_data"});
         for (const DetailTable& t : detailTables()) {
             std::vector<std::string_view> columns{"receipt_no", "line_no"};
             for (const DetailColumn& c : t.columns) columns.push_back(c.column);
             details_.emplace_back(db_, t.table, columns);
         }
         history_.emplace(db_, "state_history",
-                         std::vector<std::string_view>{"receipt_no", "changed_by", "changed_at", "from_state",
-                                                       "to_state", "note"});
+                         std::vector<std::string_view>{"receipt_no", "changed_by", "changed_at",
+                                                       "from_state", "to_state", "note"});
     }
 
     // The receipt numbers of the files already received among these checksums.
@@ -231,10 +239,12 @@ public:
         std::map<std::string, std::string> out;
         constexpr std::size_t kChunk = 500;
         for (std::size_t from = 0; from < shas.size(); from += kChunk) {
-            std::vector<Value> values(shas.begin() + static_cast<long>(from),
-                                      shas.begin() + static_cast<long>(std::min(shas.size(), from + kChunk)));
+            std::vector<Value> values(
+                shas.begin() + static_cast<long>(from),
+                shas.begin() + static_cast<long>(std::min(shas.size(), from + kChunk)));
             const data::Condition in = data::inList(data::Join::And, "file_sha256", values);
-            auto rows = db_.query("SELECT file_sha256, receipt_no FROM receipt WHERE " + in.text, in.values);
+            auto rows = db_.query("SELECT file_sha256, receipt_no FROM receipt WHERE " + in.text,
+                                  in.values);
             std::vector<Value> row;
             while (rows->next(row)) out.emplace(data::toText(row[0]), data::toText(row[1]));
         }
@@ -255,8 +265,11 @@ public:
             db_.releaseSavepoint("import_all");
         } catch (const data::DbError& e) {
             undo("import_all");
-            if (e.kind() == data::ErrorKind::Permission) throw data::EUserRole(data::texts::kNoAddRight);
-            if (e.kind() == data::ErrorKind::ConnectionLost || e.kind() == data::ErrorKind::CommitUnknown) throw;
+            if (e.kind() == data::ErrorKind::Permission)
+                throw data::EUserRole(data::texts::kNoAddRight);
+            if (e.kind() == data::ErrorKind::ConnectionLost ||
+                e.kind() == data::ErrorKind::CommitUnknown)
+                throw;
             return false;
         } catch (...) {
             undo("import_all");
@@ -283,8 +296,11 @@ public:
             o.checkFailure = p.failure;
         } catch (const data::DbError& e) {
             undo("import_file");
-            if (e.kind() == data::ErrorKind::Permission) throw data::EUserRole(data::texts::kNoAddRight);
-            if (e.kind() == data::ErrorKind::ConnectionLost || e.kind() == data::ErrorKind::CommitUnknown) throw;
+            if (e.kind() == data::ErrorKind::Permission)
+                throw data::EUserRole(data::texts::kNoAddRight);
+            if (e.kind() == data::ErrorKind::ConnectionLost ||
+                e.kind() == data::ErrorKind::CommitUnknown)
+                throw;
             o.refusal = data::reconcile(data::UpdateKind::Insert, e).message;
         } catch (...) {
             undo("import_file");
@@ -292,14 +308,17 @@ public:
         }
     }
 
-private:
+  private:
     // The next n receipt numbers of the day (from next_ on): the day's counter moves once.
     void reserve(std::int64_t n) {
-        db_.execute("INSERT INTO receipt_counter (day, last_no) VALUES (?, 0) ON CONFLICT (day) DO NOTHING", {day_});
+        db_.execute(
+            "INSERT INTO receipt_counter (day, last_no) VALUES (?, 0) ON CONFLICT (day) DO NOTHING",
+            {day_});
         db_.execute("UPDATE receipt_counter SET last_no = last_no + ? WHERE day = ?", {n, day_});
         auto rows = db_.query("SELECT last_no FROM receipt_counter WHERE day = ?", {day_});
         std::vector<Value> row;
-        if (!rows->next(row)) throw data::DbError(data::ErrorKind::Other, "the receipt counter is missing");
+        if (!rows->next(row))
+            throw data::DbError(data::ErrorKind::Other, "the receipt counter is missing");
         next_ = std::get<std::int64_t>(row[0]) - n + 1;
     }
 
@@ -330,10 +349,10 @@ private:
     void write(const Pending& p, const std::string& no) {
         const std::string state0(p.failure ? kStateIncomplete : kStateReceived);
         receipt_->add({no, std::string(application::ProgID(p.scheme)), p.kind, textValue(p.applyNo),
-                           textValue(p.taxNo), textValue(p.company), textValue(p.product), p.institution, received_,
-                           state0, textValue(actor_), p.failure ? Value{*p.failure} : Value{},
-                           textValue(p.fileName), static_cast<std::int64_t>(p.bytes.size()), p.sha,
-                           toBase64(p.bytes)});
+                       textValue(p.taxNo), textValue(p.company), textValue(p.product),
+                       p.institution, received_, state0, textValue(actor_),
+                       p.failure ? Value{*p.failure} : Value{}, textValue(p.fileName),
+                       static_cast<std::int64_t>(p.bytes.size()), p.sha, toBase64(p.bytes)});
         for (std::size_t t = 0; t < details_.size(); ++t) {
             std::int64_t line = 0;
             for (const auto& cells : p.details[t]) {
@@ -359,7 +378,8 @@ struct Prepared {
     std::string refusal;
 };
 
-Prepared prepare(const std::filesystem::path& file, std::optional<Scheme> scheme, const calendar::Clock& clock) {
+Prepared prepare(const std::filesystem::path& file, std::optional<Scheme> scheme,
+                 const calendar::Clock& clock) {
     Prepared out;
     try {
         SilentUi ui;
@@ -381,13 +401,17 @@ Prepared prepare(const std::filesystem::path& file, std::optional<Scheme> scheme
 
 // Prepares the files on up to three threads; take(i) waits for file i.
 class ParallelReader {
-public:
+  public:
     ParallelReader(const std::vector<std::filesystem::path>& files, std::optional<Scheme> scheme,
                    const calendar::Clock& clock)
-        : files_(files), scheme_(scheme), clock_(clock), results_(files.size()), ready_(files.size(), 0) {
+        : files_(files),
+          scheme_(scheme),
+          clock_(clock),
+          results_(files.size()),
+          ready_(files.size(), 0) {
         (void)sha256Hex("");  // the library is set up once, before any thread uses it
-        const std::size_t threads = std::min<std::size_t>({3, std::max(1u, std::thread::hardware_concurrency()),
-                                                           files.size() / 8 + 1});
+        const std::size_t threads = std::min<std::size_t>(
+            {3, std::max(1u, std::thread::hardware_concurrency()), files.size() / 8 + 1});
         for (std::size_t t = 0; t < threads; ++t) workers_.emplace_back([this] { work(); });
     }
     ~ParallelReader() {
@@ -403,7 +427,7 @@ public:
         return std::move(results_[i]);
     }
 
-private:
+  private:
     void work() {
         for (std::size_t i = next_++; i < files_.size() && !stop_; i = next_++) {
             Prepared p = prepare(files_[i], scheme_, clock_);
@@ -430,9 +454,11 @@ private:
 
 }  // namespace
 
-std::vector<ImportOutcome> importFiles(Register& reg, const std::vector<std::filesystem::path>& files,
+std::vector<ImportOutcome> importFiles(Register& reg,
+                                       const std::vector<std::filesystem::path>& files,
                                        const ImportOptions& options) {
-    if (const auto r = reg.rights(); r && !(*r & components::kRightAdd)) throw data::EUserRole(data::texts::kNoAddRight);
+    if (const auto r = reg.rights(); r && !(*r & components::kRightAdd))
+        throw data::EUserRole(data::texts::kNoAddRight);
     calendar::SystemClock system;
     const calendar::Clock& clock = options.clock ? *options.clock : system;
     std::vector<ImportOutcome> outcomes;
@@ -478,7 +504,8 @@ std::vector<ImportOutcome> importFiles(Register& reg, const std::vector<std::fil
     }
     for (const auto& [copy, original] : copies) {
         const ImportOutcome& first = outcomes[original];
-        outcomes[copy].refusal = first.accepted() ? texts::kAlreadyReceived + first.receiptNo + ")" : first.refusal;
+        outcomes[copy].refusal =
+            first.accepted() ? texts::kAlreadyReceived + first.receiptNo + ")" : first.refusal;
     }
     transaction.commit();
     return outcomes;

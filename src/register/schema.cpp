@@ -54,13 +54,14 @@ void step1(Connection& db) {
         "CREATE TABLE receipt_counter (day VARCHAR(7) PRIMARY KEY, last_no INTEGER NOT NULL)");
     db.execute(
         "CREATE TABLE receipt ("
+        // Text columns hold whatever the reader takes from a file (values up to 2047 bytes).
         " receipt_no VARCHAR(20) PRIMARY KEY,"
         " scheme VARCHAR(7) NOT NULL,"
         " kind INTEGER NOT NULL,"
-        " apply_no VARCHAR(40),"
-        " tax_no VARCHAR(20),"
-        " company VARCHAR(200),"
-        " product VARCHAR(200),"
+        " apply_no VARCHAR(2048),"
+        " tax_no VARCHAR(2048),"
+        " company VARCHAR(2048),"
+        " product VARCHAR(2048),"
         " institution INTEGER REFERENCES institution(code),"
         " received_date VARCHAR(9) NOT NULL,"
         " state VARCHAR(12) NOT NULL,"

@@ -195,6 +195,33 @@ TEST_P(RegisterTest, FilesThatCannotBeReadAreNamedAndTheOthersGoIn) {
     EXPECT_EQ(one("SELECT COUNT(*) FROM state_history"), "2");
 }
 
+TEST_P(RegisterTest, AFileTheDatabaseRefusesIsNamedAndTheOthersGoIn) {
+    // The database refuses the second file's record (as it would a file another clerk received
+    // a moment after our look-up): that file leaves nothing, the others go in, numbers in order.
+    if (isPostgres()) {
+        db->execute(
+            "CREATE FUNCTION refuse() RETURNS trigger AS $$ BEGIN IF NEW.file_name = 'b.QMR' THEN "
+            "RAISE EXCEPTION 'refused by test'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql");
+        db->execute(
+            "CREATE TRIGGER refuse BEFORE INSERT ON receipt FOR EACH ROW EXECUTE FUNCTION "
+            "refuse()");
+    } else {
+        db->execute(
+            "CREATE TRIGGER refuse BEFORE INSERT ON receipt WHEN NEW.file_name = 'b.QMR' "
+            "BEGIN SELECT RAISE(ABORT, 'refused by test'); END");
+    }
+    const auto out = import(
+        *reg, {write("a.QMR", variant(1)), write("b.QMR", variant(2)), write("c.QMR", variant(3))});
+    EXPECT_EQ(out[0].receiptNo, "1151222-0001");
+    EXPECT_FALSE(out[1].accepted());
+    EXPECT_NE(out[1].refusal.find("refused by test"), std::string::npos) << out[1].refusal;
+    EXPECT_EQ(out[2].receiptNo, "1151222-0002");
+    EXPECT_EQ(one("SELECT COUNT(*) FROM receipt"), "2");
+    EXPECT_EQ(one("SELECT COUNT(*) FROM site"), "2");
+    EXPECT_EQ(one("SELECT COUNT(*) FROM state_history"), "2");
+    EXPECT_EQ(one("SELECT last_no FROM receipt_counter"), "2");
+}
+
 TEST_P(RegisterTest, AStateChangeIsRecordedWithWhoWhenAndNote) {
     const auto out = import(*reg, {write("a.QMR", variant(1))});
     const std::string no = out[0].receiptNo;

@@ -26,8 +26,9 @@ struct TSQLScript {
 
 // The condition of a field for the text a user typed: the column is the field's origin name
 // (else its name), the text is bound. Empty for no field, a calculated or lookup field, empty
-// text, soIgnore, and types that take no condition. Throws std::invalid_argument for a number
-// field whose text is no number.
+// text, soIgnore, and types that take no condition. A date field's ROC or ISO date text is
+// bound as the ISO dates of the days it names. Throws std::invalid_argument for a number field
+// whose text is no number and a date that names no real day.
 Condition FieldCondition(const TField* field, const TSQLScript& script, std::string_view text);
 
 // "A;;B;" -> "A;B"

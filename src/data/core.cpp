@@ -258,6 +258,10 @@ void THCustomCore::DataSetChanged() { resyncDetails(); }
 
 void THCustomCore::EditingStateChanged() {}
 
+void THCustomCore::DataSourceGone(components::INavDataSource* source) {
+    if (source == watched_) DataSetGone(watched_);
+}
+
 void THCustomCore::Open() {
     THrQuery* q = DataSet();
     if (!q) return;
@@ -474,6 +478,13 @@ void THrCore::SetDataSet(THrQuery* query) {
     dataSet_->SetMaster(nullptr);
     dataSet_ = next;
     configure(*dataSet_);
+    dataSourceChanged();
+}
+
+void THrCore::DataSetGone(THrQuery* query) {
+    if (query != dataSet_ || query == &own_) return;
+    dataSet_ = &own_;  // the query going away is not touched again
+    configure(own_);
     dataSourceChanged();
 }
 

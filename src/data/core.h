@@ -168,7 +168,9 @@ class THCustomCore : public components::INavCore, private components::INavDataOb
     void DataSetChanged() override;
     void EditingStateChanged() override;
     void ActiveChanged() override {}
-    void DataSourceGone(components::INavDataSource*) override {}
+    void DataSourceGone(components::INavDataSource* source) override;
+    // A data set given to the core goes away before the core.
+    virtual void DataSetGone(THrQuery*) {}
     void resyncDetails();
     void rollbackQuietly();
 
@@ -196,7 +198,7 @@ class THrCore : public THCustomCore {
     ~THrCore() override;
 
     THrQuery* DataSet() override { return dataSet_; }
-    // None: the own query "DataSet".
+    // None: the own query "DataSet" (also when the one given goes away).
     void SetDataSet(THrQuery* query);
     THrQuery& OwnDataSet() { return own_; }
 
@@ -226,6 +228,7 @@ class THrCore : public THCustomCore {
     void TransactSave() override;
 
   private:
+    void DataSetGone(THrQuery* query) override;
     void configure(THrQuery& q);
     bool treePending();
 

@@ -38,18 +38,6 @@ struct ReadFailure {
     std::string reason;
 };
 
-// Answers nothing: the scratch state that predicts the pages shows nothing to anyone.
-class SilentUi final : public application::FormUi {
-  public:
-    void showStatus(std::string_view) override {}
-    void errorBox(std::string_view) override {}
-    void infoBox(std::string_view) override {}
-    void plainBox(std::string_view) override {}
-    bool askYesNo(std::string_view) override { return false; }
-    void turnTo(Page) override {}
-    void focus(Control) override {}
-};
-
 // A whole decimal number in the 32-bit range, as the platform's conversion accepts it.
 std::optional<int> toInt(std::string_view s) {
     if (!s.empty() && s.front() == '+') s.remove_prefix(1);
@@ -71,7 +59,7 @@ bool sevenDigits(std::string_view s) {
 // The pages in use once the file's kind is selected: the selection and pages are copied onto
 // a scratch state, which then selects the kind exactly as the window will.
 PageSet pagesAfterKind(const FormState& state, int kind) {
-    SilentUi ui;
+    application::SilentUi ui;
     FormState scratch(state.scheme(), ui);
     scratch.record().selection = state.selection();
     scratch.TabShow(state.pageShown(Page::TabSheet2), state.pageShown(Page::TabSheet3),

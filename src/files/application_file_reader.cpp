@@ -454,19 +454,19 @@ namespace {
 // decodes as it would within the whole. Throws IniReadError as decoding the whole does.
 std::vector<std::string> decodedPieces(std::string_view bytes) {
     std::vector<std::string> pieces;
-    detail::LineReader reader(bytes);
-    std::string_view line;
-    std::size_t from = 0, lineStart = 0;
+    const auto isBreak = [](char c) { return c == '\n' || c == '\r'; };
+    const auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
+    std::size_t from = 0;
     if (bytes.find('\0') != std::string_view::npos) return {IniProfile::decodeBig5(bytes)};  // throws
     try {
-        while (reader.next(line)) {
-            std::size_t i = 0;
-            while (i < line.size() && static_cast<unsigned char>(line[i]) <= 0x20) ++i;
-            if (i < line.size() && line[i] == '[' && lineStart > from) {
-                pieces.push_back(big5::toUtf8Part(bytes.substr(from, lineStart - from), bytes.size()));
-                from = lineStart;
-            }
-            lineStart = reader.position();
+        // From each "[" back to its line's start. A "[" that is a trail byte follows its lead
+        // byte, never a blank or a line end, so it is never taken for a line's first character.
+        for (std::size_t at = bytes.find('['); at != std::string_view::npos; at = bytes.find('[', at + 1)) {
+            std::size_t start = at;
+            while (start > 0 && !isBreak(bytes[start - 1]) && isBlank(bytes[start - 1])) --start;
+            if ((start > 0 && !isBreak(bytes[start - 1])) || start == from) continue;
+            pieces.push_back(big5::toUtf8Part(bytes.substr(from, start - from), bytes.size()));
+            from = start;
         }
         pieces.push_back(big5::toUtf8Part(bytes.substr(from), bytes.size()));
     } catch (const big5::Big5Error&) {

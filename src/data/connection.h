@@ -42,6 +42,18 @@ class PreparedStatement {
     virtual std::int64_t execute(const std::vector<Value>& params) = 0;
 };
 
+// Rows for one table in bulk: add() them, flush() sends what was added, faster than a
+// statement a row. A refused row fails the flush; the caller rolls back (to a savepoint) and
+// calls discard(). Values stay data on every backend.
+class RowWriter {
+  public:
+    virtual ~RowWriter() = default;
+    virtual void add(std::vector<Value>&& row) = 0;  // one value per column, in their order
+    virtual std::size_t pending() const = 0;         // values added and not yet sent
+    virtual void flush() = 0;
+    virtual void discard() = 0;
+};
+
 class Connection {
   public:
     virtual ~Connection() = default;
@@ -52,6 +64,10 @@ class Connection {
         return prepare(sql)->execute(params);
     }
     std::unique_ptr<RowStream> query(std::string_view sql, const std::vector<Value>& params = {});
+    // A bulk writer into the program's own table and columns (names go into SQL as given).
+    // The default sends multi-row INSERTs with bound values.
+    virtual std::unique_ptr<RowWriter> rowWriter(std::string_view table,
+                                                 const std::vector<std::string>& columns);
 
     // The connection's own transaction control (one level; nest with savepoints).
     virtual void begin() = 0;

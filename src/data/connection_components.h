@@ -25,6 +25,10 @@ class ConnectionHandle : public Connection {
     std::unique_ptr<PreparedStatement> prepare(std::string_view sql) override {
         return current().prepare(sql);
     }
+    std::unique_ptr<RowWriter> rowWriter(std::string_view table,
+                                         const std::vector<std::string>& columns) override {
+        return current().rowWriter(table, columns);
+    }
     void begin() override { current().begin(); }
     void commit() override { current().commit(); }
     void rollback() override {

@@ -4,7 +4,6 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -149,54 +148,6 @@ Value textValue(const Value& v) {
     return s && s->empty() ? Value{} : v;
 }
 
-// Rows for one table sent as multi-row INSERTs with bound values, a few hundred values a
-// statement: one round trip for many rows, which a server needs.
-class BatchInsert {
-  public:
-    BatchInsert(data::Connection& db, std::string_view table,
-                const std::vector<std::string_view>& columns)
-        : db_(db),
-          columns_(columns.size()),
-          maxRows_(std::max<std::size_t>(1, 800 / columns.size())) {
-        for (const auto c : columns) names_ += (names_.empty() ? "" : ", ") + std::string(c);
-        prefix_ = "INSERT INTO " + std::string(table) + " (" + names_ + ") VALUES ";
-    }
-    void add(std::vector<Value>&& row) {
-        for (auto& v : row) values_.push_back(std::move(v));
-    }
-    std::size_t pending() const { return values_.size(); }
-    void flush() {
-        const std::size_t rows = values_.size() / columns_;
-        for (std::size_t from = 0; from < rows; from += maxRows_) {
-            const std::size_t n = std::min(maxRows_, rows - from);
-            auto& st = statements_[n];
-            if (!st) st = db_.prepare(sql(n));
-            const auto first = values_.begin() + static_cast<long>(from * columns_);
-            st->execute(std::vector<Value>(
-                std::make_move_iterator(first),
-                std::make_move_iterator(first + static_cast<long>(n * columns_))));
-        }
-        values_.clear();
-    }
-    void discard() { values_.clear(); }  // after a refused flush: its values were moved away
-
-  private:
-    std::string sql(std::size_t rows) const {
-        std::string row = "(";
-        for (std::size_t c = 0; c < columns_; ++c) row += c ? ", ?" : "?";
-        row += ")";
-        std::string out = prefix_;
-        for (std::size_t r = 0; r < rows; ++r) out += (r ? ", " : "") + row;
-        return out;
-    }
-
-    data::Connection& db_;
-    std::size_t columns_, maxRows_;
-    std::string names_, prefix_;
-    std::vector<Value> values_;
-    std::map<std::size_t, std::unique_ptr<data::PreparedStatement>> statements_;
-};
-
 // Writes the received files: one prepared statement per table for the whole import, every
 // value bound. All files go in together; only when the database refuses one does each file
 // go in on its own, so that the refused one leaves nothing behind and the others still go in.
@@ -207,20 +158,17 @@ class Importer {
           day_(calendar::DateToRoc7(today)),
           received_(rocDate(today.year, today.month, today.day)),
           actor_(std::move(actor)) {
-        receipt_.emplace(
-            db_, "receipt",
-            std::vector<std::string_view>{"receipt_no", "scheme", "kind", "apply_no", "tax_no",
-                                          "company", "product", "institution", "received_date",
-                                          "state", "clerk", "check_failure", "file_name",
-                                          "file_size", "file_sha256", "file_data"});
+        receipt_ = db_.rowWriter(
+            "receipt", {"receipt_no", "scheme", "kind", "apply_no", "tax_no", "company", "product",
+                        "institution", "received_date", "state", "clerk", "check_failure",
+                        "file_name", "file_size", "file_sha256", "file_data"});
         for (const DetailTable& t : detailTables()) {
-            std::vector<std::string_view> columns{"receipt_no", "line_no"};
-            for (const DetailColumn& c : t.columns) columns.push_back(c.column);
-            details_.emplace_back(db_, t.table, columns);
+            std::vector<std::string> columns{"receipt_no", "line_no"};
+            for (const DetailColumn& c : t.columns) columns.emplace_back(c.column);
+            details_.push_back(db_.rowWriter(t.table, columns));
         }
-        history_.emplace(db_, "state_history",
-                         std::vector<std::string_view>{"receipt_no", "changed_by", "changed_at",
-                                                       "from_state", "to_state", "note"});
+        history_ = db_.rowWriter("state_history", {"receipt_no", "changed_by", "changed_at",
+                                                   "from_state", "to_state", "note"});
     }
 
     // The receipt numbers of the files already received among these checksums.
@@ -248,7 +196,7 @@ class Importer {
             reserve(static_cast<std::int64_t>(files.size()));
             for (std::size_t i = 0; i < files.size(); ++i) {
                 write(files[i], receiptNo(next_++));
-                if (i % 32 == 31 || receipt_->pending() > 20000) flush();
+                if (receipt_->pending() > 20000) flush();
             }
             flush();
             db_.releaseSavepoint("import_all");
@@ -314,13 +262,13 @@ class Importer {
     // The receipts first: the details and the history refer to them.
     void flush() {
         receipt_->flush();
-        for (auto& d : details_) d.flush();
+        for (auto& d : details_) d->flush();
         history_->flush();
     }
 
     void undo(const std::string& savepoint) {
         receipt_->discard();
-        for (auto& d : details_) d.discard();
+        for (auto& d : details_) d->discard();
         history_->discard();
         try {
             db_.rollbackToSavepoint(savepoint);
@@ -347,7 +295,7 @@ class Importer {
             for (const auto& cells : p.details[t]) {
                 std::vector<Value> values{no, ++line};
                 for (const std::string& cell : cells) values.push_back(textValue(cell));
-                details_[t].add(std::move(values));
+                details_[t]->add(std::move(values));
             }
         }
         history_->add({no, textValue(actor_), timestampNow(), Value{}, state0,
@@ -357,8 +305,8 @@ class Importer {
     data::Connection& db_;
     std::string day_, received_, actor_;
     std::int64_t next_ = 1;
-    std::optional<BatchInsert> receipt_, history_;
-    std::vector<BatchInsert> details_;
+    std::unique_ptr<data::RowWriter> receipt_, history_;
+    std::vector<std::unique_ptr<data::RowWriter>> details_;
 };
 
 // A file read and checked, or why it could not be read.

@@ -2,6 +2,7 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -201,6 +202,90 @@ class PgStatement : public PreparedStatement {
     int paramCount_;
 };
 
+// Rows as COPY's text format: a tab between values, a newline after each row, \N for null, and
+// backslash, tab, newline and carriage return escaped, so a value can never end its field or
+// row or read as null.
+class PgCopyWriter : public RowWriter {
+  public:
+    PgCopyWriter(PgConnection& owner, std::string_view table,
+                 const std::vector<std::string>& columns)
+        : owner_(owner), columns_(columns.size()) {
+        std::string names;
+        for (const auto& c : columns) names += (names.empty() ? "" : ", ") + c;
+        sql_ = "COPY " + std::string(table) + " (" + names + ") FROM STDIN";
+    }
+
+    void add(std::vector<Value>&& row) override {
+        if (row.size() != columns_) throw DbError(ErrorKind::Other, "row of the wrong width");
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            if (i) buffer_ += '\t';
+            if (isNull(row[i])) {
+                buffer_ += "\\N";
+                continue;
+            }
+            for (const char ch : textOf(row[i])) {
+                switch (ch) {
+                    case '\\':
+                        buffer_ += "\\\\";
+                        break;
+                    case '\t':
+                        buffer_ += "\\t";
+                        break;
+                    case '\n':
+                        buffer_ += "\\n";
+                        break;
+                    case '\r':
+                        buffer_ += "\\r";
+                        break;
+                    default:
+                        buffer_ += ch;
+                }
+            }
+        }
+        buffer_ += '\n';
+        pending_ += columns_;
+    }
+    std::size_t pending() const override { return pending_; }
+    void discard() override {
+        buffer_.clear();
+        pending_ = 0;
+    }
+
+    void flush() override {
+        if (buffer_.empty()) return;
+        pg_conn* conn = owner_.conn_;
+        PGresult* res = PQexec(conn, sql_.c_str());
+        if (!res || PQresultStatus(res) != PGRES_COPY_IN) {
+            discard();
+            failResult(conn, res);
+        }
+        PQclear(res);
+        bool sent = true;
+        constexpr std::size_t kChunk = 1 << 20;
+        for (std::size_t at = 0; sent && at < buffer_.size(); at += kChunk) {
+            const int n = static_cast<int>(std::min(kChunk, buffer_.size() - at));
+            sent = PQputCopyData(conn, buffer_.data() + at, n) == 1;
+        }
+        discard();
+        PQputCopyEnd(conn, sent ? nullptr : "the rows could not be sent");
+        // The COPY's own result, then nothing: the first failure is the one to report.
+        PGresult* failed = nullptr;
+        while (PGresult* r = PQgetResult(conn)) {
+            if (PQresultStatus(r) != PGRES_COMMAND_OK && !failed)
+                failed = r;
+            else
+                PQclear(r);
+        }
+        if (failed || !sent) failResult(conn, failed);
+    }
+
+  private:
+    PgConnection& owner_;
+    std::size_t columns_;
+    std::size_t pending_ = 0;
+    std::string sql_, buffer_;
+};
+
 namespace {
 
 // A refused logon is the server's answer ("FATAL:"); a server starting or stopping is not.
@@ -277,6 +362,12 @@ std::unique_ptr<PreparedStatement> PgConnection::prepare(std::string_view sql) {
     const std::string name = "z" + std::to_string(++statementCounter_);
     PQclear(check(conn_, PQprepare(conn_, name.c_str(), numbered.sql.c_str(), 0, nullptr)));
     return std::make_unique<PgStatement>(*this, name, numbered.count);
+}
+
+std::unique_ptr<RowWriter> PgConnection::rowWriter(std::string_view table,
+                                                   const std::vector<std::string>& columns) {
+    if (columns.empty()) throw DbError(ErrorKind::Other, "a row writer needs columns");
+    return std::make_unique<PgCopyWriter>(*this, table, columns);
 }
 
 std::pair<std::string, std::string> PgConnection::columnOrigin(unsigned table, int column) {

@@ -35,6 +35,9 @@ class PgConnection : public Connection {
 
     Backend backend() const override { return Backend::PostgreSQL; }
     std::unique_ptr<PreparedStatement> prepare(std::string_view sql) override;
+    // COPY ... FROM STDIN in text format.
+    std::unique_ptr<RowWriter> rowWriter(std::string_view table,
+                                         const std::vector<std::string>& columns) override;
     void begin() override;
     void commit() override;
     void rollback() override;
@@ -59,6 +62,7 @@ class PgConnection : public Connection {
 
   private:
     friend class PgStatement;
+    friend class PgCopyWriter;
     explicit PgConnection(pg_conn* conn, bool readOnly) : conn_(conn), readOnly_(readOnly) {}
     void run(const std::string& sql);
     void release(const std::string& statement);

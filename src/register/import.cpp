@@ -4,6 +4,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -86,10 +87,12 @@ ReadFile readFile(const std::filesystem::path& file, Scheme scheme, application:
     return r;
 }
 
-// What the register keeps of a file that was read: its bytes and the values of its record.
+// What the register keeps of a file that was read: its bytes (as base64, done on the reading
+// thread) and the values of its record.
 struct Pending {
     std::size_t outcome = 0;  // its place among the outcomes
-    std::string fileName, bytes, sha;
+    std::string fileName, base64, sha;
+    std::int64_t size = 0;
     Scheme scheme = Scheme::QMR1121;
     std::int64_t kind = 0;
     Value applyNo, taxNo, company, product, institution;
@@ -188,18 +191,20 @@ class Importer {
         return out;
     }
 
-    // Every file with no savepoint of its own (each costs a journal of its own): false, with
-    // nothing of the import left, when the database refused one of them.
-    bool addAll(const std::vector<Pending>& files, std::vector<ImportOutcome>& outcomes) {
-        db_.savepoint("import_all");
+    // The files go in with no savepoint of their own (each costs a journal of its own), a
+    // batch at a time while the later ones are still being read. start(), add() per batch,
+    // then finish(); add() is false, with nothing of the import left, once the database
+    // refused one of them.
+    void start() { db_.savepoint("import_all"); }
+
+    bool add(const std::vector<Pending>& files) {
         try {
             reserve(static_cast<std::int64_t>(files.size()));
-            for (std::size_t i = 0; i < files.size(); ++i) {
-                write(files[i], receiptNo(next_++));
-                if (receipt_->pending() > 20000) flush();
+            for (const Pending& p : files) {
+                numbers_.push_back(receiptNo(next_++));
+                write(p, numbers_.back());
             }
             flush();
-            db_.releaseSavepoint("import_all");
         } catch (const data::DbError& e) {
             undo("import_all");
             if (e.kind() == data::ErrorKind::Permission)
@@ -212,12 +217,16 @@ class Importer {
             undo("import_all");
             throw;
         }
-        std::int64_t n = next_ - static_cast<std::int64_t>(files.size());
-        for (const Pending& p : files) {
-            outcomes[p.outcome].receiptNo = receiptNo(n++);
-            outcomes[p.outcome].checkFailure = p.failure;
-        }
         return true;
+    }
+
+    // After every add() went through: the receipt numbers into the outcomes.
+    void finish(const std::vector<Pending>& files, std::vector<ImportOutcome>& outcomes) {
+        db_.releaseSavepoint("import_all");
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            outcomes[files[i].outcome].receiptNo = numbers_[i];
+            outcomes[files[i].outcome].checkFailure = files[i].failure;
+        }
     }
 
     // One file in a savepoint of its own: its receipt number, or why the database refused it.
@@ -288,8 +297,8 @@ class Importer {
         receipt_->add({no, std::string(application::ProgID(p.scheme)), p.kind, textValue(p.applyNo),
                        textValue(p.taxNo), textValue(p.company), textValue(p.product),
                        p.institution, received_, state0, textValue(actor_),
-                       p.failure ? Value{*p.failure} : Value{}, textValue(p.fileName),
-                       static_cast<std::int64_t>(p.bytes.size()), p.sha, toBase64(p.bytes)});
+                       p.failure ? Value{*p.failure} : Value{}, textValue(p.fileName), p.size,
+                       p.sha, p.base64});
         for (std::size_t t = 0; t < details_.size(); ++t) {
             std::int64_t line = 0;
             for (const auto& cells : p.details[t]) {
@@ -305,6 +314,7 @@ class Importer {
     data::Connection& db_;
     std::string day_, received_, actor_;
     std::int64_t next_ = 1;
+    std::vector<std::string> numbers_;  // of the files add() wrote, in order
     std::unique_ptr<data::RowWriter> receipt_, history_;
     std::vector<std::unique_ptr<data::RowWriter>> details_;
 };
@@ -328,7 +338,8 @@ Prepared prepare(const std::filesystem::path& file, std::optional<Scheme> scheme
         Pending p = pendingOf(*read.state, application::checkData(*read.state, clock));
         p.fileName = file.filename().string();
         p.sha = sha256Hex(read.bytes);
-        p.bytes = std::move(read.bytes);
+        p.size = static_cast<std::int64_t>(read.bytes.size());
+        p.base64 = toBase64(read.bytes);
         out.pending = std::move(p);
     } catch (const std::exception& e) {
         out.refusal = e.what();
@@ -404,11 +415,31 @@ std::vector<ImportOutcome> importFiles(Register& reg,
     Importer importer(reg, clock.today(), reg.actor());
 
     // Reading and checking a file needs nothing of the others, so a few threads do it while
-    // this one looks the checksums up in order and reports the progress.
+    // this one takes them in order, reports the progress, looks the checksums up and writes
+    // them a batch at a time (the database works on one batch while the next is read).
     ParallelReader reader(files, options.scheme, clock);
-    std::vector<Pending> read;
+    std::vector<Pending> all;  // the files to go in, in file order
+    std::vector<Pending> batch;
+    bool together = true;
     std::map<std::string, std::size_t> bySha;  // the outcome of the first file with the checksum
     std::vector<std::pair<std::size_t, std::size_t>> copies;  // (outcome, outcome of its original)
+    const auto send = [&] {
+        std::vector<std::string> shas;
+        for (const Pending& p : batch) shas.push_back(p.sha);
+        const auto already = importer.received(shas);
+        std::vector<Pending> fresh;
+        for (Pending& p : batch) {
+            if (const auto it = already.find(p.sha); it != already.end())
+                outcomes[p.outcome].refusal = texts::kAlreadyReceived + it->second + ")";
+            else
+                fresh.push_back(std::move(p));
+        }
+        batch.clear();
+        if (together && !fresh.empty()) together = importer.add(fresh);
+        std::move(fresh.begin(), fresh.end(), std::back_inserter(all));
+    };
+    const std::size_t batchSize = std::max<std::size_t>(1, options.batch);
+    importer.start();
     for (std::size_t i = 0; i < files.size(); ++i) {
         Prepared r = reader.take(i);
         if (!r.pending) {
@@ -419,26 +450,16 @@ std::vector<ImportOutcome> importFiles(Register& reg,
         } else {
             r.pending->outcome = i;
             bySha.emplace(r.pending->sha, i);
-            read.push_back(std::move(*r.pending));
+            batch.push_back(std::move(*r.pending));
         }
         if (options.progress) options.progress(i + 1, files.size(), files[i]);
+        if (batch.size() == batchSize) send();
     }
-
-    std::vector<std::string> shas;
-    for (const Pending& p : read) shas.push_back(p.sha);
-    const auto already = importer.received(shas);
-    std::vector<Pending> pending;
-    for (Pending& p : read) {
-        if (const auto it = already.find(p.sha); it != already.end())
-            outcomes[p.outcome].refusal = texts::kAlreadyReceived + it->second + ")";
-        else
-            pending.push_back(std::move(p));
-    }
-
-    if (!pending.empty()) {
-        if (!importer.addAll(pending, outcomes))
-            for (const Pending& p : pending) importer.addOne(p, outcomes[p.outcome]);
-    }
+    if (!batch.empty()) send();
+    if (together)
+        importer.finish(all, outcomes);
+    else
+        for (const Pending& p : all) importer.addOne(p, outcomes[p.outcome]);
     for (const auto& [copy, original] : copies) {
         const ImportOutcome& first = outcomes[original];
         outcomes[copy].refusal =

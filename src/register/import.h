@@ -34,6 +34,8 @@ struct ImportOptions {
     const calendar::Clock* clock = nullptr;
     // The scheme of every file; none: by extension (.WLD QMR1122, otherwise QMR1121).
     std::optional<application::Scheme> scheme;
+    // Files written together: the database writes one batch while the next is being read.
+    std::size_t batch = 100;
 };
 
 // Imports the files in order, one outcome each. Throws data::EUserRole when the user may not

@@ -68,9 +68,11 @@ class RegisterTest : public data::testing::BackendTest {
         return p;
     }
 
-    std::vector<reg::ImportOutcome> import(reg::Register& r, const std::vector<fs::path>& files) {
+    std::vector<reg::ImportOutcome> import(reg::Register& r, const std::vector<fs::path>& files,
+                                           std::size_t batch = 100) {
         reg::ImportOptions o;
         o.clock = &clock;
+        o.batch = batch;
         return reg::importFiles(r, files, o);
     }
 
@@ -221,6 +223,18 @@ TEST_P(RegisterTest, AFileTheDatabaseRefusesIsNamedAndTheOthersGoIn) {
     EXPECT_EQ(one("SELECT COUNT(*) FROM site"), "2");
     EXPECT_EQ(one("SELECT COUNT(*) FROM state_history"), "2");
     EXPECT_EQ(one("SELECT last_no FROM receipt_counter"), "2");
+
+    // One file a batch: the first file was written before the refusal and is not there twice.
+    const auto one_by_one = import(
+        *reg, {write("a.QMR", variant(4)), write("b.QMR", variant(5)), write("c.QMR", variant(6))},
+        1);
+    EXPECT_EQ(one_by_one[0].receiptNo, "1151222-0003");
+    EXPECT_NE(one_by_one[1].refusal.find("refused by test"), std::string::npos);
+    EXPECT_EQ(one_by_one[2].receiptNo, "1151222-0004");
+    EXPECT_EQ(one("SELECT COUNT(*) FROM receipt"), "4");
+    EXPECT_EQ(one("SELECT COUNT(*) FROM site"), "4");
+    EXPECT_EQ(one("SELECT COUNT(*) FROM state_history"), "4");
+    EXPECT_EQ(one("SELECT last_no FROM receipt_counter"), "4");
 }
 
 TEST_P(RegisterTest, AStateChangeIsRecordedWithWhoWhenAndNote) {

@@ -183,8 +183,11 @@ class Importer {
                 shas.begin() + static_cast<long>(from),
                 shas.begin() + static_cast<long>(std::min(shas.size(), from + kChunk)));
             const data::Condition in = data::inList(data::Join::And, "file_sha256", values);
-            auto rows = db_.query("SELECT file_sha256, receipt_no FROM receipt WHERE " + in.text,
-                                  in.values);
+            auto& lookUp = lookUps_[values.size()];
+            if (!lookUp)
+                lookUp =
+                    db_.prepare("SELECT file_sha256, receipt_no FROM receipt WHERE " + in.text);
+            auto rows = lookUp->query(in.values);
             std::vector<Value> row;
             while (rows->next(row)) out.emplace(data::toText(row[0]), data::toText(row[1]));
         }
@@ -257,15 +260,19 @@ class Importer {
   private:
     // The next n receipt numbers of the day (from next_ on): the day's counter moves once.
     void reserve(std::int64_t n) {
-        db_.execute(
-            "INSERT INTO receipt_counter (day, last_no) VALUES (?, 0) ON CONFLICT (day) DO NOTHING",
-            {day_});
-        db_.execute("UPDATE receipt_counter SET last_no = last_no + ? WHERE day = ?", {n, day_});
-        auto rows = db_.query("SELECT last_no FROM receipt_counter WHERE day = ?", {day_});
-        std::vector<Value> row;
-        if (!rows->next(row))
+        // One statement (a round trip per batch counts on a server); the update takes the row
+        // lock, so two clerks never get the same numbers.
+        if (!reserve_)
+            reserve_ = db_.prepare(
+                "INSERT INTO receipt_counter (day, last_no) VALUES (?, ?) ON CONFLICT (day) "
+                "DO UPDATE SET last_no = receipt_counter.last_no + excluded.last_no "
+                "RETURNING last_no");
+        auto rows = reserve_->query({day_, n});
+        std::vector<Value> row, last;
+        while (rows->next(row)) last = row;  // read to the end, so the statement is done
+        if (last.empty() || !std::holds_alternative<std::int64_t>(last[0]))
             throw data::DbError(data::ErrorKind::Other, "the receipt counter is missing");
-        next_ = std::get<std::int64_t>(row[0]) - n + 1;
+        next_ = std::get<std::int64_t>(last[0]) - n + 1;
     }
 
     // The receipts first: the details and the history refer to them.
@@ -315,6 +322,8 @@ class Importer {
     std::string day_, received_, actor_;
     std::int64_t next_ = 1;
     std::vector<std::string> numbers_;  // of the files add() wrote, in order
+    std::unique_ptr<data::PreparedStatement> reserve_;
+    std::map<std::size_t, std::unique_ptr<data::PreparedStatement>> lookUps_;  // by list length
     std::unique_ptr<data::RowWriter> receipt_, history_;
     std::vector<std::unique_ptr<data::RowWriter>> details_;
 };

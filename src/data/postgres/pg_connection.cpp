@@ -206,6 +206,9 @@ class PgStatement : public PreparedStatement {
 // backslash, tab, newline and carriage return escaped, so a value can never end its field or
 // row or read as null.
 class PgCopyWriter : public RowWriter {
+    static constexpr std::string_view kSpecial{"\\\t\n\r"};
+    static char escaped(char c) { return c == '\t' ? 't' : c == '\n' ? 'n' : c == '\r' ? 'r' : c; }
+
   public:
     PgCopyWriter(PgConnection& owner, std::string_view table,
                  const std::vector<std::string>& columns)
@@ -223,24 +226,17 @@ class PgCopyWriter : public RowWriter {
                 buffer_ += "\\N";
                 continue;
             }
-            for (const char ch : textOf(row[i])) {
-                switch (ch) {
-                    case '\\':
-                        buffer_ += "\\\\";
-                        break;
-                    case '\t':
-                        buffer_ += "\\t";
-                        break;
-                    case '\n':
-                        buffer_ += "\\n";
-                        break;
-                    case '\r':
-                        buffer_ += "\\r";
-                        break;
-                    default:
-                        buffer_ += ch;
-                }
+            const std::string* given = std::get_if<std::string>(&row[i]);
+            const std::string made = given ? std::string() : textOf(row[i]);
+            const std::string& text = given ? *given : made;
+            std::size_t from = 0;
+            for (std::size_t at = text.find_first_of(kSpecial); at != std::string::npos;
+                 from = at + 1, at = text.find_first_of(kSpecial, from)) {
+                buffer_.append(text, from, at - from);
+                buffer_ += '\\';
+                buffer_ += escaped(text[at]);
             }
+            buffer_.append(text, from, std::string::npos);
         }
         buffer_ += '\n';
         pending_ += columns_;

@@ -130,6 +130,19 @@ class BaseWindowDataTest : public QObject {
         QVERIFY(w.isVisible());
     }
 
+    void dataEditsNotInChineseModeOpenNoNamedInputMethod() {
+        TfmBase w(params());
+        auto* open = new data::THDBEdit(w.panMain);
+        auto* chinese = new data::THCoreDBDateEdit(w.panMain);
+        open->Ime().setImeName("倉頡");
+        open->Ime().setImeMode(TImeMode::imOpen);
+        chinese->Ime().setImeName("倉頡");
+        chinese->Ime().setImeMode(TImeMode::imChinese);
+        w.FinishCreation();
+        QCOMPARE(open->Ime().ImeName(), QString());
+        QCOMPARE(chinese->Ime().ImeName(), QString("倉頡"));
+    }
+
     void readOnlyModeOpensTheDatabaseReadOnly() {
         {
             TfmBase w(params());

@@ -18,6 +18,7 @@
 #include "cli/json.h"
 #include "cli/print_command.h"
 #include "cli/print_module.h"
+#include "cli/register_command.h"
 #include "cli/user_command.h"
 #include "components/calendar.h"
 #include "components/text.h"
@@ -40,6 +41,7 @@ constexpr std::string_view kUsage =
     "       qmrtool convert IN OUT [--scheme QMR1121|QMR1122]\n"
     QMRTOOL_PRINT_USAGE
     QMRTOOL_USER_USAGE
+    QMRTOOL_REGISTER_USAGE
     "       qmrtool --help | --version\n"
     "\n"
     "check    reads FILE as the window opens it and runs the completeness check of a save:\n"
@@ -50,6 +52,7 @@ constexpr std::string_view kUsage =
     "         OUT \"-\" (or /dev/stdout) writes to standard output.\n"
     QMRTOOL_PRINT_HELP
     QMRTOOL_USER_HELP
+    QMRTOOL_REGISTER_HELP
     "The scheme is --scheme, else the file's extension (.WLD: QMR1122, otherwise QMR1121).\n";
 
 struct Options : SharedOptions {
@@ -245,6 +248,8 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     if (args.empty()) return usage(err, "");
     if (args[0] == "print") return runPrintModule({args.begin() + 1, args.end()}, out, err);
     if (args[0] == "user") return userCommand({args.begin() + 1, args.end()}, std::cin, out, err);
+    if (args[0] == "import") return importCommand({args.begin() + 1, args.end()}, out, err);
+    if (args[0] == "export") return exportCommand({args.begin() + 1, args.end()}, out, err);
     const Command* command = nullptr;
     for (const auto& c : kCommands)
         if (c.name == args[0]) command = &c;

@@ -235,6 +235,35 @@ TEST_P(CoreTest, SaveAppliesTheChangeLogAndNothingElse) {
     EXPECT_EQ(count("m", "id = 10 AND name = 'again'"), 1);
 }
 
+TEST_P(CoreTest, TheUpdateTableIsFoundInAnySpellingAndAForeignOneLosesNothing) {
+    for (const std::string table : {"m", "M", "\"m\""}) {
+        SCOPED_TRACE(table);
+        THrCore core("core");
+        setUp(core, *db, "SELECT id, name FROM m", {"id"});
+        core.DataSet()->SetUpdateTable(table);
+        core.Open();
+        const std::int64_t id = 100 + static_cast<std::int64_t>(table.size()) + (table == "M");
+        core.Insert();
+        core.DataSet()->SetFieldValue("id", id);
+        core.DataSet()->SetFieldValue("name", std::string("named"));
+        core.PostRecord();
+        core.TransactSave();
+        EXPECT_EQ(count("m", "id = " + std::to_string(id) + " AND name = 'named'"), 1);
+    }
+    // A table the query does not read: the record would go in as a row of defaults.
+    THrCore core("core");
+    setUp(core, *db, "SELECT id, name FROM m", {"id"});
+    core.DataSet()->SetUpdateTable("d2");
+    core.Open();
+    core.Insert();
+    core.DataSet()->SetFieldValue("id", std::int64_t{200});
+    core.PostRecord();
+    EXPECT_THROW(core.TransactSave(), DbError);
+    EXPECT_TRUE(core.UpdatesPending());
+    EXPECT_EQ(count("d2"), 0);
+    EXPECT_EQ(count("m", "id = 200"), 0);
+}
+
 TEST_P(CoreTest, DuplicateKeysAreRefusedWithTheirMessageAndNothingIsApplied) {
     fillMasters(2);
     THrCore core("MainCore");

@@ -1,0 +1,44 @@
+#pragma once
+// Where the register is kept: a SQLite file (by default zuli.db in the settings folder), a
+// PostgreSQL server named by a URL, or the servers of ZULICFG.ini in their order.
+
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "data/connection_components.h"
+#include "data/postgres/pg_connection.h"
+
+namespace zuli::reg {
+
+// A --db text that names no database the register can use.
+class TargetError : public std::invalid_argument {
+  public:
+    using std::invalid_argument::invalid_argument;
+};
+
+struct DatabaseTarget {
+    enum class Kind { SQLiteFile, Server, ServerList };
+    Kind kind = Kind::SQLiteFile;
+    std::filesystem::path file;       // SQLiteFile
+    data::postgres::PgParams server;  // Server, and the settings of every ServerList host
+    std::vector<std::string> hosts;   // ServerList
+    std::string describe() const;
+};
+
+// "postgresql://[user@][host][:port][/database]" (or postgres://), else a SQLite file path.
+// A password in the URL is refused (it would show in the process list): PGPASSWORD or
+// ~/.pgpass give it. Throws TargetError.
+DatabaseTarget parseTarget(const std::string& text);
+
+// The servers of ZULICFG.ini in the settings folder when it lists any, else the SQLite file
+// zuli.db there.
+DatabaseTarget defaultTarget();
+
+// A connected component for the target. A SQLite file that does not exist yet is created
+// readable by its owner only. Throws data::DbError.
+std::unique_ptr<data::TConnectionComponent> connect(const DatabaseTarget& target);
+
+}  // namespace zuli::reg

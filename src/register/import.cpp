@@ -1,0 +1,514 @@
+#include "register/import.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "application/check_data.h"
+#include "application/form_state.h"
+#include "application/form_ui.h"
+#include "application/lists.h"
+#include "application/rules_fields.h"
+#include "components/navigator_types.h"
+#include "components/text.h"
+#include "data/condition.h"
+#include "data/dataset.h"
+#include "data/messages.h"
+#include "files/application_file_format.h"
+#include "files/application_file_reader.h"
+#include "files/file_encoding.h"
+#include "files/ini_profile.h"
+#include "files/platform_file.h"
+#include "register/file_digest.h"
+#include "register/register.h"
+#include "register/register_messages.h"
+#include "register/register_tables.h"
+
+namespace zuli::reg {
+
+namespace {
+
+using application::FormState;
+using application::Scheme;
+using data::Value;
+
+class SilentUi final : public application::FormUi {
+  public:
+    void showStatus(std::string_view) override {}
+    void errorBox(std::string_view) override {}
+    void infoBox(std::string_view) override {}
+    void plainBox(std::string_view) override {}
+    bool askYesNo(std::string_view) override { return false; }
+    void turnTo(application::Page) override {}
+    void focus(application::Control) override {}
+};
+
+Scheme schemeOf(const std::filesystem::path& file, std::optional<Scheme> given) {
+    if (given) return *given;
+    return text::upperAscii(file.extension().string()) == ".WLD" ? Scheme::QMR1122
+                                                                 : Scheme::QMR1121;
+}
+
+// A file as the reader took it, or why it could not be read.
+struct ReadFile {
+    std::string bytes;
+    std::unique_ptr<FormState> state;
+    std::string refusal;
+};
+
+ReadFile readFile(const std::filesystem::path& file, Scheme scheme, SilentUi& ui) {
+    ReadFile r;
+    try {
+        auto bytes = files::readWholeFile(file);
+        if (!bytes) {
+            r.refusal = "cannot read " + file.string() + ": No such file or directory";
+            return r;
+        }
+        r.bytes = std::move(*bytes);
+    } catch (const files::FileError& e) {
+        r.refusal = "cannot read " + file.string() + ": " + e.what();
+        return r;
+    }
+    if (const auto foreign = files::foreignText(r.bytes)) {
+        r.refusal = files::foreignTextReason(*foreign);
+        return r;
+    }
+    files::IniProfile doc;
+    try {
+        doc = files::IniProfile::fromBig5(r.bytes);
+    } catch (const files::IniReadError& e) {
+        r.refusal = e.what();
+        return r;
+    }
+    r.state = std::make_unique<FormState>(scheme, ui);
+    r.state->setChangeHook(application::fieldRulesHook(nullptr));
+    const files::ReadOutcome outcome = files::readApplication(*r.state, doc);
+    if (outcome.result != files::ReadResult::Read) {
+        r.refusal = outcome.message;
+        r.state.reset();
+    }
+    return r;
+}
+
+// What the register keeps of a file that was read: its bytes and the values of its record.
+struct Pending {
+    std::size_t outcome = 0;  // its place among the outcomes
+    std::string fileName, bytes, sha;
+    Scheme scheme = Scheme::QMR1121;
+    std::int64_t kind = 0;
+    Value applyNo, taxNo, company, product, institution;
+    std::optional<std::string> failure;
+    std::vector<std::vector<std::vector<std::string>>> details;  // per detail table: rows of cells
+};
+
+Pending pendingOf(const FormState& state, const application::CheckResult& check) {
+    Pending p;
+    p.scheme = state.scheme();
+    p.kind = state.ApplyKind();
+    const application::PageSet pages = files::pagesInUse(state);
+    const files::StoredApplication stored = files::storedApplication(state.record(), pages);
+    std::map<std::pair<std::string_view, std::string_view>, std::string_view> scalars;
+    for (const auto& s : stored.sections)
+        for (const auto& e : s.entries)
+            if (e.row == 0 && !e.isCount) scalars[{s.section->name, e.key}] = e.value;
+    const auto scalar = [&](std::string_view section, std::string_view key) -> Value {
+        const auto it = scalars.find({section, key});
+        return it == scalars.end() ? Value{} : Value{std::string(it->second)};
+    };
+    p.applyNo = scalar("APPLY_KIND", "APPLY_NO");
+    p.taxNo = scalar("APPLY_DATA", "COMPANYID");
+    p.company = scalar("APPLY_DATA", "NAMECHINESE");
+    p.product = scalar("PRODUCET_DATA", "CNAME");
+    if (stored.toOrg)
+        if (const auto code = institutionCode(*stored.toOrg)) p.institution = std::int64_t{*code};
+    if (check.failure) p.failure = check.failure->message;
+
+    for (const DetailTable& t : detailTables()) {
+        auto& rows = p.details.emplace_back();
+        const application::ListId id = detailList(t, state.scheme());
+        const application::ListInfo& info = application::listInfo(id);
+        const files::FileSection* section = files::fileSection(info.section);
+        if (!section || !files::inUse(*section, state.scheme(), pages)) continue;
+        const application::DetailList& list = state.record().list(id);
+        std::vector<std::size_t> columns;
+        for (const DetailColumn& c : t.columns) {
+            std::size_t column = 1;
+            for (std::size_t i = 0; i < info.columns.size(); ++i)
+                if (info.columns[i].keyStem == c.keyStem) column = i + 1;
+            columns.push_back(column);
+        }
+        for (std::size_t r = 1; r <= list.dataRowCount(); ++r) {
+            auto& cells = rows.emplace_back();
+            for (std::size_t column : columns) cells.push_back(list.cell(column, r));
+        }
+    }
+    return p;
+}
+
+// Text as the data sets store it: empty is null.
+Value textValue(const std::string& text) { return text.empty() ? Value{} : Value{text}; }
+Value textValue(const Value& v) {
+    const auto* s = std::get_if<std::string>(&v);
+    return s && s->empty() ? Value{} : v;
+}
+
+// Rows for one table sent as multi-row INSERTs with bound values, a few hundred values a
+// statement: one round trip for many rows, which a server needs.
+class BatchInsert {
+  public:
+    BatchInsert(data::Connection& db, std::string_view table,
+                const std::vector<std::string_view>& columns)
+        : db_(db),
+          columns_(columns.size()),
+          maxRows_(std::max<std::size_t>(1, 800 / columns.size())) {
+        for (const auto c : columns) names_ += (names_.empty() ? "" : ", ") + std::string(c);
+        prefix_ = "INSERT INTO " + std::string(table) + " (" + names_ + ") VALUES ";
+    }
+    void add(std::vector<Value>&& row) {
+        for (auto& v : row) values_.push_back(std::move(v));
+    }
+    std::size_t pending() const { return values_.size(); }
+    void flush() {
+        const std::size_t rows = values_.size() / columns_;
+        for (std::size_t from = 0; from < rows; from += maxRows_) {
+            const std::size_t n = std::min(maxRows_, rows - from);
+            auto& st = statements_[n];
+            if (!st) st = db_.prepare(sql(n));
+            const auto first = values_.begin() + static_cast<long>(from * columns_);
+            st->execute(std::vector<Value>(
+                std::make_move_iterator(first),
+                std::make_move_iterator(first + static_cast<long>(n * columns_))));
+        }
+        values_.clear();
+    }
+    void discard() { values_.clear(); }  // after a refused flush: its values were moved away
+
+  private:
+    std::string sql(std::size_t rows) const {
+        std::string row = "(";
+        for (std::size_t c = 0; c < columns_; ++c) row += c ? ", ?" : "?";
+        row += ")";
+        std::string out = prefix_;
+        for (std::size_t r = 0; r < rows; ++r) out += (r ? ", " : "") + row;
+        return out;
+    }
+
+    data::Connection& db_;
+    std::size_t columns_, maxRows_;
+    std::string names_, prefix_;
+    std::vector<Value> values_;
+    std::map<std::size_t, std::unique_ptr<data::PreparedStatement>> statements_;
+};
+
+// Writes the received files: one prepared statement per table for the whole import, every
+// value bound. All files go in together; only when the database refuses one does each file
+// go in on its own, so that the refused one leaves nothing behind and the others still go in.
+class Importer {
+  public:
+    Importer(Register& reg, const calendar::Date& today, std::string actor)
+        : db_(reg.db()),
+          day_(calendar::DateToRoc7(today)),
+          received_(rocDate(today.year, today.month, today.day)),
+          actor_(std::move(actor)) {
+        receipt_.emplace(
+            db_, "receipt",
+            std::vector<std::string_view>{"receipt_no", "scheme", "kind", "apply_no", "tax_no",
+                                          "company", "product", "institution", "received_date",
+                                          "state", "clerk", "check_failure", "file_name",
+                                          "file_size", "file_sha256", "file_data"});
+        for (const DetailTable& t : detailTables()) {
+            std::vector<std::string_view> columns{"receipt_no", "line_no"};
+            for (const DetailColumn& c : t.columns) columns.push_back(c.column);
+            details_.emplace_back(db_, t.table, columns);
+        }
+        history_.emplace(db_, "state_history",
+                         std::vector<std::string_view>{"receipt_no", "changed_by", "changed_at",
+                                                       "from_state", "to_state", "note"});
+    }
+
+    // The receipt numbers of the files already received among these checksums.
+    std::map<std::string, std::string> received(const std::vector<std::string>& shas) {
+        std::map<std::string, std::string> out;
+        constexpr std::size_t kChunk = 500;
+        for (std::size_t from = 0; from < shas.size(); from += kChunk) {
+            std::vector<Value> values(
+                shas.begin() + static_cast<long>(from),
+                shas.begin() + static_cast<long>(std::min(shas.size(), from + kChunk)));
+            const data::Condition in = data::inList(data::Join::And, "file_sha256", values);
+            auto rows = db_.query("SELECT file_sha256, receipt_no FROM receipt WHERE " + in.text,
+                                  in.values);
+            std::vector<Value> row;
+            while (rows->next(row)) out.emplace(data::toText(row[0]), data::toText(row[1]));
+        }
+        return out;
+    }
+
+    // Every file with no savepoint of its own (each costs a journal of its own): false, with
+    // nothing of the import left, when the database refused one of them.
+    bool addAll(const std::vector<Pending>& files, std::vector<ImportOutcome>& outcomes) {
+        db_.savepoint("import_all");
+        try {
+            reserve(static_cast<std::int64_t>(files.size()));
+            for (std::size_t i = 0; i < files.size(); ++i) {
+                write(files[i], receiptNo(next_++));
+                if (i % 32 == 31 || receipt_->pending() > 20000) flush();
+            }
+            flush();
+            db_.releaseSavepoint("import_all");
+        } catch (const data::DbError& e) {
+            undo("import_all");
+            if (e.kind() == data::ErrorKind::Permission)
+                throw data::EUserRole(data::texts::kNoAddRight);
+            if (e.kind() == data::ErrorKind::ConnectionLost ||
+                e.kind() == data::ErrorKind::CommitUnknown)
+                throw;
+            return false;
+        } catch (...) {
+            undo("import_all");
+            throw;
+        }
+        std::int64_t n = next_ - static_cast<std::int64_t>(files.size());
+        for (const Pending& p : files) {
+            outcomes[p.outcome].receiptNo = receiptNo(n++);
+            outcomes[p.outcome].checkFailure = p.failure;
+        }
+        return true;
+    }
+
+    // One file in a savepoint of its own: its receipt number, or why the database refused it.
+    void addOne(const Pending& p, ImportOutcome& o) {
+        db_.savepoint("import_file");
+        try {
+            reserve(1);
+            const std::string no = receiptNo(next_);
+            write(p, no);
+            flush();
+            db_.releaseSavepoint("import_file");
+            o.receiptNo = no;
+            o.checkFailure = p.failure;
+        } catch (const data::DbError& e) {
+            undo("import_file");
+            if (e.kind() == data::ErrorKind::Permission)
+                throw data::EUserRole(data::texts::kNoAddRight);
+            if (e.kind() == data::ErrorKind::ConnectionLost ||
+                e.kind() == data::ErrorKind::CommitUnknown)
+                throw;
+            o.refusal = data::reconcile(data::UpdateKind::Insert, e).message;
+        } catch (...) {
+            undo("import_file");
+            throw;
+        }
+    }
+
+  private:
+    // The next n receipt numbers of the day (from next_ on): the day's counter moves once.
+    void reserve(std::int64_t n) {
+        db_.execute(
+            "INSERT INTO receipt_counter (day, last_no) VALUES (?, 0) ON CONFLICT (day) DO NOTHING",
+            {day_});
+        db_.execute("UPDATE receipt_counter SET last_no = last_no + ? WHERE day = ?", {n, day_});
+        auto rows = db_.query("SELECT last_no FROM receipt_counter WHERE day = ?", {day_});
+        std::vector<Value> row;
+        if (!rows->next(row))
+            throw data::DbError(data::ErrorKind::Other, "the receipt counter is missing");
+        next_ = std::get<std::int64_t>(row[0]) - n + 1;
+    }
+
+    // The receipts first: the details and the history refer to them.
+    void flush() {
+        receipt_->flush();
+        for (auto& d : details_) d.flush();
+        history_->flush();
+    }
+
+    void undo(const std::string& savepoint) {
+        receipt_->discard();
+        for (auto& d : details_) d.discard();
+        history_->discard();
+        try {
+            db_.rollbackToSavepoint(savepoint);
+            db_.releaseSavepoint(savepoint);
+        } catch (const data::DbError&) {
+        }
+    }
+
+    std::string receiptNo(std::int64_t n) {
+        char number[32];
+        std::snprintf(number, sizeof number, "%04lld", static_cast<long long>(n));
+        return day_ + "-" + number;
+    }
+
+    void write(const Pending& p, const std::string& no) {
+        const std::string state0(p.failure ? kStateIncomplete : kStateReceived);
+        receipt_->add({no, std::string(application::ProgID(p.scheme)), p.kind, textValue(p.applyNo),
+                       textValue(p.taxNo), textValue(p.company), textValue(p.product),
+                       p.institution, received_, state0, textValue(actor_),
+                       p.failure ? Value{*p.failure} : Value{}, textValue(p.fileName),
+                       static_cast<std::int64_t>(p.bytes.size()), p.sha, toBase64(p.bytes)});
+        for (std::size_t t = 0; t < details_.size(); ++t) {
+            std::int64_t line = 0;
+            for (const auto& cells : p.details[t]) {
+                std::vector<Value> values{no, ++line};
+                for (const std::string& cell : cells) values.push_back(textValue(cell));
+                details_[t].add(std::move(values));
+            }
+        }
+        history_->add({no, textValue(actor_), timestampNow(), Value{}, state0,
+                       p.failure ? *p.failure : std::string("收件")});
+    }
+
+    data::Connection& db_;
+    std::string day_, received_, actor_;
+    std::int64_t next_ = 1;
+    std::optional<BatchInsert> receipt_, history_;
+    std::vector<BatchInsert> details_;
+};
+
+// A file read and checked, or why it could not be read.
+struct Prepared {
+    std::optional<Pending> pending;
+    std::string refusal;
+};
+
+Prepared prepare(const std::filesystem::path& file, std::optional<Scheme> scheme,
+                 const calendar::Clock& clock) {
+    Prepared out;
+    try {
+        SilentUi ui;
+        ReadFile read = readFile(file, schemeOf(file, scheme), ui);
+        if (!read.state) {
+            out.refusal = std::move(read.refusal);
+            return out;
+        }
+        Pending p = pendingOf(*read.state, application::checkData(*read.state, clock));
+        p.fileName = file.filename().string();
+        p.sha = sha256Hex(read.bytes);
+        p.bytes = std::move(read.bytes);
+        out.pending = std::move(p);
+    } catch (const std::exception& e) {
+        out.refusal = e.what();
+    }
+    return out;
+}
+
+// Prepares the files on up to three threads; take(i) waits for file i.
+class ParallelReader {
+  public:
+    ParallelReader(const std::vector<std::filesystem::path>& files, std::optional<Scheme> scheme,
+                   const calendar::Clock& clock)
+        : files_(files),
+          scheme_(scheme),
+          clock_(clock),
+          results_(files.size()),
+          ready_(files.size(), 0) {
+        (void)sha256Hex("");  // the library is set up once, before any thread uses it
+        const std::size_t threads = std::min<std::size_t>(
+            {3, std::max(1u, std::thread::hardware_concurrency()), files.size() / 8 + 1});
+        for (std::size_t t = 0; t < threads; ++t) workers_.emplace_back([this] { work(); });
+    }
+    ~ParallelReader() {
+        stop_ = true;
+        for (auto& w : workers_) w.join();
+    }
+    ParallelReader(const ParallelReader&) = delete;
+    ParallelReader& operator=(const ParallelReader&) = delete;
+
+    Prepared take(std::size_t i) {
+        std::unique_lock lock(mutex_);
+        done_.wait(lock, [&] { return ready_[i] != 0; });
+        return std::move(results_[i]);
+    }
+
+  private:
+    void work() {
+        for (std::size_t i = next_++; i < files_.size() && !stop_; i = next_++) {
+            Prepared p = prepare(files_[i], scheme_, clock_);
+            {
+                std::lock_guard lock(mutex_);
+                results_[i] = std::move(p);
+                ready_[i] = 1;
+            }
+            done_.notify_all();
+        }
+    }
+
+    const std::vector<std::filesystem::path>& files_;
+    std::optional<Scheme> scheme_;
+    const calendar::Clock& clock_;
+    std::vector<Prepared> results_;
+    std::vector<char> ready_;
+    std::atomic<std::size_t> next_{0};
+    std::atomic<bool> stop_{false};
+    std::mutex mutex_;
+    std::condition_variable done_;
+    std::vector<std::thread> workers_;
+};
+
+}  // namespace
+
+std::vector<ImportOutcome> importFiles(Register& reg,
+                                       const std::vector<std::filesystem::path>& files,
+                                       const ImportOptions& options) {
+    if (const auto r = reg.rights(); r && !(*r & components::kRightAdd))
+        throw data::EUserRole(data::texts::kNoAddRight);
+    calendar::SystemClock system;
+    const calendar::Clock& clock = options.clock ? *options.clock : system;
+    std::vector<ImportOutcome> outcomes;
+    for (const auto& file : files) outcomes.push_back(ImportOutcome{file, {}, {}, {}});
+    data::Transaction transaction(reg.db());
+    Importer importer(reg, clock.today(), reg.actor());
+
+    // Reading and checking a file needs nothing of the others, so a few threads do it while
+    // this one looks the checksums up in order and reports the progress.
+    ParallelReader reader(files, options.scheme, clock);
+    std::vector<Pending> read;
+    std::map<std::string, std::size_t> bySha;  // the outcome of the first file with the checksum
+    std::vector<std::pair<std::size_t, std::size_t>> copies;  // (outcome, outcome of its original)
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        Prepared r = reader.take(i);
+        if (!r.pending) {
+            outcomes[i].refusal = std::move(r.refusal);
+        } else if (const auto earlier = bySha.find(r.pending->sha); earlier != bySha.end()) {
+            // A copy of an earlier file of this import waits for that file's receipt number.
+            copies.emplace_back(i, earlier->second);
+        } else {
+            r.pending->outcome = i;
+            bySha.emplace(r.pending->sha, i);
+            read.push_back(std::move(*r.pending));
+        }
+        if (options.progress) options.progress(i + 1, files.size(), files[i]);
+    }
+
+    std::vector<std::string> shas;
+    for (const Pending& p : read) shas.push_back(p.sha);
+    const auto already = importer.received(shas);
+    std::vector<Pending> pending;
+    for (Pending& p : read) {
+        if (const auto it = already.find(p.sha); it != already.end())
+            outcomes[p.outcome].refusal = texts::kAlreadyReceived + it->second + ")";
+        else
+            pending.push_back(std::move(p));
+    }
+
+    if (!pending.empty()) {
+        if (!importer.addAll(pending, outcomes))
+            for (const Pending& p : pending) importer.addOne(p, outcomes[p.outcome]);
+    }
+    for (const auto& [copy, original] : copies) {
+        const ImportOutcome& first = outcomes[original];
+        outcomes[copy].refusal =
+            first.accepted() ? texts::kAlreadyReceived + first.receiptNo + ")" : first.refusal;
+    }
+    transaction.commit();
+    return outcomes;
+}
+
+}  // namespace zuli::reg

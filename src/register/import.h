@@ -1,0 +1,45 @@
+#pragma once
+// Receiving application files: each is read with the program's reader and checked with the
+// completeness check, and goes into the register with its details, the first failure of the
+// check and a first line of history. All files of one import go in one transaction; a file that
+// cannot be read or was received before is refused by name, the others still go in.
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "application/scheme.h"
+#include "components/calendar.h"
+
+namespace zuli::reg {
+
+class Register;
+
+struct ImportOutcome {
+    std::filesystem::path file;
+    std::string receiptNo;                    // empty when refused
+    std::string refusal;                      // why it was refused
+    std::optional<std::string> checkFailure;  // the completeness check's first failure
+    bool accepted() const { return !receiptNo.empty(); }
+};
+
+struct ImportOptions {
+    // After each file: how many are done, of how many, and the file.
+    std::function<void(std::size_t done, std::size_t total, const std::filesystem::path& file)>
+        progress;
+    // The received date and the completeness check's today; the system's when none.
+    const calendar::Clock* clock = nullptr;
+    // The scheme of every file; none: by extension (.WLD QMR1122, otherwise QMR1121).
+    std::optional<application::Scheme> scheme;
+};
+
+// Imports the files in order, one outcome each. Throws data::EUserRole when the user may not
+// add (nothing goes in) and data::DbError when the database fails (nothing goes in either).
+std::vector<ImportOutcome> importFiles(Register& reg,
+                                       const std::vector<std::filesystem::path>& files,
+                                       const ImportOptions& options = {});
+
+}  // namespace zuli::reg

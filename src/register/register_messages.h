@@ -1,0 +1,13 @@
+#pragma once
+// The register's texts, as the user sees them.
+
+namespace zuli::reg::texts {
+
+inline constexpr const char* kNoQueryRight = "你沒有查詢資料集權限，請洽系統管理員！";
+inline constexpr const char* kNoReceipt = "查無此收件編號: ";
+inline constexpr const char* kUnknownState = "沒有這個狀態: ";
+inline constexpr const char* kSameState = "收件已是這個狀態: ";
+inline constexpr const char* kAlreadyReceived = "此檔案已收件 (收件編號 ";
+inline constexpr const char* kStoredFileDamaged = "儲存的檔案與其 SHA-256 不符,無法匯出: ";
+
+}  // namespace zuli::reg::texts

@@ -1,0 +1,27 @@
+#pragma once
+// The register's tables, created and upgraded by the program. The version is kept in the table
+// register_meta; each step from one version to the next runs in one transaction.
+
+#include <stdexcept>
+
+#include "data/connection.h"
+
+namespace zuli::reg {
+
+inline constexpr int kSchemaVersion = 2;
+
+// A database this program cannot use: made by a newer program, or not a register at all.
+class SchemaError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// The version the database holds; 0 for a database without the register's tables.
+int schemaVersion(data::Connection& db);
+
+// Brings the database to `target` (default: this program's version), step by step. Throws
+// SchemaError for a database of a newer version, data::DbError when a step fails (that step is
+// rolled back; the ones before it stay).
+void upgradeSchema(data::Connection& db, int target = kSchemaVersion);
+
+}  // namespace zuli::reg

@@ -15,6 +15,8 @@ TButtonUpdate DataChangedRule(const TNavDataView& v) {
 
 TButtonUpdate EditingChangedRule(const TNavDataView& v, bool hasCore, bool pending) {
     const bool can = v.navigatorEnabled && v.linkActive && v.canModify;
+    // A query changes nothing: a data set opened read-only still takes one.
+    const bool query = v.navigatorEnabled && v.linkActive;
     const bool editing = v.editing();
     const bool empty = v.empty();
     TButtonUpdate u;
@@ -23,11 +25,11 @@ TButtonUpdate EditingChangedRule(const TNavDataView& v, bool hasCore, bool pendi
     if (hasCore) {
         u.set(tbbCancel, can && (editing || pending));
         u.set(tbbOK, can && (editing || pending));
-        u.set(tbbEnterQuery, can && !(editing && pending));
+        u.set(tbbEnterQuery, query && !(editing && pending));
     } else {
         u.set(tbbCancel, can && editing);
         u.set(tbbOK, can && editing);
-        u.set(tbbEnterQuery, can && !editing);
+        u.set(tbbEnterQuery, query && !editing);
     }
     u.set(tbbClose, v.navigatorEnabled && !editing);
     u.set(tbbCopyRecord, can && !editing && !empty);

@@ -301,6 +301,22 @@ const Value& THrQuery::FieldValue(int field) const {
     return rows_[static_cast<std::size_t>(cur_)].values[static_cast<std::size_t>(field)];
 }
 
+const Value& THrQuery::RowValue(int row, int field) const {
+    if (row == cur_) return FieldValue(field);
+    if (row < 0 || row >= RecordCount() || field < 0 || field >= static_cast<int>(fields_.size())) {
+        throw std::out_of_range("no such row or field");
+    }
+    return rows_[static_cast<std::size_t>(row)].values[static_cast<std::size_t>(field)];
+}
+
+void THrQuery::MoveToRow(int row) {
+    if (row < 0 || row >= RecordCount() || row == cur_) return;
+    requireBrowse("move in");
+    moveTo(row);
+    bof_ = row == 0;
+    eof_ = false;
+}
+
 const Value& THrQuery::FieldValue(std::string_view name) const {
     const int i = FieldIndex(name);
     if (i < 0) throw std::out_of_range("no field " + std::string(name));

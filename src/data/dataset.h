@@ -120,6 +120,10 @@ class THrQuery : public components::INavDataSource {
     bool Eof() const override { return eof_; }
     bool CanFetchMore() const override { return active_ && more_; }
     void FetchMore() override;
+    // A loaded row's value (the edit buffer for the current row while editing); for lists.
+    const Value& RowValue(int row, int field) const;
+    // To a loaded row, as a list's click moves there.
+    void MoveToRow(int row);
 
     // --- changes
     components::TDataSetState State() const override { return state_; }

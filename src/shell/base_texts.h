@@ -35,6 +35,9 @@ inline constexpr std::string_view kEnterConditions = "請輸入查詢欄位資�
 inline constexpr std::string_view kNoMatch = "查詢無符合條件資料!";
 inline constexpr std::string_view kQueryResult = "查詢結果如下";
 inline constexpr std::string_view kCloseUnsaved = "資料尚未儲存,確定結束？";
+// After the caption and the application's title: the host that answered.
+inline constexpr std::string_view kCaptionServer = "　連線AP：";
+inline constexpr std::string_view kTitleServer = " AP:";
 
 // Lines of the action log about the launcher's channel.
 inline std::string LauncherChannelBusy(const std::string& socket) {

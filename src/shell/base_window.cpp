@@ -14,6 +14,7 @@
 #include "components/qt/message_dlg.h"
 #include "components/qt/navigator.h"
 #include "components/qt/style_set.h"
+#include "data/qt/db_edits.h"
 #include "files/settings_dir.h"
 #include "shell/app_paths.h"
 #include "shell/base_texts.h"
@@ -141,7 +142,11 @@ TfmBase::TfmBase(ProgramParams params, QWidget* parent)
     TimerBeDisConn->setInterval(kIdleInterval);
     connect(TimerBeDisConn, &QTimer::timeout, this, [this] {
         TimerBeDisConn->stop();
-        SetConnTorF(false);
+        try {
+            SetConnTorF(false);
+        } catch (const std::exception&) {
+            // An idle disconnect that fails leaves the connection as it was.
+        }
     });
 
     connect(NAV, &THCoreNavigator::BeforeActive, this, &TfmBase::navBeforeActive);
@@ -152,7 +157,9 @@ TfmBase::TfmBase(ProgramParams params, QWidget* parent)
     // Parameters, caption.
     if (const auto modified = platform::fileModifiedLocal(exe))
         programDate_ = RocProgramDate(*modified);
-    setWindowTitle(qs(WindowCaption(params_, programDate_)));
+    caption_ = qs(WindowCaption(params_, programDate_));
+    setWindowTitle(caption_);
+    data_->OnHostTried = [this](const std::string& host) { serverTried(host); };
     windowClassName_ = params_.WindowClassName();
 
     if (firstWindow) {
@@ -226,7 +233,10 @@ QString TfmBase::LauncherSocketPath() const {
 void TfmBase::runLauncherCommand(LauncherCommand command) {
     switch (command) {
         case LauncherCommand::End:
-            // Ends the event loop at once, without the close question.
+            // Unsaved data is asked about first, as on closing; otherwise the loop ends at once.
+            if (hasUnsavedChanges() &&
+                ConfirmBox(qs(texts::kCloseUnsaved), mbYesNo) != TModalResult::mrYes)
+                break;
             QCoreApplication::exit(0);
             break;
         case LauncherCommand::Minimise:
@@ -286,6 +296,7 @@ bool TfmBase::event(QEvent* event) {
 
 void TfmBase::showEvent(QShowEvent* event) {
     FinishCreation();
+    if (!data_->ServerNames().empty()) ShowConnectedServers();
     QMainWindow::showEvent(event);
 }
 
@@ -306,9 +317,34 @@ void TfmBase::closeEvent(QCloseEvent* event) {
     QMainWindow::closeEvent(event);
 }
 
-void TfmBase::SetConnTorF(bool) {}
+void TfmBase::SetConnTorF(bool connect) { data_->SetConnected(connect); }
 
-bool TfmBase::TakesQueryCondition(QObject*) const { return false; }
+std::unique_ptr<data::TConnectionComponent> TfmBase::OpenDataConnection(
+    data::postgres::PgParams params, const std::filesystem::path& localDatabase) {
+    auto connection = data_->OpenConnection(servers_, std::move(params), localDatabase, ReadOnly());
+    ShowConnectedServers();
+    return connection;
+}
+
+void TfmBase::ShowConnectedServers() {
+    QString caption = caption_;
+    for (const std::string& name : data_->ServerNames()) {
+        caption += qs(texts::kCaptionServer) + qs(name);
+        QGuiApplication::setApplicationDisplayName(qs(params_.Param(7)) + qs(texts::kTitleServer) +
+                                                   qs(name));
+    }
+    setWindowTitle(caption);
+}
+
+void TfmBase::serverTried(const std::string& host) {
+    WriteServerName(sharedMemory_->Memory(), sharedMemory_->Size(), host);
+    if (launcher_) launcher_->Tell(QByteArray("AP:") + QByteArray::fromStdString(host) + '\n');
+}
+
+bool TfmBase::TakesQueryCondition(QObject* control) const {
+    const auto* edit = dynamic_cast<const data::THDBCustomEdit*>(control);
+    return edit && edit->TakesQueryCondition();
+}
 
 // --- navigator -------------------------------------------------------------------------------
 
@@ -317,6 +353,7 @@ bool TfmBase::hasActiveCore() const {
 }
 
 bool TfmBase::hasUnsavedChanges() const {
+    if (data_->UpdatesPending()) return true;
     INavCore* core = NAV->Core();
     if (!core) return false;
     INavDataSource* data = NAV->DataSource();
@@ -341,9 +378,16 @@ void TfmBase::restartIdleTimer() {
     if (params_.IdleTimerWanted()) TimerBeDisConn->start();
 }
 
-void TfmBase::navBeforeActive(TButtonID id, bool&) {
+void TfmBase::navBeforeActive(TButtonID id, bool& canActive) {
     TimerBeDisConn->stop();
-    SetConnTorF(true);
+    try {
+        SetConnTorF(true);
+    } catch (const std::exception& e) {
+        // No server answers: the action does not run.
+        ErrorBox(QString::fromUtf8(e.what()));
+        canActive = false;
+        return;
+    }
     if (id == tbbOK) ShowStatus(qs(texts::kSaving));
     if (id == tbbExecQuery) ShowStatus(qs(texts::kQuerying));
 }

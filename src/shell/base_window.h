@@ -17,13 +17,16 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "components/message_captions.h"
 #include "components/navigator_types.h"
+#include "data/postgres/pg_connection.h"
 #include "shell/action_log.h"
+#include "shell/data_services.h"
 #include "shell/program_params.h"
 
 class QLabel;
@@ -85,6 +88,16 @@ class TfmBase : public QMainWindow {
     // Runs the creation steps that need the derived window's controls; once only.
     void FinishCreation();
 
+    // The window's cores and connections: the close question asks about every core, the idle
+    // timer disconnects, the caption names the hosts that answered.
+    TWindowData& DataServices() { return *data_; }
+    // Connects over the server list (each host tried goes to the launcher's block and channel),
+    // or to the local database without one; read-only in read-only mode. Throws DbError.
+    std::unique_ptr<data::TConnectionComponent> OpenDataConnection(
+        data::postgres::PgParams params, const std::filesystem::path& localDatabase);
+    // The caption and the application's title with the hosts of the connections.
+    void ShowConnectedServers();
+
   protected:
     // Run once, the first time the window is activated, under the hourglass cursor.
     virtual void FirstActivate() {}
@@ -92,7 +105,7 @@ class TfmBase : public QMainWindow {
     // remote data connects and disconnects here.
     virtual void SetConnTorF(bool connect);
     // In read-only mode: a control whose query condition takes part in a query becomes InQuery
-    // during query entry. No control of this program carries one.
+    // during query entry (the core-linked edits whose condition is not ignored).
     virtual bool TakesQueryCondition(QObject* control) const;
     // The launcher's word 4.
     virtual void Realign();
@@ -116,6 +129,7 @@ class TfmBase : public QMainWindow {
     void navAfterActive(components::TButtonID id);
     void navDone(components::TButtonID id);
     void navModeChange(components::TDBMode mode);
+    void serverTried(const std::string& host);
 
     std::unique_ptr<TSharedMemory> sharedMemory_;
     ProgramParams params_;
@@ -124,6 +138,8 @@ class TfmBase : public QMainWindow {
     ActionLog log_;
     components::TStyleSet* styleSet_ = nullptr;
     std::vector<std::string> servers_;
+    std::unique_ptr<TWindowData> data_ = std::make_unique<TWindowData>();
+    QString caption_;  // without the hosts
     LauncherChannel* launcher_ = nullptr;
     bool created_ = false;
     bool activated_ = false;

@@ -99,6 +99,12 @@ void LauncherChannel::acceptClients() {
     }
 }
 
+void LauncherChannel::Tell(const QByteArray& line) {
+    for (QLocalSocket* client : server_->findChildren<QLocalSocket*>()) {
+        if (client->state() == QLocalSocket::ConnectedState) client->write(line);
+    }
+}
+
 void LauncherChannel::readClient(QLocalSocket* socket) {
     // A command may end the program, and with it this channel, between two lines.
     const QPointer<QLocalSocket> client(socket);

@@ -51,6 +51,8 @@ class LauncherChannel : public QObject {
     QString SocketPath() const;
     // The socket this channel listens on or waits for.
     QString WaitingPath() const { return QString::fromStdString(path_.string()); }
+    // A line to every launcher connected now; queued, never waited for.
+    void Tell(const QByteArray& line);
 
   signals:
     void CommandReceived(zuli::shell::LauncherCommand command);

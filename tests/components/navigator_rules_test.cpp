@@ -100,7 +100,9 @@ TEST(NavigatorRules, EditingChanged) {
          true,
          {tbbAdd, tbbModify, tbbEnterQuery, tbbClose, tbbCopyRecord}},
         {"no core, editing", openAt(false, false, edit), false, false, {tbbOK, tbbCancel}},
-        {"read only", openAt(false, false, TDataSetState::Browse, false), true, false, {tbbClose}},
+        // A query changes nothing: a read-only data set still takes one.
+        {"read only", openAt(false, false, TDataSetState::Browse, false), true, false,
+         {tbbEnterQuery, tbbClose}},
         {"no data source", closed, false, false, {tbbClose}},
         {"navigator disabled", disabled, true, false, {}},
     };

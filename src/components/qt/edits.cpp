@@ -153,6 +153,11 @@ void THCustomEdit::focusOutEvent(QFocusEvent* event) {
 }
 
 void THCustomEdit::DoExit() {
+    FillOnExit();
+    ValidOnExit();
+}
+
+void THCustomEdit::FillOnExit() {
     if (!text().isEmpty() && !isReadOnly() && !addChar_.isNull() && maxLength_ > 0) {
         const QString filled =
             QString::fromStdString(FillLeft(text().toStdString(), QString(addChar_).toStdString(),
@@ -164,6 +169,9 @@ void THCustomEdit::DoExit() {
             setModified(modified);
         }
     }
+}
+
+bool THCustomEdit::ValidOnExit() {
     bool canLeave = true;
     if (onValid_) onValid_(this, canLeave);
     if (canLeave) {
@@ -171,6 +179,7 @@ void THCustomEdit::DoExit() {
     } else if (isVisible() && isEnabled()) {
         setFocus(Qt::OtherFocusReason);
     }
+    return canLeave;
 }
 
 }  // namespace zuli::components

@@ -67,11 +67,16 @@ class THCustomEdit : public QLineEdit, public TStyleColorTarget, public TStyleFo
 
     // Leaving: the fill, then OnValid; the focus comes back when OnValid refuses.
     virtual void DoExit();
+    void FillOnExit();
+    // OnValid; false when it kept the focus.
+    bool ValidOnExit();
+
+    // The skip after a typed character; armed tells how the field stood before it.
+    virtual void finishAutoSkip(bool armed);
+    std::size_t caretBytes() const;
 
   private:
     bool armAutoSkip() const;
-    void finishAutoSkip(bool armed);
-    std::size_t caretBytes() const;
 
     bool tabOnEnter_ = true;
     bool autoSkip_ = false;

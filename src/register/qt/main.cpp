@@ -21,7 +21,8 @@ int main(int argc, char** argv) {
     params.setProgram(shell::ExecutablePath().string());
 
     auto fail = [](const QString& text) {
-        components::ChineseMessageDlg(text, components::TMsgDlgType::mtError, {components::TMsgDlgBtn::mbOK});
+        components::ChineseMessageDlg(text, components::TMsgDlgType::mtError,
+                                      {components::TMsgDlgBtn::mbOK});
         return 1;
     };
     data::TCustomUSER user;

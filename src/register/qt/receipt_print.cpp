@@ -32,7 +32,8 @@ ReceiptPrint receiptJob(const std::string& bytes, application::Scheme scheme, Re
     if (read.result != files::ReadResult::Read) return {std::nullopt, read.message};
     const printing::PagesInUse pages = printing::pagesInUse(state);
     if (which == ReceiptJob::Form)
-        return {printing::QRCompositeReport2AddReports(state.record(), pages, templates, clock), {}};
+        return {printing::QRCompositeReport2AddReports(state.record(), pages, templates, clock),
+                {}};
     printing::setLetterRecipients(state.record(), templates);
     return {printing::QRCompositeReport1AddReports(state.record(), pages, templates, clock), {}};
 }

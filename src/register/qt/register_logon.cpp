@@ -14,8 +14,9 @@ namespace zuli::reg {
 namespace {
 
 QString noUsers(const DatabaseTarget& target) {
-    return QStringLiteral("這個資料庫還沒有使用者。請先以系統管理指令建立主管:\n"
-                          "qmrtool user add NAME --db %1 --rights 15")
+    return QStringLiteral(
+               "這個資料庫還沒有使用者。請先以系統管理指令建立主管:\n"
+               "qmrtool user add NAME --db %1 --rights 15")
         .arg(QString::fromStdString(target.file.string()));
 }
 
@@ -27,7 +28,8 @@ bool runDialog(data::TCustomUSER& user, data::UserAuthenticator& auth, QWidget* 
 
 }  // namespace
 
-LogonOutcome logOnToRegister(const DatabaseTarget& target, data::TCustomUSER& user, QWidget* parent) {
+LogonOutcome logOnToRegister(const DatabaseTarget& target, data::TCustomUSER& user,
+                             QWidget* parent) {
     LogonOutcome out;
     try {
         if (target.kind == DatabaseTarget::Kind::SQLiteFile) {
@@ -43,7 +45,8 @@ LogonOutcome logOnToRegister(const DatabaseTarget& target, data::TCustomUSER& us
             out.reg = std::move(reg);
             return out;
         }
-        data::postgres::PgUserLogon logon(target.server, target.hosts, {"receipt"}, user.ID_FIELD());
+        data::postgres::PgUserLogon logon(target.server, target.hosts, {"receipt"},
+                                          user.ID_FIELD());
         if (!runDialog(user, logon, parent)) return out;
         out.reg = std::make_unique<Register>(logon.TakeConnection());
         out.reg->setUser(&user);

@@ -24,6 +24,7 @@ struct LogonOutcome {
 
 // Shows the logon dialog until the user logs on, gives up or runs out of tries; the register's
 // cores then follow the user's rights.
-LogonOutcome logOnToRegister(const DatabaseTarget& target, data::TCustomUSER& user, QWidget* parent = nullptr);
+LogonOutcome logOnToRegister(const DatabaseTarget& target, data::TCustomUSER& user,
+                             QWidget* parent = nullptr);
 
 }  // namespace zuli::reg

@@ -37,8 +37,8 @@
 #include "data/user_role.h"
 #include "files/platform_file.h"
 #include "printing/qt/job_output.h"
-#include "printing/qt/print_output.h"
 #include "printing/qt/preview/job_preview.h"
+#include "printing/qt/print_output.h"
 #include "register/import.h"
 #include "register/register.h"
 #include "register/register_tables.h"
@@ -47,7 +47,9 @@ namespace zuli::reg {
 
 namespace {
 
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
+QString qs(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
+}
 
 // The tabs of the details, in the order of the register's detail tables.
 struct DetailCaption {
@@ -55,8 +57,9 @@ struct DetailCaption {
     const char* caption;
 };
 constexpr DetailCaption kDetailCaptions[] = {
-    {"site", "生產廠場"},       {"product_code", "貨品號列/產品類別"}, {"series", "系列"},
-    {"test_report", "試驗報告"}, {"certificate", "證書"},              {"case_change", "案件異動"},
+    {"site", "生產廠場"},    {"product_code", "貨品號列/產品類別"},
+    {"series", "系列"},      {"test_report", "試驗報告"},
+    {"certificate", "證書"}, {"case_change", "案件異動"},
 };
 
 const char* detailCaption(std::string_view table) {
@@ -75,7 +78,8 @@ QString outcomeLine(const ImportOutcome& o) {
     const QString file = QString::fromStdString(o.file.filename().string());
     if (!o.accepted()) return file + QStringLiteral(": 拒收: ") + qs(o.refusal);
     QString line = file + QStringLiteral(": ") + qs(o.receiptNo);
-    if (o.checkFailure) line += QStringLiteral(" (待補件: ") + qs(*o.checkFailure) + QStringLiteral(")");
+    if (o.checkFailure)
+        line += QStringLiteral(" (待補件: ") + qs(*o.checkFailure) + QStringLiteral(")");
     return line;
 }
 
@@ -103,7 +107,8 @@ std::optional<PrintTarget> printTargetDialog(QWidget* parent) {
     QInputDialog dialog(parent);
     dialog.setWindowTitle(QStringLiteral("列印"));
     dialog.setLabelText(QStringLiteral("輸出到"));
-    const QStringList items{QStringLiteral("預覽"), QStringLiteral("印表機"), QStringLiteral("PDF 檔")};
+    const QStringList items{QStringLiteral("預覽"), QStringLiteral("印表機"),
+                            QStringLiteral("PDF 檔")};
     dialog.setComboBoxItems(items);
     dialog.setOkButtonText(QStringLiteral("確定"));
     dialog.setCancelButtonText(QStringLiteral("取消"));
@@ -113,8 +118,15 @@ std::optional<PrintTarget> printTargetDialog(QWidget* parent) {
 
 }  // namespace
 
+std::string TReceivedDateEdit::FieldShownValue() const {
+    std::string text = THCoreDBDateEdit::FieldShownValue();
+    std::erase(text, '/');
+    return text;
+}
+
 TfmRegister::TfmRegister(shell::ProgramParams params, Register& reg, QWidget* parent)
-    : TfmBase(std::move(params), parent), reg_(reg),
+    : TfmBase(std::move(params), parent),
+      reg_(reg),
       templates_(std::make_unique<printing::ReportTemplates>()) {
     setObjectName(QStringLiteral("fmRegister"));
     setWindowTitle(QStringLiteral("收件登錄"));
@@ -122,14 +134,16 @@ TfmRegister::TfmRegister(shell::ProgramParams params, Register& reg, QWidget* pa
     setAcceptDrops(true);
 
     chooseFiles = [](QWidget* parent) {
-        return QFileDialog::getOpenFileNames(parent, QStringLiteral("匯入申請檔"), {},
-                                             QStringLiteral("申請檔 (*.QMR *.qmr *.WLD *.wld);;所有檔案 (*)"));
+        return QFileDialog::getOpenFileNames(
+            parent, QStringLiteral("匯入申請檔"), {},
+            QStringLiteral("申請檔 (*.QMR *.qmr *.WLD *.wld);;所有檔案 (*)"));
     };
     chooseState = stateDialog;
     askRemarks = [](QWidget* parent, const QString& current) -> std::optional<QString> {
         bool ok = false;
-        const QString text = QInputDialog::getText(parent, QStringLiteral("備註"), QStringLiteral("備註"),
-                                                   QLineEdit::Normal, current, &ok);
+        const QString text =
+            QInputDialog::getText(parent, QStringLiteral("備註"), QStringLiteral("備註"),
+                                  QLineEdit::Normal, current, &ok);
         if (!ok) return std::nullopt;
         return text;
     };
@@ -138,12 +152,13 @@ TfmRegister::TfmRegister(shell::ProgramParams params, Register& reg, QWidget* pa
         return QFileDialog::getSaveFileName(parent, QStringLiteral("存檔"), suggested);
     };
     confirm = [this](QWidget*, const QString& question) {
-        return ConfirmBox(question, {components::TMsgDlgBtn::mbYes, components::TMsgDlgBtn::mbNo}) ==
+        return ConfirmBox(question,
+                          {components::TMsgDlgBtn::mbYes, components::TMsgDlgBtn::mbNo}) ==
                components::TModalResult::mrYes;
     };
 
-    NAV->setVisibleButtons({components::tbbFirst, components::tbbPrior, components::tbbNext, components::tbbLast,
-                            components::tbbClose});
+    NAV->setVisibleButtons({components::tbbFirst, components::tbbPrior, components::tbbNext,
+                            components::tbbLast, components::tbbClose});
     btnImport = commandButton("btnImport", "匯入", &TfmRegister::importChosen);
     btnState = commandButton("btnState", "變更狀態", &TfmRegister::changeState);
     btnRemarks = commandButton("btnRemarks", "備註", &TfmRegister::editRemarks);
@@ -151,7 +166,8 @@ TfmRegister::TfmRegister(shell::ProgramParams params, Register& reg, QWidget* pa
     btnPrintForm = commandButton("btnPrintForm", "列印申請書", nullptr);
     connect(btnPrintForm, &QToolButton::clicked, this, [this] { printReceipt(ReceiptJob::Form); });
     btnPrintAttachments = commandButton("btnPrintAttachments", "列印相關附件", nullptr);
-    connect(btnPrintAttachments, &QToolButton::clicked, this, [this] { printReceipt(ReceiptJob::Attachments); });
+    connect(btnPrintAttachments, &QToolButton::clicked, this,
+            [this] { printReceipt(ReceiptJob::Attachments); });
     btnExport = commandButton("btnExport", "匯出檔案", &TfmRegister::exportReceipt);
     NAV->LayoutButtons();
 
@@ -188,11 +204,10 @@ TfmRegister::TfmRegister(shell::ProgramParams params, Register& reg, QWidget* pa
     resize(1180, 760);
 }
 
-TfmRegister::~TfmRegister() {
-    reg_.ShowMessage = nullptr;
-}
+TfmRegister::~TfmRegister() { reg_.ShowMessage = nullptr; }
 
-QToolButton* TfmRegister::commandButton(const char* name, const char* caption, void (TfmRegister::*command)()) {
+QToolButton* TfmRegister::commandButton(const char* name, const char* caption,
+                                        void (TfmRegister::*command)()) {
     auto* b = new QToolButton(NAV);
     b->setObjectName(QString::fromLatin1(name));
     b->setText(QString::fromUtf8(caption));
@@ -207,7 +222,9 @@ QToolButton* TfmRegister::commandButton(const char* name, const char* caption, v
 void TfmRegister::buildQueryForm(QWidget* parent) {
     auto* box = new QGroupBox(QStringLiteral("查詢條件"), parent);
     auto* row = new QHBoxLayout(box);
-    auto label = [&](const char* text) { row->addWidget(new QLabel(QString::fromUtf8(text), box)); };
+    auto label = [&](const char* text) {
+        row->addWidget(new QLabel(QString::fromUtf8(text), box));
+    };
     label("收件日期");
     edFrom = new data::THDBDateEdit(box);
     edFrom->setObjectName(QStringLiteral("edFrom"));
@@ -294,7 +311,8 @@ void TfmRegister::buildRecord(QWidget* parent) {
     grid->setContentsMargins(0, 4, 0, 4);
     data::THrCore& core = reg_.receipts();
     int n = 0;
-    auto edit = [&](data::THDBEdit*& e, const char* name, const char* field, const char* caption, int span = 1) {
+    auto edit = [&](data::THDBEdit*& e, const char* name, const char* field, const char* caption,
+                    int span = 1) {
         e = new data::THDBEdit(box);
         e->setObjectName(QString::fromLatin1(name));
         e->setDataField(QString::fromLatin1(field));
@@ -308,7 +326,7 @@ void TfmRegister::buildRecord(QWidget* parent) {
         n += span;
     };
     edit(edReceiptNo, "edReceiptNo", "receipt_no", "收件編號");
-    edReceived = new data::THCoreDBDateEdit(box);
+    edReceived = new TReceivedDateEdit(box);
     edReceived->setObjectName(QStringLiteral("edReceived"));
     edReceived->setDataField(QStringLiteral("received_date"));
     edReceived->setSQLScript({data::TSQLOperation::soIgnore, data::TSQLComm::scEqual});
@@ -427,7 +445,8 @@ void TfmRegister::runQuery() {
         query_.conditions.push_back(std::move(c));
     }
     if (attempt([this] { reopen({}); }))
-        ShowStatus(QStringLiteral("查詢完畢，共 %1 筆").arg(reg_.receipts().DataSet()->RecordCount()));
+        ShowStatus(
+            QStringLiteral("查詢完畢，共 %1 筆").arg(reg_.receipts().DataSet()->RecordCount()));
 }
 
 void TfmRegister::clearQuery() {
@@ -494,7 +513,8 @@ void TfmRegister::changeState() {
 void TfmRegister::editRemarks() {
     const std::string no = currentReceipt();
     if (no.empty() || !askRemarks) return;
-    const QString current = QString::fromStdString(data::toText(reg_.receipts().DataSet()->FieldValue("remarks")));
+    const QString current =
+        QString::fromStdString(data::toText(reg_.receipts().DataSet()->FieldValue("remarks")));
     const std::optional<QString> text = askRemarks(this, current);
     if (!text) return;
     attempt([&] { reg_.setRemarks(no, text->toStdString()); });
@@ -504,7 +524,8 @@ void TfmRegister::editRemarks() {
 void TfmRegister::deleteReceipt() {
     const std::string no = currentReceipt();
     if (no.empty()) return;
-    if (confirm && !confirm(this, QStringLiteral("確定刪除收件 ") + qs(no) + QStringLiteral("？"))) return;
+    if (confirm && !confirm(this, QStringLiteral("確定刪除收件 ") + qs(no) + QStringLiteral("？")))
+        return;
     if (attempt([&] { reg_.remove(no); })) ShowStatus(qs(no) + QStringLiteral(" 已刪除"));
     attempt([&] { reopen({}); });
 }
@@ -526,7 +547,8 @@ void TfmRegister::printReceipt(ReceiptJob which) {
         ShowStatus(QStringLiteral("沒有可列印的頁"));
         return;
     }
-    const std::optional<PrintTarget> target = choosePrintTarget ? choosePrintTarget(this) : PrintTarget::Preview;
+    const std::optional<PrintTarget> target =
+        choosePrintTarget ? choosePrintTarget(this) : PrintTarget::Preview;
     if (!target) return;
     switch (*target) {
         case PrintTarget::Preview:
@@ -539,11 +561,13 @@ void TfmRegister::printReceipt(ReceiptJob which) {
             printing::configurePrinter(printer);
             QPrintDialog dialog(&printer, this);
             if (dialog.exec() != QDialog::Accepted) return;
-            if (!printing::paintPages(print.job->pages, printer)) ErrorBox(QStringLiteral("無法列印"));
+            if (!printing::paintPages(print.job->pages, printer))
+                ErrorBox(QStringLiteral("無法列印"));
             break;
         }
         case PrintTarget::Pdf: {
-            const QString path = chooseSavePath(this, QString::fromStdString(no) + QStringLiteral(".pdf"));
+            const QString path =
+                chooseSavePath(this, QString::fromStdString(no) + QStringLiteral(".pdf"));
             if (path.isEmpty()) return;
             QString error;
             if (!printing::writeJobPdf(*print.job, path, &error)) {
@@ -559,7 +583,8 @@ void TfmRegister::printReceipt(ReceiptJob which) {
 void TfmRegister::exportReceipt() {
     const std::string no = currentReceipt();
     if (no.empty()) return;
-    const QString name = QString::fromStdString(data::toText(reg_.receipts().DataSet()->FieldValue("file_name")));
+    const QString name =
+        QString::fromStdString(data::toText(reg_.receipts().DataSet()->FieldValue("file_name")));
     std::string bytes;
     if (!attempt([&] { bytes = reg_.exportFile(no); })) return;
     const QString path = chooseSavePath(this, name.isEmpty() ? QString::fromStdString(no) : name);
@@ -567,7 +592,8 @@ void TfmRegister::exportReceipt() {
     try {
         files::replaceFile(path.toStdString(), bytes);
     } catch (const std::exception& e) {
-        ErrorBox(QStringLiteral("無法寫入 ") + path + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+        ErrorBox(QStringLiteral("無法寫入 ") + path + QStringLiteral(": ") +
+                 QString::fromUtf8(e.what()));
         return;
     }
     ShowStatus(QStringLiteral("已匯出 ") + path);

@@ -14,6 +14,7 @@
 
 #include "components/calendar.h"
 #include "data/inquiry.h"
+#include "data/qt/date_edits.h"
 #include "register/qt/receipt_print.h"
 #include "shell/base_window.h"
 
@@ -28,9 +29,7 @@ class THiComboBox;
 }
 namespace zuli::data {
 class THDBCtrlGrid;
-class THDBDateEdit;
 class THDBEdit;
-class THCoreDBDateEdit;
 }  // namespace zuli::data
 namespace zuli::printing {
 struct ReportTemplates;
@@ -39,6 +38,16 @@ struct ReportTemplates;
 namespace zuli::reg {
 
 class Register;
+
+// The received date is kept as text "YYY/MM/DD"; the date edit shows it through its digits.
+class TReceivedDateEdit : public data::THCoreDBDateEdit {
+    Q_OBJECT
+  public:
+    using THCoreDBDateEdit::THCoreDBDateEdit;
+
+  protected:
+    std::string FieldShownValue() const override;
+};
 
 enum class PrintTarget { Preview, Printer, Pdf };
 
@@ -93,7 +102,7 @@ class TfmRegister : public shell::TfmBase {
     data::THDBEdit* edInstitution = nullptr;
     data::THDBEdit* edCheck = nullptr;
     data::THDBEdit* edRemarks = nullptr;
-    data::THCoreDBDateEdit* edReceived = nullptr;
+    TReceivedDateEdit* edReceived = nullptr;
     QTabWidget* tabDetails = nullptr;
     QProgressBar* progress = nullptr;
     QToolButton* btnImport = nullptr;
@@ -110,7 +119,8 @@ class TfmRegister : public shell::TfmBase {
     void dropEvent(QDropEvent* event) override;
 
   private:
-    QToolButton* commandButton(const char* name, const char* caption, void (TfmRegister::*command)());
+    QToolButton* commandButton(const char* name, const char* caption,
+                               void (TfmRegister::*command)());
     void buildQueryForm(QWidget* parent);
     void buildRecord(QWidget* parent);
     void buildDetails(QWidget* parent);

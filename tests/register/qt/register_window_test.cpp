@@ -1,6 +1,8 @@
 // The register window driven through a clerk's session, offscreen: logon, import (a good file,
 // an incomplete one, a copy and an unreadable file), query by form, state change, print to PDF,
 // export; and the supervisor's delete.
+#include "register/qt/register_window.h"
+
 #include <unistd.h>
 
 #include <QApplication>
@@ -28,7 +30,6 @@
 #include "data/user_table.h"
 #include "files/platform_file.h"
 #include "register/qt/register_logon.h"
-#include "register/qt/register_window.h"
 #include "register/register.h"
 
 using namespace zuli;
@@ -38,6 +39,14 @@ namespace {
 
 std::string fixture(const char* name) {
     return *files::readWholeFile(fs::path(ZULI_TEST_DATA) / "files" / name);
+}
+
+// With ZULI_SCREENSHOTS set to a folder, the session leaves pictures of what it shows there.
+void shoot(QWidget* w, const char* name) {
+    const QByteArray folder = qgetenv("ZULI_SCREENSHOTS");
+    if (folder.isEmpty()) return;
+    QApplication::processEvents();
+    w->grab().save(QString::fromUtf8(folder) + QLatin1Char('/') + QString::fromLatin1(name));
 }
 
 // Fills the logon dialog once it is up and presses 登入.
@@ -51,6 +60,7 @@ void logOnWhenAsked(const QString& name, const QString& password) {
         QVERIFY(dialog);
         dialog->UserName()->setText(name);
         dialog->Password()->setText(password);
+        shoot(dialog, "register-logon.png");
         dialog->LogonButton()->click();
     });
 }
@@ -146,6 +156,8 @@ class RegisterWindowTest : public QObject {
         QVERIFY(lines[2].contains(QStringLiteral("此檔案已收件")));
         QVERIFY(lines[3].startsWith(QStringLiteral("bad.QMR: 拒收")));
         QCOMPARE(w->btnDelete->isEnabled(), false);  // a clerk deletes nothing
+        QCOMPARE(w->edReceived->text(), QStringLiteral("115/12/22"));
+        shoot(w.get(), "register-imported.png");
 
         // Query by form: a range before today finds nothing, one around it both, the state one.
         w->edFrom->setText(QStringLiteral("1151201"));
@@ -171,11 +183,13 @@ class RegisterWindowTest : public QObject {
         QVERIFY(w->cbInstitution->count() > 1);
         const std::string inst = data::toText(r->receipts().DataSet()->FieldValue("institution"));
         QVERIFY(!inst.empty());
-        const int other = w->cbInstitution->Values().indexOf(QString::fromStdString(inst)) == 1 ? 2 : 1;
+        const int other =
+            w->cbInstitution->Values().indexOf(QString::fromStdString(inst)) == 1 ? 2 : 1;
         w->cbInstitution->setCurrentIndex(other);
         w->findChild<QPushButton*>(QStringLiteral("btnQuery"))->click();
         QCOMPARE(rows(*w), 0);
-        w->cbInstitution->setCurrentIndex(w->cbInstitution->Values().indexOf(QString::fromStdString(inst)));
+        w->cbInstitution->setCurrentIndex(
+            w->cbInstitution->Values().indexOf(QString::fromStdString(inst)));
         w->findChild<QPushButton*>(QStringLiteral("btnQuery"))->click();
         QVERIFY(rows(*w) >= 1);
         w->findChild<QPushButton*>(QStringLiteral("btnQueryAll"))->click();
@@ -185,13 +199,18 @@ class RegisterWindowTest : public QObject {
         const std::string no = w->currentReceipt();
         QCOMPARE(no, std::string("1151222-0001"));
         w->chooseState = [](QWidget*, const std::string& current) {
-            return std::optional<reg::StateChoice>({current == "REVIEW" ? "APPROVED" : "REVIEW", "開始審查"});
+            return std::optional<reg::StateChoice>(
+                {current == "REVIEW" ? "APPROVED" : "REVIEW", "開始審查"});
         };
         w->btnState->click();
         QCOMPARE(w->currentReceipt(), no);
         QCOMPARE(w->edState->text(), QStringLiteral("REVIEW"));
+        w->tabDetails->setCurrentIndex(w->tabDetails->count() - 1);
+        shoot(w.get(), "register-history.png");
+        w->tabDetails->setCurrentIndex(0);
         auto h = r->db().query(
-            "SELECT changed_by, from_state, to_state, note FROM state_history WHERE receipt_no = ? ORDER BY id",
+            "SELECT changed_by, from_state, to_state, note FROM state_history WHERE receipt_no = ? "
+            "ORDER BY id",
             {no});
         std::vector<data::Value> row;
         QVERIFY(h->next(row));  // the import's line
@@ -204,7 +223,9 @@ class RegisterWindowTest : public QObject {
 
         // Print the stored file's form to PDF, and export it byte for byte.
         const QString pdf = path("form.pdf");
-        w->choosePrintTarget = [](QWidget*) { return std::optional<reg::PrintTarget>(reg::PrintTarget::Pdf); };
+        w->choosePrintTarget = [](QWidget*) {
+            return std::optional<reg::PrintTarget>(reg::PrintTarget::Pdf);
+        };
         w->chooseSavePath = [&](QWidget*, const QString&) { return pdf; };
         w->btnPrintForm->click();
         const std::optional<std::string> printed = files::readWholeFile(pdf.toStdString());
@@ -212,7 +233,8 @@ class RegisterWindowTest : public QObject {
         QProcess text;
         text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
         if (text.waitForFinished(30000) && text.exitCode() == 0)
-            QVERIFY(QString::fromUtf8(text.readAllStandardOutput()).contains(QStringLiteral("12345675")));
+            QVERIFY(QString::fromUtf8(text.readAllStandardOutput())
+                        .contains(QStringLiteral("12345675")));
         const QString exported = path("exported.QMR");
         w->chooseSavePath = [&](QWidget*, const QString&) { return exported; };
         w->btnExport->click();

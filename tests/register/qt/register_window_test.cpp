@@ -9,12 +9,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 #include <QtTest>
 #include <filesystem>
 #include <memory>
@@ -113,6 +115,7 @@ class RegisterWindowTest : public QObject {
         users.Create();
         users.Add("clerk", "secret-pw", 11, {});
         users.Add("boss", "secret-pw", 15, {});
+        users.Add("guest", "secret-pw", 8, {});
     }
 
     void cleanupTestCase() { components::SetMessageDlgHook({}); }
@@ -232,13 +235,38 @@ class RegisterWindowTest : public QObject {
         QVERIFY(printed && printed->starts_with("%PDF"));
         QProcess text;
         text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-        if (text.waitForFinished(30000) && text.exitCode() == 0)
-            QVERIFY(QString::fromUtf8(text.readAllStandardOutput())
-                        .contains(QStringLiteral("12345675")));
+        QVERIFY(text.waitForFinished(30000) && text.exitCode() == 0);
+        QVERIFY(
+            QString::fromUtf8(text.readAllStandardOutput()).contains(QStringLiteral("佐立電機")));
+        QVERIFY(fs::remove(pdf.toStdString()));
+        w->btnPrintAttachments->click();
+        QVERIFY(files::readWholeFile(pdf.toStdString()).value_or("").starts_with("%PDF"));
         const QString exported = path("exported.QMR");
         w->chooseSavePath = [&](QWidget*, const QString&) { return exported; };
         w->btnExport->click();
         QCOMPARE(*files::readWholeFile(exported.toStdString()), fixture("complete.QMR"));
+    }
+
+    void dropImports() {
+        data::TCustomUSER user;
+        auto r = logOn(user, "clerk");
+        QVERIFY(r);
+        auto w = openWindow(*r);
+        std::string bytes = fixture("complete.QMR");
+        bytes.replace(bytes.find("TYPE=ZL-100"), 11, "TYPE=ZL-177");
+        const QString dropped = write("dropped.QMR", bytes);
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(dropped)});
+        QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &mime, Qt::LeftButton,
+                              Qt::NoModifier);
+        QApplication::sendEvent(w.get(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        boxes.clear();
+        QApplication::sendEvent(w.get(), &drop);
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY(boxes[0].startsWith(QStringLiteral("dropped.QMR: 1151222-0003")));
+        QCOMPARE(rows(*w), 3);
     }
 
     void supervisorDeletes() {
@@ -246,15 +274,36 @@ class RegisterWindowTest : public QObject {
         auto r = logOn(user, "boss");
         QVERIFY(r);
         auto w = openWindow(*r);
-        QCOMPARE(rows(*w), 2);
+        QCOMPARE(rows(*w), 3);
         QVERIFY(w->btnDelete->isEnabled());
         const std::string no = w->currentReceipt();
         w->btnDelete->click();
-        QCOMPARE(rows(*w), 1);
+        QCOMPARE(rows(*w), 2);
         auto left = r->db().query("SELECT COUNT(*) FROM state_history WHERE receipt_no = ?", {no});
         std::vector<data::Value> row;
         QVERIFY(left->next(row));
         QCOMPARE(data::toText(row[0]), std::string("0"));
+    }
+
+    void viewerOnlyLooks() {
+        data::TCustomUSER user;
+        auto r = logOn(user, "guest");
+        QVERIFY(r);
+        auto w = openWindow(*r);
+        QCOMPARE(rows(*w), 2);
+        QVERIFY(!w->btnImport->isEnabled());
+        QVERIFY(!w->btnState->isEnabled());
+        QVERIFY(!w->btnRemarks->isEnabled());
+        QVERIFY(!w->btnDelete->isEnabled());
+        QVERIFY(w->btnPrintForm->isEnabled());
+        // The register refuses even when the window is bypassed.
+        boxes.clear();
+        w->chooseState = [](QWidget*, const std::string&) {
+            return std::optional<reg::StateChoice>({"APPROVED", ""});
+        };
+        w->changeState();
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY(data::toText(r->receipts().DataSet()->FieldValue("state")) != "APPROVED");
     }
 
     void readOnlyWindowChangesNothing() {

@@ -5,6 +5,8 @@
 //
 //   register_bench [repeats]      best of `repeats` runs each (default 3)
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -14,7 +16,6 @@
 #include <functional>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "cli/qmrtool.h"
@@ -38,8 +39,8 @@ double seconds(auto&& f) {
 }
 
 std::vector<fs::path> makeFiles(const fs::path& folder) {
-    const std::string bytes = *files::readWholeFile(fs::path(ZULI_BENCH_DIR) / ".." / "tests" / "data" / "files" /
-                                                    "complete.QMR");
+    const std::string bytes = *files::readWholeFile(fs::path(ZULI_BENCH_DIR) / ".." / "tests" /
+                                                    "data" / "files" / "complete.QMR");
     const auto at = bytes.find("TYPE=ZL-100");
     std::vector<fs::path> out;
     for (int i = 0; i < kFiles; ++i) {
@@ -56,14 +57,16 @@ double checkAll(const std::vector<fs::path>& paths) {
         for (const auto& p : paths) {
             std::ostringstream out, err;
             if (cli::run({"check", p.string(), "--today", "20261222"}, out, err) != 0) {
-                std::fprintf(stderr, "check failed on %s: %s%s", p.c_str(), out.str().c_str(), err.str().c_str());
+                std::fprintf(stderr, "check failed on %s: %s%s", p.c_str(), out.str().c_str(),
+                             err.str().c_str());
                 std::exit(1);
             }
         }
     });
 }
 
-double importAll(const std::vector<fs::path>& paths, const std::function<std::unique_ptr<data::TConnectionComponent>()>& open) {
+double importAll(const std::vector<fs::path>& paths,
+                 const std::function<std::unique_ptr<data::TConnectionComponent>()>& open) {
     reg::Register r(open());
     calendar::FixedClock clock({2026, 12, 22});
     reg::ImportOptions o;
@@ -83,7 +86,8 @@ double importAll(const std::vector<fs::path>& paths, const std::function<std::un
 
 int main(int argc, char** argv) {
     const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-    const fs::path folder = fs::temp_directory_path() / ("zuli_register_bench_" + std::to_string(::getpid()));
+    const fs::path folder =
+        fs::temp_directory_path() / ("zuli_register_bench_" + std::to_string(::getpid()));
     fs::create_directories(folder);
     const auto paths = makeFiles(folder);
 
@@ -92,29 +96,35 @@ int main(int argc, char** argv) {
     for (int run = 0; run < repeats; ++run) {
         check = std::min(check, checkAll(paths));
         const fs::path file = folder / ("register" + std::to_string(run) + ".db");
-        sqlite = std::min(sqlite, importAll(paths, [&] { return reg::connect(reg::parseTarget(file.string())); }));
+        sqlite = std::min(sqlite, importAll(paths, [&] {
+                              return reg::connect(reg::parseTarget(file.string()));
+                          }));
         if (pg) {
-            const std::string schema = "zuli_bench_" + std::to_string(::getpid()) + "_" + std::to_string(run);
+            const std::string schema =
+                "zuli_bench_" + std::to_string(::getpid()) + "_" + std::to_string(run);
             data::postgres::PgConnection::connect({})->execute("CREATE SCHEMA " + schema);
             postgres = std::min(postgres, importAll(paths, [&] {
-                auto c = std::make_unique<data::THRemoteServer>([schema] {
-                    auto pgc = data::postgres::PgConnection::connect({});
-                    pgc->execute("SET search_path TO " + schema);
-                    return pgc;
-                });
-                c->Connect();
-                return c;
-            }));
-            data::postgres::PgConnection::connect({})->execute("DROP SCHEMA " + schema + " CASCADE");
+                                    auto c = std::make_unique<data::THRemoteServer>([schema] {
+                                        auto pgc = data::postgres::PgConnection::connect({});
+                                        pgc->execute("SET search_path TO " + schema);
+                                        return pgc;
+                                    });
+                                    c->Connect();
+                                    return c;
+                                }));
+            data::postgres::PgConnection::connect({})->execute("DROP SCHEMA " + schema +
+                                                               " CASCADE");
         }
     }
     fs::remove_all(folder);
     std::printf("qmrtool check, %d files:        %8.1f ms\n", kFiles, check * 1e3);
-    const auto verdict = [](double ratio) { return ratio <= 2.0 ? "within 2.00" : "NOT within 2.00"; };
-    std::printf("import into SQLite, %d files:   %8.1f ms   ratio %.2f (%s)\n", kFiles, sqlite * 1e3,
-                sqlite / check, verdict(sqlite / check));
+    const auto verdict = [](double ratio) {
+        return ratio <= 2.0 ? "within 2.00" : "NOT within 2.00";
+    };
+    std::printf("import into SQLite, %d files:   %8.1f ms   ratio %.2f (%s)\n", kFiles,
+                sqlite * 1e3, sqlite / check, verdict(sqlite / check));
     if (pg)
-        std::printf("import into PostgreSQL, %d files: %6.1f ms   ratio %.2f (%s)\n", kFiles, postgres * 1e3,
-                    postgres / check, verdict(postgres / check));
+        std::printf("import into PostgreSQL, %d files: %6.1f ms   ratio %.2f (%s)\n", kFiles,
+                    postgres * 1e3, postgres / check, verdict(postgres / check));
     return 0;
 }

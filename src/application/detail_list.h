@@ -51,6 +51,8 @@ public:
     void commitEntryRow();
     // Appends a data row before the entry row (file reading); missing cells are empty.
     void appendRow(Row cells);
+    // Room for that many data rows in all (file reading knows how many come).
+    void reserveRows(std::size_t n) { rows_.reserve(n); }
     // Removes data row r; the row that moves into its place becomes current.
     void removeRow(std::size_t r);
     // Header and one empty entry row; the entry row is current.

@@ -25,6 +25,13 @@ public:
         buffer_[gapBegin_++] = std::move(value);
     }
     void push_back(T value) { insert(size(), std::move(value)); }
+    // Room for n elements in all, so that growing to n moves nothing more.
+    void reserve(std::size_t n) {
+        if (n <= buffer_.size()) return;
+        moveGapTo(size());  // the gap at the end, where the room goes
+        buffer_.resize(n);
+        gapEnd_ = buffer_.size();
+    }
 
     void erase(std::size_t i) {
         moveGapTo(i);

@@ -1,6 +1,7 @@
 #include "cli/json.h"
 
 #include <cstdint>
+#include <cstring>
 #include <set>
 
 namespace zuli::cli::json {
@@ -325,6 +326,16 @@ void appendQuoted(std::string& out, std::string_view utf8) {
     // Runs of characters that need no escape go over whole; most texts are one such run.
     std::size_t run = 0;
     for (std::size_t i = 0; i < utf8.size(); ++i) {
+        // Eight plain bytes a step: none below 0x20, none a quote or a backslash.
+        while (i + 8 <= utf8.size()) {
+            constexpr std::uint64_t ones = 0x0101010101010101ULL, high = 0x80 * ones;
+            std::uint64_t w;
+            std::memcpy(&w, utf8.data() + i, 8);
+            const auto below = [&](std::uint64_t x, std::uint64_t n) { return (x - n * ones) & ~x & high; };
+            if (below(w, 0x20) | below(w ^ ('"' * ones), 1) | below(w ^ ('\\' * ones), 1)) break;
+            i += 8;
+        }
+        if (i >= utf8.size()) break;
         const char c = utf8[i];
         if (c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20) continue;
         out.append(utf8.substr(run, i - run));

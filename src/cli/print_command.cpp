@@ -13,6 +13,7 @@
 #include "files/application_file_reader.h"
 #include "files/file_messages.h"
 #include "printing/job_assembly.h"
+#include "printing/job_pages.h"
 #include "printing/qt/job_output.h"
 
 namespace zuli::cli {
@@ -105,10 +106,12 @@ int printCommand(const std::vector<std::string>& args, std::ostream& out, std::o
 
     const std::unique_ptr<QGuiApplication> app = guiApplication();
     QString error;
-    if (!printing::writeJobPdf(*job, QString::fromStdString(o.output), &error)) {
+    std::vector<printing::Overflow> overflow;
+    if (!printing::writeJobPdf(*job, QString::fromStdString(o.output), &error, &overflow)) {
         err << "qmrtool: cannot write " << o.output << ": " << error.toStdString() << "\n";
         return 2;
     }
+    if (!overflow.empty()) err << "qmrtool: " << o.output << ": " << printing::overflowNote(overflow) << "\n";
     return 0;
 }
 

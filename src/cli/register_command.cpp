@@ -23,14 +23,15 @@ int usage(std::ostream& err, const std::string& command, const std::string& prob
 }
 
 // The register of --db (or the default); none after the reason on err.
-std::unique_ptr<reg::Register> openOrSay(const std::optional<std::string>& db, const std::string& command,
-                                         std::ostream& err) {
+std::unique_ptr<reg::Register> openOrSay(const std::optional<std::string>& db,
+                                         const std::string& command, std::ostream& err) {
     try {
         return reg::openRegister(db.value_or(""));
     } catch (const reg::TargetError& e) {
         usage(err, command, e.what());
     } catch (const data::DbError& e) {
-        err << "qmrtool " << command << ": cannot open the register database: " << e.message() << "\n";
+        err << "qmrtool " << command << ": cannot open the register database: " << e.message()
+            << "\n";
     } catch (const reg::SchemaError& e) {
         err << "qmrtool " << command << ": " << e.what() << "\n";
     }
@@ -38,7 +39,8 @@ std::unique_ptr<reg::Register> openOrSay(const std::optional<std::string>& db, c
 }
 
 // Reads "--db VALUE" at args[i]; false when it is not --db. `bad` when the value is missing.
-bool readDb(const std::vector<std::string>& args, std::size_t& i, std::optional<std::string>& db, bool& bad) {
+bool readDb(const std::vector<std::string>& args, std::size_t& i, std::optional<std::string>& db,
+            bool& bad) {
     if (args[i] != "--db") return false;
     if (i + 1 >= args.size() || args[i + 1].empty()) {
         bad = true;
@@ -85,7 +87,9 @@ int importCommand(const std::vector<std::string>& args, std::ostream& out, std::
             continue;
         }
         out << o.receiptNo;
-        if (o.checkFailure) out << " (" << reg::findState(reg::kStateIncomplete)->name << ": " << *o.checkFailure << ")";
+        if (o.checkFailure)
+            out << " (" << reg::findState(reg::kStateIncomplete)->name << ": " << *o.checkFailure
+                << ")";
         out << "\n";
     }
     return refused ? 1 : 0;
@@ -99,7 +103,8 @@ int exportCommand(const std::vector<std::string>& args, std::ostream& out, std::
         if (readDb(args, i, db, bad)) {
             if (bad) return usage(err, "export", "--db takes a SQLite file or a postgresql:// URL");
         } else if (args[i] == "-o") {
-            if (i + 1 >= args.size() || args[i + 1].empty()) return usage(err, "export", "-o takes a file");
+            if (i + 1 >= args.size() || args[i + 1].empty())
+                return usage(err, "export", "-o takes a file");
             target = args[++i];
         } else if (args[i].size() > 1 && args[i][0] == '-') {
             return usage(err, "export", "unknown option \"" + args[i] + "\"");

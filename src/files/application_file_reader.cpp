@@ -410,6 +410,7 @@ void apply(FormState& state, ParsedApplication& p) {
         if (!s.section->list) continue;
         DetailList& list = record.list(*s.section->list);
         list.clear();
+        list.reserveRows(s.rows.size());
         for (auto& row : s.rows) list.appendRow(std::move(row));
         if (*s.section->list == application::ListId::AdvSG1) {
             (void)state.setText(Control::HCodeBox2, {});

@@ -163,21 +163,23 @@ std::string cutValue(std::string_view v) {
 }
 
 SectionScan::SectionScan(std::vector<std::string> pieces) : pieces_(std::move(pieces)) {
-    // Only header lines matter here: a line whose first non-blank character is "[".
+    // Only header lines matter here: a line whose first non-blank character is "[". They are
+    // found from their "[" rather than by reading every line.
     constexpr std::size_t none = static_cast<std::size_t>(-1);
     std::size_t open = none;
+    const auto isBreak = [](char c) { return c == '\n' || c == '\r'; };
     for (std::size_t p = 0; p < pieces_.size(); ++p) {
         const std::string_view piece = pieces_[p];
-        LineReader reader(piece);
-        std::string_view line;
-        std::size_t lineStart = 0;
-        while (reader.next(line)) {
-            const std::size_t start = lineStart;
-            lineStart = reader.position();
-            std::size_t i = 0;
-            while (i < line.size() && static_cast<unsigned char>(line[i]) <= 0x20) ++i;
-            if (i == line.size() || line[i] != '[') continue;
-            const LineKind k = classifyLine(line);
+        for (std::size_t at = piece.find('['); at != std::string_view::npos; at = piece.find('[', at + 1)) {
+            std::size_t start = at;
+            while (start > 0 && !isBreak(piece[start - 1]) && isBlank(piece[start - 1])) --start;
+            if (start > 0 && !isBreak(piece[start - 1])) continue;  // not the line's first character
+            std::size_t end = at;
+            while (end < piece.size() && !isBreak(piece[end])) ++end;
+            const LineKind k = classifyLine(piece.substr(start, end - start));
+            std::size_t next = end;
+            if (next < piece.size()) next += (piece[next] == '\r' && next + 1 < piece.size() && piece[next + 1] == '\n') ? 2 : 1;
+            at = end == 0 ? 0 : end - 1;  // on from the line's end
             if (k.kind != LineKind::Header) continue;
             if (open != none) {
                 sections_[open].last = p;
@@ -186,7 +188,7 @@ SectionScan::SectionScan(std::vector<std::string> pieces) : pieces_(std::move(pi
             open = none;
             if (find(k.name)) continue;  // a later section of a name is never read
             open = sections_.size();
-            sections_.push_back({std::string(k.name), p, lineStart, pieces_.size() - 1, pieces_.back().size()});
+            sections_.push_back({std::string(k.name), p, next, pieces_.size() - 1, pieces_.back().size()});
         }
     }
 }

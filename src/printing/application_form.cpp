@@ -47,9 +47,9 @@ void setAll(Report& form, std::initializer_list<std::string_view> labels, std::s
     for (std::string_view l : labels) form.setCaption(l, std::string(text));
 }
 
-// The company name on Tqmr1121_r12: from 50 bytes on, k = L div 25 pieces of 25 bytes, each
-// followed by a line break, then the rest, at 9 points. A cut inside a character moves back
-// before it, so no character is ever split.
+// The company name on Tqmr1121_r12: from 50 bytes on, k = L div 25 lines cut at bytes 25, 50,
+// ..., 25·k, each followed by a line break, then the rest, at 9 points. Every cut is counted
+// from the start of the name; one inside a character moves back before it, the others stand.
 void fillCompanyName(const ApplyRecord& record, Report& form) {
     const std::string name = field(record, "APPLY_DATA", "NAMECHINESE");
     const std::size_t pieces = text::big5Length(name) / 25;
@@ -59,14 +59,14 @@ void fillCompanyName(const ApplyRecord& record, Report& form) {
         return;
     }
     std::string out;
-    std::string_view rest = name;
-    for (std::size_t i = 0; i < pieces; ++i) {
-        const std::string piece = text::cutBig5(rest, 25);
-        out += piece;
+    std::size_t from = 0;
+    for (std::size_t i = 1; i <= pieces; ++i) {
+        const std::size_t cut = text::cutBig5(name, 25 * i).size();
+        out.append(name, from, cut - from);
         out += kCrLf;
-        rest.remove_prefix(piece.size());
+        from = cut;
     }
-    out += rest;
+    out.append(name, from);
     form.setCaption("QRLabel108", std::move(out));
     form.setFontSize("QRLabel108", 9);
 }

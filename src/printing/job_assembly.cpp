@@ -5,7 +5,6 @@
 #include "application/check_data.h"
 #include "printing/letters.h"
 #include "printing/list_fill.h"
-#include "printing/page_builder.h"
 
 namespace zuli::printing {
 
@@ -17,11 +16,7 @@ namespace {
 
 class JobBuilder {
   public:
-    void append(std::string_view name, std::vector<Page> pages) {
-        job_.parts.push_back({name, job_.pages.size(), pages.size()});
-        for (Page& p : pages) job_.pages.push_back(std::move(p));
-    }
-    void append(const Report& report) { append(report.definition().name, buildPages(report)); }
+    void append(const Report& report) { job_.parts.push_back({report}); }
     // Letters decide their English addressee line as they print.
     void appendLetter(Report& letter) {
         setAddresseeLine(letter);
@@ -60,7 +55,7 @@ PagesInUse pagesInUse(const application::FormState& state) {
 std::vector<std::string_view> PrintJob::templateNames() const {
     std::vector<std::string_view> names;
     names.reserve(parts.size());
-    for (const JobPart& p : parts) names.push_back(p.templateName);
+    for (const JobPart& p : parts) names.push_back(p.templateName());
     return names;
 }
 
@@ -68,10 +63,7 @@ PrintJob QRCompositeReport2AddReports(const ApplyRecord& record, const PagesInUs
                                       ReportTemplates& t, const calendar::Clock& clock) {
     JobBuilder job;
     // The form itself, headed by the accepting institution in the commodity scheme.
-    std::vector<Page> form = applicationFormJob(record, t);
-    if (!form.empty())
-        job.append(record.scheme() == Scheme::QMR1121 ? Tqmr1121_r12.name : Tqmr1121_rV2.name,
-                   std::move(form));
+    if (const Report* form = fillApplicationForm(record, t)) job.append(*form);
 
     struct ListPart {
         ListId list;

@@ -41,18 +41,19 @@ struct PagesInUse {
 };
 PagesInUse pagesInUse(const application::FormState& state);
 
-// One template's pages within a job.
+// One template of a job, as it was filled for it (the long-lived template is filled again for
+// the next part or job). Its pages are built when the job prints (job_pages.h).
 struct JobPart {
-    std::string_view templateName;
-    std::size_t firstPage = 0;
-    std::size_t pageCount = 0;
+    Report report;
+    std::string_view templateName() const { return report.definition().name; }
 };
 
+// The attached lists of a job make their entries from the record as they print: print a job
+// while the record it was made from lives unchanged.
 struct PrintJob {
     std::vector<JobPart> parts;  // in print order; the transfer agreement once per certificate
-    std::vector<Page> pages;
     std::vector<std::string_view> templateNames() const;
-    bool empty() const { return pages.empty(); }
+    bool empty() const { return parts.empty(); }  // every part prints at least one page
 };
 
 // The add-reports handlers: fill and append the templates of the application-form job

@@ -29,18 +29,18 @@ std::size_t rowsToPrint(const DetailList& list) {
     return std::min(n, list.dataRowCount());
 }
 
-// The longest front of `rest` within n bytes. A cut inside a character moves back before it,
-// and so does a cut between CR and LF, so no character and no line break is ever split.
-std::string_view frontPiece(std::string_view rest, std::size_t n) {
-    std::string_view piece = rest.substr(0, text::cutBig5(rest, n).size());
-    if (!piece.empty() && piece.back() == '\r' && piece.size() < rest.size() &&
-        rest[piece.size()] == '\n')
-        piece.remove_suffix(1);
-    return piece;
+// Where the cut at Big5 byte n of `text` falls, counted from the start. A cut inside a
+// character moves back before it, and so does a cut between CR and LF, so no character and no
+// line break is ever split; the other cuts stand where they are.
+std::size_t cutAt(std::string_view text, std::size_t n) {
+    std::size_t at = text::cutBig5(text, n).size();
+    if (at > 0 && at < text.size() && text[at - 1] == '\r' && text[at] == '\n') --at;
+    return at;
 }
 
-// A name or an address in its box: up to four lines of 69 bytes, each after the indent; the
-// last line takes whatever is left. A text of one line is followed by `singleBreaks` breaks.
+// A name or an address in its box: up to four lines cut at bytes 69, 138 and 207, each after
+// the indent; the last line takes whatever is left. A text of one line is followed by
+// `singleBreaks` breaks.
 void appendBlock(std::string& out, std::string_view value, int singleBreaks) {
     const std::size_t length = text::big5Length(value);
     if (length <= kNamePiece) {
@@ -50,14 +50,14 @@ void appendBlock(std::string& out, std::string_view value, int singleBreaks) {
         return;
     }
     const std::size_t pieces = std::min<std::size_t>(4, (length + kNamePiece - 1) / kNamePiece);
-    std::string_view rest = value;
-    for (std::size_t i = 0; i < pieces; ++i) {
-        const std::string_view piece = i + 1 < pieces ? frontPiece(rest, kNamePiece) : rest;
+    std::size_t from = 0;
+    for (std::size_t i = 1; i <= pieces; ++i) {
+        const std::size_t to = i < pieces ? cutAt(value, kNamePiece * i) : value.size();
         out += kIndent;
-        out += piece;
+        out += value.substr(from, to - from);
         out += kCrLf;
         out += kCrLf;
-        rest.remove_prefix(piece.size());
+        from = to;
     }
 }
 
@@ -66,14 +66,48 @@ std::string rowNumber(std::size_t r) {
     return text::PadLeft(std::to_string(r) + std::string(Point), 3);
 }
 
-void fillOneColumn(const DetailList& list, Report& report) {
-    std::vector<std::string> items;
+// Entries are made as they print, from the list itself: row r (1 to n), then the closing one
+// where the list has it.
+void fillFromRows(const DetailList& list, Report& report, bool closing,
+                  std::string (*entry)(const DetailList&, std::size_t row)) {
     const std::size_t n = rowsToPrint(list);
-    items.reserve(n + 1);
-    for (std::size_t r = 1; r <= n; ++r)
-        items.push_back(std::to_string(r) + std::string(Point) + list.cell(1, r));
-    items.emplace_back(RestBlank);
-    report.setListItems(std::move(items));
+    report.setListSource(n + (closing ? 1 : 0), [&list, n, entry](std::size_t i) {
+        return i < n ? entry(list, i + 1) : std::string(RestBlank);
+    });
+}
+
+std::string oneColumn(const DetailList& list, std::size_t r) {
+    return std::to_string(r) + std::string(Point) + list.cell(1, r);
+}
+
+std::string site(const DetailList& sites, std::size_t r) {
+    return siteEntry(sites.cell(3, r), sites.cell(4, r), sites.cell(5, r), sites.cell(6, r));
+}
+
+std::string testReport(const DetailList& reports, std::size_t r) {
+    std::string item = rowNumber(r);
+    item += Laboratory;
+    item += reports.cell(1, r);
+    item += kCrLf;
+    item += "   ";
+    item += ReportNo;
+    item += reports.cell(2, r);
+    return item;
+}
+
+std::string certificate(const DetailList& certs, std::size_t r) {
+    std::string item = rowNumber(r);
+    item += CertType;
+    item += certs.cell(1, r);
+    item += kCrLf;
+    item += "   ";
+    item += CertNo;
+    item += certs.cell(2, r);
+    item += kCrLf;
+    item += "   ";
+    item += CertDate;
+    item += certs.cell(3, r);  // the expiry date (column 4) is not printed
+    return item;
 }
 
 }  // namespace
@@ -91,64 +125,23 @@ std::string siteEntry(std::string_view name, std::string_view address, std::stri
 }
 
 void PrepareAP02_2(const ApplyRecord& record, Report& report) {
-    const DetailList& sites = record.list(ListId::AdvSG1);
-    std::vector<std::string> items;
-    const std::size_t n = rowsToPrint(sites);
-    items.reserve(n);
-    for (std::size_t r = 1; r <= n; ++r)
-        items.push_back(
-            siteEntry(sites.cell(3, r), sites.cell(4, r), sites.cell(5, r), sites.cell(6, r)));
-    report.setListItems(std::move(items));
+    fillFromRows(record.list(ListId::AdvSG1), report, false, site);
 }
 
 void PrepareAP02_3(const ApplyRecord& record, Report& report) {
-    fillOneColumn(record.list(ListId::AdvSG2), report);
+    fillFromRows(record.list(ListId::AdvSG2), report, true, oneColumn);
 }
 
 void PrepareAP02_4(const ApplyRecord& record, Report& report) {
-    fillOneColumn(record.list(ListId::AdvSG3), report);
+    fillFromRows(record.list(ListId::AdvSG3), report, true, oneColumn);
 }
 
 void PrepareAP02_5(const ApplyRecord& record, Report& report) {
-    const DetailList& reports = record.list(ListId::AdvSG4);
-    std::vector<std::string> items;
-    const std::size_t n = rowsToPrint(reports);
-    items.reserve(n + 1);
-    for (std::size_t r = 1; r <= n; ++r) {
-        std::string item = rowNumber(r);
-        item += Laboratory;
-        item += reports.cell(1, r);
-        item += kCrLf;
-        item += "   ";
-        item += ReportNo;
-        item += reports.cell(2, r);
-        items.push_back(std::move(item));
-    }
-    items.emplace_back(RestBlank);
-    report.setListItems(std::move(items));
+    fillFromRows(record.list(ListId::AdvSG4), report, true, testReport);
 }
 
 void PrepareAP02_6(const ApplyRecord& record, Report& report) {
-    const DetailList& certs = record.list(ListId::AdvSG5);
-    std::vector<std::string> items;
-    const std::size_t n = rowsToPrint(certs);
-    items.reserve(n + 1);
-    for (std::size_t r = 1; r <= n; ++r) {
-        std::string item = rowNumber(r);
-        item += CertType;
-        item += certs.cell(1, r);
-        item += kCrLf;
-        item += "   ";
-        item += CertNo;
-        item += certs.cell(2, r);
-        item += kCrLf;
-        item += "   ";
-        item += CertDate;
-        item += certs.cell(3, r);  // the expiry date (column 4) is not printed
-        items.push_back(std::move(item));
-    }
-    items.emplace_back(RestBlank);
-    report.setListItems(std::move(items));
+    fillFromRows(record.list(ListId::AdvSG5), report, true, certificate);
 }
 
 void siteBandRule(PlacedItem& label) {
@@ -157,19 +150,22 @@ void siteBandRule(PlacedItem& label) {
         label.font.points = 12;
         return;
     }
-    // The first piece runs on into the second; every later piece ends with two breaks.
-    std::string_view rest = label.text;
+    // Cuts at bytes 230·i of the whole entry. The first piece runs on into the second; every
+    // later piece ends with two breaks.
+    const std::string_view whole = label.text;
     std::string out;
     out.reserve(label.text.size() + 4 * k);
-    for (std::size_t i = 0; i < k; ++i) {
-        const std::string_view piece = frontPiece(rest, kBandPiece);
-        out += piece;
-        if (i > 0) {
+    std::size_t from = 0;
+    for (std::size_t i = 1; i <= k; ++i) {
+        const std::size_t to = cutAt(whole, kBandPiece * i);
+        out += whole.substr(from, to - from);
+        if (i > 1) {
             out += kCrLf;
             out += kCrLf;
         }
-        rest.remove_prefix(piece.size());
+        from = to;
     }
+    const std::string_view rest = whole.substr(from);
     out += rest;
     out += kCrLf;
     out += kCrLf;

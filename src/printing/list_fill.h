@@ -21,8 +21,9 @@ inline constexpr std::string_view CertNo = "証書號碼：";
 inline constexpr std::string_view CertDate = "登入日期：";
 }  // namespace list_texts
 
-// Each empties the band's entries and appends one per data row, in row order; all but the
-// production sites close with "----- 以下空白 -----".
+// Each empties the band's entries and gives it one per data row, in row order; all but the
+// production sites close with "----- 以下空白 -----". The entries are made from the record's
+// list as they print, so the record must outlive printing the report.
 void PrepareAP02_2(const application::ApplyRecord& record, Report& r02_2);  // production sites
 void PrepareAP02_3(const application::ApplyRecord& record, Report& r02_3);  // commodity codes
 void PrepareAP02_4(const application::ApplyRecord& record, Report& r02_4);  // series models

@@ -1,14 +1,15 @@
 #include "printing/page_builder.h"
 
 #include <string>
+#include <utility>
 
 namespace zuli::printing {
 namespace {
 
 class Builder {
   public:
-    explicit Builder(const Report& report)
-        : report_(report), header_(report.definition().band(BandKind::PageHeader)) {
+    Builder(const Report& report, const PageSink& sink)
+        : report_(report), header_(report.definition().band(BandKind::PageHeader)), sink_(sink) {
         startPage();
     }
 
@@ -21,11 +22,16 @@ class Builder {
         bodyOnPage_ = true;
     }
 
-    std::vector<Page> take() { return std::move(pages_); }
+    // Hands on the last page.
+    void finish() { sink_(std::move(page_)); }
 
   private:
+    // The page so far goes to the sink before the next one starts: no more than one page is
+    // held, however long the list.
     void startPage() {
-        pages_.emplace_back();
+        if (started_) sink_(std::move(page_));
+        started_ = true;
+        page_ = Page{};
         y_ = 0;
         bodyOnPage_ = false;
         if (header_) place(*header_, nullptr);
@@ -33,7 +39,7 @@ class Builder {
 
     void place(const BandDef& band, const std::string* entry) {
         const TemplateDef& def = report_.definition();
-        Page& page = pages_.back();
+        Page& page = page_;
         for (const ItemDef& item : band.items) {
             if (!item.enabled) continue;
             PlacedItem out{.kind = item.kind,
@@ -47,7 +53,8 @@ class Builder {
                            .align = item.align,
                            .valign = item.valign,
                            .fit = item.fit,
-                           .framed = item.framed};
+                           .framed = item.framed,
+                           .layout = std::nullopt};
             if (item.isLabel()) {
                 out.text =
                     (entry && item.name == def.listLabel) ? *entry : report_.caption(item.name);
@@ -61,22 +68,33 @@ class Builder {
 
     const Report& report_;
     const BandDef* header_;
-    std::vector<Page> pages_;
+    const PageSink& sink_;
+    Page page_;
+    bool started_ = false;
     double y_ = 0;
     bool bodyOnPage_ = false;
 };
 
 }  // namespace
 
-std::vector<Page> buildPages(const Report& report) {
+void buildPages(const Report& report, const PageSink& sink) {
     const TemplateDef& def = report.definition();
-    Builder b(report);
+    Builder b(report, sink);
     if (const BandDef* title = def.band(BandKind::Title)) b.add(*title);
     if (const BandDef* detail = def.band(BandKind::Detail)) b.add(*detail);
     if (const BandDef* list = def.band(BandKind::List))
-        for (const std::string& entry : report.listItems()) b.add(*list, &entry);
+        for (std::size_t i = 0; i < report.listCount(); ++i) {
+            const std::string entry = report.listItem(i);
+            b.add(*list, &entry);
+        }
     if (const BandDef* summary = def.band(BandKind::Summary)) b.add(*summary);
-    return b.take();
+    b.finish();
+}
+
+std::vector<Page> buildPages(const Report& report) {
+    std::vector<Page> pages;
+    buildPages(report, [&](Page&& p) { pages.push_back(std::move(p)); });
+    return pages;
 }
 
 }  // namespace zuli::printing

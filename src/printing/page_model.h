@@ -2,6 +2,7 @@
 // Built pages: positioned texts, boxes, rules and frames with their final texts and fonts, in
 // the 96-per-inch grid of the report templates. The painter draws these; tests read them.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,9 +42,24 @@ enum class Fit {
     Free,    // one line from its left edge (or centred on its box), never narrowed
     Shrink,  // one line, narrowed to the box width when it is wider
     Wrap,    // wraps inside the box width; lines close up to fit the box height
+    Placed,  // its lines as they stand, at its size: blanks and breaks place them in the box
 };
 
 enum class ItemKind { Text, HRule, VRule, Rect };
+
+// One printed line of a text item, where the layout put it.
+struct FittedLine {
+    std::string text;
+    double x = 0;         // grid points from the item's left edge
+    double baseline = 0;  // grid points from the item's top edge
+    double scaleX = 1;    // horizontal narrowing
+};
+
+struct FittedText {
+    double points = 0;  // the size every line prints at
+    std::vector<FittedLine> lines;
+    bool fits = true;  // false: even at the smallest readable size the text leaves its box
+};
 
 struct PlacedItem {
     ItemKind kind = ItemKind::Text;
@@ -55,6 +71,8 @@ struct PlacedItem {
     VAlign valign = VAlign::Top;
     Fit fit = Fit::Free;
     bool framed = false;  // boxes: the item's rectangle is drawn around the text
+    // Set once the page is laid out (layOutPage); the painter lays out what has none.
+    std::optional<FittedText> layout;
 };
 
 struct Page {

@@ -5,21 +5,22 @@
 
 namespace zuli::printing {
 
-std::vector<Page> applicationFormJob(const application::ApplyRecord& record,
-                                     PrintTemplates& templates) {
-    std::vector<Page> pages;
-    auto append = [&pages](const Report& report) {
-        for (Page& p : buildPages(report)) pages.push_back(std::move(p));
-    };
+Report* fillApplicationForm(const application::ApplyRecord& record,
+                            PrintTemplates& templates) {
     if (record.scheme() == application::Scheme::QMR1121) {
         PrepareAP12_1(record, templates.r12);
-        if (setInstitutionHeader(templates.r12, record.value("", "TO_ORG").value_or("")))
-            append(templates.r12);
-    } else {
-        PrepareAPV2(record, templates.rV2);
-        append(templates.rV2);
+        if (!setInstitutionHeader(templates.r12, record.value("", "TO_ORG").value_or("")))
+            return nullptr;
+        return &templates.r12;
     }
-    return pages;
+    PrepareAPV2(record, templates.rV2);
+    return &templates.rV2;
+}
+
+std::vector<Page> applicationFormJob(const application::ApplyRecord& record,
+                                     PrintTemplates& templates) {
+    const Report* form = fillApplicationForm(record, templates);
+    return form ? buildPages(*form) : std::vector<Page>{};
 }
 
 }  // namespace zuli::printing

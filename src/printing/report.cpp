@@ -39,4 +39,23 @@ std::vector<std::string_view> Report::labelNames() const {
     return names;
 }
 
+void Report::setListItems(std::vector<std::string> items) {
+    listItems_ = std::move(items);
+    listCount_ = listItems_.size();
+    source_ = nullptr;
+}
+
+void Report::setListSource(std::size_t count, EntrySource entry) {
+    listItems_.clear();
+    listCount_ = count;
+    source_ = std::move(entry);
+}
+
+std::vector<std::string> Report::listItems() const {
+    std::vector<std::string> out;
+    out.reserve(listCount_);
+    for (std::size_t i = 0; i < listCount_; ++i) out.push_back(listItem(i));
+    return out;
+}
+
 }  // namespace zuli::printing

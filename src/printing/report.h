@@ -2,6 +2,8 @@
 // A template in use: the captions and font sizes its data labels were last given, and the
 // entries of its list band. Filling sets captions; building pages reads them.
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,8 +29,15 @@ class Report {
     std::vector<std::string_view> labelNames() const;
 
     // List templates: one band per entry, the entry printed by the template's list label.
-    void setListItems(std::vector<std::string> items) { listItems_ = std::move(items); }
-    const std::vector<std::string>& listItems() const { return listItems_; }
+    // Entries are given whole, or as a count and a source that makes entry i (0-based) when
+    // it prints; a source reads the record it was made from, which must outlive the report's
+    // use (a long list then never sits in memory twice).
+    using EntrySource = std::function<std::string(std::size_t)>;
+    void setListItems(std::vector<std::string> items);
+    void setListSource(std::size_t count, EntrySource entry);
+    std::size_t listCount() const { return listCount_; }
+    std::string listItem(std::size_t i) const { return source_ ? source_(i) : listItems_.at(i); }
+    std::vector<std::string> listItems() const;
 
   private:
     struct Label {
@@ -42,6 +51,8 @@ class Report {
     const TemplateDef* definition_;
     std::vector<Label> labels_;
     std::vector<std::string> listItems_;
+    EntrySource source_;
+    std::size_t listCount_ = 0;
 };
 
 }  // namespace zuli::printing

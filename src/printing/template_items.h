@@ -85,6 +85,13 @@ constexpr ItemDef labelBox(std::string_view name, int left, int top, int width, 
     return textItem(name, "空白", left, top, width, height, f, Align::Left, v, Fit::Wrap);
 }
 
+// A data label of fixed size whose blanks and line breaks place its parts.
+constexpr ItemDef labelPlaced(std::string_view name, int left, int top, int width, int height,
+                              FontSpec f) {
+    return textItem(name, "空白", left, top, width, height, f, Align::Left, VAlign::Top,
+                    Fit::Placed);
+}
+
 // A data label of fixed size holding one line, centred unless told, narrowed when wider.
 constexpr ItemDef labelLine(std::string_view name, int left, int top, int width, int height,
                             FontSpec f, Align a = Align::Centre,

@@ -1,5 +1,6 @@
 // The five attached lists: a page header with "附表：" and the list's title on every page, an
-// empty detail band, one list band per entry and an empty summary band.
+// empty detail band, one list band per entry and an empty summary band. The continuation page
+// of values too long for their boxes is built the same way.
 
 #include "printing/list_fill.h"
 #include "printing/template_def.h"
@@ -43,7 +44,7 @@ constexpr ItemDef kSitesList[] = {
     text(435, 172, "certificate No.", e8),
     text(435, 188, "工廠檢查報告", k11),
     wrapped(435, 204, 102, 34, "Factory inspection report No.", e8),
-    labelBox("QRLabel2", 2, 3, 713, 182, kai(12)),
+    labelPlaced("QRLabel2", 2, 3, 713, 182, kai(12)),
 };
 
 // --- The one-column lists ------------------------------------------------------------------
@@ -88,8 +89,25 @@ constexpr BandDef kCertsBands[] = {{BandKind::PageHeader, 64, kCertsHeader},
                                    {BandKind::List, 86, kCertsList},
                                    {BandKind::Summary, 8, {}}};
 
+// --- Tqmr1121_rContinued: the rest of values too long for their boxes ----------------------
+
+constexpr ItemDef kContinuedHeader[] = {
+    text(10, 8, "附表：", k18),
+    centred(0, 8, 718, "續頁", k18),
+    text(10, 40, "Attached Form", times(10)),
+    centred(0, 40, 718, "Continuation", times(10)),
+};
+// One value to an entry: its caption marked as continued, then the rest of the value.
+constexpr ItemDef kContinuedList[] = {labelBox("QRLabel2", 10, 4, 699, 102, kai(12))};
+constexpr BandDef kContinuedBands[] = {{BandKind::PageHeader, 67, kContinuedHeader},
+                                       {BandKind::Detail, 2, {}},
+                                       {BandKind::List, 110, kContinuedList},
+                                       {BandKind::Summary, 8, {}}};
+
 }  // namespace
 
+const TemplateDef Tqmr1121_rContinued{"Tqmr1121_rContinued", "續頁", kContinuedBands, "QRLabel2",
+                                      nullptr};
 const TemplateDef Tqmr1121_r02_2{"Tqmr1121_r02_2", "生產廠場清單", kSitesBands, "QRLabel2",
                                  siteBandRule};
 const TemplateDef Tqmr1121_r02_3{"Tqmr1121_r02_3", "商品號列清單", kCodesBands, "QRLabel2",

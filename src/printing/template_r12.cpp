@@ -46,7 +46,7 @@ constexpr ItemDef kTitle[] = {
     disabled(text(480, 137, "E-mail address", e8)),
     disabled(hrule(553, 137, 159)),
     text(10, row(47), "Applicant", e8),
-    labelBox("QRLabel108", 212, 134, 207, 35, k11, VAlign::Bottom),
+    labelBox("QRLabel108", 212, 134, 207, 35, k11),
     text(35, row(51), "公司或營業所名稱：", k11),
     text(640, row(51), "(簽章)", k11),
     hrule(167, 170, 469),
@@ -221,7 +221,8 @@ constexpr ItemDef kTitle[] = {
     text(92, row(223), "4.授權申請案(被授權人地址:                                           )",
          k11),
     // The authorised party's address fills the blanks between the parentheses of its line.
-    labelLine("representative", 284, row(223) + 2, 314, 14, k9, Align::Centre, "  "),
+    // It ends a little short of the rule, clear of the line's closing parenthesis.
+    labelLine("representative", 284, row(223) + 2, 306, 14, k9, Align::Centre, "  "),
     hrule(284, 817, 314),
     text(92, row(228), "Application for authorization(Address of Designated representative)", e8),
     box(70, row(231), k11, "QRLabel107"),

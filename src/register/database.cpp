@@ -33,24 +33,28 @@ DatabaseTarget serverTarget(std::string_view rest) {
     DatabaseTarget t;
     t.kind = DatabaseTarget::Kind::Server;
     if (rest.find_first_of("?#") != std::string_view::npos)
-        throw TargetError("the URL takes no parameters: postgresql://[user@][host][:port][/database]");
+        throw TargetError(
+            "the URL takes no parameters: postgresql://[user@][host][:port][/database]");
     const std::size_t slash = rest.find('/');
     std::string_view authority = rest.substr(0, slash);
     if (slash != std::string_view::npos) t.server.dbname = percentDecoded(rest.substr(slash + 1));
     if (const std::size_t at = authority.rfind('@'); at != std::string_view::npos) {
         const std::string_view user = authority.substr(0, at);
         if (user.find(':') != std::string_view::npos)
-            throw TargetError("a password in the URL is refused: give it in PGPASSWORD or ~/.pgpass");
+            throw TargetError(
+                "a password in the URL is refused: give it in PGPASSWORD or ~/.pgpass");
         t.server.user = percentDecoded(user);
         authority.remove_prefix(at + 1);
     }
     std::string_view host = authority, port;
     if (!authority.empty() && authority.front() == '[') {
         const std::size_t close = authority.find(']');
-        if (close == std::string_view::npos) throw TargetError("an IPv6 host in the URL lacks its \"]\"");
+        if (close == std::string_view::npos)
+            throw TargetError("an IPv6 host in the URL lacks its \"]\"");
         host = authority.substr(1, close - 1);
         if (close + 1 < authority.size()) {
-            if (authority[close + 1] != ':') throw TargetError("the URL's host is followed by something else");
+            if (authority[close + 1] != ':')
+                throw TargetError("the URL's host is followed by something else");
             port = authority.substr(close + 2);
         }
     } else if (const std::size_t colon = authority.rfind(':'); colon != std::string_view::npos) {
@@ -74,21 +78,24 @@ void createPrivately(const std::filesystem::path& file) {
 
 std::string DatabaseTarget::describe() const {
     switch (kind) {
-    case Kind::SQLiteFile: return file.string();
-    case Kind::Server: return "postgresql://" + (server.user.empty() ? "" : server.user + "@") + server.host +
-                              (server.port.empty() ? "" : ":" + server.port) + "/" + server.dbname;
-    case Kind::ServerList: {
-        std::string s;
-        for (const auto& h : hosts) s += (s.empty() ? "" : ", ") + h;
-        return s;
-    }
+        case Kind::SQLiteFile:
+            return file.string();
+        case Kind::Server:
+            return "postgresql://" + (server.user.empty() ? "" : server.user + "@") + server.host +
+                   (server.port.empty() ? "" : ":" + server.port) + "/" + server.dbname;
+        case Kind::ServerList: {
+            std::string s;
+            for (const auto& h : hosts) s += (s.empty() ? "" : ", ") + h;
+            return s;
+        }
     }
     return {};
 }
 
 DatabaseTarget parseTarget(const std::string& text) {
     for (const std::string_view scheme : {"postgresql://", "postgres://"})
-        if (text.starts_with(scheme)) return serverTarget(std::string_view(text).substr(scheme.size()));
+        if (text.starts_with(scheme))
+            return serverTarget(std::string_view(text).substr(scheme.size()));
     if (text.empty()) throw TargetError("--db takes a SQLite file or a postgresql:// URL");
     DatabaseTarget t;
     t.file = text;
@@ -98,7 +105,8 @@ DatabaseTarget parseTarget(const std::string& text) {
 DatabaseTarget defaultTarget() {
     const std::filesystem::path folder = files::settingsDirectory();
     DatabaseTarget t;
-    t.hosts = files::ServerList(folder / files::kServerConfigName, false, false, files::kDefaultTestServer);
+    t.hosts = files::ServerList(folder / files::kServerConfigName, false, false,
+                                files::kDefaultTestServer);
     if (!t.hosts.empty()) {
         t.kind = DatabaseTarget::Kind::ServerList;
         return t;
@@ -110,31 +118,33 @@ DatabaseTarget defaultTarget() {
 std::unique_ptr<data::TConnectionComponent> connect(const DatabaseTarget& target) {
     std::unique_ptr<data::TConnectionComponent> c;
     switch (target.kind) {
-    case DatabaseTarget::Kind::SQLiteFile: {
-        const std::filesystem::path file = target.file;
-        c = std::make_unique<data::THRemoteServer>([file] {
-            std::error_code ec;
-            const std::filesystem::path folder = file.parent_path();
-            if (!folder.empty() && !std::filesystem::exists(folder, ec) &&
-                std::filesystem::create_directories(folder, ec))
-                std::filesystem::permissions(folder, std::filesystem::perms::owner_all, ec);
-            createPrivately(file);
-            auto db = data::sqlite::SqliteConnection::open(file);
-            // Readers (a window, a query) and the one writer no longer block each other, and a
-            // commit writes the log once instead of a journal and the file.
-            db->execute("PRAGMA journal_mode = WAL");
-            return db;
-        });
-        break;
-    }
-    case DatabaseTarget::Kind::Server: {
-        const data::postgres::PgParams p = target.server;
-        c = std::make_unique<data::THRemoteServer>([p] { return data::postgres::PgConnection::connect(p); });
-        break;
-    }
-    case DatabaseTarget::Kind::ServerList:
-        c = std::make_unique<data::THMIDASConnection>(target.hosts, data::postgres::hostConnector(target.server));
-        break;
+        case DatabaseTarget::Kind::SQLiteFile: {
+            const std::filesystem::path file = target.file;
+            c = std::make_unique<data::THRemoteServer>([file] {
+                std::error_code ec;
+                const std::filesystem::path folder = file.parent_path();
+                if (!folder.empty() && !std::filesystem::exists(folder, ec) &&
+                    std::filesystem::create_directories(folder, ec))
+                    std::filesystem::permissions(folder, std::filesystem::perms::owner_all, ec);
+                createPrivately(file);
+                auto db = data::sqlite::SqliteConnection::open(file);
+                // Readers (a window, a query) and the one writer no longer block each other, and a
+                // commit writes the log once instead of a journal and the file.
+                db->execute("PRAGMA journal_mode = WAL");
+                return db;
+            });
+            break;
+        }
+        case DatabaseTarget::Kind::Server: {
+            const data::postgres::PgParams p = target.server;
+            c = std::make_unique<data::THRemoteServer>(
+                [p] { return data::postgres::PgConnection::connect(p); });
+            break;
+        }
+        case DatabaseTarget::Kind::ServerList:
+            c = std::make_unique<data::THMIDASConnection>(
+                target.hosts, data::postgres::hostConnector(target.server));
+            break;
     }
     c->Connect();
     return c;

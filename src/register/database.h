@@ -15,7 +15,7 @@ namespace zuli::reg {
 
 // A --db text that names no database the register can use.
 class TargetError : public std::invalid_argument {
-public:
+  public:
     using std::invalid_argument::invalid_argument;
 };
 

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -18,6 +19,7 @@
 #include "application/rules_fields.h"
 #include "components/navigator_types.h"
 #include "components/text.h"
+#include "data/condition.h"
 #include "data/dataset.h"
 #include "data/messages.h"
 #include "files/application_file_format.h"
@@ -39,7 +41,7 @@ using application::Scheme;
 using data::Value;
 
 class SilentUi final : public application::FormUi {
-public:
+  public:
     void showStatus(std::string_view) override {}
     void errorBox(std::string_view) override {}
     void infoBox(std::string_view) override {}
@@ -51,7 +53,8 @@ public:
 
 Scheme schemeOf(const std::filesystem::path& file, std::optional<Scheme> given) {
     if (given) return *given;
-    return text::upperAscii(file.extension().string()) == ".WLD" ? Scheme::QMR1122 : Scheme::QMR1121;
+    return text::upperAscii(file.extension().string()) == ".WLD" ? Scheme::QMR1122
+                                                                 : Scheme::QMR1121;
 }
 
 // A file as the reader took it, or why it could not be read.
@@ -157,42 +160,95 @@ Value textValue(const Value& v) {
     return s && s->empty() ? Value{} : v;
 }
 
-std::string insertSql(std::string_view table, const std::vector<std::string_view>& columns) {
-    std::string names, marks;
-    for (const auto c : columns) {
-        names += (names.empty() ? "" : ", ") + std::string(c);
-        marks += marks.empty() ? "?" : ", ?";
+// Rows for one table sent as multi-row INSERTs with bound values, a few hundred values a
+// statement: one round trip for many rows, which a server needs.
+class BatchInsert {
+  public:
+    BatchInsert(data::Connection& db, std::string_view table,
+                const std::vector<std::string_view>& columns)
+        : db_(db),
+          columns_(columns.size()),
+          maxRows_(std::max<std::size_t>(1, 800 / columns.size())) {
+        for (const auto c : columns) names_ += (names_.empty() ? "" : ", ") + std::string(c);
+        prefix_ = "INSERT INTO " + std::string(table) + " (" + names_ + ") VALUES ";
     }
-    return "INSERT INTO " + std::string(table) + " (" + names + ") VALUES (" + marks + ")";
-}
+    void add(std::vector<Value>&& row) {
+        for (auto& v : row) values_.push_back(std::move(v));
+    }
+    std::size_t pending() const { return values_.size(); }
+    void flush() {
+        const std::size_t rows = values_.size() / columns_;
+        for (std::size_t from = 0; from < rows; from += maxRows_) {
+            const std::size_t n = std::min(maxRows_, rows - from);
+            auto& st = statements_[n];
+            if (!st) st = db_.prepare(sql(n));
+            const auto first = values_.begin() + static_cast<long>(from * columns_);
+            st->execute(std::vector<Value>(
+                std::make_move_iterator(first),
+                std::make_move_iterator(first + static_cast<long>(n * columns_))));
+        }
+        values_.clear();
+    }
+    void discard() { values_.clear(); }  // after a refused flush: its values were moved away
+
+  private:
+    std::string sql(std::size_t rows) const {
+        std::string row = "(";
+        for (std::size_t c = 0; c < columns_; ++c) row += c ? ", ?" : "?";
+        row += ")";
+        std::string out = prefix_;
+        for (std::size_t r = 0; r < rows; ++r) out += (r ? ", " : "") + row;
+        return out;
+    }
+
+    data::Connection& db_;
+    std::size_t columns_, maxRows_;
+    std::string names_, prefix_;
+    std::vector<Value> values_;
+    std::map<std::size_t, std::unique_ptr<data::PreparedStatement>> statements_;
+};
 
 // Writes the received files: one prepared statement per table for the whole import, every
 // value bound. All files go in together; only when the database refuses one does each file
 // go in on its own, so that the refused one leaves nothing behind and the others still go in.
 class Importer {
-public:
+  public:
     Importer(Register& reg, const calendar::Date& today, std::string actor)
-        : db_(reg.db()), day_(calendar::DateToRoc7(today)), received_(rocDate(today.year, today.month, today.day)),
+        : db_(reg.db()),
+          day_(calendar::DateToRoc7(today)),
+          received_(rocDate(today.year, today.month, today.day)),
           actor_(std::move(actor)) {
-        findSha_ = db_.prepare("SELECT receipt_no FROM receipt WHERE file_sha256 = ?");
-        receipt_ = db_.prepare(insertSql(
-            "receipt", {"receipt_no", "scheme", "kind", "apply_no", "tax_no", "company", "product", "institution",
-                        "received_date", "state", "clerk", "check_failure", "file_name", "file_size", "file_sha256",
-                        "file_data"}));
+        receipt_.emplace(
+            db_, "receipt",
+            std::vector<std::string_view>{"receipt_no", "scheme", "kind", "apply_no", "tax_no",
+                                          "company", "product", "institution", "received_date",
+                                          "state", "clerk", "check_failure", "file_name",
+                                          "file_size", "file_sha256", "file_data"});
         for (const DetailTable& t : detailTables()) {
             std::vector<std::string_view> columns{"receipt_no", "line_no"};
             for (const DetailColumn& c : t.columns) columns.push_back(c.column);
-            details_.push_back(db_.prepare(insertSql(t.table, columns)));
+            details_.emplace_back(db_, t.table, columns);
         }
-        history_ = db_.prepare(
-            insertSql("state_history", {"receipt_no", "changed_by", "changed_at", "from_state", "to_state", "note"}));
+        history_.emplace(db_, "state_history",
+                         std::vector<std::string_view>{"receipt_no", "changed_by", "changed_at",
+                                                       "from_state", "to_state", "note"});
     }
 
-    std::optional<std::string> receiptOf(const std::string& sha) {
-        auto rows = findSha_->query({sha});
-        std::vector<Value> row;
-        if (!rows->next(row)) return std::nullopt;
-        return data::toText(row[0]);
+    // The receipt numbers of the files already received among these checksums.
+    std::map<std::string, std::string> received(const std::vector<std::string>& shas) {
+        std::map<std::string, std::string> out;
+        constexpr std::size_t kChunk = 500;
+        for (std::size_t from = 0; from < shas.size(); from += kChunk) {
+            std::vector<Value> values(
+                shas.begin() + static_cast<long>(from),
+                shas.begin() + static_cast<long>(std::min(shas.size(), from + kChunk)));
+            const data::Condition in = data::inList(data::Join::And, "file_sha256", values);
+            auto rows = db_.query("SELECT file_sha256, receipt_no FROM receipt WHERE " + in.text,
+                                  in.values);
+            std::vector<Value> row;
+            while (rows->next(row)) out.emplace(data::toText(row[0]), data::toText(row[1]));
+        }
+        return out;
     }
 
     // Every file with no savepoint of its own (each costs a journal of its own): false, with
@@ -201,12 +257,19 @@ public:
         db_.savepoint("import_all");
         try {
             reserve(static_cast<std::int64_t>(files.size()));
-            for (const Pending& p : files) write(p, receiptNo(next_++));
+            for (std::size_t i = 0; i < files.size(); ++i) {
+                write(files[i], receiptNo(next_++));
+                if (i % 32 == 31 || receipt_->pending() > 20000) flush();
+            }
+            flush();
             db_.releaseSavepoint("import_all");
         } catch (const data::DbError& e) {
             undo("import_all");
-            if (e.kind() == data::ErrorKind::Permission) throw data::EUserRole(data::texts::kNoAddRight);
-            if (e.kind() == data::ErrorKind::ConnectionLost || e.kind() == data::ErrorKind::CommitUnknown) throw;
+            if (e.kind() == data::ErrorKind::Permission)
+                throw data::EUserRole(data::texts::kNoAddRight);
+            if (e.kind() == data::ErrorKind::ConnectionLost ||
+                e.kind() == data::ErrorKind::CommitUnknown)
+                throw;
             return false;
         } catch (...) {
             undo("import_all");
@@ -227,13 +290,17 @@ public:
             reserve(1);
             const std::string no = receiptNo(next_);
             write(p, no);
+            flush();
             db_.releaseSavepoint("import_file");
             o.receiptNo = no;
             o.checkFailure = p.failure;
         } catch (const data::DbError& e) {
             undo("import_file");
-            if (e.kind() == data::ErrorKind::Permission) throw data::EUserRole(data::texts::kNoAddRight);
-            if (e.kind() == data::ErrorKind::ConnectionLost || e.kind() == data::ErrorKind::CommitUnknown) throw;
+            if (e.kind() == data::ErrorKind::Permission)
+                throw data::EUserRole(data::texts::kNoAddRight);
+            if (e.kind() == data::ErrorKind::ConnectionLost ||
+                e.kind() == data::ErrorKind::CommitUnknown)
+                throw;
             o.refusal = data::reconcile(data::UpdateKind::Insert, e).message;
         } catch (...) {
             undo("import_file");
@@ -241,18 +308,31 @@ public:
         }
     }
 
-private:
+  private:
     // The next n receipt numbers of the day (from next_ on): the day's counter moves once.
     void reserve(std::int64_t n) {
-        db_.execute("INSERT INTO receipt_counter (day, last_no) VALUES (?, 0) ON CONFLICT (day) DO NOTHING", {day_});
+        db_.execute(
+            "INSERT INTO receipt_counter (day, last_no) VALUES (?, 0) ON CONFLICT (day) DO NOTHING",
+            {day_});
         db_.execute("UPDATE receipt_counter SET last_no = last_no + ? WHERE day = ?", {n, day_});
         auto rows = db_.query("SELECT last_no FROM receipt_counter WHERE day = ?", {day_});
         std::vector<Value> row;
-        if (!rows->next(row)) throw data::DbError(data::ErrorKind::Other, "the receipt counter is missing");
+        if (!rows->next(row))
+            throw data::DbError(data::ErrorKind::Other, "the receipt counter is missing");
         next_ = std::get<std::int64_t>(row[0]) - n + 1;
     }
 
+    // The receipts first: the details and the history refer to them.
+    void flush() {
+        receipt_->flush();
+        for (auto& d : details_) d.flush();
+        history_->flush();
+    }
+
     void undo(const std::string& savepoint) {
+        receipt_->discard();
+        for (auto& d : details_) d.discard();
+        history_->discard();
         try {
             db_.rollbackToSavepoint(savepoint);
             db_.releaseSavepoint(savepoint);
@@ -268,29 +348,28 @@ private:
 
     void write(const Pending& p, const std::string& no) {
         const std::string state0(p.failure ? kStateIncomplete : kStateReceived);
-        receipt_->execute({no, std::string(application::ProgID(p.scheme)), p.kind, textValue(p.applyNo),
-                           textValue(p.taxNo), textValue(p.company), textValue(p.product), p.institution, received_,
-                           state0, textValue(actor_), p.failure ? Value{*p.failure} : Value{},
-                           textValue(p.fileName), static_cast<std::int64_t>(p.bytes.size()), p.sha,
-                           toBase64(p.bytes)});
-        std::vector<Value> values;
+        receipt_->add({no, std::string(application::ProgID(p.scheme)), p.kind, textValue(p.applyNo),
+                       textValue(p.taxNo), textValue(p.company), textValue(p.product),
+                       p.institution, received_, state0, textValue(actor_),
+                       p.failure ? Value{*p.failure} : Value{}, textValue(p.fileName),
+                       static_cast<std::int64_t>(p.bytes.size()), p.sha, toBase64(p.bytes)});
         for (std::size_t t = 0; t < details_.size(); ++t) {
             std::int64_t line = 0;
             for (const auto& cells : p.details[t]) {
-                values.assign({no, ++line});
+                std::vector<Value> values{no, ++line};
                 for (const std::string& cell : cells) values.push_back(textValue(cell));
-                details_[t]->execute(values);
+                details_[t].add(std::move(values));
             }
         }
-        history_->execute({no, textValue(actor_), timestampNow(), Value{}, state0,
-                           p.failure ? *p.failure : std::string("收件")});
+        history_->add({no, textValue(actor_), timestampNow(), Value{}, state0,
+                       p.failure ? *p.failure : std::string("收件")});
     }
 
     data::Connection& db_;
     std::string day_, received_, actor_;
     std::int64_t next_ = 1;
-    std::unique_ptr<data::PreparedStatement> findSha_, receipt_, history_;
-    std::vector<std::unique_ptr<data::PreparedStatement>> details_;
+    std::optional<BatchInsert> receipt_, history_;
+    std::vector<BatchInsert> details_;
 };
 
 // A file read and checked, or why it could not be read.
@@ -299,7 +378,8 @@ struct Prepared {
     std::string refusal;
 };
 
-Prepared prepare(const std::filesystem::path& file, std::optional<Scheme> scheme, const calendar::Clock& clock) {
+Prepared prepare(const std::filesystem::path& file, std::optional<Scheme> scheme,
+                 const calendar::Clock& clock) {
     Prepared out;
     try {
         SilentUi ui;
@@ -321,13 +401,17 @@ Prepared prepare(const std::filesystem::path& file, std::optional<Scheme> scheme
 
 // Prepares the files on up to three threads; take(i) waits for file i.
 class ParallelReader {
-public:
+  public:
     ParallelReader(const std::vector<std::filesystem::path>& files, std::optional<Scheme> scheme,
                    const calendar::Clock& clock)
-        : files_(files), scheme_(scheme), clock_(clock), results_(files.size()), ready_(files.size(), 0) {
+        : files_(files),
+          scheme_(scheme),
+          clock_(clock),
+          results_(files.size()),
+          ready_(files.size(), 0) {
         (void)sha256Hex("");  // the library is set up once, before any thread uses it
-        const std::size_t threads = std::min<std::size_t>({3, std::max(1u, std::thread::hardware_concurrency()),
-                                                           files.size() / 8 + 1});
+        const std::size_t threads = std::min<std::size_t>(
+            {3, std::max(1u, std::thread::hardware_concurrency()), files.size() / 8 + 1});
         for (std::size_t t = 0; t < threads; ++t) workers_.emplace_back([this] { work(); });
     }
     ~ParallelReader() {
@@ -343,7 +427,7 @@ public:
         return std::move(results_[i]);
     }
 
-private:
+  private:
     void work() {
         for (std::size_t i = next_++; i < files_.size() && !stop_; i = next_++) {
             Prepared p = prepare(files_[i], scheme_, clock_);
@@ -370,9 +454,11 @@ private:
 
 }  // namespace
 
-std::vector<ImportOutcome> importFiles(Register& reg, const std::vector<std::filesystem::path>& files,
+std::vector<ImportOutcome> importFiles(Register& reg,
+                                       const std::vector<std::filesystem::path>& files,
                                        const ImportOptions& options) {
-    if (const auto r = reg.rights(); r && !(*r & components::kRightAdd)) throw data::EUserRole(data::texts::kNoAddRight);
+    if (const auto r = reg.rights(); r && !(*r & components::kRightAdd))
+        throw data::EUserRole(data::texts::kNoAddRight);
     calendar::SystemClock system;
     const calendar::Clock& clock = options.clock ? *options.clock : system;
     std::vector<ImportOutcome> outcomes;
@@ -383,25 +469,33 @@ std::vector<ImportOutcome> importFiles(Register& reg, const std::vector<std::fil
     // Reading and checking a file needs nothing of the others, so a few threads do it while
     // this one looks the checksums up in order and reports the progress.
     ParallelReader reader(files, options.scheme, clock);
-    std::vector<Pending> pending;
+    std::vector<Pending> read;
     std::map<std::string, std::size_t> bySha;  // the outcome of the first file with the checksum
     std::vector<std::pair<std::size_t, std::size_t>> copies;  // (outcome, outcome of its original)
     for (std::size_t i = 0; i < files.size(); ++i) {
-        Prepared read = reader.take(i);
-        ImportOutcome& o = outcomes[i];
-        if (!read.pending) {
-            o.refusal = std::move(read.refusal);
-        } else if (const auto earlier = bySha.find(read.pending->sha); earlier != bySha.end()) {
+        Prepared r = reader.take(i);
+        if (!r.pending) {
+            outcomes[i].refusal = std::move(r.refusal);
+        } else if (const auto earlier = bySha.find(r.pending->sha); earlier != bySha.end()) {
             // A copy of an earlier file of this import waits for that file's receipt number.
             copies.emplace_back(i, earlier->second);
-        } else if (auto existing = importer.receiptOf(read.pending->sha)) {
-            o.refusal = texts::kAlreadyReceived + *existing + ")";
         } else {
-            read.pending->outcome = i;
-            bySha.emplace(read.pending->sha, i);
-            pending.push_back(std::move(*read.pending));
+            r.pending->outcome = i;
+            bySha.emplace(r.pending->sha, i);
+            read.push_back(std::move(*r.pending));
         }
         if (options.progress) options.progress(i + 1, files.size(), files[i]);
+    }
+
+    std::vector<std::string> shas;
+    for (const Pending& p : read) shas.push_back(p.sha);
+    const auto already = importer.received(shas);
+    std::vector<Pending> pending;
+    for (Pending& p : read) {
+        if (const auto it = already.find(p.sha); it != already.end())
+            outcomes[p.outcome].refusal = texts::kAlreadyReceived + it->second + ")";
+        else
+            pending.push_back(std::move(p));
     }
 
     if (!pending.empty()) {
@@ -410,7 +504,8 @@ std::vector<ImportOutcome> importFiles(Register& reg, const std::vector<std::fil
     }
     for (const auto& [copy, original] : copies) {
         const ImportOutcome& first = outcomes[original];
-        outcomes[copy].refusal = first.accepted() ? texts::kAlreadyReceived + first.receiptNo + ")" : first.refusal;
+        outcomes[copy].refusal =
+            first.accepted() ? texts::kAlreadyReceived + first.receiptNo + ")" : first.refusal;
     }
     transaction.commit();
     return outcomes;

@@ -28,7 +28,8 @@ struct ImportOutcome {
 
 struct ImportOptions {
     // After each file: how many are done, of how many, and the file.
-    std::function<void(std::size_t done, std::size_t total, const std::filesystem::path& file)> progress;
+    std::function<void(std::size_t done, std::size_t total, const std::filesystem::path& file)>
+        progress;
     // The received date and the completeness check's today; the system's when none.
     const calendar::Clock* clock = nullptr;
     // The scheme of every file; none: by extension (.WLD QMR1122, otherwise QMR1121).
@@ -37,7 +38,8 @@ struct ImportOptions {
 
 // Imports the files in order, one outcome each. Throws data::EUserRole when the user may not
 // add (nothing goes in) and data::DbError when the database fails (nothing goes in either).
-std::vector<ImportOutcome> importFiles(Register& reg, const std::vector<std::filesystem::path>& files,
+std::vector<ImportOutcome> importFiles(Register& reg,
+                                       const std::vector<std::filesystem::path>& files,
                                        const ImportOptions& options = {});
 
 }  // namespace zuli::reg

@@ -44,7 +44,8 @@ std::string rocDate(int year, int month, int day) {
     return buf;
 }
 
-Register::Register(std::unique_ptr<data::TConnectionComponent> component) : component_(std::move(component)) {
+Register::Register(std::unique_ptr<data::TConnectionComponent> component)
+    : component_(std::move(component)) {
     component_->EnsureConnected();
     upgradeSchema(db());
     data::Connection* c = &db();
@@ -60,7 +61,9 @@ Register::Register(std::unique_ptr<data::TConnectionComponent> component) : comp
         details_.push_back(std::move(core));
     }
     history_.SetRemoteServer(c);
-    history_.SetSQL("SELECT id, receipt_no, changed_by, changed_at, from_state, to_state, note FROM state_history");
+    history_.SetSQL(
+        "SELECT id, receipt_no, changed_by, changed_at, from_state, to_state, note FROM "
+        "state_history");
     history_.DataSet()->SetKeyFields({"id"});
     linkDetail(history_, receipts_);
     for (data::THCustomCore* core : cores()) {
@@ -92,7 +95,8 @@ std::vector<data::THCustomCore*> Register::cores() {
 void Register::setUser(data::TCustomUSER* user) {
     user_ = user;
     if (userLinks_.empty())
-        for (auto* core : cores()) userLinks_.push_back(std::make_unique<data::TCoreUserLink>(*core));
+        for (auto* core : cores())
+            userLinks_.push_back(std::make_unique<data::TCoreUserLink>(*core));
     for (auto& link : userLinks_) link->SetUSERMan(user);
 }
 
@@ -108,14 +112,16 @@ void Register::requireRight(std::uint8_t right, const char* message) {
 }
 
 bool Register::select(const std::string& receiptNo) {
-    receipts_.SetQuery({{data::compare(data::Join::And, "receipt_no", data::TSQLComm::scEqual, receiptNo)}, {}});
+    receipts_.SetQuery(
+        {{data::compare(data::Join::And, "receipt_no", data::TSQLComm::scEqual, receiptNo)}, {}});
     receipts_.Open();
     return receipts_.DataSet()->RecordCount() > 0;
 }
 
 std::string Register::exportFile(const std::string& receiptNo) {
     requireRight(components::kRightQuery, texts::kNoQueryRight);
-    auto rows = db().query("SELECT file_data, file_sha256, file_size FROM receipt WHERE receipt_no = ?", {receiptNo});
+    auto rows = db().query(
+        "SELECT file_data, file_sha256, file_size FROM receipt WHERE receipt_no = ?", {receiptNo});
     std::vector<Value> row;
     if (!rows->next(row)) throw RegisterError(texts::kNoReceipt + receiptNo);
     rows.reset();
@@ -135,7 +141,8 @@ void Register::saveOrThrow() {
     }
 }
 
-void Register::changeState(const std::string& receiptNo, const std::string& state, const std::string& note) {
+void Register::changeState(const std::string& receiptNo, const std::string& state,
+                           const std::string& note) {
     if (!findState(state)) throw RegisterError(texts::kUnknownState + state);
     if (!select(receiptNo)) throw RegisterError(texts::kNoReceipt + receiptNo);
     data::THrQuery& r = *receipts_.DataSet();
@@ -174,7 +181,8 @@ void Register::remove(const std::string& receiptNo) {
 }
 
 std::unique_ptr<Register> openRegister(const std::string& target) {
-    return std::make_unique<Register>(connect(target.empty() ? defaultTarget() : parseTarget(target)));
+    return std::make_unique<Register>(
+        connect(target.empty() ? defaultTarget() : parseTarget(target)));
 }
 
 }  // namespace zuli::reg

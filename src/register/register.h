@@ -24,18 +24,20 @@ namespace zuli::reg {
 
 // A refused register operation; the text is what the user is shown.
 class RegisterError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 // The receipt's columns the cores read (every one but the stored file itself).
 inline constexpr const char* kReceiptColumns =
-    "receipt_no, scheme, kind, apply_no, tax_no, company, product, institution, received_date, state, "
+    "receipt_no, scheme, kind, apply_no, tax_no, company, product, institution, received_date, "
+    "state, "
     "clerk, remarks, check_failure, file_name, file_size, file_sha256";
 
 class Register {
-public:
-    // Takes the component (connecting it when it is not) and creates or upgrades the schema (SchemaError, DbError).
+  public:
+    // Takes the component (connecting it when it is not) and creates or upgrades the schema
+    // (SchemaError, DbError).
     explicit Register(std::unique_ptr<data::TConnectionComponent> component);
     ~Register();
     Register(const Register&) = delete;
@@ -67,12 +69,13 @@ public:
     // The stored file's bytes, checked against their SHA-256. Needs the query right.
     std::string exportFile(const std::string& receiptNo);
     // Moves the receipt to `state` (a code of states()) with a note in the history.
-    void changeState(const std::string& receiptNo, const std::string& state, const std::string& note);
+    void changeState(const std::string& receiptNo, const std::string& state,
+                     const std::string& note);
     void setRemarks(const std::string& receiptNo, const std::string& remarks);
     // The receipt with its details and history. Needs the delete right.
     void remove(const std::string& receiptNo);
 
-private:
+  private:
     void requireRight(std::uint8_t right, const char* message);
     void saveOrThrow();
 

@@ -19,7 +19,8 @@ constexpr StateInfo kStates[] = {
 constexpr RoleInfo kRoles[] = {
     {Role::Viewer, "viewer", c::kRightQuery},
     {Role::Clerk, "clerk", c::kRightQuery | c::kRightAdd | c::kRightModify},
-    {Role::Supervisor, "supervisor", c::kRightQuery | c::kRightAdd | c::kRightModify | c::kRightDelete},
+    {Role::Supervisor, "supervisor",
+     c::kRightQuery | c::kRightAdd | c::kRightModify | c::kRightDelete},
 };
 
 constexpr DetailColumn kSite[] = {
@@ -31,8 +32,10 @@ constexpr DetailColumn kSite[] = {
 constexpr DetailColumn kProductCode[] = {{"code", ""}};
 constexpr DetailColumn kSeries[] = {{"model", "SERIAL_S"}};
 constexpr DetailColumn kReport[] = {{"lab_no", "REPORT_L"}, {"report_no", "REPORT_R"}};
-constexpr DetailColumn kCertificate[] = {
-    {"cert_type", "CERT_T"}, {"cert_no", "CERT_N"}, {"registered", "CERT_D"}, {"valid_to", "CERT_E"}};
+constexpr DetailColumn kCertificate[] = {{"cert_type", "CERT_T"},
+                                         {"cert_no", "CERT_N"},
+                                         {"registered", "CERT_D"},
+                                         {"valid_to", "CERT_E"}};
 constexpr DetailColumn kCaseChange[] = {
     {"item", "CASECHANGE_C"}, {"before_text", "CASECHANGE_B"}, {"after_text", "CASECHANGE_A"}};
 

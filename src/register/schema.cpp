@@ -21,41 +21,47 @@ std::string serialKey(Backend b) {
 }
 
 bool hasTable(Connection& db, const std::string& table) {
-    const std::string sql = db.backend() == Backend::PostgreSQL
-                                ? "SELECT 1 FROM information_schema.tables WHERE table_schema = current_schema() "
-                                  "AND table_name = ?"
-                                : "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?";
+    const std::string sql =
+        db.backend() == Backend::PostgreSQL
+            ? "SELECT 1 FROM information_schema.tables WHERE table_schema = current_schema() "
+              "AND table_name = ?"
+            : "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?";
     auto rows = db.query(sql, {table});
     std::vector<Value> row;
     return rows->next(row);
 }
 
 std::string detailTableSql(const DetailTable& t) {
-    std::string sql = "CREATE TABLE " + std::string(t.table) +
-                      " (receipt_no VARCHAR(20) NOT NULL REFERENCES receipt(receipt_no) ON DELETE CASCADE,"
-                      " line_no INTEGER NOT NULL";
+    std::string sql =
+        "CREATE TABLE " + std::string(t.table) +
+        " (receipt_no VARCHAR(20) NOT NULL REFERENCES receipt(receipt_no) ON DELETE CASCADE,"
+        " line_no INTEGER NOT NULL";
     for (const DetailColumn& c : t.columns) sql += ", " + std::string(c.column) + " VARCHAR(2048)";
     return sql + ", PRIMARY KEY (receipt_no, line_no))";
 }
 
 // The first version: a record per received file, its details, its history, the institutions.
 void step1(Connection& db) {
-    db.execute("CREATE TABLE register_meta (name VARCHAR(40) PRIMARY KEY, value VARCHAR(200) NOT NULL)");
-    db.execute("CREATE TABLE institution (code INTEGER PRIMARY KEY, name VARCHAR(100) NOT NULL UNIQUE)");
+    db.execute(
+        "CREATE TABLE register_meta (name VARCHAR(40) PRIMARY KEY, value VARCHAR(200) NOT NULL)");
+    db.execute(
+        "CREATE TABLE institution (code INTEGER PRIMARY KEY, name VARCHAR(100) NOT NULL UNIQUE)");
     auto add = db.prepare("INSERT INTO institution (code, name) VALUES (?, ?)");
     const auto items = application::institutions();
     for (std::size_t i = 1; i < items.size(); ++i)
         add->execute({static_cast<std::int64_t>(i), std::string(items[i].name)});
-    db.execute("CREATE TABLE receipt_counter (day VARCHAR(7) PRIMARY KEY, last_no INTEGER NOT NULL)");
+    db.execute(
+        "CREATE TABLE receipt_counter (day VARCHAR(7) PRIMARY KEY, last_no INTEGER NOT NULL)");
     db.execute(
         "CREATE TABLE receipt ("
+        // Text columns hold whatever the reader takes from a file (values up to 2047 bytes).
         " receipt_no VARCHAR(20) PRIMARY KEY,"
         " scheme VARCHAR(7) NOT NULL,"
         " kind INTEGER NOT NULL,"
-        " apply_no VARCHAR(40),"
-        " tax_no VARCHAR(20),"
-        " company VARCHAR(200),"
-        " product VARCHAR(200),"
+        " apply_no VARCHAR(2048),"
+        " tax_no VARCHAR(2048),"
+        " company VARCHAR(2048),"
+        " product VARCHAR(2048),"
         " institution INTEGER REFERENCES institution(code),"
         " received_date VARCHAR(9) NOT NULL,"
         " state VARCHAR(12) NOT NULL,"
@@ -77,11 +83,13 @@ void step1(Connection& db) {
 // The second: the states as a table (for the window's choice lists) and the indexes the
 // query by form needs.
 void step2(Connection& db) {
-    db.execute("CREATE TABLE receipt_state (code VARCHAR(12) PRIMARY KEY, name VARCHAR(20) NOT NULL, "
-               "sort_order INTEGER NOT NULL)");
+    db.execute(
+        "CREATE TABLE receipt_state (code VARCHAR(12) PRIMARY KEY, name VARCHAR(20) NOT NULL, "
+        "sort_order INTEGER NOT NULL)");
     auto add = db.prepare("INSERT INTO receipt_state (code, name, sort_order) VALUES (?, ?, ?)");
     std::int64_t order = 0;
-    for (const StateInfo& s : states()) add->execute({std::string(s.code), std::string(s.name), ++order});
+    for (const StateInfo& s : states())
+        add->execute({std::string(s.code), std::string(s.name), ++order});
     db.execute("CREATE INDEX receipt_received ON receipt (received_date)");
     db.execute("CREATE INDEX receipt_tax_no ON receipt (tax_no)");
     db.execute("CREATE INDEX state_history_receipt ON state_history (receipt_no)");

@@ -12,7 +12,7 @@ inline constexpr int kSchemaVersion = 2;
 
 // A database this program cannot use: made by a newer program, or not a register at all.
 class SchemaError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

@@ -24,6 +24,8 @@
 #include "files/application_commands.h"
 #include "files/settings_dir.h"
 #include "printing/job_assembly.h"
+#include "printing/job_pages.h"
+#include "printing/qt/job_output.h"
 #include "printing/qt/preview/job_preview.h"
 #include "shell/default_styles.h"
 #include "shell/user_guide.h"
@@ -287,32 +289,27 @@ void TfmBase1::openWith(const std::function<std::optional<QString>()>& choose) {
 
 void TfmBase1::SpeedButton60Click() {
     if (!SpeedButton60->isEnabled()) return;
-    if (form_->run([this] { return application::checkData(form_->state(), today_).flow(); }) == Flow::Stop) return;
-    printApplicationForm();
+    printJob(printing::printApplicationForm, QStringLiteral("申請書"));
 }
 
 void TfmBase1::SpeedButton0Click() {
     if (!SpeedButton0->isEnabled()) return;
-    // The letters take the institution's name before the check, even when it fails.
-    if (templates_) printing::setLetterRecipients(form_->state().record(), *templates_);
-    if (form_->run([this] { return application::checkData(form_->state(), today_).flow(); }) == Flow::Stop) return;
-    printAttachments();
+    printJob(printing::printAttachments, QStringLiteral("附件"));
 }
 
-void TfmBase1::printApplicationForm() {
+void TfmBase1::printJob(PrintCommand command, const QString& pdfName) {
     if (!templates_) return;
-    const application::FormState& s = form_->state();
-    printing::previewJob(
-        printing::QRCompositeReport2AddReports(s.record(), printing::pagesInUse(s), *templates_, today_), this,
-        [this](QWidget* parent) { return askPdf(parent, QStringLiteral("申請書")); });
-}
-
-void TfmBase1::printAttachments() {
-    if (!templates_) return;
-    const application::FormState& s = form_->state();
-    printing::previewJob(
-        printing::QRCompositeReport1AddReports(s.record(), printing::pagesInUse(s), *templates_, today_), this,
-        [this](QWidget* parent) { return askPdf(parent, QStringLiteral("附件")); });
+    // The command runs the completeness check, which shows its own message and turns to the
+    // field; no job then.
+    std::optional<printing::PrintJob> job;
+    (void)form_->run([&] {
+        job = command(form_->state(), *templates_, today_, nullptr);
+        return job ? Flow::Go : Flow::Stop;
+    });
+    if (!job) return;
+    const std::string note = printing::overflowNote(printing::jobOverflow(*job));
+    if (!note.empty()) ShowStatus(QString::fromStdString(note));
+    printing::previewJob(*job, this, [this, pdfName](QWidget* parent) { return askPdf(parent, pdfName); });
 }
 
 QString TfmBase1::askPdf(QWidget* parent, const QString& form) {

@@ -21,14 +21,17 @@ class QToolButton;
 
 namespace zuli::application {
 class FormView;
-}
+class FormState;
+struct CheckResult;
+}  // namespace zuli::application
 namespace zuli::files {
 class ApplicantMemoryFile;
 class ApplicationCommands;
 }  // namespace zuli::files
 namespace zuli::printing {
 struct ReportTemplates;
-}
+struct PrintJob;
+}  // namespace zuli::printing
 
 namespace zuli::shell {
 
@@ -106,16 +109,20 @@ signals:
     void applicationCleared();
 
 protected:
-    // The print jobs, run after the completeness check passed: the job in the print preview.
-    virtual void printApplicationForm();
-    virtual void printAttachments();
-
     void showEvent(QShowEvent* event) override;
     // Entered since the last save, open or clear.
     bool hasUnsavedChanges() const override;
 
 private:
     class Host;
+    // One of the two print commands of the job assembly: the check, then the job in the
+    // print preview, whose PDF export is named after the application and `pdfName`; values
+    // continued on the continuation page are named in the status line.
+    using PrintCommand = std::optional<printing::PrintJob> (*)(application::FormState&,
+                                                               printing::ReportTemplates&,
+                                                               const calendar::Clock&,
+                                                               application::CheckResult*);
+    void printJob(PrintCommand command, const QString& pdfName);
     QToolButton* commandButton(const char* name, const char* caption, void (TfmBase1::*command)());
     void addAction(const char* name, int key, void (TfmBase1::*command)());
     std::optional<QString> askFile(bool save);

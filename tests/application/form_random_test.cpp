@@ -75,6 +75,8 @@ TEST(GapVector, BehavesAsAVectorUnderRandomEdits) {
         } else if (rng() % 200 == 0) {
             gap.clear();
             model.clear();
+        } else if (rng() % 50 == 0) {
+            gap.reserve(model.size() + rng() % 100);  // room changes nothing that is held
         }
         ASSERT_EQ(gap.size(), model.size());
         if (!model.empty()) {

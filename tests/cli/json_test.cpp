@@ -14,6 +14,18 @@ TEST(Json, StringsRoundTripThroughQuote) {
         ASSERT_EQ(v.type, Value::Type::String);
         EXPECT_EQ(v.text, t);
     }
+    // Each character that needs escaping at every place of a long text (runs go over whole).
+    for (const char special : {'"', '\\', '\n', '\x01', '\x1f'}) {
+        for (std::size_t at = 0; at < 20; ++at) {
+            std::string t = "abcdefghijklmnopqrstuvwxyz佐立";
+            t.insert(at, 1, special);
+            const std::string q = quote(t);
+            EXPECT_EQ(parse(q).text, t) << q;
+            // Escaped, never raw: the quote marks only at the ends, no control character at all.
+            EXPECT_EQ(q.find('"', 1), special == '"' ? at + 2 : q.size() - 1) << q;
+            EXPECT_EQ(q.find_first_of(std::string("\n\x01\x1f")), std::string::npos) << q;
+        }
+    }
 }
 
 TEST(Json, EscapesAndSurrogatePairs) {

@@ -13,6 +13,8 @@
 #include "../files/file_fixture.h"
 #include "cli/print_command.h"
 #include "cli/qmrtool.h"
+#include "components/big5.h"
+#include "components/text.h"
 
 namespace zuli::cli {
 namespace {
@@ -162,6 +164,40 @@ TEST_F(PrintCommandTest, ConversionPrintsItsTransferAgreements) {
     EXPECT_EQ(none.code, 0);
     EXPECT_NE(none.err.find("has no page; nothing written"), std::string::npos) << none.err;
     EXPECT_FALSE(fs::exists(attachments));
+}
+
+// A company name at its limit of 150 bytes: the box holds what it can at a readable size,
+// marked as continued, the rest prints on the continuation page after the form, and standard
+// error names the field.
+TEST_F(PrintCommandTest, ValueTooLongForItsBoxContinuesOnTheContinuationPage) {
+    std::string text = big5::toUtf8(slurp(fixture("files", "complete.QMR")));
+    const std::string old = "NAMECHINESE=佐立電機股份有限公司";
+    const std::string name =
+        "甲乙丙丁戊己庚辛壬癸子丑寅卯辰巳午未申酉戌亥春夏秋冬東南西北上下左右前後金木水火土"
+        "日月星辰山川河海風雲雷雨花草樹木鳥獸蟲魚仁義禮智信忠孝節廉勇恭寬敏惠";
+    ASSERT_EQ(text::big5Length(name), 150u);
+    ASSERT_NE(text.find(old), std::string::npos);
+    text.replace(text.find(old), old.size(), "NAMECHINESE=" + name);
+    spit(path("long.QMR"), big5::fromUtf8(text));
+    const std::string pdf = path("long.pdf");
+    const Result r = qmrtool({"print", path("long.QMR"), "-o", pdf, "--today", "20241231"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find("續頁"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("公司或營業所名稱"), std::string::npos) << r.err;
+    const std::vector<std::string> pages = pagesOf(pdf);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_TRUE(has(pages[0], "甲乙丙丁戊己庚辛壬癸子丑"));
+    EXPECT_TRUE(has(pages[0], "（續如附表）"));
+    EXPECT_TRUE(has(pages[1], "附表： 續頁"));
+    EXPECT_TRUE(has(pages[1], "公司或營業所名稱：（續）"));
+    EXPECT_TRUE(has(pages[1], "寬敏惠"));
+    // Front and rest together are the whole name, each character once.
+    std::string printed;
+    for (const std::string& page : pages)
+        for (char c : page)
+            if (c != ' ' && c != '\n') printed += c;
+    for (std::size_t at = 0; at < name.size(); at += 3)
+        EXPECT_NE(printed.find(name.substr(at, 3)), std::string::npos) << name.substr(at, 3);
 }
 
 TEST_F(PrintCommandTest, FailedCheckWritesNothing) {

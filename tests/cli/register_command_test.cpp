@@ -29,7 +29,9 @@ Result tool(const std::vector<std::string>& args) {
     return {code, out.str(), err.str()};
 }
 
-std::string fixture(const char* name) { return (fs::path(ZULI_TEST_DATA) / "files" / name).string(); }
+std::string fixture(const char* name) {
+    return (fs::path(ZULI_TEST_DATA) / "files" / name).string();
+}
 
 class RegisterCommandTest : public files::testing::TempDirTest {
   protected:
@@ -38,7 +40,8 @@ class RegisterCommandTest : public files::testing::TempDirTest {
 
 TEST_F(RegisterCommandTest, ImportPrintsALinePerFileAndExportGivesTheBytesBack) {
     const std::string missing = (dir_ / "missing.QMR").string();
-    const Result in = tool({"import", fixture("complete.QMR"), missing, fixture("incomplete.QMR"), "--db", db()});
+    const Result in =
+        tool({"import", fixture("complete.QMR"), missing, fixture("incomplete.QMR"), "--db", db()});
     EXPECT_EQ(in.code, 1) << in.err;
     std::istringstream lines(in.out);
     std::string l1, l2, l3, extra;
@@ -96,10 +99,14 @@ TEST_F(RegisterCommandTest, BadCommandLinesAndDatabasesExitTwo) {
         EXPECT_EQ(r.code, 2) << args.size() << " " << r.out;
         EXPECT_FALSE(r.err.empty());
     }
-    std::ofstream(dir_ / "not.db") << "this is no database, only text that is long enough for a header";
-    EXPECT_EQ(tool({"import", fixture("complete.QMR"), "--db", (dir_ / "not.db").string()}).code, 2);
+    std::ofstream(dir_ / "not.db")
+        << "this is no database, only text that is long enough for a header";
+    EXPECT_EQ(tool({"import", fixture("complete.QMR"), "--db", (dir_ / "not.db").string()}).code,
+              2);
     // A file where the database's folder should be.
-    EXPECT_EQ(tool({"import", fixture("complete.QMR"), "--db", (dir_ / "not.db" / "r.db").string()}).code, 2);
+    EXPECT_EQ(
+        tool({"import", fixture("complete.QMR"), "--db", (dir_ / "not.db" / "r.db").string()}).code,
+        2);
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include "../application/form_fixture.h"
 #include "application/codelists.h"
 #include "application/form_ui.h"
+#include "fixed_metrics.h"
+#include "printing/job_pages.h"
 
 namespace zuli::printing {
 namespace {
@@ -25,6 +27,8 @@ using application::Scheme;
 using Names = std::vector<std::string_view>;
 
 const calendar::FixedClock kClock({2024, 5, 7});
+
+std::vector<Page> pagesOf(const PrintJob& job) { return jobPages(job, kFixedMetrics); }
 
 class QuietUi : public application::FormUi {
   public:
@@ -156,8 +160,8 @@ TEST(PrintJobs, ListsWithTwoOrMoreRowsInTheirFixedOrder) {
     // Two commodity codes: both on the form, and the list as well.
     const auto job = printApplicationForm(w->state, w->templates, kClock);
     ASSERT_TRUE(job);
-    EXPECT_EQ(job->pages.at(0).label("QRLabel120")->text, "12345678901A");
-    EXPECT_EQ(job->pages.at(0).label("QRLabel130")->text, "12345678902B");
+    EXPECT_EQ(pagesOf(*job).at(0).label("QRLabel120")->text, "12345678901A");
+    EXPECT_EQ(pagesOf(*job).at(0).label("QRLabel130")->text, "12345678902B");
 }
 
 TEST(PrintJobs, InstitutionHeaderOfEachRun) {
@@ -168,8 +172,8 @@ TEST(PrintJobs, InstitutionHeaderOfEachRun) {
         const auto job = printApplicationForm(w->state, w->templates, kClock);
         ASSERT_TRUE(job);
         ASSERT_EQ(job->templateNames(), Names{"Tqmr1121_r12"});
-        EXPECT_EQ(job->pages[0].label("QRLabel138")->text, all[item].name);
-        EXPECT_EQ(job->pages[0].label("QRLabel139")->text, all[item].english);
+        EXPECT_EQ(pagesOf(*job)[0].label("QRLabel138")->text, all[item].name);
+        EXPECT_EQ(pagesOf(*job)[0].label("QRLabel139")->text, all[item].english);
     }
 }
 
@@ -183,10 +187,10 @@ TEST(PrintJobs, TransferAgreementPerConvertedCertificate) {
     ASSERT_TRUE(job);
     EXPECT_EQ(job->templateNames(),
               (Names{"Tqmr1121_r12", "Tqmr1121_r06", "Tqmr1121_r06", "Tqmr1121_r06"}));
-    ASSERT_EQ(job->pages.size(), 4u);
+    const std::vector<Page> pages = pagesOf(*job);
+    ASSERT_EQ(pages.size(), 4u);
     for (std::size_t i = 1; i <= 3; ++i) {
-        const Page& page = job->pages[i];
-        EXPECT_EQ(job->parts[i].firstPage, i);
+        const Page& page = pages[i];
         EXPECT_EQ(page.label("QRLabel39")->text, "CI12345678901" + std::to_string(i + 1));
         EXPECT_EQ(page.label("QRLabel56")->text, "CI12345678901" + std::to_string(i + 1));
         EXPECT_EQ(page.label("QRLabel39")->font.points, 16);
@@ -238,8 +242,8 @@ TEST(PrintJobs, RecipientIsSetBeforeTheCheck) {
     (void)w->state.setText(Control::HiComboBox1, all[2].name);
     const auto job = printAttachments(w->state, w->templates, kClock);
     ASSERT_TRUE(job);
-    EXPECT_EQ(job->pages.at(1).label("QRLabel26")->text, all[2].name);
-    EXPECT_EQ(job->pages.at(1).label("QRLabel29")->text, all[2].english);
+    EXPECT_EQ(pagesOf(*job).at(1).label("QRLabel26")->text, all[2].name);
+    EXPECT_EQ(pagesOf(*job).at(1).label("QRLabel29")->text, all[2].english);
 }
 
 TEST(PrintJobs, FailedCheckMakesNoJob) {
@@ -279,7 +283,7 @@ TEST(PrintJobs, PrintingTwiceGivesTheSamePages) {
     const auto formFirst = printApplicationForm(w->state, w->templates, kClock);
     const auto attachFirst = printAttachments(w->state, w->templates, kClock);
     ASSERT_TRUE(formFirst && attachFirst);
-    EXPECT_GT(formFirst->pages.size(), 3u);
+    EXPECT_GT(pagesOf(*formFirst).size(), 3u);
     // Another application through the same templates, then the first one again.
     const PagesInUse otherPages = pagesInUse(other->state);
     setLetterRecipients(other->state.record(), w->templates);
@@ -288,8 +292,8 @@ TEST(PrintJobs, PrintingTwiceGivesTheSamePages) {
     const auto formAgain = printApplicationForm(w->state, w->templates, kClock);
     const auto attachAgain = printAttachments(w->state, w->templates, kClock);
     ASSERT_TRUE(formAgain && attachAgain);
-    EXPECT_TRUE(samePages(formFirst->pages, formAgain->pages));
-    EXPECT_TRUE(samePages(attachFirst->pages, attachAgain->pages));
+    EXPECT_TRUE(samePages(pagesOf(*formFirst), pagesOf(*formAgain)));
+    EXPECT_TRUE(samePages(pagesOf(*attachFirst), pagesOf(*attachAgain)));
     EXPECT_EQ(formFirst->templateNames(), formAgain->templateNames());
 }
 

@@ -82,22 +82,23 @@ TEST(ListFill, EntriesOfEachList) {
         reports(Tqmr1121_r02_5), certs(Tqmr1121_r02_6);
     const std::string rest = "----- 以下空白 -----";
 
-    PrepareAP02_2(recordWith(ListId::AdvSG1, {{"1", "TW", "甲廠", "甲址", "O1", "R1"},
-                                              {"2", "TW", "乙廠", "乙址", "O2", "R2"}}),
-                  sites);
+    const ApplyRecord record1 = recordWith(ListId::AdvSG1, {{"1", "TW", "甲廠", "甲址", "O1", "R1"},
+                                              {"2", "TW", "乙廠", "乙址", "O2", "R2"}});
+    PrepareAP02_2(record1, sites);
     EXPECT_EQ(sites.listItems(), (std::vector<std::string>{siteEntry("甲廠", "甲址", "O1", "R1"),
                                                            siteEntry("乙廠", "乙址", "O2", "R2")}));
 
-    PrepareAP02_3(recordWith(ListId::AdvSG2, {{"8504.40.90.00.1-A"}, {"8504.40.90.00.2-B"}}),
-                  codes);
+    const ApplyRecord record2 = recordWith(ListId::AdvSG2, {{"8504.40.90.00.1-A"}, {"8504.40.90.00.2-B"}});
+    PrepareAP02_3(record2, codes);
     EXPECT_EQ(codes.listItems(),
               (std::vector<std::string>{"1.8504.40.90.00.1-A", "2.8504.40.90.00.2-B", rest}));
 
-    PrepareAP02_4(recordWith(ListId::AdvSG3, {{"AB-100"}, {"AB-200"}}), models);
+    const ApplyRecord record3 = recordWith(ListId::AdvSG3, {{"AB-100"}, {"AB-200"}});
+    PrepareAP02_4(record3, models);
     EXPECT_EQ(models.listItems(), (std::vector<std::string>{"1.AB-100", "2.AB-200", rest}));
 
-    PrepareAP02_6(recordWith(ListId::AdvSG5, {{"1", "CI000000000001", "1120101", "1150101"}}),
-                  certs);
+    const ApplyRecord record4 = recordWith(ListId::AdvSG5, {{"1", "CI000000000001", "1120101", "1150101"}});
+    PrepareAP02_6(record4, certs);
     EXPECT_EQ(certs.listItems(),
               (std::vector<std::string>{
                   " 1.證書類別：1\r\n   証書號碼：CI000000000001\r\n   登入日期：1120101", rest}));
@@ -108,7 +109,8 @@ TEST(ListFill, TenTestReportsNumberedToThreeBytes) {
     for (int i = 1; i <= 10; ++i)
         rows.push_back({"L" + std::to_string(i), "R" + std::to_string(i)});
     Report reports(Tqmr1121_r02_5);
-    PrepareAP02_5(recordWith(ListId::AdvSG4, rows), reports);
+    const ApplyRecord record5 = recordWith(ListId::AdvSG4, rows);
+    PrepareAP02_5(record5, reports);
     const auto& items = reports.listItems();
     ASSERT_EQ(items.size(), 11u);
     EXPECT_EQ(items[0], " 1.認可試驗室編號：L1\r\n   試驗報告編號：R1");
@@ -119,11 +121,15 @@ TEST(ListFill, TenTestReportsNumberedToThreeBytes) {
 
 TEST(ListFill, EveryFillStartsFromAnEmptyList) {
     Report models(Tqmr1121_r02_4), sites(Tqmr1121_r02_2);
-    PrepareAP02_4(recordWith(ListId::AdvSG3, {{"A"}, {"B"}, {"C"}}), models);
-    PrepareAP02_4(recordWith(ListId::AdvSG3, {{"D"}}), models);
+    const ApplyRecord record6 = recordWith(ListId::AdvSG3, {{"A"}, {"B"}, {"C"}});
+    PrepareAP02_4(record6, models);
+    const ApplyRecord record7 = recordWith(ListId::AdvSG3, {{"D"}});
+    PrepareAP02_4(record7, models);
     EXPECT_EQ(models.listItems(), (std::vector<std::string>{"1.D", "----- 以下空白 -----"}));
-    PrepareAP02_2(recordWith(ListId::AdvSG1, {{"1", "TW", "N", "A", "O", "R"}}), sites);
-    PrepareAP02_2(ApplyRecord(Scheme::QMR1121), sites);
+    const ApplyRecord record8 = recordWith(ListId::AdvSG1, {{"1", "TW", "N", "A", "O", "R"}});
+    PrepareAP02_2(record8, sites);
+    const ApplyRecord none(Scheme::QMR1121);
+    PrepareAP02_2(none, sites);
     EXPECT_TRUE(sites.listItems().empty());
 }
 
@@ -156,10 +162,18 @@ TEST(SiteBandRule, PiecesOf230Bytes) {
         // moves back before it.
         {"cut inside a character", "a" + times("佐", 250),
          "a" + times("佐", 114) + times("佐", 115) + breaks(2) + times("佐", 21) + breaks(2), 11},
+        // Every cut is counted from the start: the one at byte 230 moves back, the one at 460
+        // stands (counted from the moved cut it would fall inside the last character).
+        {"cuts counted from the start", "a" + times("佐", 115) + "b" + times("佐", 150),
+         "a" + times("佐", 114) + "佐b" + times("佐", 114) + breaks(2) + times("佐", 36) +
+             breaks(2),
+         11},
+        {"460 bytes: the second cut at the very end", "a" + times("佐", 227) + "QA-12",
+         "a" + times("佐", 114) + times("佐", 113) + "QA-12" + breaks(2) + breaks(2), 11},
         // Byte 230 is a CR before its LF: the first piece ends before the CR, and the line
-        // break stays whole at the start of the second.
+        // break stays whole at the start of the second; byte 460 stands.
         {"cut between CR and LF", std::string(229, 'z') + CRLF + std::string(229, 'w') + "v",
-         std::string(229, 'z') + CRLF + std::string(228, 'w') + breaks(2) + "wv" + breaks(2), 11},
+         std::string(229, 'z') + CRLF + std::string(229, 'w') + breaks(2) + "v" + breaks(2), 11},
     };
     for (const Case& c : cases) {
         PlacedItem label = siteLabel(c.item);
@@ -172,12 +186,12 @@ TEST(SiteBandRule, PiecesOf230Bytes) {
 // The rules run as each entry prints: built pages show every band with its own size.
 TEST(ListPrintRules, SeriesModelSizePerEntry) {
     Report models(Tqmr1121_r02_4);
-    PrepareAP02_4(recordWith(ListId::AdvSG3, {{"A1"},
+    const ApplyRecord record9 = recordWith(ListId::AdvSG3, {{"A1"},
                                               {std::string(30, 'M')},
                                               {"B2"},
                                               {std::string(23, 'k')},
-                                              {std::string(24, 'k')}}),
-                  models);
+                                              {std::string(24, 'k')}});
+    PrepareAP02_4(record9, models);
     const std::vector<Page> pages = buildPages(models);
     ASSERT_EQ(pages.size(), 1u);
     std::vector<std::pair<std::string, double>> printed;

@@ -99,8 +99,8 @@ TEST(Templates, FixedSizeLabelsOfTheCommodityForm) {
           Case{"QRLabel123", {0, 0, 337, 24}, false}, Case{"QRLabel124", {0, 0, 300, 16}, false},
           Case{"QRLabel127", {0, 0, 188, 17}, true}, Case{"QRLabel128", {0, 0, 188, 17}, true},
           Case{"QRLabel129", {0, 0, 351, 17}, true},
-          // 314 wide, not 330, so that it stays between the parentheses.
-          Case{"representative", {0, 0, 314, 14}, true}}) {
+          // 306 wide, not 330, so that a full value stays clear of the closing parenthesis.
+          Case{"representative", {0, 0, 306, 14}, true}}) {
         const ItemDef& l = labelOf(Tqmr1121_r12, c.name);
         EXPECT_EQ(l.width, c.size.width) << c.name;
         EXPECT_EQ(l.height, c.size.height) << c.name;

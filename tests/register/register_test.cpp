@@ -40,7 +40,7 @@ std::string variant(int n) {
 }
 
 class RegisterTest : public data::testing::BackendTest {
-protected:
+  protected:
     void SetUp() override {
         BackendTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
@@ -73,7 +73,8 @@ protected:
         return reg::importFiles(r, files, o);
     }
 
-    std::vector<std::vector<Value>> rows(const std::string& sql, const std::vector<Value>& params = {}) {
+    std::vector<std::vector<Value>> rows(const std::string& sql,
+                                         const std::vector<Value>& params = {}) {
         std::vector<std::vector<Value>> all;
         auto s = db->query(sql, params);
         std::vector<Value> row;
@@ -106,26 +107,39 @@ TEST_P(RegisterTest, ImportKeepsTheFileAndItsDetailsAndExportGivesTheSameBytes) 
     for (std::size_t i = 0; i < files.size(); ++i)
         EXPECT_EQ(reg->exportFile(out[i].receiptNo), *files::readWholeFile(files[i])) << files[i];
 
-    const auto a = rows("SELECT scheme, kind, tax_no, company, product, institution, received_date, state, "
-                        "check_failure, file_name, file_size FROM receipt WHERE receipt_no = ?",
-                        {out[0].receiptNo});
+    const auto a = rows(
+        "SELECT scheme, kind, tax_no, company, product, institution, received_date, state, "
+        "check_failure, file_name, file_size FROM receipt WHERE receipt_no = ?",
+        {out[0].receiptNo});
     ASSERT_EQ(a.size(), 1u);
-    const std::vector<std::string> expected = {"QMR1121", "1", "12345675", "佐立電機股份有限公司", "電容器", "1",
-                                               "115/12/22", "RECEIVED", "", "a.QMR", "926"};
-    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(data::toText(a[0][i]), expected[i]) << i;
-    EXPECT_EQ(one("SELECT state FROM receipt WHERE receipt_no = ?", {out[1].receiptNo}), "INCOMPLETE");
-    EXPECT_EQ(one("SELECT check_failure FROM receipt WHERE receipt_no = ?", {out[1].receiptNo}), *out[1].checkFailure);
-    EXPECT_EQ(one("SELECT scheme FROM receipt WHERE receipt_no = ?", {out[2].receiptNo}), "QMR1122");
+    const std::vector<std::string> expected = {
+        "QMR1121", "1",     "12345675",  "佐立電機股份有限公司",
+        "電容器",  "1",     "115/12/22", "RECEIVED",
+        "",        "a.QMR", "926"};
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(data::toText(a[0][i]), expected[i]) << i;
+    EXPECT_EQ(one("SELECT state FROM receipt WHERE receipt_no = ?", {out[1].receiptNo}),
+              "INCOMPLETE");
+    EXPECT_EQ(one("SELECT check_failure FROM receipt WHERE receipt_no = ?", {out[1].receiptNo}),
+              *out[1].checkFailure);
+    EXPECT_EQ(one("SELECT scheme FROM receipt WHERE receipt_no = ?", {out[2].receiptNo}),
+              "QMR1122");
 
     // Details as the file holds them, each under its receipt.
-    EXPECT_EQ(one("SELECT name FROM site WHERE receipt_no = ? AND line_no = 1", {out[0].receiptNo}), "一廠");
+    EXPECT_EQ(one("SELECT name FROM site WHERE receipt_no = ? AND line_no = 1", {out[0].receiptNo}),
+              "一廠");
     EXPECT_EQ(one("SELECT qm_issuer FROM site WHERE receipt_no = ?", {out[0].receiptNo}), "TW-SGS");
-    EXPECT_EQ(one("SELECT code FROM product_code WHERE receipt_no = ?", {out[0].receiptNo}), "1234.56.78.90.1-A");
+    EXPECT_EQ(one("SELECT code FROM product_code WHERE receipt_no = ?", {out[0].receiptNo}),
+              "1234.56.78.90.1-A");
     EXPECT_EQ(one("SELECT model FROM series WHERE receipt_no = ?", {out[0].receiptNo}), "ZL-101");
-    EXPECT_EQ(one("SELECT report_no FROM test_report WHERE receipt_no = ?", {out[0].receiptNo}), "R-2024-01");
-    EXPECT_EQ(one("SELECT cert_no FROM certificate WHERE receipt_no = ?", {out[0].receiptNo}), "CI000000000001");
-    EXPECT_EQ(one("SELECT COUNT(*) FROM case_change WHERE receipt_no = ?", {out[0].receiptNo}), "0");
-    const auto h = rows("SELECT from_state, to_state FROM state_history WHERE receipt_no = ?", {out[0].receiptNo});
+    EXPECT_EQ(one("SELECT report_no FROM test_report WHERE receipt_no = ?", {out[0].receiptNo}),
+              "R-2024-01");
+    EXPECT_EQ(one("SELECT cert_no FROM certificate WHERE receipt_no = ?", {out[0].receiptNo}),
+              "CI000000000001");
+    EXPECT_EQ(one("SELECT COUNT(*) FROM case_change WHERE receipt_no = ?", {out[0].receiptNo}),
+              "0");
+    const auto h = rows("SELECT from_state, to_state FROM state_history WHERE receipt_no = ?",
+                        {out[0].receiptNo});
     ASSERT_EQ(h.size(), 1u);
     EXPECT_TRUE(data::isNull(h[0][0]));
     EXPECT_EQ(data::toText(h[0][1]), "RECEIVED");
@@ -138,20 +152,24 @@ TEST_P(RegisterTest, AFileReceivedBeforeIsRefusedWithItsReceiptNumber) {
     ASSERT_TRUE(first[0].accepted());
     const auto again = import(*reg, {copy, write("b.QMR", variant(1)), a});
     EXPECT_FALSE(again[0].accepted());
-    EXPECT_EQ(again[0].refusal, std::string(reg::texts::kAlreadyReceived) + first[0].receiptNo + ")");
+    EXPECT_EQ(again[0].refusal,
+              std::string(reg::texts::kAlreadyReceived) + first[0].receiptNo + ")");
     EXPECT_TRUE(again[1].accepted());
     EXPECT_FALSE(again[2].accepted());
     // A second copy inside one import is the same file too.
     const auto batch = import(*reg, {write("c.QMR", variant(2)), write("c2.QMR", variant(2))});
     EXPECT_TRUE(batch[0].accepted());
-    EXPECT_EQ(batch[1].refusal, std::string(reg::texts::kAlreadyReceived) + batch[0].receiptNo + ")");
+    EXPECT_EQ(batch[1].refusal,
+              std::string(reg::texts::kAlreadyReceived) + batch[0].receiptNo + ")");
     EXPECT_EQ(one("SELECT COUNT(*) FROM receipt"), "3");
 }
 
 TEST_P(RegisterTest, FilesThatCannotBeReadAreNamedAndTheOthersGoIn) {
     std::string utf8 = "[VERSION]\nVer=1.0\n[APPLY_DATA]\nNAMECHINESE=\xe4\xbd\x90\xe7\xab\x8b\n";
-    const std::vector<fs::path> files = {write("good1.QMR", variant(1)), folder / "missing.QMR",
-                                         write("utf8.QMR", utf8), write("old.QMR", fixtureBytes("old_version.QMR")),
+    const std::vector<fs::path> files = {write("good1.QMR", variant(1)),
+                                         folder / "missing.QMR",
+                                         write("utf8.QMR", utf8),
+                                         write("old.QMR", fixtureBytes("old_version.QMR")),
                                          write("bad_big5.QMR", "[VERSION]\nVer=1.0\n\x81\x30\n"),
                                          write("good2.QMR", variant(2))};
     std::vector<std::size_t> done;
@@ -177,6 +195,33 @@ TEST_P(RegisterTest, FilesThatCannotBeReadAreNamedAndTheOthersGoIn) {
     EXPECT_EQ(one("SELECT COUNT(*) FROM state_history"), "2");
 }
 
+TEST_P(RegisterTest, AFileTheDatabaseRefusesIsNamedAndTheOthersGoIn) {
+    // The database refuses the second file's record (as it would a file another clerk received
+    // a moment after our look-up): that file leaves nothing, the others go in, numbers in order.
+    if (isPostgres()) {
+        db->execute(
+            "CREATE FUNCTION refuse() RETURNS trigger AS $$ BEGIN IF NEW.file_name = 'b.QMR' THEN "
+            "RAISE EXCEPTION 'refused by test'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql");
+        db->execute(
+            "CREATE TRIGGER refuse BEFORE INSERT ON receipt FOR EACH ROW EXECUTE FUNCTION "
+            "refuse()");
+    } else {
+        db->execute(
+            "CREATE TRIGGER refuse BEFORE INSERT ON receipt WHEN NEW.file_name = 'b.QMR' "
+            "BEGIN SELECT RAISE(ABORT, 'refused by test'); END");
+    }
+    const auto out = import(
+        *reg, {write("a.QMR", variant(1)), write("b.QMR", variant(2)), write("c.QMR", variant(3))});
+    EXPECT_EQ(out[0].receiptNo, "1151222-0001");
+    EXPECT_FALSE(out[1].accepted());
+    EXPECT_NE(out[1].refusal.find("refused by test"), std::string::npos) << out[1].refusal;
+    EXPECT_EQ(out[2].receiptNo, "1151222-0002");
+    EXPECT_EQ(one("SELECT COUNT(*) FROM receipt"), "2");
+    EXPECT_EQ(one("SELECT COUNT(*) FROM site"), "2");
+    EXPECT_EQ(one("SELECT COUNT(*) FROM state_history"), "2");
+    EXPECT_EQ(one("SELECT last_no FROM receipt_counter"), "2");
+}
+
 TEST_P(RegisterTest, AStateChangeIsRecordedWithWhoWhenAndNote) {
     const auto out = import(*reg, {write("a.QMR", variant(1))});
     const std::string no = out[0].receiptNo;
@@ -190,9 +235,10 @@ TEST_P(RegisterTest, AStateChangeIsRecordedWithWhoWhenAndNote) {
     EXPECT_THROW(reg->changeState(no, "REVIEW", ""), reg::RegisterError);
     EXPECT_EQ(one("SELECT state FROM receipt WHERE receipt_no = ?", {no}), "REVIEW");
     EXPECT_EQ(one("SELECT remarks FROM receipt WHERE receipt_no = ?", {no}), "缺樣品照片");
-    const auto h = rows("SELECT changed_by, from_state, to_state, note, changed_at FROM state_history "
-                        "WHERE receipt_no = ? ORDER BY id",
-                        {no});
+    const auto h = rows(
+        "SELECT changed_by, from_state, to_state, note, changed_at FROM state_history "
+        "WHERE receipt_no = ? ORDER BY id",
+        {no});
     ASSERT_EQ(h.size(), 2u);
     EXPECT_EQ(data::toText(h[1][0]), "clerk1");
     EXPECT_EQ(data::toText(h[1][1]), "RECEIVED");
@@ -251,13 +297,16 @@ TEST_P(RegisterTest, EachRoleHasItsRights) {
 
 TEST_P(RegisterTest, AnOlderSchemaIsUpgradedAndANewerOneRefused) {
     reg.reset();
-    for (const char* t : {"state_history", "case_change", "certificate", "test_report", "series", "product_code",
-                          "site", "receipt", "receipt_counter", "institution", "receipt_state", "register_meta"})
+    for (const char* t :
+         {"state_history", "case_change", "certificate", "test_report", "series", "product_code",
+          "site", "receipt", "receipt_counter", "institution", "receipt_state", "register_meta"})
         db->execute(std::string("DROP TABLE IF EXISTS ") + t);
     reg::upgradeSchema(*db, 1);
     ASSERT_EQ(reg::schemaVersion(*db), 1);
-    db->execute("INSERT INTO receipt (receipt_no, scheme, kind, received_date, state, file_size, file_sha256, "
-                "file_data) VALUES ('1150101-0001', 'QMR1121', 1, '115/01/01', 'RECEIVED', 0, 'x', '')");
+    db->execute(
+        "INSERT INTO receipt (receipt_no, scheme, kind, received_date, state, file_size, "
+        "file_sha256, "
+        "file_data) VALUES ('1150101-0001', 'QMR1121', 1, '115/01/01', 'RECEIVED', 0, 'x', '')");
 
     reg = open();
     EXPECT_EQ(reg::schemaVersion(*db), reg::kSchemaVersion);
@@ -332,8 +381,8 @@ TEST(RegisterTarget, UrlsAndFiles) {
     }
     EXPECT_EQ(reg::parseTarget("register.db").kind, reg::DatabaseTarget::Kind::SQLiteFile);
     EXPECT_EQ(reg::parseTarget("/var/x/postgresql.db").file, "/var/x/postgresql.db");
-    for (const char* bad : {"postgresql://u:secret@h/db", "postgresql://h:port/db", "postgresql://h/db?sslmode=x",
-                            "postgresql://h/%zz", ""})
+    for (const char* bad : {"postgresql://u:secret@h/db", "postgresql://h:port/db",
+                            "postgresql://h/db?sslmode=x", "postgresql://h/%zz", ""})
         EXPECT_THROW(reg::parseTarget(bad), reg::TargetError) << bad;
 }
 

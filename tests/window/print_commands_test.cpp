@@ -138,6 +138,23 @@ class PrintCommandsTest : public QObject {
         QVERIFY(!previewOf(f, [&] { f.key(Qt::Key_F5); }).opened);
     }
 
+    // A company name at its limit: the preview shows the form and its continuation page, and
+    // the status line names the field that continues there.
+    void tooLongValueIsNamedInTheStatusLine() {
+        WindowFixture f(QStringLiteral("QMR1121"));
+        zuli::printing::ReportTemplates templates;
+        f.window->setTemplates(&templates);
+        f.window->openFile(fixture("kind1_lists.QMR"));
+        std::string name;
+        for (int i = 0; i < 75; ++i) name += "佐";
+        QCOMPARE(f.state().setText(zuli::application::Control::Edit1, name), zuli::application::Flow::Go);
+        const Preview form = previewOf(f, [&] { f.key(Qt::Key_F5); });
+        QCOMPARE(form.pages, 6);
+        QVERIFY2(f.status().contains(QStringLiteral("公司或營業所名稱")), qPrintable(f.status()));
+        QVERIFY2(f.status().contains(QStringLiteral("續頁")), qPrintable(f.status()));
+        QVERIFY(f.boxes.empty());
+    }
+
     // A conversion has no attachments: the preview opens and shows no page.
     void emptyJobOpensAnEmptyPreview() {
         WindowFixture f(QStringLiteral("QMR1121"));

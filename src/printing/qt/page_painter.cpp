@@ -1,33 +1,68 @@
 #include "printing/qt/page_painter.h"
 
+#include <QFontMetricsF>
+#include <QImage>
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 
 namespace zuli::printing {
 
 namespace {
 
-// Gaps between the wrapped lines of a box may close up to this share of the font's size when
-// the box is too low for them; beyond that the text runs below the box rather than be cut.
-constexpr double kTightestPitch = 0.92;
-constexpr double kNarrowest = 0.75;
-
 QString toQString(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
-// CR LF and lone CR both end a line.
-QStringList splitLines(const QString& text) {
-    QString t = text;
-    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QStringList lines = t.split(QLatin1Char('\n'));
-    // A break at the very end (the company name's last full piece) adds no visible line.
-    while (lines.size() > 1 && lines.last().trimmed().isEmpty()) lines.removeLast();
-    return lines;
+quint64 keyOf(const FontSpec& f) {
+    return (quint64(f.face) << 40) | (quint64(f.bold) << 32) | quint64(std::lround(f.points * 100));
 }
+
+// Advances and line heights of one role at kReference points on a 1200-per-inch page; outline
+// fonts without hinting scale linearly, so every size is measured from these.
+constexpr double kReference = 72.0;
+constexpr int kMeasureDpi = 1200;
+
+class QtTextMetrics final : public TextMetrics {
+  public:
+    double advance(char32_t c, const FontSpec& font) const override {
+        Role& r = role(font);
+        auto it = r.advances.constFind(c);
+        if (it == r.advances.constEnd()) {
+            const char32_t one[] = {c};
+            it = r.advances.insert(c,
+                                   r.metrics.horizontalAdvance(QString::fromUcs4(one, 1)) * kGrid);
+        }
+        return *it * font.points / kReference;
+    }
+    LineMetrics line(const FontSpec& font) const override {
+        const Role& r = role(font);
+        const double k = font.points / kReference * kGrid;
+        return {r.metrics.ascent() * k, r.metrics.descent() * k, r.metrics.leading() * k};
+    }
+
+  private:
+    static constexpr double kGrid = kGridPerInch / kMeasureDpi;  // grid points per pixel
+    struct Role {
+        QFontMetricsF metrics;
+        QHash<char32_t, double> advances;
+    };
+    Role& role(const FontSpec& font) const {
+        const FontSpec reference{font.face, kReference, font.bold};
+        const quint64 key = keyOf(reference);
+        if (auto it = roles_.find(key); it != roles_.end()) return *it->second;
+        static QImage page = [] {
+            QImage image(1, 1, QImage::Format_Mono);
+            image.setDotsPerMeterX(qRound(kMeasureDpi / 0.0254));
+            image.setDotsPerMeterY(qRound(kMeasureDpi / 0.0254));
+            return image;
+        }();
+        auto r = std::make_unique<Role>(Role{QFontMetricsF(fontFor(reference), &page), {}});
+        return *roles_.emplace(key, std::move(r)).first->second;
+    }
+    mutable std::map<quint64, std::unique_ptr<Role>> roles_;
+};
 
 }  // namespace
 
@@ -58,8 +93,15 @@ QFont fontFor(const FontSpec& wanted) {
     return font;
 }
 
-PagePainter::PagePainter(QPainter& painter, const QPagedPaintDevice& device)
-    : painter_(painter), device_(device) {
+const TextMetrics& qtTextMetrics() {
+    // Kept to the end of the program: fonts must not go after the GUI application.
+    static const QtTextMetrics* metrics = new QtTextMetrics;
+    return *metrics;
+}
+
+PagePainter::PagePainter(QPainter& painter, const QPagedPaintDevice& device,
+                         const TextMetrics& metrics)
+    : painter_(painter), metrics_(metrics) {
     const double dpi = device.logicalDpiY();
     scale_ = dpi / kGridPerInch;
     // Painter coordinates start at the paint rectangle of the page layout, or at the paper's
@@ -72,16 +114,10 @@ PagePainter::PagePainter(QPainter& painter, const QPagedPaintDevice& device)
     origin_ = QPointF(margin, margin) - paintTopLeft;
 }
 
-const PagePainter::Face& PagePainter::face(const FontSpec& wanted) {
-    const quint64 key = (quint64(wanted.face) << 40) | (quint64(wanted.bold) << 32) |
-                        quint64(std::lround(wanted.points * 100));
-    if (auto it = faces_.constFind(key); it != faces_.constEnd()) return **it;
-    QFont font = fontFor(wanted);
-    auto f = std::make_unique<Face>(Face{font, QFontMetricsF(font, &device_)});
-    Face* raw = f.get();
-    owned_.push_back(std::move(f));
-    faces_.insert(key, raw);
-    return *raw;
+const QFont& PagePainter::face(const FontSpec& wanted) {
+    const quint64 key = keyOf(wanted);
+    if (auto it = faces_.constFind(key); it != faces_.constEnd()) return *it;
+    return *faces_.insert(key, fontFor(wanted));
 }
 
 QPointF PagePainter::at(double left, double top) const {
@@ -93,8 +129,8 @@ void PagePainter::paint(const Page& page) {
     pen.setWidthF(px(1.0));
     pen.setCapStyle(Qt::FlatCap);
     painter_.setBrush(Qt::NoBrush);
+    painter_.setPen(pen);
     for (const PlacedItem& item : page.items) {
-        painter_.setPen(pen);
         switch (item.kind) {
             case ItemKind::HRule:
                 painter_.drawLine(at(item.left, item.top), at(item.left + item.width, item.top));
@@ -117,90 +153,26 @@ void PagePainter::paint(const Page& page) {
 }
 
 void PagePainter::drawText(const PlacedItem& item) {
-    const QString text = toQString(item.text);
-    if (text.trimmed().isEmpty()) return;
-    const Face& f = face(item.font);
-    painter_.setFont(f.font);
-    if (item.fit == Fit::Wrap)
-        drawWrapped(item, text, f);
-    else
-        drawLines(item, splitLines(text), f);
-}
-
-void PagePainter::drawLines(const PlacedItem& item, const QStringList& lines, const Face& f) {
-    const double pitch = f.metrics.lineSpacing();
-    const double block = pitch * double(lines.size()) - f.metrics.leading();
-    double y = at(0, item.top).y();
-    if (item.valign == VAlign::Centre) y += (px(item.height) - block) / 2;
-    if (item.valign == VAlign::Bottom) y += px(item.height) - block;
-    const double x = at(item.left, 0).x();
-    for (const QString& line : lines) {
-        drawLine(line, x, y + f.metrics.ascent(), px(item.width), item.align,
-                 item.fit == Fit::Shrink, f);
-        y += pitch;
-    }
-}
-
-void PagePainter::drawWrapped(const PlacedItem& item, const QString& text, const Face& f) {
-    const double width = px(item.width);
-    QStringList lines;
-    for (const QString& paragraph : splitLines(text)) {
-        if (paragraph.isEmpty()) {
-            lines << QString();
+    std::optional<FittedText> own;
+    if (!item.layout) own = fitText(item, metrics_);
+    const FittedText& fitted = item.layout ? *item.layout : *own;
+    if (fitted.lines.empty()) return;
+    FontSpec spec = item.font;
+    spec.points = fitted.points;
+    painter_.setFont(face(spec));
+    for (const FittedLine& line : fitted.lines) {
+        if (line.text.empty()) continue;
+        const QPointF pos = at(item.left + line.x, item.top + line.baseline);
+        if (line.scaleX == 1.0) {
+            painter_.drawText(pos, toQString(line.text));
             continue;
         }
-        QTextLayout layout(paragraph, f.font, const_cast<QPaintDevice*>(&device_));
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(width);
-            lines << paragraph.mid(line.textStart(), line.textLength());
-        }
-        layout.endLayout();
-    }
-    const double height = px(item.height);
-    const double em = item.font.points / 72.0 * device_.logicalDpiY();
-    double pitch = f.metrics.lineSpacing();
-    const double n = double(lines.size());
-    const double natural = pitch * n - f.metrics.leading();
-    if (natural > height) pitch = std::max(kTightestPitch * em, height / n);
-    const double block = std::min(pitch * n, natural);
-    double y = at(0, item.top).y();
-    if (block < height) {
-        if (item.valign == VAlign::Centre) y += (height - block) / 2;
-        if (item.valign == VAlign::Bottom) y += height - block;
-    }
-    const double x = at(item.left, 0).x();
-    for (const QString& line : lines) {
-        drawLine(line, x, y + f.metrics.ascent(), width, item.align, false, f);
-        y += pitch;
-    }
-}
-
-void PagePainter::drawLine(const QString& line, double x, double baseline, double width,
-                           Align align, bool shrink, const Face& f) {
-    if (line.isEmpty()) return;
-    const bool measure = align == Align::Centre || (shrink && width > 0);
-    if (!measure) {
-        painter_.drawText(QPointF(x, baseline), line);
-        return;
-    }
-    const double advance = f.metrics.horizontalAdvance(line);
-    if (shrink && width > 0 && advance > width) {
-        // Narrowed letters stay legible down to three quarters of their width; a text that
-        // needs more gets smaller as well, on the same baseline.
-        const double ratio = width / advance;
         painter_.save();
-        painter_.translate(x, baseline);
-        painter_.scale(ratio, std::min(1.0, ratio / kNarrowest));
-        painter_.drawText(QPointF(0, 0), line);
+        painter_.translate(pos);
+        painter_.scale(line.scaleX, 1.0);
+        painter_.drawText(QPointF(0, 0), toQString(line.text));
         painter_.restore();
-        return;
     }
-    if (align == Align::Centre) x += (width - advance) / 2;
-    painter_.drawText(QPointF(x, baseline), line);
 }
 
 }  // namespace zuli::printing

@@ -3,13 +3,12 @@
 // device pixels, typeface roles become installed families.
 
 #include <QFont>
-#include <QFontMetricsF>
 #include <QHash>
 #include <QPointF>
-#include <memory>
-#include <vector>
 
 #include "printing/page_model.h"
+#include "printing/text_fit.h"
+#include "printing/text_metrics.h"
 
 class QPainter;
 class QPagedPaintDevice;
@@ -21,34 +20,31 @@ QStringList familiesFor(Typeface face);
 // The font of a role at a point size, for the given device (points use the device's dpi).
 QFont fontFor(const FontSpec& wanted);
 
+// The installed fonts measured once per character and role (sizes scale), for laying texts out
+// as the painter draws them. Needs the GUI application.
+const TextMetrics& qtTextMetrics();
+
 class PagePainter {
   public:
     // The painter must be active on `device`; the device's page layout decides the origin.
-    PagePainter(QPainter& painter, const QPagedPaintDevice& device);
+    PagePainter(QPainter& painter, const QPagedPaintDevice& device,
+                const TextMetrics& metrics = qtTextMetrics());
 
     void paint(const Page& page);
 
   private:
-    struct Face {
-        QFont font;
-        QFontMetricsF metrics;
-    };
-    const Face& face(const FontSpec& wanted);
+    const QFont& face(const FontSpec& wanted);
     double px(double grid) const { return grid * scale_; }
     QPointF at(double left, double top) const;
 
+    // Each line where the layout puts it: the text is shaped once, by the drawing itself.
     void drawText(const PlacedItem& item);
-    void drawLines(const PlacedItem& item, const QStringList& lines, const Face& f);
-    void drawWrapped(const PlacedItem& item, const QString& text, const Face& f);
-    void drawLine(const QString& line, double x, double baseline, double width, Align align,
-                  bool shrink, const Face& f);
 
     QPainter& painter_;
-    const QPaintDevice& device_;
+    const TextMetrics& metrics_;
     double scale_;    // device pixels per grid point
     QPointF origin_;  // content area's top left in painter coordinates
-    QHash<quint64, Face*> faces_;
-    std::vector<std::unique_ptr<Face>> owned_;
+    QHash<quint64, QFont> faces_;
 };
 
 }  // namespace zuli::printing

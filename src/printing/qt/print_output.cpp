@@ -18,21 +18,36 @@ QPageLayout a4Layout() {
                        QPageLayout::Millimeter);
 }
 
+PageSource sourceOf(const std::vector<Page>& pages) {
+    return [&pages](const std::function<void(const Page&)>& paint) {
+        for (const Page& p : pages) paint(p);
+    };
+}
+
 }  // namespace
 
-bool paintPages(const std::vector<Page>& pages, QPagedPaintDevice& device) {
+bool paintPages(const PageSource& pages, QPagedPaintDevice& device) {
     QPainter painter;
     if (!painter.begin(&device)) return false;
     PagePainter pagePainter(painter, device);
-    for (std::size_t i = 0; i < pages.size(); ++i) {
-        if (i > 0 && !device.newPage()) return false;
-        pagePainter.paint(pages[i]);
-    }
-    return painter.end();
+    bool first = true, ok = true;
+    pages([&](const Page& page) {
+        if (!ok) return;
+        if (!first && !device.newPage()) {
+            ok = false;
+            return;
+        }
+        first = false;
+        pagePainter.paint(page);
+    });
+    return painter.end() && ok;
 }
 
-bool writePdf(const std::vector<Page>& pages, const QString& path, QString* error,
-              const QString& title) {
+bool paintPages(const std::vector<Page>& pages, QPagedPaintDevice& device) {
+    return paintPages(sourceOf(pages), device);
+}
+
+bool writePdf(const PageSource& pages, const QString& path, QString* error, const QString& title) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error) *error = file.errorString();
@@ -56,6 +71,11 @@ bool writePdf(const std::vector<Page>& pages, const QString& path, QString* erro
         return false;
     }
     return true;
+}
+
+bool writePdf(const std::vector<Page>& pages, const QString& path, QString* error,
+              const QString& title) {
+    return writePdf(sourceOf(pages), path, error, title);
 }
 
 }  // namespace zuli::printing

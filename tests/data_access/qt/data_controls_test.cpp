@@ -7,6 +7,11 @@
 
 #include "components/qt/message_dlg.h"
 #include "components/qt/nav_button.h"
+#include "data/messages.h"
+#include "data/postgres/pg_users.h"
+#include "data/user.h"
+#include "data/user_core_link.h"
+#include "data/user_logon.h"
 #include "test_window.h"
 
 using namespace datatest;
@@ -403,6 +408,65 @@ class DataControlsTest : public QObject {
         // Nothing selected: no condition, every row.
         w->combo->setCurrentIndex(-1);
         QCOMPARE(ids().size(), std::size_t{12});
+    }
+
+    // On a server the role's grants decide: the logon reads them into the buttons, and the
+    // server refuses what was not granted even where the window offers it.
+    void serverGrantsDecideTheButtonsAndRefuseTheRest() {
+        if (backendName != "postgres") QSKIP("grants are the server's");
+        if (!start()) QSKIP("no database");
+        const std::string role = "zr_" + base->schema();
+        db().execute("CREATE ROLE " + role + " LOGIN PASSWORD 'Pw-1'");
+        db().execute("GRANT USAGE ON SCHEMA " + base->schema() + " TO " + role);
+        db().execute("GRANT SELECT, UPDATE ON m TO " + role);
+        db().execute("GRANT SELECT ON dl TO " + role);
+        struct DropRole {
+            Connection& c;
+            std::string role;
+            ~DropRole() {
+                try {
+                    c.execute("DROP OWNED BY " + role);
+                    c.execute("DROP ROLE " + role);
+                } catch (const DbError&) {
+                }
+            }
+        } dropRole{db(), role};
+        TCustomUSER user;
+        postgres::PgUserLogon logon({}, {}, {base->schema() + ".m"}, "USER_ID");
+        std::string password = "Pw-1";
+        const LogonResult result = Logon(user, logon, role, password);
+        QVERIFY2(result.ok, result.message.c_str());
+        auto connection = logon.TakeConnection();
+        connection->GetDataBase()->execute("SET search_path TO " + base->schema());
+        w.reset();
+        w = std::make_unique<TestWindow>(*connection->GetDataBase());
+        TCoreUserLink link(w->master);
+        link.SetUSERMan(&user);
+        w->open();
+        w->window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w->window));
+        const TVisibleButtons v = w->nav->VisibleButtons();
+        QVERIFY(!v.contains(tbbAdd) && !v.contains(tbbDelete));
+        QVERIFY(v.contains(tbbModify) && v.contains(tbbOK) && v.contains(tbbEnterQuery));
+        // UPDATE is granted.
+        typeInto(w->edName, QStringLiteral("upd"));
+        w->nav->Button(tbbOK)->click();
+        QVERIFY(w->errors.empty());
+        QCOMPARE(count(db(), "SELECT COUNT(*) FROM m WHERE id = 1 AND name = 'upd'"),
+                 std::int64_t{1});
+        // Without the user manager the window offers add; the server still refuses the INSERT.
+        link.SetUSERMan(nullptr);
+        w->nav->setVisibleButtons(TVisibleButtons(0x3FEE));
+        w->nav->ClickButton(tbbAdd);
+        typeInto(w->edId, QStringLiteral("90"));
+        typeInto(w->edName, QStringLiteral("new"));
+        w->nav->Button(tbbOK)->click();
+        QCOMPARE(w->errors,
+                 (std::vector<std::string>{texts::kNoAddRight, "資料異動失敗!!! (master)",
+                                           "資料異動失敗!!! (master)"}));
+        QCOMPARE(count(db(), "SELECT COUNT(*) FROM m WHERE id = 90"), std::int64_t{0});
+        link.SetUSERMan(nullptr);
+        w.reset();  // its cores use the logon's connection
     }
 
     // Pictures of the query look, for a person to look at.

@@ -63,6 +63,7 @@ class Database {
     }
     std::unique_ptr<Connection> db;
     std::string error;
+    const std::string& schema() const { return schema_; }
 
   private:
     std::string schema_;

@@ -288,6 +288,17 @@ class FormPdfTest : public QObject {
         checkForm(pdf, pages[0],
                   s == Scheme::QMR1121 ? listing::commodityForm() : listing::voluntaryForm());
         if (QTest::currentTestFailed()) return;
+        if (s == Scheme::QMR1121) {
+            // The company name starts at the top of its box: on the line of "Applicant" (47 mm),
+            // above its caption (51 mm), however many lines it has.
+            const QString first =
+                q(pages[0].label("QRLabel108")->text).split(QRegularExpression("[\r\n]+")).first();
+            const std::vector<Word> words = wordsOf(pdf);
+            const auto at = std::find_if(words.begin(), words.end(),
+                                         [&](const Word& w) { return w.text == tokens(first).first(); });
+            QVERIFY2(at != words.end(), qPrintable(first));
+            QVERIFY2(std::abs(at->yMm() - 47) <= 2.0, qPrintable(QString::number(at->yMm())));
+        }
 
         // The printer path (as the preview prints) places everything the same way.
         QPrinter printer(QPrinter::HighResolution);

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -327,15 +328,33 @@ class PrintJobsPdfTest : public QObject {
         setLetterRecipients(r, t);
         const PrintJob job = QRCompositeReport1AddReports(r, {}, t, clock_);
         const QString path = QDir(dir_).filePath("exported.pdf");
-        QTimer::singleShot(50, [] {
+        // Whatever goes wrong, the dialog is closed within seconds, so a failure fails here
+        // instead of leaving the modal preview waiting for the test's time limit.
+        QString problem = QStringLiteral("the preview did not open");
+        QTimer poll;
+        QElapsedTimer waited;
+        waited.start();
+        QObject::connect(&poll, &QTimer::timeout, [&] {
             QWidget* dialog = QApplication::activeModalWidget();
-            QVERIFY(dialog);
+            if (!dialog) {
+                if (waited.elapsed() > 10000)
+                    for (QWidget* w : QApplication::topLevelWidgets()) w->close();
+                return;
+            }
+            poll.stop();
             auto* exportPdf = dialog->findChild<QAction*>("exportPdf");
-            QVERIFY(exportPdf && exportPdf->isEnabled());
-            exportPdf->trigger();
+            if (!exportPdf || !exportPdf->isEnabled())
+                problem = QStringLiteral("no enabled export action");
+            else {
+                problem.clear();
+                exportPdf->trigger();
+            }
             dialog->close();
         });
+        poll.start(20);
         previewJob(job, nullptr, [&](QWidget*) { return path; });
+        poll.stop();
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
         QCOMPARE(readPdf(path).size(), std::size_t(3));
     }
 
@@ -417,8 +436,7 @@ class PrintJobsPdfTest : public QObject {
     }
     std::vector<PageWords> print(const Report& report, const QString& name) {
         PrintJob job;
-        job.parts.push_back({report.definition().name, 0, 0});
-        job.pages = buildPages(report);
+        job.parts.push_back({report});
         return print(job, name);
     }
 

@@ -44,7 +44,7 @@ void previewJob(const PrintJob& job, QWidget* parent, PdfPathChooser choosePdf) 
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&job](QPrinter* p) {
         // The preview itself always takes paint; a printer that cannot be painted on prints
         // nothing.
-        if (!job.empty()) (void)paintPages(job.pages, *p);
+        if (!job.empty()) (void)paintJob(job, *p);
     });
     if (QToolBar* tools = dialog.findChild<QToolBar*>()) {
         tools->addSeparator();

@@ -1,0 +1,310 @@
+// `qmrtool print` as a user runs it, whole processes side by side:
+//  1. an application with 10,000 series models (its form and the series list) to PDF, against
+//     a bare QPdfWriter program drawing the same strings, rules and frames on the same pages
+//     (this program in its floor mode, reading them from a file written beforehand);
+//  2. the peak memory of `print --job form` of an application with 100,000 rows in each of its
+//     five printed lists, and of one with 10,000, to show that it stays flat in the page count.
+// Prints ours, the reference and the ratio of each.
+//   print_cli_bench [rounds]                 (default 5; medians)
+//   print_cli_bench --floor PAGES OUT.pdf    (the floor program itself)
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPdfWriter>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "application/form_state.h"
+#include "application/form_ui.h"
+#include "files/application_file_reader.h"
+#include "files/application_file_writer.h"
+#include "printing/job_assembly.h"
+#include "printing/job_pages.h"
+#include "printing/qt/page_painter.h"
+
+namespace fs = std::filesystem;
+using namespace zuli;
+using namespace zuli::printing;
+using application::ListId;
+
+namespace {
+
+constexpr int kDpi = 1200;  // as the tool writes its PDFs
+const calendar::FixedClock kToday({2024, 12, 31});
+
+class QuietUi final : public application::FormUi {
+  public:
+    void showStatus(std::string_view) override {}
+    void errorBox(std::string_view) override {}
+    void infoBox(std::string_view) override {}
+    void plainBox(std::string_view) override {}
+    bool askYesNo(std::string_view) override { return false; }
+    void turnTo(application::Page) override {}
+    void focus(application::Control) override {}
+};
+
+fs::path self() { return fs::read_symlink("/proc/self/exe"); }
+fs::path qmrtool() { return self().parent_path().parent_path() / "src" / "cli" / "qmrtool"; }
+
+// The complete kind-1 application of the tests with `rows` rows in each list that `lists` names.
+void writeApplication(const fs::path& file, int rows, std::initializer_list<ListId> lists) {
+    QuietUi ui;
+    application::FormState state(application::Scheme::QMR1121, ui);
+    const std::string fixture = std::string(ZULI_BENCH_DIR) + "/../tests/data/files/complete.QMR";
+    if (files::ReadFromFile(state, fixture).result != files::ReadResult::Read)
+        throw std::runtime_error("cannot read " + fixture);
+    for (ListId list : lists) {
+        auto& l = state.list(list);
+        for (int i = 2; i <= rows; ++i) {
+            const std::string n = std::to_string(i);
+            switch (list) {
+                case ListId::AdvSG1:
+                    l.appendRow({"12345675", "TW", "佐立電機第" + n + "廠",
+                                 "桃園市龜山區工業路" + n + "號", "TW-SGS", "QA-" + n, "1141231",
+                                 "Plant " + n, "Taoyuan"});
+                    break;
+                case ListId::AdvSG2:
+                    l.appendRow({"1234.56.78.90.1-A"});
+                    break;
+                case ListId::AdvSG3:
+                    l.appendRow({i % 7 ? "ZL-" + n : "ZL-" + n + "-系列延伸型號加長版本"});
+                    break;
+                case ListId::AdvSG4:
+                    l.appendRow({"L" + n, "R-2024-" + n});
+                    break;
+                case ListId::AdvSG5:
+                    l.appendRow(
+                        {"1", "CI" + std::to_string(100000000000 + i), "1120101", "1150101"});
+                    break;
+                default:
+                    break;
+            }
+        }
+    }
+    if (files::WriteToFile(state, file.string()) != files::WriteResult::Written)
+        throw std::runtime_error("cannot write " + file.string());
+}
+
+struct Run {
+    double seconds = 0;
+    double peakMiB = 0;
+    int status = -1;
+};
+
+// The child's peak comes from GNU time: a process forked from this one would count this one's
+// pages, which it shares until its exec, into its own peak.
+Run runProcess(const std::vector<std::string>& command, const fs::path& peakFile) {
+    std::vector<std::string> args = {"/usr/bin/time", "-f", "%M", "-o", peakFile.string()};
+    args.insert(args.end(), command.begin(), command.end());
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    Run r;
+    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    long kib = 0;
+    std::ifstream peak(peakFile);
+    if (peak >> kib) r.peakMiB = double(kib) / 1024.0;
+    return r;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// The job's pages as the floor draws them: per page its text lines at their baselines in
+// device pixels with their fonts, its rules and its frames.
+void writeFloorPages(const fs::path& file, const fs::path& pagesFile) {
+    QuietUi ui;
+    application::FormState state(application::Scheme::QMR1121, ui);
+    if (files::ReadFromFile(state, file.string()).result != files::ReadResult::Read)
+        throw std::runtime_error("cannot read " + file.string());
+    ReportTemplates templates;
+    const auto job = printApplicationForm(state, templates, kToday);
+    if (!job) throw std::runtime_error("the check failed");
+    std::ofstream out(pagesFile);
+    std::vector<FontSpec> fonts;
+    const double scale = kDpi / kGridPerInch, margin = kMarginMm / kMmPerInch * kDpi;
+    forEachPage(*job, qtTextMetrics(), [&](const Page& page) {
+        out << "P\n";
+        for (const PlacedItem& i : page.items) {
+            const double x = margin + i.left * scale, y = margin + i.top * scale;
+            switch (i.kind) {
+                case ItemKind::HRule:
+                    out << "L " << x << ' ' << y << ' ' << x + i.width * scale << ' ' << y << '\n';
+                    break;
+                case ItemKind::VRule:
+                    out << "L " << x << ' ' << y << ' ' << x << ' ' << y + i.height * scale << '\n';
+                    break;
+                case ItemKind::Rect:
+                    out << "R " << x << ' ' << y << ' ' << i.width * scale << ' '
+                        << i.height * scale << '\n';
+                    break;
+                case ItemKind::Text: {
+                    if (i.framed)
+                        out << "R " << x << ' ' << y << ' ' << i.width * scale << ' '
+                            << i.height * scale << '\n';
+                    if (!i.layout) break;
+                    FontSpec f = i.font;
+                    f.points = i.layout->points;
+                    auto it = std::find(fonts.begin(), fonts.end(), f);
+                    if (it == fonts.end()) {
+                        out << "F " << int(f.face) << ' ' << f.points << ' ' << f.bold << '\n';
+                        it = fonts.insert(fonts.end(), f);
+                    }
+                    for (const FittedLine& l : i.layout->lines)
+                        if (!l.text.empty())
+                            out << "T " << (it - fonts.begin()) << ' ' << x + l.x * scale << ' '
+                                << y + l.baseline * scale << ' ' << l.text << '\n';
+                    break;
+                }
+            }
+        }
+    });
+}
+
+// The floor: nothing but QPdfWriter drawing what the pages file says.
+int floorMain(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    std::ifstream in(argv[2]);
+    QPdfWriter writer(QString::fromLocal8Bit(argv[3]));
+    writer.setResolution(kDpi);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+    QPainter p(&writer);
+    QPen pen(Qt::black);
+    pen.setWidthF(kDpi / kGridPerInch);
+    p.setPen(pen);
+    std::vector<QFont> fonts;
+    bool first = true;
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream s(line);
+        char kind = 0;
+        s >> kind;
+        if (kind == 'P') {
+            if (!first) writer.newPage();
+            first = false;
+        } else if (kind == 'F') {
+            int face = 0, bold = 0;
+            double points = 0;
+            s >> face >> points >> bold;
+            QFont f;
+            f.setFamilies(familiesFor(Typeface(face)));
+            f.setPointSizeF(points);
+            f.setBold(bold != 0);
+            fonts.push_back(f);
+        } else if (kind == 'L') {
+            double a, b, c, d;
+            s >> a >> b >> c >> d;
+            p.drawLine(QPointF(a, b), QPointF(c, d));
+        } else if (kind == 'R') {
+            double a, b, c, d;
+            s >> a >> b >> c >> d;
+            p.drawRect(QRectF(a, b, c, d));
+        } else if (kind == 'T') {
+            std::size_t font = 0;
+            double x, y;
+            s >> font >> x >> y;
+            s.get();
+            std::string text;
+            std::getline(s, text);
+            p.setFont(fonts.at(font));
+            p.drawText(QPointF(x, y), QString::fromUtf8(text.data(), qsizetype(text.size())));
+        }
+    }
+    return p.end() ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], "--floor") == 0) return floorMain(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    QGuiApplication app(argc, argv);  // the floor's pages are laid out on the installed fonts
+    const fs::path dir =
+        fs::temp_directory_path() / ("print_cli_bench." + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const std::string tool = qmrtool().string();
+    const auto print = [&](const fs::path& file, const char* out) {
+        return runProcess({tool, "print", file.string(), "--job", "form", "-o",
+                           (dir / out).string(), "--today", "20241231"},
+                          dir / "peak");
+    };
+
+    // 1. 10,000 series models, ours against the floor.
+    const fs::path series = dir / "SERIES.QMR", pagesFile = dir / "series.pages";
+    writeApplication(series, 10000, {ListId::AdvSG3});
+    writeFloorPages(series, pagesFile);
+    const std::string floorProgram = self().string();
+    std::vector<double> ours, floor;
+    for (int i = -1; i < rounds; ++i) {  // one warm-up round each, then alternating
+        const Run a = print(series, "ours.pdf");
+        const Run b =
+            runProcess({floorProgram, "--floor", pagesFile.string(), (dir / "floor.pdf").string()},
+                       dir / "peak");
+        if (a.status != 0 || b.status != 0) {
+            std::fprintf(stderr, "print_cli_bench: a run failed (%d, %d)\n", a.status, b.status);
+            return 1;
+        }
+        if (i < 0) continue;
+        ours.push_back(a.seconds);
+        floor.push_back(b.seconds);
+    }
+    std::printf(
+        "qmrtool print of 10,000 series models (%ju-byte file), whole processes, median of %d\n",
+        static_cast<std::uintmax_t>(fs::file_size(series)), rounds);
+    std::printf("  %-46s %9.1f ms\n", "ours: qmrtool print --job form", median(ours) * 1e3);
+    std::printf("  %-46s %9.1f ms\n", "reference: bare QPdfWriter, same pages",
+                median(floor) * 1e3);
+    std::printf("  %-46s %9.2f   (goal <= 1.2)\n", "ratio", median(ours) / median(floor));
+
+    // 2. Peak memory of the form job at 100,000 rows per list, and at fewer rows to show that it
+    // stays flat in the page count. Reading the same file alone (qmrtool check) shows what the
+    // printing adds above it. The reader refuses files above its size limit; those rows say so.
+    const std::initializer_list<ListId> lists = {ListId::AdvSG1, ListId::AdvSG2, ListId::AdvSG3,
+                                                 ListId::AdvSG4, ListId::AdvSG5};
+    std::printf(
+        "peak memory of qmrtool print --job form, five lists of rows each (goal <= 150 MiB)\n");
+    std::printf("  %-16s %12s %12s %14s %12s\n", "rows per list", "file bytes", "print MiB",
+                "reading MiB", "above MiB");
+    for (const int rows : {100000, 35000, 10000}) {
+        const fs::path file = dir / ("ROWS" + std::to_string(rows) + ".QMR");
+        writeApplication(file, rows, lists);
+        const Run p = print(file, "rows.pdf");
+        const Run c = runProcess({tool, "check", file.string()}, dir / "peak");
+        const auto bytes = static_cast<std::uintmax_t>(fs::file_size(file));
+        fs::remove(file);
+        if (p.status != 0) {
+            std::printf("  %-16d %12ju   refused by qmrtool (exit %d)\n", rows, bytes, p.status);
+            continue;
+        }
+        std::printf("  %-16d %12ju %12.1f %14.1f %12.1f\n", rows, bytes, p.peakMiB, c.peakMiB,
+                    std::max(0.0, p.peakMiB - c.peakMiB));
+        if (rows == 100000)
+            std::printf("  %-16s %12s %12.2f   (ours against the goal of 150 MiB; <= 1)\n", "ratio",
+                        "", p.peakMiB / 150.0);
+    }
+    fs::remove_all(dir);
+    return 0;
+}

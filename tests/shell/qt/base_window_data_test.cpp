@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLocalSocket>
 #include <QMessageBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -103,6 +104,30 @@ class BaseWindowDataTest : public QObject {
         other.Cancel();
         QVERIFY(w.close());
         QCOMPARE(boxes.size(), 1);
+    }
+
+    void launchersEndAsksAboutUnsavedData() {
+        TfmBase w(params());
+        auto connection = w.OpenDataConnection({}, database());
+        fill(*connection->GetDataBase());
+        data::THrCore core("core");
+        core.SetRemoteServer(connection->GetDataBase());
+        core.SetSQL("SELECT id, name FROM m");
+        core.Open();
+        w.DataServices().AddCore(&core);
+        w.show();
+        const QString path = w.LauncherSocketPath();
+        if (path.isEmpty()) QSKIP("no launcher channel here");
+        core.Edit();
+        core.DataSet()->SetFieldText(1, "changed");
+        answer = "否";
+        QLocalSocket launcher;
+        launcher.connectToServer(path);
+        QVERIFY(launcher.waitForConnected(2000));
+        launcher.write("0\n");
+        launcher.flush();
+        QTRY_COMPARE(boxes, QStringList{QString::fromUtf8("資料尚未儲存,確定結束？")});
+        QVERIFY(w.isVisible());
     }
 
     void readOnlyModeOpensTheDatabaseReadOnly() {

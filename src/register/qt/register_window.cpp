@@ -38,7 +38,6 @@
 #include "files/platform_file.h"
 #include "printing/qt/job_output.h"
 #include "printing/qt/preview/job_preview.h"
-#include "printing/qt/print_output.h"
 #include "register/import.h"
 #include "register/register.h"
 #include "register/register_tables.h"
@@ -538,12 +537,13 @@ void TfmRegister::printReceipt(ReceiptJob which) {
     std::string bytes;
     if (!attempt([&] { bytes = reg_.exportFile(no); })) return;
     const calendar::Clock& clock = clock_ ? *clock_ : systemClock_;
-    const ReceiptPrint print = receiptJob(bytes, scheme, which, *templates_, clock);
-    if (!print.job) {
-        ErrorBox(QString::fromStdString(print.message));
+    const std::unique_ptr<ReceiptPrint> print =
+        receiptJob(bytes, scheme, which, *templates_, clock);
+    if (!print->job) {
+        ErrorBox(QString::fromStdString(print->message));
         return;
     }
-    if (print.job->empty()) {
+    if (print->job->empty()) {
         ShowStatus(QStringLiteral("沒有可列印的頁"));
         return;
     }
@@ -552,7 +552,7 @@ void TfmRegister::printReceipt(ReceiptJob which) {
     if (!target) return;
     switch (*target) {
         case PrintTarget::Preview:
-            printing::previewJob(*print.job, this, [this, no](QWidget* parent) {
+            printing::previewJob(*print->job, this, [this, no](QWidget* parent) {
                 return chooseSavePath(parent, QString::fromStdString(no) + QStringLiteral(".pdf"));
             });
             break;
@@ -561,8 +561,7 @@ void TfmRegister::printReceipt(ReceiptJob which) {
             printing::configurePrinter(printer);
             QPrintDialog dialog(&printer, this);
             if (dialog.exec() != QDialog::Accepted) return;
-            if (!printing::paintPages(print.job->pages, printer))
-                ErrorBox(QStringLiteral("無法列印"));
+            if (!printing::paintJob(*print->job, printer)) ErrorBox(QStringLiteral("無法列印"));
             break;
         }
         case PrintTarget::Pdf: {
@@ -570,7 +569,7 @@ void TfmRegister::printReceipt(ReceiptJob which) {
                 chooseSavePath(this, QString::fromStdString(no) + QStringLiteral(".pdf"));
             if (path.isEmpty()) return;
             QString error;
-            if (!printing::writeJobPdf(*print.job, path, &error)) {
+            if (!printing::writeJobPdf(*print->job, path, &error)) {
                 ErrorBox(error);
                 return;
             }

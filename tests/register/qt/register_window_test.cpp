@@ -24,6 +24,9 @@
 #include "components/calendar.h"
 #include "components/qt/combo_boxes.h"
 #include "components/qt/message_dlg.h"
+#include "data/connection_components.h"
+#include "data/errors.h"
+#include "data/postgres/pg_connection.h"
 #include "data/qt/ctrl_grid.h"
 #include "data/qt/date_edits.h"
 #include "data/qt/db_edits.h"
@@ -304,6 +307,51 @@ class RegisterWindowTest : public QObject {
         w->changeState();
         QCOMPARE(boxes.size(), 1);
         QVERIFY(data::toText(r->receipts().DataSet()->FieldValue("state")) != "APPROVED");
+    }
+
+    // On a server the users are login roles, their rights the grants on the register's tables.
+    void serverLogonTakesTheRoleGrants() {
+        const bool required =
+            !qgetenv("ZULI_PG_REQUIRED").isEmpty() && qgetenv("ZULI_PG_REQUIRED") != "0";
+        std::unique_ptr<data::Connection> admin;
+        try {
+            admin = data::postgres::PgConnection::connect({});
+        } catch (const data::DbError& e) {
+            if (required) QFAIL(e.message().c_str());
+            QSKIP("no PostgreSQL server");
+        }
+        const std::string suffix = std::to_string(::getpid());
+        const std::string dbname = "zreg_" + suffix, role = "zreg_clerk_" + suffix;
+        admin->execute("CREATE DATABASE " + dbname);
+        admin->execute("CREATE ROLE " + role + " LOGIN PASSWORD 'secret-pw'");
+        reg::DatabaseTarget server;
+        server.kind = reg::DatabaseTarget::Kind::Server;
+        server.server.dbname = dbname;
+        {
+            // The administrator creates the register and grants the clerk's rights.
+            data::postgres::PgParams p;
+            p.dbname = dbname;
+            reg::Register made(std::make_unique<data::THRemoteServer>(
+                [p] { return data::postgres::PgConnection::connect(p); }));
+            made.db().execute("GRANT SELECT, INSERT, UPDATE ON ALL TABLES IN SCHEMA public TO " +
+                              role);
+            made.db().execute("GRANT USAGE ON ALL SEQUENCES IN SCHEMA public TO " + role);
+        }
+        {
+            data::TCustomUSER user;
+            logOnWhenAsked(QString::fromStdString(role), QStringLiteral("secret-pw"));
+            reg::LogonOutcome out = reg::logOnToRegister(server, user);
+            QVERIFY2(out.reg, qPrintable(out.message));
+            QCOMPARE(out.reg->rights().value_or(0), 11);
+            auto w = openWindow(*out.reg);
+            QVERIFY(w->btnImport->isEnabled());
+            QVERIFY(!w->btnDelete->isEnabled());
+            w->importFiles({write("server.QMR", fixture("complete.QMR"))});
+            QCOMPARE(rows(*w), 1);
+            QCOMPARE(data::toText(out.reg->receipts().DataSet()->FieldValue("clerk")), role);
+        }
+        admin->execute("DROP DATABASE " + dbname + " WITH (FORCE)");
+        admin->execute("DROP ROLE " + role);
     }
 
     void readOnlyWindowChangesNothing() {

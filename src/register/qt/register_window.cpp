@@ -311,7 +311,7 @@ void TfmRegister::buildRecord(QWidget* parent) {
     data::THrCore& core = reg_.receipts();
     int n = 0;
     auto edit = [&](data::THDBEdit*& e, const char* name, const char* field, const char* caption,
-                    int span = 1) {
+                    int span = 1, QLabel** shownName = nullptr) {
         e = new data::THDBEdit(box);
         e->setObjectName(QString::fromLatin1(name));
         e->setDataField(QString::fromLatin1(field));
@@ -321,7 +321,20 @@ void TfmRegister::buildRecord(QWidget* parent) {
         e->setCore(&core);
         const int row = n / 4, col = (n % 4) * 2;
         grid->addWidget(new QLabel(QString::fromUtf8(caption), box), row, col);
-        grid->addWidget(e, row, col + 1, 1, span * 2 - 1);
+        if (shownName) {
+            // A code with the name it stands for beside it.
+            auto* cell = new QWidget(box);
+            auto* h = new QHBoxLayout(cell);
+            h->setContentsMargins(0, 0, 0, 0);
+            e->setParent(cell);
+            e->setMaximumWidth(120);
+            h->addWidget(e);
+            *shownName = new QLabel(cell);
+            h->addWidget(*shownName, 1);
+            grid->addWidget(cell, row, col + 1, 1, span * 2 - 1);
+        } else {
+            grid->addWidget(e, row, col + 1, 1, span * 2 - 1);
+        }
         n += span;
     };
     edit(edReceiptNo, "edReceiptNo", "receipt_no", "收件編號");
@@ -334,8 +347,8 @@ void TfmRegister::buildRecord(QWidget* parent) {
     grid->addWidget(new QLabel(QStringLiteral("收件日期"), box), 0, 2);
     grid->addWidget(edReceived, 0, 3);
     ++n;
-    edit(edState, "edState", "state", "狀態");
-    edit(edInstitution, "edInstitution", "institution", "受理機構");
+    edit(edState, "edState", "state", "狀態", 1, &lbStateName);
+    edit(edInstitution, "edInstitution", "institution", "受理機構", 1, &lbInstitutionName);
     edit(edTaxNo, "edTaxNo", "tax_no", "統一編號");
     edit(edCompany, "edCompany", "company", "公司名稱", 2);
     edit(edApplyNo, "edApplyNo", "apply_no", "申請編號");
@@ -387,6 +400,7 @@ void TfmRegister::updateCommands() {
     const std::optional<std::uint8_t> rights = reg_.rights();
     auto may = [&](std::uint8_t right) { return !ReadOnly() && (!rights || (*rights & right)); };
     const bool any = !currentReceipt().empty();
+    showNames();
     btnImport->setEnabled(may(components::kRightAdd));
     btnState->setEnabled(any && may(components::kRightModify));
     btnRemarks->setEnabled(any && may(components::kRightModify));
@@ -394,6 +408,17 @@ void TfmRegister::updateCommands() {
     btnPrintForm->setEnabled(any);
     btnPrintAttachments->setEnabled(any);
     btnExport->setEnabled(any);
+}
+
+void TfmRegister::showNames() {
+    data::THrQuery* q = reg_.receipts().DataSet();
+    const bool on = q && q->Active() && q->RecNo() >= 0;
+    const StateInfo* state = on ? findState(data::toText(q->FieldValue("state"))) : nullptr;
+    lbStateName->setText(state ? qs(state->name) : QString());
+    const int at = on ? cbInstitution->Values().indexOf(
+                            QString::fromStdString(data::toText(q->FieldValue("institution"))))
+                      : -1;
+    lbInstitutionName->setText(at > 0 ? cbInstitution->itemText(at) : QString());
 }
 
 bool TfmRegister::attempt(const std::function<void()>& operation) {

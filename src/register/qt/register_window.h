@@ -18,6 +18,7 @@
 #include "register/qt/receipt_print.h"
 #include "shell/base_window.h"
 
+class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -100,6 +101,8 @@ class TfmRegister : public shell::TfmBase {
     data::THDBEdit* edApplyNo = nullptr;
     data::THDBEdit* edState = nullptr;
     data::THDBEdit* edInstitution = nullptr;
+    QLabel* lbStateName = nullptr;  // the names the codes stand for
+    QLabel* lbInstitutionName = nullptr;
     data::THDBEdit* edCheck = nullptr;
     data::THDBEdit* edRemarks = nullptr;
     TReceivedDateEdit* edReceived = nullptr;
@@ -126,6 +129,7 @@ class TfmRegister : public shell::TfmBase {
     void buildDetails(QWidget* parent);
     void fillInstitutions();
     void updateCommands();
+    void showNames();
     // The query again, on `receiptNo` when it is still there.
     void reopen(const std::string& receiptNo);
     // Runs a register operation; its refusal or error goes to the error box.

@@ -211,6 +211,8 @@ class RegisterWindowTest : public QObject {
         w->btnState->click();
         QCOMPARE(w->currentReceipt(), no);
         QCOMPARE(w->edState->text(), QStringLiteral("REVIEW"));
+        QCOMPARE(w->lbStateName->text(), QStringLiteral("審查中"));
+        QVERIFY(!w->lbInstitutionName->text().isEmpty());
         w->tabDetails->setCurrentIndex(w->tabDetails->count() - 1);
         shoot(w.get(), "register-history.png");
         w->tabDetails->setCurrentIndex(0);

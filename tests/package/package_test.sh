@@ -65,6 +65,8 @@ rc=$?
 "$tool" print "$data/files/complete.QMR" --today 20241201 -o "$tmp/form.pdf" >"$tmp/out.txt" 2>&1 ||
   fail "print complete.QMR: $(cat "$tmp/out.txt")"
 [ "$(head -c 5 "$tmp/form.pdf" 2>/dev/null)" = "%PDF-" ] || fail "print wrote no PDF"
+# import runs from the data module, found there as well.
+"$tool" import "$data/files/complete.QMR" --db "$tmp/register.db" >"$tmp/out.txt" 2>&1 || fail "import: $(cat "$tmp/out.txt")"
 
 # Every command of the usage has its entry in the manual page.
 zcat "$usr/share/man/man1/qmrtool.1.gz" >"$tmp/qmrtool.1"

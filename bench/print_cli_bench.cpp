@@ -1,26 +1,21 @@
 // `qmrtool print` as a user runs it, whole processes side by side:
 //  1. an application with 10,000 series models (its form and the series list) to PDF, against
-//     a bare QPdfWriter program drawing the same strings, rules and frames on the same pages
-//     (this program in its floor mode, reading them from a file written beforehand);
+//     a bare QPdfWriter program (bare_pdf, Qt GUI alone) drawing the same strings, rules and
+//     frames on the same pages, which it reads from a file written beforehand;
 //  2. the peak memory of `print --job form` of an application with 100,000 rows in each of its
 //     five printed lists, and of one with 10,000, to show that it stays flat in the page count.
 // Prints ours, the reference and the ratio of each.
 //   print_cli_bench [rounds]                 (default 5; medians)
-//   print_cli_bench --floor PAGES OUT.pdf    (the floor program itself)
 
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QGuiApplication>
-#include <QPainter>
-#include <QPdfWriter>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -52,9 +47,6 @@ class QuietUi final : public application::FormUi {
     void turnTo(application::Page) override {}
     void focus(application::Control) override {}
 };
-
-fs::path self() { return fs::read_symlink("/proc/self/exe"); }
-fs::path qmrtool() { return self().parent_path().parent_path() / "src" / "cli" / "qmrtool"; }
 
 // The complete kind-1 application of the tests with `rows` rows in each list that `lists` names.
 void writeApplication(const fs::path& file, int rows, std::initializer_list<ListId> lists) {
@@ -168,7 +160,8 @@ void writeFloorPages(const fs::path& file, const fs::path& pagesFile) {
                     f.points = i.layout->points;
                     auto it = std::find(fonts.begin(), fonts.end(), f);
                     if (it == fonts.end()) {
-                        out << "F " << int(f.face) << ' ' << f.points << ' ' << f.bold << '\n';
+                        out << "F " << f.points << ' ' << f.bold << ' '
+                            << familiesFor(f.face).join(QLatin1Char('|')).toStdString() << '\n';
                         it = fonts.insert(fonts.end(), f);
                     }
                     for (const FittedLine& l : i.layout->lines)
@@ -182,70 +175,16 @@ void writeFloorPages(const fs::path& file, const fs::path& pagesFile) {
     });
 }
 
-// The floor: nothing but QPdfWriter drawing what the pages file says.
-int floorMain(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    std::ifstream in(argv[2]);
-    QPdfWriter writer(QString::fromLocal8Bit(argv[3]));
-    writer.setResolution(kDpi);
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
-    QPainter p(&writer);
-    QPen pen(Qt::black);
-    pen.setWidthF(kDpi / kGridPerInch);
-    p.setPen(pen);
-    std::vector<QFont> fonts;
-    bool first = true;
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream s(line);
-        char kind = 0;
-        s >> kind;
-        if (kind == 'P') {
-            if (!first) writer.newPage();
-            first = false;
-        } else if (kind == 'F') {
-            int face = 0, bold = 0;
-            double points = 0;
-            s >> face >> points >> bold;
-            QFont f;
-            f.setFamilies(familiesFor(Typeface(face)));
-            f.setPointSizeF(points);
-            f.setBold(bold != 0);
-            fonts.push_back(f);
-        } else if (kind == 'L') {
-            double a, b, c, d;
-            s >> a >> b >> c >> d;
-            p.drawLine(QPointF(a, b), QPointF(c, d));
-        } else if (kind == 'R') {
-            double a, b, c, d;
-            s >> a >> b >> c >> d;
-            p.drawRect(QRectF(a, b, c, d));
-        } else if (kind == 'T') {
-            std::size_t font = 0;
-            double x, y;
-            s >> font >> x >> y;
-            s.get();
-            std::string text;
-            std::getline(s, text);
-            p.setFont(fonts.at(font));
-            p.drawText(QPointF(x, y), QString::fromUtf8(text.data(), qsizetype(text.size())));
-        }
-    }
-    return p.end() ? 0 : 1;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 4 && std::strcmp(argv[1], "--floor") == 0) return floorMain(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     QGuiApplication app(argc, argv);  // the floor's pages are laid out on the installed fonts
     const fs::path dir =
         fs::temp_directory_path() / ("print_cli_bench." + std::to_string(getpid()));
     fs::create_directories(dir);
-    const std::string tool = qmrtool().string();
+    const std::string tool = ZULI_QMRTOOL;
     const auto print = [&](const fs::path& file, const char* out) {
         return runProcess({tool, "print", file.string(), "--job", "form", "-o",
                            (dir / out).string(), "--today", "20241231"},
@@ -256,13 +195,11 @@ int main(int argc, char** argv) {
     const fs::path series = dir / "SERIES.QMR", pagesFile = dir / "series.pages";
     writeApplication(series, 10000, {ListId::AdvSG3});
     writeFloorPages(series, pagesFile);
-    const std::string floorProgram = self().string();
     std::vector<double> ours, floor;
     for (int i = -1; i < rounds; ++i) {  // one warm-up round each, then alternating
         const Run a = print(series, "ours.pdf");
-        const Run b =
-            runProcess({floorProgram, "--floor", pagesFile.string(), (dir / "floor.pdf").string()},
-                       dir / "peak");
+        const Run b = runProcess({ZULI_BARE_PDF, pagesFile.string(), (dir / "floor.pdf").string()},
+                                 dir / "peak");
         if (a.status != 0 || b.status != 0) {
             std::fprintf(stderr, "print_cli_bench: a run failed (%d, %d)\n", a.status, b.status);
             return 1;

@@ -44,6 +44,24 @@ std::string quoteIdent(const std::string& name) {
     return out + "\"";
 }
 
+// A table name as the database resolves it: a quoted name as written, an unquoted one in any
+// case. The connections report origins quoted or not; the developer writes them either way.
+std::string resolvedName(const std::string& name) {
+    if (name.size() >= 2 && name.front() == '"' && name.back() == '"') {
+        std::string out;
+        for (std::size_t i = 1; i + 1 < name.size(); ++i) {
+            out += name[i];
+            if (name[i] == '"' && name[i + 1] == '"') ++i;
+        }
+        return out;
+    }
+    std::string out = name;
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
+}
+
 }  // namespace
 
 // --- change log
@@ -59,13 +77,13 @@ bool THrQuery::UpdatesPending() const {
 }
 
 std::vector<std::size_t> THrQuery::updatableFields() const {
-    const std::string table = UpdateTable();
+    const std::string table = resolvedName(UpdateTable());
     std::vector<std::size_t> out;
     for (std::size_t i = 0; i < fields_.size(); ++i) {
         const TField& f = fields_[i];
         if (f.kind != FieldKind::Data || f.originName.empty() || f.type == FieldType::Blob)
             continue;
-        if (!f.originTable.empty() && f.originTable != table) continue;
+        if (!f.originTable.empty() && resolvedName(f.originTable) != table) continue;
         out.push_back(i);
     }
     return out;
@@ -125,6 +143,11 @@ int THrQuery::applyWrites(int, const ReconcileHandler& onError) {
     const std::string table = UpdateTable();
     auto c = [this](const std::string& sql, const std::vector<Value>& v) { return run(sql, v); };
     const auto cols = updatableFields();
+    // A record with no column of the table would go in as a row of defaults: its values lost.
+    if (cols.empty() && std::any_of(rows_.begin(), rows_.end(), [](const Row& r) {
+            return r.status == RowStatus::Inserted || r.status == RowStatus::Modified;
+        }))
+        throw DbError(ErrorKind::Other, "the data set has no column of " + UpdateTable());
     std::map<std::string, std::pair<std::string, PreparedStatement*>> insertSql;
     std::string nullMask;
     std::vector<Value> values;

@@ -1,20 +1,55 @@
 #include "data/core.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 #include <stdexcept>
 
+#include "data/date_text.h"
 #include "data/messages.h"
 
 namespace zuli::data {
 
 using components::TDataSetState;
 
+namespace {
+
+// A typed date as the range of days it names, bound as ISO dates: "11302" with LIKE is every
+// day of February 2024; "> 11302" starts in March.
+Condition dateCondition(Join join, const std::string& column, TSQLComm comm, const QueryDate& d) {
+    if (d.kind == QueryDate::Kind::MonthDay) {
+        if (comm != TSQLComm::scLIKE && comm != TSQLComm::scEqual)
+            throw std::invalid_argument("a day of every year can only be matched");
+        char pattern[16];
+        std::snprintf(pattern, sizeof pattern, "%%-%02d-%02d%%", d.first.month, d.first.day);
+        return compare(join, "CAST(" + column + " AS VARCHAR)", TSQLComm::scLIKE,
+                       std::string(pattern), LikeMode::Pattern);
+    }
+    const Value first = IsoDate(d.first), next = IsoDate(d.next);
+    switch (comm) {
+        case TSQLComm::scBig:
+            return compare(join, column, TSQLComm::scBigEqual, next);
+        case TSQLComm::scBigEqual:
+            return compare(join, column, TSQLComm::scBigEqual, first);
+        case TSQLComm::scSmall:
+            return compare(join, column, TSQLComm::scSmall, first);
+        case TSQLComm::scSmallEqual:
+            return compare(join, column, TSQLComm::scSmall, next);
+        default:
+            return Condition{join, column + " >= ? AND " + column + " < ?", {first, next}};
+    }
+}
+
+}  // namespace
+
 Condition FieldCondition(const TField* field, const TSQLScript& script, std::string_view text) {
     if (!field || field->kind != FieldKind::Data || text.empty()) return {};
     if (script.Operation == TSQLOperation::soIgnore) return {};
     const Join join = script.Operation == TSQLOperation::soOR ? Join::Or : Join::And;
     const std::string column = field->originName.empty() ? field->name : field->originName;
+    if (field->type == FieldType::Date || field->type == FieldType::DateTime) {
+        if (const auto d = ParseQueryDate(text)) return dateCondition(join, column, script.Command, *d);
+    }
     if (isTextType(field->type)) {
         // A date or time column is matched by its text (PostgreSQL has no LIKE on dates).
         const bool dated = field->type == FieldType::Date || field->type == FieldType::Time ||
@@ -222,6 +257,10 @@ void THCustomCore::resyncDetails() {
 void THCustomCore::DataSetChanged() { resyncDetails(); }
 
 void THCustomCore::EditingStateChanged() {}
+
+void THCustomCore::DataSourceGone(components::INavDataSource* source) {
+    if (source == watched_) DataSetGone(watched_);
+}
 
 void THCustomCore::Open() {
     THrQuery* q = DataSet();
@@ -439,6 +478,13 @@ void THrCore::SetDataSet(THrQuery* query) {
     dataSet_->SetMaster(nullptr);
     dataSet_ = next;
     configure(*dataSet_);
+    dataSourceChanged();
+}
+
+void THrCore::DataSetGone(THrQuery* query) {
+    if (query != dataSet_ || query == &own_) return;
+    dataSet_ = &own_;  // the query going away is not touched again
+    configure(own_);
     dataSourceChanged();
 }
 

@@ -26,8 +26,9 @@ struct TSQLScript {
 
 // The condition of a field for the text a user typed: the column is the field's origin name
 // (else its name), the text is bound. Empty for no field, a calculated or lookup field, empty
-// text, soIgnore, and types that take no condition. Throws std::invalid_argument for a number
-// field whose text is no number.
+// text, soIgnore, and types that take no condition. A date field's ROC or ISO date text is
+// bound as the ISO dates of the days it names. Throws std::invalid_argument for a number field
+// whose text is no number and a date that names no real day.
 Condition FieldCondition(const TField* field, const TSQLScript& script, std::string_view text);
 
 // "A;;B;" -> "A;B"
@@ -167,7 +168,9 @@ class THCustomCore : public components::INavCore, private components::INavDataOb
     void DataSetChanged() override;
     void EditingStateChanged() override;
     void ActiveChanged() override {}
-    void DataSourceGone(components::INavDataSource*) override {}
+    void DataSourceGone(components::INavDataSource* source) override;
+    // A data set given to the core goes away before the core.
+    virtual void DataSetGone(THrQuery*) {}
     void resyncDetails();
     void rollbackQuietly();
 
@@ -195,7 +198,7 @@ class THrCore : public THCustomCore {
     ~THrCore() override;
 
     THrQuery* DataSet() override { return dataSet_; }
-    // None: the own query "DataSet".
+    // None: the own query "DataSet" (also when the one given goes away).
     void SetDataSet(THrQuery* query);
     THrQuery& OwnDataSet() { return own_; }
 
@@ -225,6 +228,7 @@ class THrCore : public THCustomCore {
     void TransactSave() override;
 
   private:
+    void DataSetGone(THrQuery* query) override;
     void configure(THrQuery& q);
     bool treePending();
 

@@ -135,6 +135,25 @@ std::vector<Value> THrQuery::boundParams() const {
     return out;
 }
 
+void THrQuery::AddCalculatedField(std::string name, FieldType type) {
+    Close();
+    calculated_.push_back(TField{std::move(name), {}, {}, type, FieldKind::Calculated});
+}
+
+void THrQuery::calculate(std::vector<Value>& row) {
+    if (calculated_.empty()) return;
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+        if (fields_[i].kind == FieldKind::Calculated) row[i] = Value{};
+    }
+    if (!OnCalcFields) return;
+    calcRow_ = &row;
+    struct Done {
+        std::vector<Value>*& slot;
+        ~Done() { slot = nullptr; }
+    } done{calcRow_};
+    OnCalcFields(*this);
+}
+
 void THrQuery::SetKeyFields(std::vector<std::string> keys) {
     Close();
     keyFields_ = std::move(keys);
@@ -232,6 +251,7 @@ void THrQuery::runPacket(bool first) {
             fields_.push_back(
                 TField{col.name, col.originName, col.originTable, col.type, FieldKind::Data});
         }
+        fields_.insert(fields_.end(), calculated_.begin(), calculated_.end());
         keyIndex_.clear();
         for (const std::string& k : keyFields_) {
             const int i = FieldIndex(lastPart(k));
@@ -242,10 +262,14 @@ void THrQuery::runPacket(bool first) {
     }
     std::vector<Value> row;
     std::int64_t got = 0;
+    std::vector<Value> values;
     while (rows->next(row)) {
         ++got;
-        if (OnFilterRecord && !OnFilterRecord(*this, row)) continue;
-        rows_.push_back(Row{row, row, RowStatus::Unchanged});
+        values = row;
+        values.resize(fields_.size());
+        calculate(values);
+        if (OnFilterRecord && !OnFilterRecord(*this, values)) continue;
+        rows_.push_back(Row{values, values, RowStatus::Unchanged});
     }
     fetched_ += got;
     if (packetRecords_ <= 0 || got < packetRecords_) more_ = false;
@@ -295,6 +319,7 @@ const Value& THrQuery::FieldValue(int field) const {
     static const Value kNull;
     if (field < 0 || field >= static_cast<int>(fields_.size()))
         throw std::out_of_range("no such field");
+    if (calcRow_) return (*calcRow_)[static_cast<std::size_t>(field)];
     if (state_ == TDataSetState::Edit || state_ == TDataSetState::Insert)
         return buffer_[static_cast<std::size_t>(field)];
     if (cur_ < 0) return kNull;
@@ -326,12 +351,21 @@ const Value& THrQuery::FieldValue(std::string_view name) const {
 void THrQuery::SetFieldValue(int field, Value value) {
     if (field < 0 || field >= static_cast<int>(fields_.size()))
         throw std::out_of_range("no such field");
+    const bool calculated = fields_[static_cast<std::size_t>(field)].kind == FieldKind::Calculated;
+    if (calcRow_ || calculated) {
+        // A calculated value belongs to its row's computation, and that computation to it only.
+        if (!calcRow_ || !calculated)
+            throw std::logic_error("only OnCalcFields sets a calculated field, and only those");
+        (*calcRow_)[static_cast<std::size_t>(field)] = std::move(value);
+        return;
+    }
     if (state_ == TDataSetState::Browse) Edit();
     if (state_ != TDataSetState::Edit && state_ != TDataSetState::Insert) {
         throw std::logic_error("the data set is not being edited");
     }
     buffer_[static_cast<std::size_t>(field)] = std::move(value);
     modified_ = true;
+    calculate(buffer_);
     notifyData();
 }
 
@@ -356,8 +390,9 @@ std::vector<Value> THrQuery::RecordValues() const {
 }
 
 void THrQuery::SetRecordValues(const std::vector<Value>& values) {
-    for (std::size_t i = 0; i < values.size() && i < fields_.size(); ++i)
-        SetFieldValue(static_cast<int>(i), values[i]);
+    for (std::size_t i = 0; i < values.size() && i < fields_.size(); ++i) {
+        if (fields_[i].kind == FieldKind::Data) SetFieldValue(static_cast<int>(i), values[i]);
+    }
 }
 
 // --- cursor
@@ -466,6 +501,7 @@ void THrQuery::Insert() {
     insertAt_ = cur_ < 0 ? 0 : cur_;
     modified_ = false;
     setState(TDataSetState::Insert);
+    calculate(buffer_);
     if (OnNewRecord) OnNewRecord(*this);
     notifyData();
     if (AfterInsert) AfterInsert(*this);
@@ -506,6 +542,7 @@ void THrQuery::Post() {
 
 void THrQuery::doPost() {
     if (state_ != TDataSetState::Edit && state_ != TDataSetState::Insert) return;
+    if (OnUpdateData) OnUpdateData(*this);
     checkRights(TDataSetState::Browse);
     for (Value& v : buffer_) {
         if (auto* s = std::get_if<std::string>(&v); s && s->empty()) v = Value{};
@@ -519,8 +556,9 @@ void THrQuery::doPost() {
         Row& row = rows_[static_cast<std::size_t>(cur_)];
         bool changed = false;
         for (std::size_t i = 0; i < buffer_.size(); ++i)
-            changed |= !sameValue(buffer_[i], row.values[i]) ||
-                       buffer_[i].index() != row.values[i].index();
+            changed |= fields_[i].kind == FieldKind::Data &&
+                       (!sameValue(buffer_[i], row.values[i]) ||
+                        buffer_[i].index() != row.values[i].index());
         if (changed) {
             row.values = buffer_;
             if (row.status == RowStatus::Unchanged) row.status = RowStatus::Modified;

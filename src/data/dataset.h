@@ -79,6 +79,9 @@ class THrQuery : public components::INavDataSource {
     void SetFilter(Condition conditions, std::vector<std::string> lines = {});
     // Values of ":NAME" parameters of the SQL.
     void SetParam(const std::string& name, Value value);
+    // A field after the query's own, computed for each row by OnCalcFields and never written
+    // to the database. Takes effect on the next Open.
+    void AddCalculatedField(std::string name, FieldType type);
 
     // None: no user manager, nothing is checked. Query state: the blank record that holds
     // query conditions, which is never posted.
@@ -160,6 +163,13 @@ class THrQuery : public components::INavDataSource {
         BeforeScroll, AfterScroll, OnNewRecord;
     Event OnApplyAllBefore, OnApplyAllAfter, OnCancelAllBefore, OnCancelAllAfter;
     Event OnStateChange, OnDataChange;
+    // The calculated fields of a row: as it is fetched (before OnFilterRecord), when a record
+    // is inserted, and whenever a data field of the edited record changes. They are null when
+    // it starts; it may set calculated fields only.
+    Event OnCalcFields;
+    // The current record is about to be posted (by Post, or by a move or save that posts it):
+    // the last moment to write into it, before the rights check and BeforePost.
+    Event OnUpdateData;
     // A refused edit, post or delete, before the error goes on to the caller.
     std::function<void(THrQuery&, const std::exception&error)> OnEditError, OnPostError,
         OnDeleteError;
@@ -210,6 +220,7 @@ class THrQuery : public components::INavDataSource {
     void dropAppliedAfterUnknownCommit();
     bool rowExists(const std::vector<Value>& values);
     std::vector<Value> boundParams() const;
+    void calculate(std::vector<Value>& row);
 
     std::string name_;
     Connection* connection_ = nullptr;
@@ -229,6 +240,8 @@ class THrQuery : public components::INavDataSource {
     bool active_ = false;
     components::TDataSetState state_ = components::TDataSetState::Inactive;
     std::vector<TField> fields_;
+    std::vector<TField> calculated_;
+    std::vector<Value>* calcRow_ = nullptr;  // the row OnCalcFields is filling
     std::vector<Row> rows_;
     std::vector<Deleted> deleted_;
     std::vector<SetDelete> setDeletes_;

@@ -14,6 +14,9 @@
 
 namespace zuli::data {
 
+// The core's operations and comparisons (an inquiry uses soAND/soOR; scIN is its own).
+using TSQL_OP = TSQLOperation;
+using TSQL_COMM = TSQLComm;
 enum class TSQL_FieldType : std::uint8_t { stString, stNumber, stBoolean };
 using TIndexOrder = std::int16_t;  // -1 .. 32767
 
@@ -28,8 +31,8 @@ class THInqueryLinkBase {
     void SetIndex(int value) {
         index_ = static_cast<TIndexOrder>(value < -1 ? -1 : value > 32767 ? 32767 : value);
     }
-    TSQLOperation Operation() const { return operation_; }
-    void SetOperation(TSQLOperation op) { operation_ = op; }
+    TSQL_OP Operation() const { return operation_; }
+    void SetOperation(TSQL_OP op) { operation_ = op; }
 
     // The owning control's answer: its current condition (empty for none).
     std::function<Condition()> OnGetCondition;
@@ -47,8 +50,8 @@ class THInqueryLink : public THInqueryLinkBase, public components::TInqueryLinkH
     THInqueryLink(const THInqueryLink&) = delete;
     THInqueryLink& operator=(const THInqueryLink&) = delete;
 
-    TSQLComm Command() const { return command_; }
-    void SetCommand(TSQLComm c) { command_ = c; }
+    TSQL_COMM Command() const { return command_; }
+    void SetCommand(TSQL_COMM c) { command_ = c; }
     TSQL_FieldType FieldType() const { return fieldType_; }
     void SetFieldType(TSQL_FieldType t) { fieldType_ = t; }
     // The column (the program's, never input).

@@ -13,10 +13,12 @@ void TCoreUserLink::SetUSERMan(TCustomUSER* user) {
     if (user == user_) return;
     if (user_) user_->Role().RemoveObserver(this);
     user_ = user;
-    if (user_)
+    if (user_) {
         user_->Role().AddObserver(this);  // tells the rights at once
-    else
+        core_.NotifyRoleChange();         // and the links hear of the new user manager again
+    } else {
         core_.SetRoleRights(std::nullopt);
+    }
 }
 
 void TCoreUserLink::RoleChanged(TUSERRole& role) { core_.SetRoleRights(role.Rights()); }

@@ -24,8 +24,9 @@ class LockTimeout : public FileError {
     using FileError::FileError;
 };
 
-// No application file or memory comes near this; a bigger one is refused before it is read.
-inline constexpr std::uintmax_t kMaxFileBytes = 16u * 1024 * 1024;
+// Far beyond any application (100,000 rows in every list is about 43 MB); a bigger file is
+// refused before it is read.
+inline constexpr std::uintmax_t kMaxFileBytes = 128u * 1024 * 1024;
 
 // The whole content of the file, or nullopt when it does not exist. Anything but a regular file
 // (a folder, a FIFO, a device) is refused without waiting on it, as is a file above maxBytes.

@@ -99,7 +99,7 @@ TEST_F(QmrtoolTest, InputsThatAreNoApplicationTextGetAMessageOfTheirOwn) {
     ASSERT_EQ(::mkfifo(path("fifo.QMR").c_str(), 0600), 0);  // nobody writes it: opening must not wait
     ASSERT_EQ(::mknod(path("zero.QMR").c_str(), S_IFCHR | 0666, makedev(1, 5)), 0);  // endless zeros
     spit(path("huge.QMR"), "");
-    fs::resize_file(path("huge.QMR"), 17u * 1024 * 1024);
+    fs::resize_file(path("huge.QMR"), 129u * 1024 * 1024);
     struct Case {
         std::string file;
         std::string err;
@@ -111,7 +111,7 @@ TEST_F(QmrtoolTest, InputsThatAreNoApplicationTextGetAMessageOfTheirOwn) {
         {path("nul.QMR"), "qmrtool: " + path("nul.QMR") + ": the file holds NUL bytes (the first on line 2)" + big5},
         {path("fifo.QMR"), "qmrtool: cannot read " + path("fifo.QMR") + ": not a regular file\n"},
         {path("zero.QMR"), "qmrtool: cannot read " + path("zero.QMR") + ": not a regular file\n"},
-        {path("huge.QMR"), "qmrtool: cannot read " + path("huge.QMR") + ": file too large (more than 16777216 bytes)\n"},
+        {path("huge.QMR"), "qmrtool: cannot read " + path("huge.QMR") + ": file too large (more than 134217728 bytes)\n"},
     };
     for (const auto& c : cases) {
         for (const char* command : {"check", "dump"}) {

@@ -147,6 +147,14 @@ TEST_F(CoreEvents, LinksHearOfQueriesRolesAndRemainsAndGiveTheirConditions) {
                          "name QueryBegin", "kind QueryBegin", "name QueryEnd", "kind Remain1",
                          "name RoleChange", "name DataSource Other", "name DataSource DataSet"}));
     {
+        THrQuery shortLived("Short");
+        core.SetDataSet(&shortLived);
+    }  // a data set going first leaves the core its own
+    EXPECT_EQ(core.DataSet(), &core.OwnDataSet());
+    EXPECT_EQ(heard.back(), "name DataSource DataSet");
+    core.Open();
+    EXPECT_EQ(core.DataSet()->RecordCount(), 3);
+    {
         TCoreDataLink shortLived(&core);
         EXPECT_EQ(core.Links().size(), 3u);
     }

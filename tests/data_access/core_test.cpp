@@ -147,20 +147,136 @@ TEST_P(CoreTest, QueryByFormKeepsTheFixedConditionAndOrderAndGroupsTheOrs) {
     EXPECT_EQ(std::get<std::int64_t>(core.DataSet()->FieldValue("id")), 1);
 }
 
-TEST_P(CoreTest, DatesAreMatchedByTheirText) {
-    db->execute("CREATE TABLE dt (id INTEGER PRIMARY KEY, day DATE)");
-    db->execute("INSERT INTO dt VALUES (1, '2024-02-01'), (2, '2024-03-01'), (3, '2023-02-01')");
+TEST_P(CoreTest, DatesMatchTheDaysTheirRocOrIsoTextNames) {
+    db->execute("CREATE TABLE dt (id INTEGER PRIMARY KEY, day DATE, at TIMESTAMP)");
+    db->execute(
+        "INSERT INTO dt VALUES (1, '2024-02-01', '2024-02-01 10:30:00'), "
+        "(2, '2024-03-01', '2024-03-01 00:00:00'), (3, '2023-02-01', '2023-02-01 23:59:59'), "
+        "(4, '2024-02-29', '2024-02-29 12:00:00')");
     THrCore core("core");
-    setUp(core, *db, "SELECT id, day FROM dt ORDER BY id");
-    const TField day{"day", "day", "", FieldType::Date};
-    for (auto [comm, textValue, expected] :
-         {std::tuple{TSQLComm::scLIKE, "2024-0", 2}, std::tuple{TSQLComm::scEqual, "2024-03-01", 1},
-          std::tuple{TSQLComm::scBigEqual, "2024-02-01", 2}}) {
-        core.SetQuery(
-            TNavQuery{{FieldCondition(&day, {TSQLOperation::soAND, comm}, textValue)}, {}});
+    setUp(core, *db, "SELECT id, day, at FROM dt ORDER BY id");
+    core.Open();
+    const TField day = core.DataSet()->Fields()[1];
+    const TField at = core.DataSet()->Fields()[2];
+    ASSERT_EQ(day.type, FieldType::Date);
+    ASSERT_EQ(at.type, FieldType::DateTime);
+    using Ids = std::vector<std::int64_t>;
+    const struct {
+        const TField* field;
+        TSQLComm comm;
+        const char* typed;
+        Ids ids;
+    } cases[] = {
+        {&day, TSQLComm::scLIKE, "2024-0", {1, 2, 4}},  // no date form: the text's prefix
+        {&day, TSQLComm::scEqual, "2024-03-01", {2}},
+        {&day, TSQLComm::scBigEqual, "2024-02-01", {1, 2, 4}},
+        {&day, TSQLComm::scEqual, "1130201", {1}},
+        {&day, TSQLComm::scLIKE, "1130229", {4}},
+        {&day, TSQLComm::scLIKE, "11302", {1, 4}},  // a month
+        {&day, TSQLComm::scLIKE, "113", {1, 2, 4}},  // a year
+        {&day, TSQLComm::scBig, "11302", {2}},       // after February
+        {&day, TSQLComm::scSmallEqual, "113/02/01", {1, 3}},
+        {&day, TSQLComm::scSmall, "113年02月01日", {3}},
+        {&day, TSQLComm::scLIKE, "0201", {1, 3}},  // the first of February of every year
+        {&at, TSQLComm::scEqual, "1130201", {1}},  // any time of that day
+        {&at, TSQLComm::scSmallEqual, "1130229", {1, 3, 4}},
+        {&at, TSQLComm::scBig, "1130201", {2, 4}},
+        {&at, TSQLComm::scLIKE, "11302", {1, 4}},
+    };
+    for (const auto& c : cases) {
+        const Condition cond = FieldCondition(c.field, {TSQLOperation::soAND, c.comm}, c.typed);
+        const bool roc = std::string_view(c.typed).find('-') == std::string_view::npos;
+        for (const Value& v : cond.values) {
+            if (roc) {
+                EXPECT_EQ(text(v).find(c.typed), std::string::npos) << "bound as typed: " << c.typed;
+            }
+        }
+        core.SetQuery(TNavQuery{{cond}, {}});
         core.Open();
-        EXPECT_EQ(core.DataSet()->RecordCount(), expected) << textValue;
+        Ids ids;
+        for (; !core.DataSet()->Eof(); core.Next())
+            ids.push_back(std::get<std::int64_t>(core.DataSet()->FieldValue("id")));
+        EXPECT_EQ(ids, c.ids) << c.field->name << " " << static_cast<int>(c.comm) << " " << c.typed;
     }
+    // Named days that do not exist, and a day of every year compared, are refused.
+    for (const char* bad : {"1130230", "1131301", "0000101", "113/02/30"})
+        EXPECT_THROW(FieldCondition(&day, {}, bad), std::invalid_argument) << bad;
+    EXPECT_THROW(FieldCondition(&day, {TSQLOperation::soAND, TSQLComm::scBig}, "0201"),
+                 std::invalid_argument);
+}
+
+TEST_P(CoreTest, CalculatedFieldsAreComputedPerRowAndNeverWritten) {
+    fillMasters(7);
+    THrCore core("core");
+    setUp(core, *db, "SELECT id, name, amount FROM m", {"id"});
+    THrQuery& q = *core.DataSet();
+    q.AddCalculatedField("doubled", FieldType::Float);
+    q.AddCalculatedField("label", FieldType::Text);
+    q.OnCalcFields = [](THrQuery& ds) {
+        if (const auto* a = std::get_if<double>(&ds.FieldValue("amount")))
+            ds.SetFieldValue("doubled", *a * 2);
+        ds.SetFieldValue("label", text(ds.FieldValue("name")) + "!");
+    };
+    core.Open();
+    ASSERT_EQ(q.Fields().size(), 5u);
+    EXPECT_EQ(q.Fields()[3].kind, FieldKind::Calculated);
+    int rows = 0;
+    for (; !q.Eof(); core.Next(), ++rows) {  // the second packet's rows too
+        const double amount = std::get<double>(q.FieldValue("amount"));
+        EXPECT_EQ(std::get<double>(q.FieldValue("doubled")), amount * 2);
+        EXPECT_EQ(text(q.FieldValue("label")), text(q.FieldValue("name")) + "!");
+    }
+    EXPECT_EQ(rows, 7);
+    EXPECT_THROW(q.SetFieldValue("doubled", 1.0), std::logic_error);
+
+    core.First();
+    core.Edit();
+    q.SetFieldValue("amount", 10.0);  // the edited record is computed again at once
+    EXPECT_EQ(std::get<double>(q.FieldValue("doubled")), 20.0);
+    core.PostRecord();
+    core.Insert();
+    EXPECT_TRUE(q.FieldIsNull(3));
+    q.SetFieldValue("id", std::int64_t{100});
+    q.SetFieldValue("name", std::string("new"));
+    q.SetFieldValue("amount", 2.0);
+    EXPECT_EQ(text(q.FieldValue("label")), "new!");
+    core.PostRecord();
+    core.TransactSave();  // neither column exists: writing them would fail
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(count("m"), 8);
+    EXPECT_EQ(count("m", "id = 1 AND amount = 10"), 1);
+    EXPECT_EQ(count("m", "id = 100 AND name = 'new' AND amount = 2"), 1);
+
+    // The handler may set calculated fields only.
+    q.OnCalcFields = [](THrQuery& ds) { ds.SetFieldValue("amount", 0.0); };
+    core.Close();
+    EXPECT_THROW(core.Open(), std::logic_error);
+    EXPECT_EQ(count("m", "amount = 0"), 0);
+}
+
+TEST_P(CoreTest, UpdateDataWritesTheRecordJustBeforeItIsPosted) {
+    fillMasters(2);
+    THrCore core("core");
+    setUp(core, *db, "SELECT id, name, amount FROM m", {"id"});
+    THrQuery& q = *core.DataSet();
+    std::vector<std::string> order;
+    q.OnUpdateData = [&](THrQuery& ds) {
+        order.push_back("update data");
+        ds.SetFieldValue("amount", 99.0);
+        ds.SetFieldValue("name", std::string());  // and empty text still becomes null
+    };
+    q.BeforePost = [&](THrQuery&) { order.push_back("before post"); };
+    q.AfterPost = [&](THrQuery&) { order.push_back("after post"); };
+    core.Open();
+    q.Post();  // nothing being edited: nothing to write
+    EXPECT_TRUE(order.empty());
+    core.Insert();
+    q.SetFieldValue("id", std::int64_t{3});
+    q.SetFieldValue("name", std::string("three"));
+    core.TransactSave();  // the save posts the open record
+    EXPECT_EQ(order, (std::vector<std::string>{"update data", "before post", "after post"}));
+    EXPECT_EQ(count("m", "id = 3 AND amount = 99 AND name IS NULL"), 1);
+    EXPECT_EQ(count("m", "amount = 99"), 1);
 }
 
 TEST_P(CoreTest, PacketsArriveAsTheCursorPassesTheLastLoadedRow) {
@@ -233,6 +349,35 @@ TEST_P(CoreTest, SaveAppliesTheChangeLogAndNothingElse) {
     core.PostRecord();
     core.TransactSave();
     EXPECT_EQ(count("m", "id = 10 AND name = 'again'"), 1);
+}
+
+TEST_P(CoreTest, TheUpdateTableIsFoundInAnySpellingAndAForeignOneLosesNothing) {
+    for (const std::string table : {"m", "M", "\"m\""}) {
+        SCOPED_TRACE(table);
+        THrCore core("core");
+        setUp(core, *db, "SELECT id, name FROM m", {"id"});
+        core.DataSet()->SetUpdateTable(table);
+        core.Open();
+        const std::int64_t id = 100 + static_cast<std::int64_t>(table.size()) + (table == "M");
+        core.Insert();
+        core.DataSet()->SetFieldValue("id", id);
+        core.DataSet()->SetFieldValue("name", std::string("named"));
+        core.PostRecord();
+        core.TransactSave();
+        EXPECT_EQ(count("m", "id = " + std::to_string(id) + " AND name = 'named'"), 1);
+    }
+    // A table the query does not read: the record would go in as a row of defaults.
+    THrCore core("core");
+    setUp(core, *db, "SELECT id, name FROM m", {"id"});
+    core.DataSet()->SetUpdateTable("d2");
+    core.Open();
+    core.Insert();
+    core.DataSet()->SetFieldValue("id", std::int64_t{200});
+    core.PostRecord();
+    EXPECT_THROW(core.TransactSave(), DbError);
+    EXPECT_TRUE(core.UpdatesPending());
+    EXPECT_EQ(count("d2"), 0);
+    EXPECT_EQ(count("m", "id = 200"), 0);
 }
 
 TEST_P(CoreTest, DuplicateKeysAreRefusedWithTheirMessageAndNothingIsApplied) {

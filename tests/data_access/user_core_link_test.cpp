@@ -21,7 +21,9 @@ TEST(UserCoreLinkTest, CoreFollowsTheRoleOfItsUserManagerOnly) {
     auto first = std::make_unique<TCustomUSER>();
     link.SetUSERMan(first.get());
     EXPECT_EQ(core.Rights(), 15);  // a fresh role, told at once
-    EXPECT_EQ(heard, 1);
+    EXPECT_EQ(heard, 2);           // on the role's report, then once more
+    first->SetRights(components::kRightQuery | components::kRightAdd);
+    EXPECT_EQ(heard, 3);  // a change of the role: its report only
     first->SetRights(components::kRightQuery);
     EXPECT_EQ(core.Rights(), components::kRightQuery);
     EXPECT_EQ(core.OwnDataSet().RightsByte(), components::kRightQuery);
@@ -30,6 +32,9 @@ TEST(UserCoreLinkTest, CoreFollowsTheRoleOfItsUserManagerOnly) {
     second.SetRights(components::kRightAdd);
     link.SetUSERMan(&second);
     EXPECT_EQ(core.Rights(), components::kRightAdd);
+    EXPECT_EQ(heard, 6);  // the query right (1), then the second user manager (1 + 1 again)
+    link.SetUSERMan(&second);
+    EXPECT_EQ(heard, 6);  // the same user manager again is no change
     first->SetRights(15);  // no longer followed
     EXPECT_EQ(core.Rights(), components::kRightAdd);
 

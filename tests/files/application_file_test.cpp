@@ -523,11 +523,11 @@ TEST_F(ApplicationFileTest, OpeningRefusesWhatIsNoRegularFileOrFarTooBigWithoutW
     ASSERT_EQ(::mkfifo(path("fifo.QMR").c_str(), 0600), 0);  // nobody writes it
     ASSERT_EQ(::mknod(path("zero.QMR").c_str(), S_IFCHR | 0666, makedev(1, 5)), 0);
     spit(path("huge.QMR"), "");
-    fs::resize_file(path("huge.QMR"), 64u * 1024 * 1024);
+    fs::resize_file(path("huge.QMR"), 200u * 1024 * 1024);
     const std::pair<const char*, const char*> cases[] = {
         {"fifo.QMR", "not a regular file"},
         {"zero.QMR", "not a regular file"},
-        {"huge.QMR", "file too large (more than 16777216 bytes)"},
+        {"huge.QMR", "file too large (more than 134217728 bytes)"},
     };
     for (const auto& [name, reason] : cases) {
         SCOPED_TRACE(name);

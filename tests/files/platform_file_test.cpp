@@ -76,7 +76,7 @@ TEST_F(PlatformFileTest, ReadingRefusesAFileAboveTheLimitAndReadsOneAtIt) {
     };
     EXPECT_EQ(readWholeFile(sized("at", kMaxFileBytes))->size(), kMaxFileBytes);
     EXPECT_EQ(message([&] { (void)readWholeFile(sized("above", kMaxFileBytes + 1)); }),
-              "file too large (more than 16777216 bytes)");
+              "file too large (more than 134217728 bytes)");
     EXPECT_EQ(message([&] { (void)readWholeFile(sized("small", 100), 99); }),
               "file too large (more than 99 bytes)");
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -384,6 +385,27 @@ TEST(RegisterTarget, UrlsAndFiles) {
     for (const char* bad : {"postgresql://u:secret@h/db", "postgresql://h:port/db",
                             "postgresql://h/db?sslmode=x", "postgresql://h/%zz", ""})
         EXPECT_THROW(reg::parseTarget(bad), reg::TargetError) << bad;
+}
+
+TEST(RegisterTarget, DefaultIsTheServerListElseTheSettingsFoldersFile) {
+    const fs::path dir = fs::temp_directory_path() / data::testing::uniqueName("zuli_reg_default_");
+    fs::create_directories(dir);
+    const char* saved = std::getenv("ZULI_WINDIR");
+    const std::string before = saved ? saved : "";
+    setenv("ZULI_WINDIR", dir.c_str(), 1);
+    const reg::DatabaseTarget local = reg::defaultTarget();
+    EXPECT_EQ(local.kind, reg::DatabaseTarget::Kind::SQLiteFile);
+    EXPECT_EQ(local.file, dir / "zuli.db");
+    std::ofstream(dir / "ZULICFG.ini")
+        << "[APServer]\r\napserver1=db1.example:5433\r\napserver2=db2.example\r\n";
+    const reg::DatabaseTarget servers = reg::defaultTarget();
+    EXPECT_EQ(servers.kind, reg::DatabaseTarget::Kind::ServerList);
+    EXPECT_EQ(servers.hosts, (std::vector<std::string>{"db1.example:5433", "db2.example"}));
+    if (saved)
+        setenv("ZULI_WINDIR", before.c_str(), 1);
+    else
+        unsetenv("ZULI_WINDIR");
+    fs::remove_all(dir);
 }
 
 }  // namespace

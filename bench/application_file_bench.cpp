@@ -142,7 +142,7 @@ class IcuFloor {
 };
 
 int run(const fs::path& dir, int repeats) {
-    bench::QuietUi ui;
+    application::SilentUi ui;
     const fs::path file = dir / "TWRPT000.QMR";
     application::FormState written(application::Scheme::QMR1121, ui);
     bench::fill(written, kRows);

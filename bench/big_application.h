@@ -11,17 +11,6 @@
 
 namespace zuli::bench {
 
-class QuietUi final : public application::FormUi {
-  public:
-    void showStatus(std::string_view) override {}
-    void errorBox(std::string_view) override {}
-    void infoBox(std::string_view) override {}
-    void plainBox(std::string_view) override {}
-    bool askYesNo(std::string_view) override { return false; }
-    void turnTo(application::Page) override {}
-    void focus(application::Control) override {}
-};
-
 inline const char* const kTexts[] = {
     "佐立電機股份有限公司第二製造廠", "臺北市中正區重慶南路一段一二二號", "交流馬達電容器（額定電壓二百五十伏特）",
     "變更負責人及營業地址",         "深層海水包裝飲用水",               "新北市板橋區文化路二段三八五號五樓之一",

@@ -37,20 +37,9 @@ namespace {
 constexpr int kDpi = 1200;  // as the tool writes its PDFs
 const calendar::FixedClock kToday({2024, 12, 31});
 
-class QuietUi final : public application::FormUi {
-  public:
-    void showStatus(std::string_view) override {}
-    void errorBox(std::string_view) override {}
-    void infoBox(std::string_view) override {}
-    void plainBox(std::string_view) override {}
-    bool askYesNo(std::string_view) override { return false; }
-    void turnTo(application::Page) override {}
-    void focus(application::Control) override {}
-};
-
 // The complete kind-1 application of the tests with `rows` rows in each list that `lists` names.
 void writeApplication(const fs::path& file, int rows, std::initializer_list<ListId> lists) {
-    QuietUi ui;
+    application::SilentUi ui;
     application::FormState state(application::Scheme::QMR1121, ui);
     const std::string fixture = std::string(ZULI_BENCH_DIR) + "/../tests/data/files/complete.QMR";
     if (files::ReadFromFile(state, fixture).result != files::ReadResult::Read)
@@ -126,7 +115,7 @@ double median(std::vector<double> v) {
 // The job's pages as the floor draws them: per page its text lines at their baselines in
 // device pixels with their fonts, its rules and its frames.
 void writeFloorPages(const fs::path& file, const fs::path& pagesFile) {
-    QuietUi ui;
+    application::SilentUi ui;
     application::FormState state(application::Scheme::QMR1121, ui);
     if (files::ReadFromFile(state, file.string()).result != files::ReadResult::Read)
         throw std::runtime_error("cannot read " + file.string());

@@ -107,7 +107,7 @@ bool measure(const Row& row, int rounds) {
 }
 
 void save(const fs::path& file, int rows) {
-    bench::QuietUi ui;
+    application::SilentUi ui;
     application::FormState state(application::Scheme::QMR1121, ui);
     bench::fill(state, rows);
     if (files::WriteToFile(state, file.string()) != files::WriteResult::Written) throw std::runtime_error("save failed");

@@ -35,4 +35,16 @@ public:
     virtual void focus(Control control) = 0;
 };
 
+// Shows nothing and answers No: for a state nobody watches (reading ahead, imports, tools).
+class SilentUi final : public FormUi {
+public:
+    void showStatus(std::string_view) override {}
+    void errorBox(std::string_view) override {}
+    void infoBox(std::string_view) override {}
+    void plainBox(std::string_view) override {}
+    bool askYesNo(std::string_view) override { return false; }
+    void turnTo(Page) override {}
+    void focus(Control) override {}
+};
+
 }  // namespace zuli::application

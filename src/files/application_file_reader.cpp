@@ -38,18 +38,6 @@ struct ReadFailure {
     std::string reason;
 };
 
-// Answers nothing: the scratch state that predicts the pages shows nothing to anyone.
-class SilentUi final : public application::FormUi {
-  public:
-    void showStatus(std::string_view) override {}
-    void errorBox(std::string_view) override {}
-    void infoBox(std::string_view) override {}
-    void plainBox(std::string_view) override {}
-    bool askYesNo(std::string_view) override { return false; }
-    void turnTo(Page) override {}
-    void focus(Control) override {}
-};
-
 // A whole decimal number in the 32-bit range, as the platform's conversion accepts it.
 std::optional<int> toInt(std::string_view s) {
     if (!s.empty() && s.front() == '+') s.remove_prefix(1);
@@ -71,7 +59,7 @@ bool sevenDigits(std::string_view s) {
 // The pages in use once the file's kind is selected: the selection and pages are copied onto
 // a scratch state, which then selects the kind exactly as the window will.
 PageSet pagesAfterKind(const FormState& state, int kind) {
-    SilentUi ui;
+    application::SilentUi ui;
     FormState scratch(state.scheme(), ui);
     scratch.record().selection = state.selection();
     scratch.TabShow(state.pageShown(Page::TabSheet2), state.pageShown(Page::TabSheet3),
@@ -466,19 +454,19 @@ namespace {
 // decodes as it would within the whole. Throws IniReadError as decoding the whole does.
 std::vector<std::string> decodedPieces(std::string_view bytes) {
     std::vector<std::string> pieces;
-    detail::LineReader reader(bytes);
-    std::string_view line;
-    std::size_t from = 0, lineStart = 0;
+    const auto isBreak = [](char c) { return c == '\n' || c == '\r'; };
+    const auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
+    std::size_t from = 0;
     if (bytes.find('\0') != std::string_view::npos) return {IniProfile::decodeBig5(bytes)};  // throws
     try {
-        while (reader.next(line)) {
-            std::size_t i = 0;
-            while (i < line.size() && static_cast<unsigned char>(line[i]) <= 0x20) ++i;
-            if (i < line.size() && line[i] == '[' && lineStart > from) {
-                pieces.push_back(big5::toUtf8Part(bytes.substr(from, lineStart - from), bytes.size()));
-                from = lineStart;
-            }
-            lineStart = reader.position();
+        // From each "[" back to its line's start. A "[" that is a trail byte follows its lead
+        // byte, never a blank or a line end, so it is never taken for a line's first character.
+        for (std::size_t at = bytes.find('['); at != std::string_view::npos; at = bytes.find('[', at + 1)) {
+            std::size_t start = at;
+            while (start > 0 && !isBreak(bytes[start - 1]) && isBlank(bytes[start - 1])) --start;
+            if ((start > 0 && !isBreak(bytes[start - 1])) || start == from) continue;
+            pieces.push_back(big5::toUtf8Part(bytes.substr(from, start - from), bytes.size()));
+            from = start;
         }
         pieces.push_back(big5::toUtf8Part(bytes.substr(from), bytes.size()));
     } catch (const big5::Big5Error&) {

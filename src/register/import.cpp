@@ -40,17 +40,6 @@ using application::FormState;
 using application::Scheme;
 using data::Value;
 
-class SilentUi final : public application::FormUi {
-  public:
-    void showStatus(std::string_view) override {}
-    void errorBox(std::string_view) override {}
-    void infoBox(std::string_view) override {}
-    void plainBox(std::string_view) override {}
-    bool askYesNo(std::string_view) override { return false; }
-    void turnTo(application::Page) override {}
-    void focus(application::Control) override {}
-};
-
 Scheme schemeOf(const std::filesystem::path& file, std::optional<Scheme> given) {
     if (given) return *given;
     return text::upperAscii(file.extension().string()) == ".WLD" ? Scheme::QMR1122
@@ -64,7 +53,7 @@ struct ReadFile {
     std::string refusal;
 };
 
-ReadFile readFile(const std::filesystem::path& file, Scheme scheme, SilentUi& ui) {
+ReadFile readFile(const std::filesystem::path& file, Scheme scheme, application::SilentUi& ui) {
     ReadFile r;
     try {
         auto bytes = files::readWholeFile(file);
@@ -382,7 +371,7 @@ Prepared prepare(const std::filesystem::path& file, std::optional<Scheme> scheme
                  const calendar::Clock& clock) {
     Prepared out;
     try {
-        SilentUi ui;
+        application::SilentUi ui;
         ReadFile read = readFile(file, schemeOf(file, scheme), ui);
         if (!read.state) {
             out.refusal = std::move(read.refusal);

@@ -196,6 +196,10 @@ void TfmBase::FinishCreation() {
     created_ = true;
 
     LinkStyledControls(this, styleSet_);
+    // Data edits not set to the Chinese input method open no particular one.
+    for (auto* edit : findChildren<data::THDBCustomEdit*>()) {
+        if (edit->Ime().ImeMode() != TImeMode::imChinese) edit->Ime().setImeName(QString());
+    }
     if (ReadOnly()) {
         NAV->setVisibleButtons(kReadOnlyButtons);
         setStyledControlTypes(false);

@@ -19,17 +19,6 @@ namespace {
 
 using namespace zuli;
 
-class QuietUi final : public application::FormUi {
-  public:
-    void showStatus(std::string_view) override {}
-    void errorBox(std::string_view) override {}
-    void infoBox(std::string_view) override {}
-    void plainBox(std::string_view) override {}
-    bool askYesNo(std::string_view) override { return false; }
-    void turnTo(application::Page) override {}
-    void focus(application::Control) override {}
-};
-
 std::string picture(const files::StoredApplication& app) {
     std::string out;
     for (const auto& s : app.sections) {
@@ -47,7 +36,7 @@ struct Saved {
 };
 
 std::optional<Saved> openAndSave(application::Scheme scheme, int kindBefore, const files::IniProfile& doc) {
-    QuietUi ui;
+    application::SilentUi ui;
     application::FormState state(scheme, ui);
     state.selectApplyKind(kindBefore);
     state.radBtn();
@@ -63,7 +52,7 @@ std::optional<Saved> openAndSave(application::Scheme scheme, int kindBefore, con
 
 // The outcome of a read, its message and the application it leaves, from a profile or a text.
 std::string readPicture(application::Scheme scheme, int kindBefore, const files::IniProfile* doc, std::string_view bytes) {
-    QuietUi ui;
+    application::SilentUi ui;
     application::FormState state(scheme, ui);
     state.selectApplyKind(kindBefore);
     state.radBtn();

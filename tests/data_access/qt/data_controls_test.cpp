@@ -360,6 +360,21 @@ class DataControlsTest : public QObject {
         QCOMPARE(count(db(), "SELECT COUNT(*) FROM dl WHERE mid = 1"), std::int64_t{0});
     }
 
+    void copyRecordStartsANewRecordWithTheValues() {
+        if (!start()) QSKIP("no database");
+        w->nav->setVisibleButtons(TVisibleButtons(0x3FFE));
+        w->nav->ClickButton(tbbCopyRecord);
+        QCOMPARE(w->nav->DBMode(), dmAdd);
+        QCOMPARE(w->edName->text(), QStringLiteral("n1"));
+        QCOMPARE(w->edDate->displayText(), QStringLiteral("113/02/01"));
+        typeInto(w->edId, QStringLiteral("80"));
+        w->nav->Button(tbbOK)->click();
+        QVERIFY(w->errors.empty());
+        QCOMPARE(count(db(),
+                       "SELECT COUNT(*) FROM m WHERE id = 80 AND name = 'n1' AND d = '2024-02-01'"),
+                 std::int64_t{1});
+    }
+
     void duplicateKeyIsReportedAndNothingSaved() {
         if (!start()) QSKIP("no database");
         w->nav->ClickButton(tbbAdd);

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLocalSocket>
 #include <QMessageBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -103,6 +104,43 @@ class BaseWindowDataTest : public QObject {
         other.Cancel();
         QVERIFY(w.close());
         QCOMPARE(boxes.size(), 1);
+    }
+
+    void launchersEndAsksAboutUnsavedData() {
+        TfmBase w(params());
+        auto connection = w.OpenDataConnection({}, database());
+        fill(*connection->GetDataBase());
+        data::THrCore core("core");
+        core.SetRemoteServer(connection->GetDataBase());
+        core.SetSQL("SELECT id, name FROM m");
+        core.Open();
+        w.DataServices().AddCore(&core);
+        w.show();
+        const QString path = w.LauncherSocketPath();
+        if (path.isEmpty()) QSKIP("no launcher channel here");
+        core.Edit();
+        core.DataSet()->SetFieldText(1, "changed");
+        answer = "否";
+        QLocalSocket launcher;
+        launcher.connectToServer(path);
+        QVERIFY(launcher.waitForConnected(2000));
+        launcher.write("0\n");
+        launcher.flush();
+        QTRY_COMPARE(boxes, QStringList{QString::fromUtf8("資料尚未儲存,確定結束？")});
+        QVERIFY(w.isVisible());
+    }
+
+    void dataEditsNotInChineseModeOpenNoNamedInputMethod() {
+        TfmBase w(params());
+        auto* open = new data::THDBEdit(w.panMain);
+        auto* chinese = new data::THCoreDBDateEdit(w.panMain);
+        open->Ime().setImeName("倉頡");
+        open->Ime().setImeMode(TImeMode::imOpen);
+        chinese->Ime().setImeName("倉頡");
+        chinese->Ime().setImeMode(TImeMode::imChinese);
+        w.FinishCreation();
+        QCOMPARE(open->Ime().ImeName(), QString());
+        QCOMPARE(chinese->Ime().ImeName(), QString("倉頡"));
     }
 
     void readOnlyModeOpensTheDatabaseReadOnly() {
@@ -238,6 +276,55 @@ class BaseWindowDataTest : public QObject {
         // Never inside a character: 254 bytes and a three-byte character leave 254.
         WriteServerName(block, sizeof block, std::string(254, 'h') + "主機");
         QCOMPARE(std::strlen(block), std::size_t{254});
+    }
+
+    // The server ends the window's session; the next action connects again before it runs, and
+    // the pending change is saved once.
+    void lostConnectionIsMadeAgainBeforeTheNextAction() {
+        const char* host = std::getenv("PGHOST");
+        const char* port = std::getenv("PGPORT");
+        if (!host || !*host) {
+            if (pgRequired()) QFAIL("no PostgreSQL server");
+            QSKIP("no PostgreSQL server");
+        }
+        const std::string live = std::string(host) + ":" + (port && *port ? port : "5432");
+        const std::string table = "zw_" + std::to_string(QCoreApplication::applicationPid());
+        auto admin = data::postgres::PgConnection::connect({});
+        admin->execute("CREATE TABLE " + table + " (id int PRIMARY KEY, name text)");
+        admin->execute("INSERT INTO " + table + " VALUES (1, 'a'), (2, 'b')");
+        struct Drop {
+            data::Connection& c;
+            std::string table;
+            ~Drop() {
+                try {
+                    c.execute("DROP TABLE " + table);
+                } catch (const data::DbError&) {
+                }
+            }
+        } drop{*admin, table};
+        TfmBase w(params());
+        auto connection = w.DataServices().OpenConnection({live}, {}, {}, false);
+        data::THrCore core("core");
+        core.SetRemoteServer(connection->GetDataBase());
+        core.SetSQL("SELECT id, name FROM " + table);
+        core.Open();
+        w.DataServices().AddCore(&core);
+        w.NAV->setCore(&core);
+        w.show();
+        core.Edit();
+        core.DataSet()->SetFieldText(1, "x");
+        std::vector<data::Value> row;
+        connection->GetDataBase()->query("SELECT pg_backend_pid()")->next(row);
+        admin->execute("SELECT pg_terminate_backend(?)", {row[0]});
+        w.NAV->Button(tbbOK)->click();
+        QCOMPARE(boxes, QStringList{});
+        QVERIFY(!core.UpdatesPending());
+        std::vector<data::Value> saved;
+        admin->query("SELECT name FROM " + table + " WHERE id = 1")->next(saved);
+        QCOMPARE(std::get<std::string>(saved[0]), std::string("x"));
+        std::vector<data::Value> now;
+        connection->GetDataBase()->query("SELECT pg_backend_pid()")->next(now);
+        QVERIFY(now[0] != row[0]);  // a new session
     }
 
     void serverListFailsOverAndTheCaptionNamesTheHost() {

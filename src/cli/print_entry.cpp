@@ -1,8 +1,8 @@
-// The print module's one export (cli/print_module.h). It lives outside the static libraries,
-// whose symbols the module keeps to itself.
+// The print module's one export (cli/modules.h). It lives outside the static libraries, whose
+// symbols the module keeps to itself.
 
+#include "cli/modules.h"
 #include "cli/print_command.h"
-#include "cli/print_module.h"
 
 extern "C" __attribute__((visibility("default"))) int QMRTOOL_PRINT_ENTRY(
     const std::vector<std::string>* args, std::ostream* out, std::ostream* err) {

@@ -16,8 +16,8 @@
 #include "application/rules_fields.h"
 #include "cli/application_json.h"
 #include "cli/json.h"
+#include "cli/modules.h"
 #include "cli/print_command.h"
-#include "cli/print_module.h"
 #include "cli/register_command.h"
 #include "cli/user_command.h"
 #include "components/calendar.h"
@@ -247,9 +247,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     }
     if (args.empty()) return usage(err, "");
     if (args[0] == "print") return runPrintModule({args.begin() + 1, args.end()}, out, err);
-    if (args[0] == "user") return userCommand({args.begin() + 1, args.end()}, std::cin, out, err);
-    if (args[0] == "import") return importCommand({args.begin() + 1, args.end()}, out, err);
-    if (args[0] == "export") return exportCommand({args.begin() + 1, args.end()}, out, err);
+    if (isDataCommand(args[0])) return runDataModule(args, std::cin, out, err);
     const Command* command = nullptr;
     for (const auto& c : kCommands)
         if (c.name == args[0]) command = &c;

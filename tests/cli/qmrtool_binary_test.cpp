@@ -1,5 +1,5 @@
-// The built tool as a user runs it: which shared libraries it and its print module need, and
-// print through the module, found beside the tool or missing.
+// The built tool as a user runs it: which shared libraries it and its modules need, and print,
+// user and import through the modules, found beside the tool or missing.
 
 #include <gtest/gtest.h>
 
@@ -52,34 +52,51 @@ bool needs(const std::vector<std::string>& names, const std::string& prefix) {
     return false;
 }
 
-fs::path printModule() {
+fs::path moduleNamed(const std::string& name) {
     for (const auto& e : fs::recursive_directory_iterator(fs::path(ZULI_BINARY_DIR) / "src"))
-        if (e.path().filename() == "qmrtool-print.so") return e.path();
+        if (e.path().filename() == name) return e.path();
     return {};
+}
+
+// Only the entry point leaves a module; our libraries' symbols stay inside it.
+void expectOnlyExport(const fs::path& module, const std::string& entry) {
+    const Outcome symbols = shell("nm -D --defined-only " + quoted(module));
+    ASSERT_EQ(symbols.code, 0) << symbols.output;
+    EXPECT_NE(symbols.output.find(entry), std::string::npos) << symbols.output;
+    EXPECT_EQ(symbols.output.find("zuli4"), std::string::npos) << symbols.output;
 }
 
 class QmrtoolBinaryTest : public zuli::files::testing::TempDirTest {};
 
-TEST_F(QmrtoolBinaryTest, ToolLinksNoQtAndPrintModuleOnlyQtGui) {
+TEST_F(QmrtoolBinaryTest, ToolNeedsOnlyIcuAndTheRuntimeAndEachModuleItsOwnLibraries) {
+    // check, dump and convert start without Qt, SQLite, PostgreSQL or libsodium.
     const std::vector<std::string> tool = needed(kTool);
     ASSERT_FALSE(tool.empty());
-    EXPECT_FALSE(needs(tool, "libQt6")) << "qmrtool links Qt";
+    for (const auto& name : tool) {
+        bool allowed = false;
+        for (const char* prefix : {"libicu", "libstdc++.", "libgcc_s.", "libc.", "libm.", "ld-linux"})
+            allowed = allowed || name.rfind(prefix, 0) == 0;
+        EXPECT_TRUE(allowed) << "qmrtool needs " << name;
+    }
 
-    const fs::path module = printModule();
-    ASSERT_FALSE(module.empty());
-    const std::vector<std::string> print = needed(module);
+    const fs::path printModule = moduleNamed("qmrtool-print.so");
+    ASSERT_FALSE(printModule.empty());
+    const std::vector<std::string> print = needed(printModule);
     EXPECT_TRUE(needs(print, "libQt6Gui"));
-    for (const char* unwanted : {"libQt6Widgets", "libQt6PrintSupport"})
+    for (const char* unwanted : {"libQt6Widgets", "libQt6PrintSupport", "libpq", "libsqlite3", "libsodium"})
         EXPECT_FALSE(needs(print, unwanted)) << unwanted;
+    expectOnlyExport(printModule, "zuli_qmrtool_print_v1");
 
-    // Only the entry point leaves the module; our libraries' symbols stay inside it.
-    const Outcome symbols = shell("nm -D --defined-only " + quoted(module));
-    ASSERT_EQ(symbols.code, 0) << symbols.output;
-    EXPECT_NE(symbols.output.find("zuli_qmrtool_print_v1"), std::string::npos);
-    EXPECT_EQ(symbols.output.find("zuli4"), std::string::npos) << symbols.output;
+    const fs::path dataModule = moduleNamed("qmrtool-data.so");
+    ASSERT_FALSE(dataModule.empty());
+    EXPECT_EQ(dataModule.parent_path(), printModule.parent_path());
+    const std::vector<std::string> data = needed(dataModule);
+    for (const char* wanted : {"libpq", "libsqlite3", "libsodium"}) EXPECT_TRUE(needs(data, wanted)) << wanted;
+    EXPECT_FALSE(needs(data, "libQt6"));
+    expectOnlyExport(dataModule, "zuli_qmrtool_data_v1");
 }
 
-TEST_F(QmrtoolBinaryTest, PrintThroughTheModuleAndWithoutIt) {
+TEST_F(QmrtoolBinaryTest, PrintUserAndImportThroughTheModulesAndWithoutThem) {
     const fs::path file = fs::path(ZULI_TEST_DATA) / "files/complete.QMR";
     const fs::path pdf = dir_ / "out.pdf";
     const Outcome printed = shell(quoted(kTool) + " print " + quoted(file) + " -o " + quoted(pdf) +
@@ -88,14 +105,42 @@ TEST_F(QmrtoolBinaryTest, PrintThroughTheModuleAndWithoutIt) {
     EXPECT_EQ(printed.output, "");
     EXPECT_EQ(shell("pdfinfo " + quoted(pdf) + " | grep -c '^Pages: *[1-9]'").output, "1\n");
 
-    // A copy of the tool without its module still checks, but cannot print.
+    // The password comes as standard input's first line, standard input being no terminal.
+    const fs::path users = dir_ / "users.db";
+    const Outcome added = shell("echo pw | " + quoted(kTool) + " user add amy --db " + quoted(users) + " --rights qm");
+    EXPECT_EQ(added.code, 0) << added.output;
+    EXPECT_EQ(added.output, "");
+    const Outcome listed = shell(quoted(kTool) + " user list --db " + quoted(users));
+    EXPECT_EQ(listed.code, 0) << listed.output;
+    EXPECT_EQ(listed.output, "amy\t-m-q\n");
+
+    const fs::path reg = dir_ / "register.db";
+    const Outcome imported = shell(quoted(kTool) + " import " + quoted(file) + " --db " + quoted(reg));
+    EXPECT_EQ(imported.code, 0) << imported.output;
+    EXPECT_EQ(imported.output.rfind(file.string() + ": ", 0), 0u) << imported.output;
+    const std::string receipt = imported.output.substr(file.string().size() + 2, 12);
+    const Outcome exported = shell(quoted(kTool) + " export " + receipt + " -o - --db " + quoted(reg) +
+                                   " | cmp - " + quoted(file));
+    EXPECT_EQ(exported.code, 0) << exported.output;
+
+    // A copy of the tool without its modules still checks, but cannot print nor reach data.
     const fs::path lone = dir_ / "qmrtool";
     fs::copy_file(kTool, lone);
     EXPECT_EQ(shell(quoted(lone) + " check " + quoted(file) + " --today 20240507").code, 0);
-    const Outcome missing = shell(quoted(lone) + " print " + quoted(file) + " -o " + quoted(pdf));
-    EXPECT_EQ(missing.code, 2);
-    EXPECT_NE(missing.output.find("qmrtool: print is not available"), std::string::npos)
-        << missing.output;
+    struct Case {
+        std::string args, message;
+    };
+    const std::vector<Case> missing{
+        {" print " + quoted(file) + " -o " + quoted(pdf), "qmrtool: print is not available"},
+        {" user list --db " + quoted(users), "qmrtool: user is not available"},
+        {" import " + quoted(file) + " --db " + quoted(reg), "qmrtool: import is not available"},
+        {" export " + receipt + " -o - --db " + quoted(reg), "qmrtool: export is not available"},
+    };
+    for (const auto& c : missing) {
+        const Outcome r = shell(quoted(lone) + c.args);
+        EXPECT_EQ(r.code, 2) << c.args;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+    }
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 #include <sstream>
 
 #include "../files/file_fixture.h"
-#include "cli/qmrtool.h"
 #include "files/platform_file.h"
 
 namespace zuli::cli {
@@ -23,9 +22,11 @@ struct Result {
     std::string err;
 };
 
+// The command as the tool's data module runs it: its name, then its arguments.
 Result tool(const std::vector<std::string>& args) {
     std::ostringstream out, err;
-    const int code = run(args, out, err);
+    const std::vector<std::string> rest(args.begin() + 1, args.end());
+    const int code = args[0] == "import" ? importCommand(rest, out, err) : exportCommand(rest, out, err);
     return {code, out.str(), err.str()};
 }
 

@@ -7,7 +7,6 @@
 
 #include "../data_access/user_pg_server.h"
 #include "../files/file_fixture.h"
-#include "cli/qmrtool.h"
 #include "data/postgres/pg_users.h"
 #include "data/sqlite/sqlite_connection.h"
 #include "data/user.h"
@@ -58,11 +57,6 @@ TEST_F(UserCommandTest, AdministratorAddsTheFirstUserAndManagesIt) {
     EXPECT_TRUE(logsOn("amy", "other"));
     EXPECT_EQ(user({"remove", "amy", "--db", db()}).code, 0);
     EXPECT_EQ(user({"list", "--db", db()}).out, "bob\tamdq\n");
-
-    // Through the tool's own entry as well.
-    std::ostringstream out, err;
-    EXPECT_EQ(run({"user", "list", "--db", db()}, out, err), 0);
-    EXPECT_EQ(out.str(), "bob\tamdq\n");
 }
 
 TEST_F(UserCommandTest, BadCommandLinesAndRefusedStepsHaveTheirExitCodes) {

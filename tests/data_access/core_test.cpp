@@ -351,6 +351,15 @@ TEST_P(CoreTest, SaveAppliesTheChangeLogAndNothingElse) {
     EXPECT_EQ(count("m", "id = 10 AND name = 'again'"), 1);
 }
 
+TEST_P(CoreTest, RowsStayReadableWhenTheirStatementGoesFirst) {
+    fillMasters(3);
+    std::unique_ptr<RowStream> rows = db->prepare("SELECT id FROM m ORDER BY id")->query({});
+    std::vector<Value> row;
+    std::vector<std::int64_t> ids;
+    while (rows->next(row)) ids.push_back(std::get<std::int64_t>(row[0]));
+    EXPECT_EQ(ids, (std::vector<std::int64_t>{1, 2, 3}));
+}
+
 TEST_P(CoreTest, TheUpdateTableIsFoundInAnySpellingAndAForeignOneLosesNothing) {
     for (const std::string table : {"m", "M", "\"m\""}) {
         SCOPED_TRACE(table);

@@ -29,12 +29,12 @@ done
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "Version is not $version"
 
 # ---- Files.
-for f in bin/QMR1121 bin/QMR1122 bin/qmrtool share/mime/packages/zuli-qmr.xml \
-         share/man/man1/qmrtool.1.gz share/man/man1/QMR1121.1.gz share/man/man1/QMR1122.1.gz \
+for f in bin/QMR1121 bin/QMR1122 bin/QMRREG bin/qmrtool share/mime/packages/zuli-qmr.xml \
+         share/man/man1/qmrtool.1.gz share/man/man1/QMR1121.1.gz share/man/man1/QMR1122.1.gz share/man/man1/QMRREG.1.gz \
          share/doc/zuli-qmr/copyright share/doc/zuli-qmr/changelog.gz; do
   [ -e "$usr/$f" ] || fail "missing /usr/$f"
 done
-for id in tw.gov.zuli.qmr1121 tw.gov.zuli.qmr1122; do
+for id in tw.gov.zuli.qmr1121 tw.gov.zuli.qmr1122 tw.gov.zuli.qmrreg; do
   for f in applications/$id.desktop metainfo/$id.metainfo.xml icons/hicolor/scalable/apps/$id.svg \
            icons/hicolor/16x16/apps/$id.png icons/hicolor/48x48/apps/$id.png icons/hicolor/256x256/apps/$id.png; do
     [ -s "$usr/share/$f" ] || fail "missing /usr/share/$f"
@@ -65,13 +65,15 @@ rc=$?
 "$tool" print "$data/files/complete.QMR" --today 20241201 -o "$tmp/form.pdf" >"$tmp/out.txt" 2>&1 ||
   fail "print complete.QMR: $(cat "$tmp/out.txt")"
 [ "$(head -c 5 "$tmp/form.pdf" 2>/dev/null)" = "%PDF-" ] || fail "print wrote no PDF"
+# import runs from the data module, found there as well.
+"$tool" import "$data/files/complete.QMR" --db "$tmp/register.db" >"$tmp/out.txt" 2>&1 || fail "import: $(cat "$tmp/out.txt")"
 
 # Every command of the usage has its entry in the manual page.
 zcat "$usr/share/man/man1/qmrtool.1.gz" >"$tmp/qmrtool.1"
 for command in $("$tool" --help | grep -oE '^ *(usage: )?qmrtool [a-z]+' | awk '{print $NF}' | sort -u); do
   grep -q "^\.B $command " "$tmp/qmrtool.1" || fail "manual page lacks the command $command"
 done
-for page in qmrtool QMR1121; do
+for page in qmrtool QMR1121 QMRREG; do
   warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null)
   [ -z "$warnings" ] || fail "man $page: $warnings"
 done

@@ -76,7 +76,9 @@ std::string quoteName(const std::string& name) {
 
 class Rows : public RowStream {
   public:
-    Rows(sqlite3* db, sqlite3_stmt* st) : db_(db), st_(st) {
+    // The rows share the statement, so they stay readable when its owner lets it go first.
+    Rows(sqlite3* db, std::shared_ptr<sqlite3_stmt> shared) : db_(db), shared_(std::move(shared)) {
+        sqlite3_stmt* st = st_ = shared_.get();
         const int n = sqlite3_column_count(st);
         for (int i = 0; i < n; ++i) {
             ColumnInfo c;
@@ -130,6 +132,7 @@ class Rows : public RowStream {
 
   private:
     sqlite3* db_;
+    std::shared_ptr<sqlite3_stmt> shared_;
     sqlite3_stmt* st_;
     std::vector<ColumnInfo> cols_;
     bool done_ = false;
@@ -137,11 +140,10 @@ class Rows : public RowStream {
 
 class Stmt : public PreparedStatement {
   public:
-    Stmt(sqlite3* db, sqlite3_stmt* st) : db_(db), st_(st) {}
-    ~Stmt() override { sqlite3_finalize(st_); }
+    Stmt(sqlite3* db, sqlite3_stmt* st) : db_(db), shared_(st, sqlite3_finalize), st_(st) {}
     std::unique_ptr<RowStream> query(const std::vector<Value>& params) override {
         bind(params);
-        return std::make_unique<Rows>(db_, st_);
+        return std::make_unique<Rows>(db_, shared_);
     }
     std::int64_t execute(const std::vector<Value>& params) override {
         bind(params);
@@ -182,6 +184,7 @@ class Stmt : public PreparedStatement {
         }
     }
     sqlite3* db_;
+    std::shared_ptr<sqlite3_stmt> shared_;
     sqlite3_stmt* st_;
 };
 

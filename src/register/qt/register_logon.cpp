@@ -1,0 +1,63 @@
+#include "register/qt/register_logon.h"
+
+#include <QDialog>
+
+#include "data/errors.h"
+#include "data/postgres/pg_users.h"
+#include "data/qt/logon_dialog.h"
+#include "data/user.h"
+#include "data/user_table.h"
+#include "register/register.h"
+
+namespace zuli::reg {
+
+namespace {
+
+QString noUsers(const DatabaseTarget& target) {
+    return QStringLiteral(
+               "這個資料庫還沒有使用者。請先以系統管理指令建立主管:\n"
+               "qmrtool user add NAME --db %1 --rights 15")
+        .arg(QString::fromStdString(target.file.string()));
+}
+
+// The dialog's end: logged on, or the reason to stop.
+bool runDialog(data::TCustomUSER& user, data::UserAuthenticator& auth, QWidget* parent) {
+    data::TLogonDialog dialog(user, auth, parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+}  // namespace
+
+LogonOutcome logOnToRegister(const DatabaseTarget& target, data::TCustomUSER& user,
+                             QWidget* parent) {
+    LogonOutcome out;
+    try {
+        if (target.kind == DatabaseTarget::Kind::SQLiteFile) {
+            auto reg = std::make_unique<Register>(connect(target));
+            data::UserTable users(reg->db(), user);
+            users.Create();
+            if (users.List({}).empty()) {
+                out.message = noUsers(target);
+                return out;
+            }
+            if (!runDialog(user, users, parent)) return out;
+            reg->setUser(&user);
+            out.reg = std::move(reg);
+            return out;
+        }
+        data::postgres::PgUserLogon logon(target.server, target.hosts, {"receipt"},
+                                          user.ID_FIELD());
+        if (!runDialog(user, logon, parent)) return out;
+        out.reg = std::make_unique<Register>(logon.TakeConnection());
+        out.reg->setUser(&user);
+    } catch (const data::DbError& e) {
+        out.reg.reset();
+        out.message = QString::fromStdString(e.message());
+    } catch (const std::exception& e) {
+        out.reg.reset();
+        out.message = QString::fromUtf8(e.what());
+    }
+    return out;
+}
+
+}  // namespace zuli::reg

@@ -1,0 +1,377 @@
+// The register window driven through a clerk's session, offscreen: logon, import (a good file,
+// an incomplete one, a copy and an unreadable file), query by form, state change, print to PDF,
+// export; and the supervisor's delete.
+#include "register/qt/register_window.h"
+
+#include <unistd.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+#include <QtTest>
+#include <filesystem>
+#include <memory>
+
+#include "components/calendar.h"
+#include "components/qt/combo_boxes.h"
+#include "components/qt/message_dlg.h"
+#include "data/connection_components.h"
+#include "data/errors.h"
+#include "data/postgres/pg_connection.h"
+#include "data/qt/ctrl_grid.h"
+#include "data/qt/date_edits.h"
+#include "data/qt/db_edits.h"
+#include "data/qt/logon_dialog.h"
+#include "data/user.h"
+#include "data/user_table.h"
+#include "files/platform_file.h"
+#include "register/qt/register_logon.h"
+#include "register/register.h"
+
+using namespace zuli;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string fixture(const char* name) {
+    return *files::readWholeFile(fs::path(ZULI_TEST_DATA) / "files" / name);
+}
+
+// With ZULI_SCREENSHOTS set to a folder, the session leaves pictures of what it shows there.
+void shoot(QWidget* w, const char* name) {
+    const QByteArray folder = qgetenv("ZULI_SCREENSHOTS");
+    if (folder.isEmpty()) return;
+    QApplication::processEvents();
+    w->grab().save(QString::fromUtf8(folder) + QLatin1Char('/') + QString::fromLatin1(name));
+}
+
+// Fills the logon dialog once it is up and presses 登入.
+void logOnWhenAsked(const QString& name, const QString& password) {
+    QTimer::singleShot(0, [name, password] {
+        auto* dialog = qobject_cast<data::TLogonDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if ((dialog = qobject_cast<data::TLogonDialog*>(w))) break;
+        }
+        QVERIFY(dialog);
+        dialog->UserName()->setText(name);
+        dialog->Password()->setText(password);
+        shoot(dialog, "register-logon.png");
+        dialog->LogonButton()->click();
+    });
+}
+
+int rows(reg::TfmRegister& w) { return w.gridReceipts->model()->rowCount(); }
+
+}  // namespace
+
+class RegisterWindowTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    reg::DatabaseTarget target;
+    QStringList boxes;
+    calendar::FixedClock clock{{2026, 12, 22}};
+
+    QString path(const char* name) { return dir.filePath(QString::fromLatin1(name)); }
+    QString write(const char* name, const std::string& bytes) {
+        files::replaceFile(path(name).toStdString(), bytes);
+        return path(name);
+    }
+
+    std::unique_ptr<reg::Register> logOn(data::TCustomUSER& user, const char* name) {
+        logOnWhenAsked(QString::fromLatin1(name), QStringLiteral("secret-pw"));
+        reg::LogonOutcome out = reg::logOnToRegister(target, user);
+        if (!out.reg) qWarning() << out.message;
+        return std::move(out.reg);
+    }
+
+    std::unique_ptr<reg::TfmRegister> openWindow(reg::Register& r) {
+        auto w = std::make_unique<reg::TfmRegister>(shell::ProgramParams({"QMRREG"}), r);
+        w->setClock(&clock);
+        w->confirm = [](QWidget*, const QString&) { return true; };
+        w->show();
+        w->activateWindow();
+        if (!QTest::qWaitForWindowActive(w.get())) qWarning("window not active");
+        return w;
+    }
+
+  private slots:
+    void initTestCase() {
+        QVERIFY(dir.isValid());
+        qputenv("ZULI_WINDIR", dir.path().toUtf8());
+        target = reg::parseTarget(path("zuli.db").toStdString());
+        components::SetMessageDlgHook([this](QMessageBox& box) { boxes << box.text(); });
+        // The administrator's first step: the users, made as `qmrtool user add` makes them.
+        reg::Register r(reg::connect(target));
+        data::TCustomUSER names;
+        data::UserTable users(r.db(), names);
+        users.Create();
+        users.Add("clerk", "secret-pw", 11, {});
+        users.Add("boss", "secret-pw", 15, {});
+        users.Add("guest", "secret-pw", 8, {});
+    }
+
+    void cleanupTestCase() { components::SetMessageDlgHook({}); }
+
+    void noUsersSaysHowToMakeTheFirst() {
+        data::TCustomUSER user;
+        const reg::LogonOutcome out =
+            reg::logOnToRegister(reg::parseTarget(path("empty.db").toStdString()), user);
+        QVERIFY(!out.reg);
+        QVERIFY(out.message.contains(QStringLiteral("qmrtool user add")));
+    }
+
+    void clerkSession() {
+        data::TCustomUSER user;
+        auto r = logOn(user, "clerk");
+        QVERIFY(r);
+        QCOMPARE(r->rights().value_or(0), 11);
+        auto w = openWindow(*r);
+        QCOMPARE(w->panProgID->text(), QStringLiteral("收件登錄"));
+        QCOMPARE(rows(*w), 0);
+        QVERIFY(w->btnImport->isEnabled());
+
+        // Import through the file dialog: two go in, the copy and the unreadable file are named.
+        const QString a = write("a.QMR", fixture("complete.QMR"));
+        const QString b = write("b.QMR", fixture("incomplete.QMR"));
+        const QString copy = write("copy.QMR", fixture("complete.QMR"));
+        const QString bad = write("bad.QMR", "not an application\n");
+        int progressSeen = 0;
+        connect(w->progress, &QProgressBar::valueChanged, this, [&] { ++progressSeen; });
+        w->chooseFiles = [&](QWidget*) { return QStringList{a, b, copy, bad}; };
+        boxes.clear();
+        w->btnImport->click();
+        QCOMPARE(rows(*w), 2);
+        QCOMPARE(w->progress->maximum(), 4);
+        QVERIFY(progressSeen >= 4);
+        QCOMPARE(boxes.size(), 1);
+        const QStringList lines = boxes[0].split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 4);
+        QVERIFY(lines[0].startsWith(QStringLiteral("a.QMR: 1151222-0001")));
+        QVERIFY(lines[1].contains(QStringLiteral("待補件")));
+        QVERIFY(lines[2].contains(QStringLiteral("此檔案已收件")));
+        QVERIFY(lines[3].startsWith(QStringLiteral("bad.QMR: 拒收")));
+        QCOMPARE(w->btnDelete->isEnabled(), false);  // a clerk deletes nothing
+        QCOMPARE(w->edReceived->text(), QStringLiteral("115/12/22"));
+        shoot(w.get(), "register-imported.png");
+
+        // Query by form: a range before today finds nothing, one around it both, the state one.
+        w->edFrom->setText(QStringLiteral("1151201"));
+        w->edTo->setText(QStringLiteral("1151221"));
+        w->findChild<QPushButton*>(QStringLiteral("btnQuery"))->click();
+        QCOMPARE(rows(*w), 0);
+        w->edTo->setText(QStringLiteral("1151231"));
+        w->findChild<QPushButton*>(QStringLiteral("btnQuery"))->click();
+        QCOMPARE(rows(*w), 2);
+        w->cbState->setCurrentIndex(w->cbState->Values().indexOf(QStringLiteral("INCOMPLETE")));
+        w->findChild<QPushButton*>(QStringLiteral("btnQuery"))->click();
+        QCOMPARE(rows(*w), 1);
+        w->cbState->setCurrentIndex(0);
+        w->edTaxPrefix->setText(QStringLiteral("1234%"));  // typed text, not a pattern
+        w->findChild<QPushButton*>(QStringLiteral("btnQuery"))->click();
+        QCOMPARE(rows(*w), 0);
+        w->edTaxPrefix->setText(QStringLiteral("1234"));
+        w->findChild<QPushButton*>(QStringLiteral("btnQuery"))->click();
+        QVERIFY(rows(*w) >= 1);
+        w->findChild<QPushButton*>(QStringLiteral("btnQueryAll"))->click();
+        QCOMPARE(rows(*w), 2);
+        // The institution combo narrows by the code the chosen name stands for.
+        QVERIFY(w->cbInstitution->count() > 1);
+        const std::string inst = data::toText(r->receipts().DataSet()->FieldValue("institution"));
+        QVERIFY(!inst.empty());
+        const int other =
+            w->cbInstitution->Values().indexOf(QString::fromStdString(inst)) == 1 ? 2 : 1;
+        w->cbInstitution->setCurrentIndex(other);
+        w->findChild<QPushButton*>(QStringLiteral("btnQuery"))->click();
+        QCOMPARE(rows(*w), 0);
+        w->cbInstitution->setCurrentIndex(
+            w->cbInstitution->Values().indexOf(QString::fromStdString(inst)));
+        w->findChild<QPushButton*>(QStringLiteral("btnQuery"))->click();
+        QVERIFY(rows(*w) >= 1);
+        w->findChild<QPushButton*>(QStringLiteral("btnQueryAll"))->click();
+
+        // A state change with its note, recorded in the history under the clerk's name.
+        r->receipts().DataSet()->First();
+        const std::string no = w->currentReceipt();
+        QCOMPARE(no, std::string("1151222-0001"));
+        w->chooseState = [](QWidget*, const std::string& current) {
+            return std::optional<reg::StateChoice>(
+                {current == "REVIEW" ? "APPROVED" : "REVIEW", "開始審查"});
+        };
+        w->btnState->click();
+        QCOMPARE(w->currentReceipt(), no);
+        QCOMPARE(w->edState->text(), QStringLiteral("REVIEW"));
+        QCOMPARE(w->lbStateName->text(), QStringLiteral("審查中"));
+        QVERIFY(!w->lbInstitutionName->text().isEmpty());
+        w->tabDetails->setCurrentIndex(w->tabDetails->count() - 1);
+        shoot(w.get(), "register-history.png");
+        w->tabDetails->setCurrentIndex(0);
+        auto h = r->db().query(
+            "SELECT changed_by, from_state, to_state, note FROM state_history WHERE receipt_no = ? "
+            "ORDER BY id",
+            {no});
+        std::vector<data::Value> row;
+        QVERIFY(h->next(row));  // the import's line
+        QVERIFY(h->next(row));
+        QCOMPARE(data::toText(row[0]), std::string("clerk"));
+        QCOMPARE(data::toText(row[1]), std::string("RECEIVED"));
+        QCOMPARE(data::toText(row[2]), std::string("REVIEW"));
+        QCOMPARE(data::toText(row[3]), std::string("開始審查"));
+        h.reset();
+
+        // Print the stored file's form to PDF, and export it byte for byte.
+        const QString pdf = path("form.pdf");
+        w->choosePrintTarget = [](QWidget*) {
+            return std::optional<reg::PrintTarget>(reg::PrintTarget::Pdf);
+        };
+        w->chooseSavePath = [&](QWidget*, const QString&) { return pdf; };
+        w->btnPrintForm->click();
+        const std::optional<std::string> printed = files::readWholeFile(pdf.toStdString());
+        QVERIFY(printed && printed->starts_with("%PDF"));
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        QVERIFY(text.waitForFinished(30000) && text.exitCode() == 0);
+        QVERIFY(
+            QString::fromUtf8(text.readAllStandardOutput()).contains(QStringLiteral("佐立電機")));
+        QVERIFY(fs::remove(pdf.toStdString()));
+        w->btnPrintAttachments->click();
+        QVERIFY(files::readWholeFile(pdf.toStdString()).value_or("").starts_with("%PDF"));
+        const QString exported = path("exported.QMR");
+        w->chooseSavePath = [&](QWidget*, const QString&) { return exported; };
+        w->btnExport->click();
+        QCOMPARE(*files::readWholeFile(exported.toStdString()), fixture("complete.QMR"));
+    }
+
+    void dropImports() {
+        data::TCustomUSER user;
+        auto r = logOn(user, "clerk");
+        QVERIFY(r);
+        auto w = openWindow(*r);
+        std::string bytes = fixture("complete.QMR");
+        bytes.replace(bytes.find("TYPE=ZL-100"), 11, "TYPE=ZL-177");
+        const QString dropped = write("dropped.QMR", bytes);
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(dropped)});
+        QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &mime, Qt::LeftButton,
+                              Qt::NoModifier);
+        QApplication::sendEvent(w.get(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        boxes.clear();
+        QApplication::sendEvent(w.get(), &drop);
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY(boxes[0].startsWith(QStringLiteral("dropped.QMR: 1151222-0003")));
+        QCOMPARE(rows(*w), 3);
+    }
+
+    void supervisorDeletes() {
+        data::TCustomUSER user;
+        auto r = logOn(user, "boss");
+        QVERIFY(r);
+        auto w = openWindow(*r);
+        QCOMPARE(rows(*w), 3);
+        QVERIFY(w->btnDelete->isEnabled());
+        const std::string no = w->currentReceipt();
+        w->btnDelete->click();
+        QCOMPARE(rows(*w), 2);
+        auto left = r->db().query("SELECT COUNT(*) FROM state_history WHERE receipt_no = ?", {no});
+        std::vector<data::Value> row;
+        QVERIFY(left->next(row));
+        QCOMPARE(data::toText(row[0]), std::string("0"));
+    }
+
+    void viewerOnlyLooks() {
+        data::TCustomUSER user;
+        auto r = logOn(user, "guest");
+        QVERIFY(r);
+        auto w = openWindow(*r);
+        QCOMPARE(rows(*w), 2);
+        QVERIFY(!w->btnImport->isEnabled());
+        QVERIFY(!w->btnState->isEnabled());
+        QVERIFY(!w->btnRemarks->isEnabled());
+        QVERIFY(!w->btnDelete->isEnabled());
+        QVERIFY(w->btnPrintForm->isEnabled());
+        // The register refuses even when the window is bypassed.
+        boxes.clear();
+        w->chooseState = [](QWidget*, const std::string&) {
+            return std::optional<reg::StateChoice>({"APPROVED", ""});
+        };
+        w->changeState();
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY(data::toText(r->receipts().DataSet()->FieldValue("state")) != "APPROVED");
+    }
+
+    // On a server the users are login roles, their rights the grants on the register's tables.
+    void serverLogonTakesTheRoleGrants() {
+        const bool required =
+            !qgetenv("ZULI_PG_REQUIRED").isEmpty() && qgetenv("ZULI_PG_REQUIRED") != "0";
+        std::unique_ptr<data::Connection> admin;
+        try {
+            admin = data::postgres::PgConnection::connect({});
+        } catch (const data::DbError& e) {
+            if (required) QFAIL(e.message().c_str());
+            QSKIP("no PostgreSQL server");
+        }
+        const std::string suffix = std::to_string(::getpid());
+        const std::string dbname = "zreg_" + suffix, role = "zreg_clerk_" + suffix;
+        admin->execute("CREATE DATABASE " + dbname);
+        admin->execute("CREATE ROLE " + role + " LOGIN PASSWORD 'secret-pw'");
+        reg::DatabaseTarget server;
+        server.kind = reg::DatabaseTarget::Kind::Server;
+        server.server.dbname = dbname;
+        {
+            // The administrator creates the register and grants the clerk's rights.
+            data::postgres::PgParams p;
+            p.dbname = dbname;
+            reg::Register made(std::make_unique<data::THRemoteServer>(
+                [p] { return data::postgres::PgConnection::connect(p); }));
+            made.db().execute("GRANT SELECT, INSERT, UPDATE ON ALL TABLES IN SCHEMA public TO " +
+                              role);
+            made.db().execute("GRANT USAGE ON ALL SEQUENCES IN SCHEMA public TO " + role);
+        }
+        {
+            data::TCustomUSER user;
+            logOnWhenAsked(QString::fromStdString(role), QStringLiteral("secret-pw"));
+            reg::LogonOutcome out = reg::logOnToRegister(server, user);
+            QVERIFY2(out.reg, qPrintable(out.message));
+            QCOMPARE(out.reg->rights().value_or(0), 11);
+            auto w = openWindow(*out.reg);
+            QVERIFY(w->btnImport->isEnabled());
+            QVERIFY(!w->btnDelete->isEnabled());
+            w->importFiles({write("server.QMR", fixture("complete.QMR"))});
+            QCOMPARE(rows(*w), 1);
+            QCOMPARE(data::toText(out.reg->receipts().DataSet()->FieldValue("clerk")), role);
+        }
+        admin->execute("DROP DATABASE " + dbname + " WITH (FORCE)");
+        admin->execute("DROP ROLE " + role);
+    }
+
+    void readOnlyWindowChangesNothing() {
+        data::TCustomUSER user;
+        auto r = logOn(user, "boss");
+        QVERIFY(r);
+        auto w = std::make_unique<reg::TfmRegister>(
+            shell::ProgramParams({"QMRREG", "", "", "", "", "", "", "", "QMRREGR"}), *r);
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QVERIFY(w->ReadOnly());
+        QVERIFY(!w->btnImport->isEnabled());
+        QVERIFY(!w->btnState->isEnabled());
+        QVERIFY(!w->btnDelete->isEnabled());
+        QVERIFY(w->btnExport->isEnabled());
+    }
+};
+
+QTEST_MAIN(RegisterWindowTest)
+#include "register_window_test.moc"

@@ -199,8 +199,18 @@ std::vector<UserEntry> PgUserAdmin::List(const std::vector<std::string>& tables)
         std::vector<Value> row;
         while (rows->next(row)) users.push_back({std::get<std::string>(row[0]), 0});
     }
-    for (UserEntry& u : users) u.rights = RightsOnTables(db_, u.name, tables);
-    return users;
+    // A role that another administrator drops meanwhile is gone, not an error of the list.
+    std::vector<UserEntry> present;
+    for (UserEntry& u : users) {
+        try {
+            u.rights = RightsOnTables(db_, u.name, tables);
+        } catch (const DbError& e) {
+            if (e.code() != "42704") throw;  // undefined_object
+            continue;
+        }
+        present.push_back(std::move(u));
+    }
+    return present;
 }
 
 }  // namespace zuli::data::postgres

@@ -8,9 +8,9 @@
 //   application_file_bench [repeats]      median of `repeats` runs each (default 9)
 
 #include <malloc.h>
-#include <unistd.h>
-#include <unicode/ucnv.h>
 #include <unicode/uclean.h>
+#include <unicode/ucnv.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -101,7 +101,9 @@ namespace {
 
 constexpr int kRows = 10000;
 
-double seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+double seconds(std::chrono::steady_clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
 
 template <typename F>
 double median(int repeats, F&& run) {
@@ -128,8 +130,9 @@ class IcuFloor {
         std::unique_ptr<UChar[]> out(new UChar[bytes.size() + 1]);
         UErrorCode err = U_ZERO_ERROR;
         ucnv_reset(cnv_.get());
-        const int32_t n = ucnv_toUChars(cnv_.get(), out.get(), static_cast<int32_t>(bytes.size() + 1), bytes.data(),
-                                        static_cast<int32_t>(bytes.size()), &err);
+        const int32_t n =
+            ucnv_toUChars(cnv_.get(), out.get(), static_cast<int32_t>(bytes.size() + 1),
+                          bytes.data(), static_cast<int32_t>(bytes.size()), &err);
         if (U_FAILURE(err)) throw std::runtime_error("ICU could not decode the file");
         return static_cast<std::size_t>(n);
     }
@@ -148,11 +151,13 @@ int run(const fs::path& dir, int repeats) {
     bench::fill(written, kRows);
 
     const double saveTime = median(repeats, [&] {
-        if (files::WriteToFile(written, file.string()) != files::WriteResult::Written) throw std::runtime_error("save failed");
+        if (files::WriteToFile(written, file.string()) != files::WriteResult::Written)
+            throw std::runtime_error("save failed");
     });
     const double buildTime = median(repeats, [&] {
         files::IniProfile doc;
-        files::writeApplication(doc, files::storedApplication(written.record(), files::pagesInUse(written)));
+        files::writeApplication(
+            doc, files::storedApplication(written.record(), files::pagesInUse(written)));
         if (big5::fromUtf8(doc.text()).empty()) throw std::runtime_error("nothing encoded");
     });
     const auto size = fs::file_size(file);
@@ -174,7 +179,8 @@ int run(const fs::path& dir, int repeats) {
 
     application::FormState read(application::Scheme::QMR1121, ui);
     const double openTime = median(repeats, [&] {
-        if (files::ReadFromFile(read, file.string()).result != files::ReadResult::Read) throw std::runtime_error("open failed");
+        if (files::ReadFromFile(read, file.string()).result != files::ReadResult::Read)
+            throw std::runtime_error("open failed");
     });
     IcuFloor floor;
     std::size_t floorUnits = 0;
@@ -184,8 +190,9 @@ int run(const fs::path& dir, int repeats) {
                       read.list(ListId::AdvSG6).cell(3, 1) == bench::text(1, 4) && floorUnits > 0;
 
     // configparser in its own process, best of the same number of runs.
-    const std::string command = "python3 '" + std::string(ZULI_BENCH_DIR) + "/application_file_configparser.py' '" +
-                                file.string() + "' " + std::to_string(repeats);
+    const std::string command = "python3 '" + std::string(ZULI_BENCH_DIR) +
+                                "/application_file_configparser.py' '" + file.string() + "' " +
+                                std::to_string(repeats);
     double pyRead = 0;
     long pyKeys = 0;
     if (FILE* p = ::popen(command.c_str(), "r")) {
@@ -194,29 +201,33 @@ int run(const fs::path& dir, int repeats) {
     }
 
     const double mb = 1024.0 * 1024.0;
-    std::printf("Application file: kind 6, %d rows in each of its 6 lists, %ju bytes of code page 950; median of %d\n",
-                kRows, static_cast<std::uintmax_t>(size), repeats);
+    std::printf(
+        "Application file: kind 6, %d rows in each of its 6 lists, %ju bytes of code page 950; "
+        "median of %d\n",
+        kRows, static_cast<std::uintmax_t>(size), repeats);
     std::printf("%-46s %10s\n", "", "ms");
     std::printf("%-46s %10.2f\n", "save (WriteToFile: build, encode, replace)", saveTime * 1e3);
     std::printf("%-46s %10.2f\n", "  of it: build the document and encode", buildTime * 1e3);
     std::printf("%-46s %10.2f\n", "open (ReadFromFile into the window's state)", openTime * 1e3);
     std::printf("%-46s %10.2f\n", "floor: read the bytes, ICU decodes them", floorTime * 1e3);
     if (pyRead > 0)
-        std::printf("%-46s %10.2f   (%ld keys, best of %d)\n", "configparser: read, decode, parse, every key",
-                    pyRead * 1e3, pyKeys, repeats);
+        std::printf("%-46s %10.2f   (%ld keys, best of %d)\n",
+                    "configparser: read, decode, parse, every key", pyRead * 1e3, pyKeys, repeats);
     else
         std::printf("%-46s %10s\n", "configparser", "(failed)");
     std::printf("%-46s %10s %10s %7s %6s\n", "", "ours", "reference", "ratio", "goal");
     const double toFloor = openTime / floorTime;
-    std::printf("%-46s %8.2fms %8.2fms %7.2f %6.2f  %s\n", "open vs reading + ICU decoding", openTime * 1e3,
-                floorTime * 1e3, toFloor, 1.5, toFloor <= 1.5 ? "met" : "NOT met");
+    std::printf("%-46s %8.2fms %8.2fms %7.2f %6.2f  %s\n", "open vs reading + ICU decoding",
+                openTime * 1e3, floorTime * 1e3, toFloor, 1.5, toFloor <= 1.5 ? "met" : "NOT met");
     const double toSize = double(peak) / double(size);
-    std::printf("%-46s %8.1fMB %8.1fMB %7.2f %6.2f  %s\n", "peak heap of opening vs the file's size", double(peak) / mb,
-                double(size) / mb, toSize, 3.0, toSize <= 3.0 ? "met" : "NOT met");
-    std::printf("%-46s %8.1fMB   (the application itself, for scale)\n", "heap held once opened", double(held) / mb);
+    std::printf("%-46s %8.1fMB %8.1fMB %7.2f %6.2f  %s\n",
+                "peak heap of opening vs the file's size", double(peak) / mb, double(size) / mb,
+                toSize, 3.0, toSize <= 3.0 ? "met" : "NOT met");
+    std::printf("%-46s %8.1fMB   (the application itself, for scale)\n", "heap held once opened",
+                double(held) / mb);
     const double toPython = openTime / pyRead;
-    std::printf("%-46s %8.2fms %8.2fms %7.2f %6.2f  %s\n", "open vs configparser", openTime * 1e3, pyRead * 1e3,
-                toPython, 0.2, pyRead > 0 && toPython <= 0.2 ? "met" : "NOT met");
+    std::printf("%-46s %8.2fms %8.2fms %7.2f %6.2f  %s\n", "open vs configparser", openTime * 1e3,
+                pyRead * 1e3, toPython, 0.2, pyRead > 0 && toPython <= 0.2 ? "met" : "NOT met");
     std::printf("read back as written: %s\n", same ? "yes" : "NO");
     return same && pyRead > 0 ? 0 : 1;
 }
@@ -228,7 +239,8 @@ int main(int argc, char** argv) {
     UErrorCode err = U_ZERO_ERROR;
     u_setMemoryFunctions(nullptr, icuAlloc, icuRealloc, icuFree, &err);
     const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
-    const fs::path dir = fs::temp_directory_path() / ("zuli_application_file_bench_" + std::to_string(::getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("zuli_application_file_bench_" + std::to_string(::getpid()));
     fs::create_directories(dir);
     int rc = 1;
     try {

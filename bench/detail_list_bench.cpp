@@ -13,7 +13,7 @@ namespace {
 using namespace zuli::application;
 
 class QuietUi : public FormUi {
-public:
+  public:
     void showStatus(std::string_view) override {}
     void errorBox(std::string_view) override { ++messages; }
     void infoBox(std::string_view) override { ++messages; }

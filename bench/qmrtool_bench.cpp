@@ -100,8 +100,11 @@ bool measure(const Row& row, int rounds) {
         ratio.push_back(a.wall / b.wall);
     }
     const double r = median(ratio);
-    std::printf("%-44s %9.1f %9.1f %7.2f %6.2f  %-7s cpu %.1f / %.1f ms\n", row.work.c_str(), median(oursWall) * 1e3,
-                median(refWall) * 1e3, r, row.goal, !ok ? "FAILED" : r <= row.goal ? "met" : "NOT met",
+    std::printf("%-44s %9.1f %9.1f %7.2f %6.2f  %-7s cpu %.1f / %.1f ms\n", row.work.c_str(),
+                median(oursWall) * 1e3, median(refWall) * 1e3, r, row.goal,
+                !ok             ? "FAILED"
+                : r <= row.goal ? "met"
+                                : "NOT met",
                 median(oursCpu) * 1e3, median(refCpu) * 1e3);
     return ok;
 }
@@ -110,7 +113,8 @@ void save(const fs::path& file, int rows) {
     application::SilentUi ui;
     application::FormState state(application::Scheme::QMR1121, ui);
     bench::fill(state, rows);
-    if (files::WriteToFile(state, file.string()) != files::WriteResult::Written) throw std::runtime_error("save failed");
+    if (files::WriteToFile(state, file.string()) != files::WriteResult::Written)
+        throw std::runtime_error("save failed");
 }
 
 int benchmark(const fs::path& dir, int rounds) {
@@ -120,23 +124,44 @@ int benchmark(const fs::path& dir, int rounds) {
     const std::string oursOut = (dir / "OURS.QMR").string(), refOut = (dir / "REF.QMR").string();
     save(big, kRows);
     save(small, 1);
-    if (run({tool, "convert", big, json}).status != 0) throw std::runtime_error("qmrtool convert to JSON failed");
+    if (run({tool, "convert", big, json}).status != 0)
+        throw std::runtime_error("qmrtool convert to JSON failed");
 
-    std::vector<std::string> python = {"python3", std::string(ZULI_BENCH_DIR) + "/convert_reference.py", json, refOut};
+    std::vector<std::string> python = {
+        "python3", std::string(ZULI_BENCH_DIR) + "/convert_reference.py", json, refOut};
     for (const files::FileSection& s : files::fileSections())
-        if (s.list) python.push_back(std::string(s.name) + "=" + std::string(application::listInfo(*s.list).countKey));
+        if (s.list)
+            python.push_back(std::string(s.name) + "=" +
+                             std::string(application::listInfo(*s.list).countKey));
     const std::vector<std::string> uconvBig = {"uconv", "-f", "windows-950", "-t", "utf-8", big};
 
-    std::printf("qmrtool: kind 6, %d rows in each of its 6 lists, %ju bytes (JSON %ju bytes); %d rounds, medians\n",
-                kRows, static_cast<std::uintmax_t>(fs::file_size(big)), static_cast<std::uintmax_t>(fs::file_size(json)),
-                rounds);
+    std::printf(
+        "qmrtool: kind 6, %d rows in each of its 6 lists, %ju bytes (JSON %ju bytes); %d rounds, "
+        "medians\n",
+        kRows, static_cast<std::uintmax_t>(fs::file_size(big)),
+        static_cast<std::uintmax_t>(fs::file_size(json)), rounds);
     std::printf("%-44s %9s %9s %7s %6s\n", "", "ours ms", "ref ms", "ratio", "goal");
     const Row rows[] = {
         {"dump BIG vs uconv BIG", {tool, "dump", big}, uconvBig, 2.0, 0, {}},
         {"check --all BIG vs uconv BIG", {tool, "check", "--all", big}, uconvBig, 1.5, 1, {}},
-        {"check SMALL vs uconv SMALL", {tool, "check", small}, {"uconv", "-f", "windows-950", "-t", "utf-8", small}, 2.0, 1, {}},
-        {"convert BIG.json new file vs Python", {tool, "convert", json, oursOut}, python, 0.5, 0, {oursOut, refOut}},
-        {"convert BIG.json over BIG vs Python", {tool, "convert", json, oursOut}, python, 0.5, 0, {}},
+        {"check SMALL vs uconv SMALL",
+         {tool, "check", small},
+         {"uconv", "-f", "windows-950", "-t", "utf-8", small},
+         2.0,
+         1,
+         {}},
+        {"convert BIG.json new file vs Python",
+         {tool, "convert", json, oursOut},
+         python,
+         0.5,
+         0,
+         {oursOut, refOut}},
+        {"convert BIG.json over BIG vs Python",
+         {tool, "convert", json, oursOut},
+         python,
+         0.5,
+         0,
+         {}},
     };
     bool ok = true;
     for (const Row& r : rows) ok = measure(r, rounds) && ok;
@@ -149,7 +174,8 @@ int benchmark(const fs::path& dir, int rounds) {
 
 int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
-    const fs::path dir = fs::temp_directory_path() / ("zuli_qmrtool_bench_" + std::to_string(::getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("zuli_qmrtool_bench_" + std::to_string(::getpid()));
     fs::create_directories(dir);
     int rc = 1;
     try {

@@ -49,8 +49,8 @@ class VirtualScreen {
             ::dup2(null, 1);
             ::dup2(null, 2);
             const std::string fd = std::to_string(fds[1]);
-            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24", "-nolisten", "tcp",
-                     static_cast<char*>(nullptr));
+            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24",
+                     "-nolisten", "tcp", static_cast<char*>(nullptr));
             ::_exit(127);
         }
         ::close(fds[1]);
@@ -93,7 +93,8 @@ struct Start {
 class Display {
   public:
     explicit Display(const std::string& name) : conn_(xcb_connect(name.c_str(), nullptr)) {
-        if (xcb_connection_has_error(conn_)) throw std::runtime_error("cannot reach the X display " + name);
+        if (xcb_connection_has_error(conn_))
+            throw std::runtime_error("cannot reach the X display " + name);
         root_ = xcb_setup_roots_iterator(xcb_get_setup(conn_)).data->root;
         const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
         xcb_change_window_attributes(conn_, root_, XCB_CW_EVENT_MASK, &mask);
@@ -102,7 +103,8 @@ class Display {
     ~Display() { xcb_disconnect(conn_); }
 
     // Starts the command and waits for its first top-level window to be mapped.
-    Start run(const std::vector<std::string>& command, const std::string& display, const fs::path& home) {
+    Start run(const std::vector<std::string>& command, const std::string& display,
+              const fs::path& home) {
         drain();
         std::vector<char*> argv;
         for (const std::string& a : command) argv.push_back(const_cast<char*>(a.c_str()));
@@ -125,14 +127,16 @@ class Display {
         const int fd = xcb_get_file_descriptor(conn_);
         for (bool mapped = false; !mapped;) {
             while (xcb_generic_event_t* e = xcb_poll_for_event(conn_)) {
-                if ((e->response_type & 0x7F) == XCB_MAP_NOTIFY && !reinterpret_cast<xcb_map_notify_event_t*>(e)->override_redirect)
+                if ((e->response_type & 0x7F) == XCB_MAP_NOTIFY &&
+                    !reinterpret_cast<xcb_map_notify_event_t*>(e)->override_redirect)
                     mapped = true;
                 std::free(e);
                 if (mapped) break;
             }
             if (mapped) break;
             pollfd p{fd, POLLIN, 0};
-            if (std::chrono::duration<double>(Clock::now() - begin).count() > 30 || ::waitpid(pid, nullptr, WNOHANG) == pid)
+            if (std::chrono::duration<double>(Clock::now() - begin).count() > 30 ||
+                ::waitpid(pid, nullptr, WNOHANG) == pid)
                 throw std::runtime_error(command[0] + " showed no window");
             ::poll(&p, 1, 100);
         }
@@ -153,7 +157,8 @@ class Display {
 };
 
 int benchmark(int rounds) {
-    const fs::path home = fs::temp_directory_path() / ("zuli_window_start_bench_" + std::to_string(::getpid()));
+    const fs::path home =
+        fs::temp_directory_path() / ("zuli_window_start_bench_" + std::to_string(::getpid()));
     fs::create_directories(home / ".config");
     fs::create_directories(home / "run");
     fs::permissions(home / "run", fs::perms::owner_all, fs::perm_options::replace);
@@ -181,13 +186,16 @@ int benchmark(int rounds) {
     }
     fs::remove_all(home);
     constexpr double goal = 1.3;
-    std::printf("Window start to mapped (X display %s); %d rounds, medians\n", display.c_str(), rounds);
+    std::printf("Window start to mapped (X display %s); %d rounds, medians\n", display.c_str(),
+                rounds);
     std::printf("%-44s %9s %9s %7s %6s\n", "", "ours ms", "ref ms", "ratio", "goal");
     const double w = median(wallRatio), c = median(cpuRatio);
-    std::printf("%-44s %9.1f %9.1f %7.2f %6.2f  %s\n", "window mapped vs a bare Qt window, wall", median(oursWall) * 1e3,
-                median(bareWall) * 1e3, w, goal, w <= goal ? "met" : "NOT met");
-    std::printf("%-44s %9.1f %9.1f %7.2f %6.2f  %s\n", "window mapped vs a bare Qt window, CPU", median(oursCpu) * 1e3,
-                median(bareCpu) * 1e3, c, goal, c <= goal ? "met" : "NOT met");
+    std::printf("%-44s %9.1f %9.1f %7.2f %6.2f  %s\n", "window mapped vs a bare Qt window, wall",
+                median(oursWall) * 1e3, median(bareWall) * 1e3, w, goal,
+                w <= goal ? "met" : "NOT met");
+    std::printf("%-44s %9.1f %9.1f %7.2f %6.2f  %s\n", "window mapped vs a bare Qt window, CPU",
+                median(oursCpu) * 1e3, median(bareCpu) * 1e3, c, goal,
+                c <= goal ? "met" : "NOT met");
     return 0;
 }
 

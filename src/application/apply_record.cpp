@@ -21,10 +21,13 @@ std::array<DetailList, kListCount> makeLists(std::index_sequence<I...>) {
 
 int applyKindOf(const KindSelection& selection) {
     switch (selection.button) {
-        case KindButton::RadioButton1: return 1;
-        case KindButton::RadioButton3: return 5;
+        case KindButton::RadioButton1:
+            return 1;
+        case KindButton::RadioButton3:
+            return 5;
         case KindButton::RadioButton2:
-            if (selection.subKind >= 0 && selection.subKind < 5) return kKindOfSubKind[selection.subKind];
+            if (selection.subKind >= 0 && selection.subKind < 5)
+                return kKindOfSubKind[selection.subKind];
             return 0;
     }
     return 0;
@@ -42,7 +45,8 @@ ApplyRecord::ApplyRecord(Scheme scheme)
     : scheme_(scheme), lists_(makeLists(std::make_index_sequence<kListCount>{})) {
     texts_[controlIndex(Control::MaskEdit2)] = emptyApplyNo(scheme);
     for (auto& l : lists_)
-        for (std::size_t c = 1; c <= l.columnCount(); ++c) l.setHeading(c, std::string(columnHeading(l.id(), c, scheme)));
+        for (std::size_t c = 1; c <= l.columnCount(); ++c)
+            l.setHeading(c, std::string(columnHeading(l.id(), c, scheme)));
 }
 
 const std::string& ApplyRecord::text(Control field) const {
@@ -55,7 +59,8 @@ void ApplyRecord::setText(Control field, std::string value) {
     texts_[controlIndex(field)] = std::move(value);
 }
 
-std::optional<std::string> ApplyRecord::value(std::string_view section, std::string_view key) const {
+std::optional<std::string> ApplyRecord::value(std::string_view section,
+                                              std::string_view key) const {
     if (section == "APPLY_KIND" && key == "KIND") return std::to_string(ApplyKind());
     if (section == "PRODUCET_DATA" && key == "MODULE") return std::to_string(module());
     if (const auto c = fieldByKey(section, key)) return texts_[controlIndex(*c)];

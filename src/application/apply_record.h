@@ -38,7 +38,7 @@ struct KindChoice {
 std::optional<KindChoice> choiceOfKind(int applyKind);
 
 class ApplyRecord {
-public:
+  public:
     // The empty record of the scheme: all texts empty, lists empty, `APPLY_NO` the prefix and
     // blanks, kind 1, mode 1, no institution.
     explicit ApplyRecord(Scheme scheme);
@@ -61,7 +61,7 @@ public:
     std::optional<std::string> value(std::string_view section, std::string_view key) const;
     bool setValue(std::string_view section, std::string_view key, std::string value);
 
-private:
+  private:
     Scheme scheme_;
     std::array<std::string, kControlCount> texts_;
     std::array<DetailList, kListCount> lists_;

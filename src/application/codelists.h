@@ -32,7 +32,8 @@ std::optional<std::size_t> findByName(const CodeList& list, std::string_view nam
 
 // Mode 0: the trimmed value when the list holds it as a code, else no result.
 // Mode 1: the trimmed value. Other modes: no result.
-std::optional<std::string> returnComBoxValue(const CodeList& list, std::string_view value, int mode);
+std::optional<std::string> returnComBoxValue(const CodeList& list, std::string_view value,
+                                             int mode);
 
 // Mode 0: shown name -> code; mode 1: code -> shown name; empty when none; other modes empty.
 std::string reCBoxValue(const CodeList& list, std::string_view text, int mode);

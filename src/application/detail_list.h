@@ -15,7 +15,7 @@
 namespace zuli::application {
 
 class DetailList {
-public:
+  public:
     using Row = std::vector<std::string>;  // cells of columns 1..columnCount
 
     explicit DetailList(ListId id);
@@ -60,7 +60,7 @@ public:
     // Empties the cells of the entry row.
     void clearEntryRow();
 
-private:
+  private:
     ListId id_;
     std::vector<std::string> headings_;
     GapVector<Row> rows_;

@@ -175,28 +175,34 @@ constexpr bool tableInEnumOrder() {
 static_assert(tableInEnumOrder(), "the field table follows the order of Control");
 
 constexpr Control kApplyKind[] = {MaskEdit1, MaskEdit2};
-constexpr Control kApplyData[] = {Edit1, Edit2, Edit41, Edit3, Edit4, Edit5, Edit6, Edit7, Edit_c_email, Edit_companyeng};
+constexpr Control kApplyData[] = {Edit1, Edit2, Edit41, Edit3,        Edit4,
+                                  Edit5, Edit6, Edit7,  Edit_c_email, Edit_companyeng};
 constexpr Control kProduct[] = {Edit11, EDIT12, Edit13};
 constexpr Control kCaseChange[] = {Edit31, Edit39, Edit40};
 constexpr Control kApprove[] = {Memo1, Edit21, Edit22, Edit30};
-constexpr Control kDesigned[] = {Edit43, Edit23, Edit24, Edit25, Edit28, Edit26, Edit27, Edit29, MaskEdit8, Edit45};
-constexpr Control kTransM[] = {MaskEdit10, Edit44, Edit32, Edit33, Edit34, Edit37, Edit35, Edit36, Edit38};
+constexpr Control kDesigned[] = {Edit43, Edit23, Edit24, Edit25,    Edit28,
+                                 Edit26, Edit27, Edit29, MaskEdit8, Edit45};
+constexpr Control kTransM[] = {MaskEdit10, Edit44, Edit32, Edit33, Edit34,
+                               Edit37,     Edit35, Edit36, Edit38};
 
 struct SectionFields {
     std::string_view section;
     std::span<const Control> fields;
 };
 constexpr SectionFields kSections[] = {
-    {"APPLY_KIND", kApplyKind},     {"APPLY_DATA", kApplyData}, {"PRODUCET_DATA", kProduct},
-    {"CASECHANGE", kCaseChange},    {"APPROVE_CASE", kApprove}, {"DESIGNED_DATA", kDesigned},
+    {"APPLY_KIND", kApplyKind},  {"APPLY_DATA", kApplyData}, {"PRODUCET_DATA", kProduct},
+    {"CASECHANGE", kCaseChange}, {"APPROVE_CASE", kApprove}, {"DESIGNED_DATA", kDesigned},
     {"TRANS_DATA_M", kTransM},
 };
 
 // Tab order of the plain edits on the form.
-constexpr Control kOrderApplicant[] = {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit41, Edit_c_email, Edit_companyeng};
+constexpr Control kOrderApplicant[] = {Edit1, Edit2, Edit3,  Edit4,        Edit5,
+                                       Edit6, Edit7, Edit41, Edit_c_email, Edit_companyeng};
 constexpr Control kOrderProduct[] = {EDIT12, Edit13, Edit11};
-constexpr Control kOrderDesigned[] = {Edit23, Edit24, Edit25, Edit26, Edit27, Edit28, Edit29, Edit43, Edit45};
-constexpr Control kOrderSurvivor[] = {Edit32, Edit33, Edit34, Edit35, Edit36, Edit37, Edit38, Edit44};
+constexpr Control kOrderDesigned[] = {Edit23, Edit24, Edit25, Edit26, Edit27,
+                                      Edit28, Edit29, Edit43, Edit45};
+constexpr Control kOrderSurvivor[] = {Edit32, Edit33, Edit34, Edit35,
+                                      Edit36, Edit37, Edit38, Edit44};
 
 }  // namespace
 
@@ -231,11 +237,16 @@ std::size_t fieldLimit(Control control, Scheme scheme) {
 
 std::span<const Control> formOrder(Page page) {
     switch (page) {
-        case Page::TabSheet14: return kOrderApplicant;
-        case Page::TabSheet6: return kOrderProduct;
-        case Page::TabSheet12: return kOrderDesigned;
-        case Page::TabSheet13: return kOrderSurvivor;
-        default: return {};
+        case Page::TabSheet14:
+            return kOrderApplicant;
+        case Page::TabSheet6:
+            return kOrderProduct;
+        case Page::TabSheet12:
+            return kOrderDesigned;
+        case Page::TabSheet13:
+            return kOrderSurvivor;
+        default:
+            return {};
     }
 }
 

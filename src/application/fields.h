@@ -20,23 +20,79 @@ namespace zuli::application {
 // Named as their controls; grouped by page in form order.
 enum class Control : std::uint8_t {
     // "一、申請類別"
-    MaskEdit1, HiComboBox1, MaskEdit2,
+    MaskEdit1,
+    HiComboBox1,
+    MaskEdit2,
     // "二、申請人"
-    Edit1, Edit2, Edit41, Edit3, Edit4, Edit5, Edit6, Edit7, Edit_c_email, Edit_companyeng,
+    Edit1,
+    Edit2,
+    Edit41,
+    Edit3,
+    Edit4,
+    Edit5,
+    Edit6,
+    Edit7,
+    Edit_c_email,
+    Edit_companyeng,
     // "生產廠場": the production-site entry
-    Edit42, HCodeBox3, Edit8, Edit9, HCodeBox2, HCodeBox_Orgcountry, Edit10, MaskEdit5,
-    Edit_factoryename, Edit_facaddename, HCodeBox6,
+    Edit42,
+    HCodeBox3,
+    Edit8,
+    Edit9,
+    HCodeBox2,
+    HCodeBox_Orgcountry,
+    Edit10,
+    MaskEdit5,
+    Edit_factoryename,
+    Edit_facaddename,
+    HCodeBox6,
     // "產品資料" and its sub-pages
-    Edit11, EDIT12, Edit13, MaskEdit12, HCodeBox5, Edit14, Edit15, Edit16,
-    HCodeBox1, Edit17, MaskEdit6, MaskEdit4,
+    Edit11,
+    EDIT12,
+    Edit13,
+    MaskEdit12,
+    HCodeBox5,
+    Edit14,
+    Edit15,
+    Edit16,
+    HCodeBox1,
+    Edit17,
+    MaskEdit6,
+    MaskEdit4,
     // "四、證書資料變更"
-    HCodeBox4, Edit19, Edit20, Edit31, Edit39, Edit40,
+    HCodeBox4,
+    Edit19,
+    Edit20,
+    Edit31,
+    Edit39,
+    Edit40,
     // "四、核備申請資料"
-    Memo1, Edit21, Edit22, Edit30,
+    Memo1,
+    Edit21,
+    Edit22,
+    Edit30,
     // "四、被授權人資料"
-    Edit43, Edit23, Edit24, Edit25, Edit28, Edit26, Edit27, Edit29, MaskEdit8, Edit45,
+    Edit43,
+    Edit23,
+    Edit24,
+    Edit25,
+    Edit28,
+    Edit26,
+    Edit27,
+    Edit29,
+    MaskEdit8,
+    Edit45,
     // "三、證書轉換資料"
-    MaskEdit10, Edit44, Edit32, Edit33, Edit34, Edit37, Edit35, Edit36, Edit38, MaskEdit3,
+    MaskEdit10,
+    Edit44,
+    Edit32,
+    Edit33,
+    Edit34,
+    Edit37,
+    Edit35,
+    Edit36,
+    Edit38,
+    MaskEdit3,
 };
 inline constexpr std::size_t kControlCount = static_cast<std::size_t>(Control::MaskEdit3) + 1;
 
@@ -51,7 +107,16 @@ enum class ControlKind : std::uint8_t {
 };
 
 // The row lists, named by their grids.
-enum class ListId : std::uint8_t { AdvSG1, AdvSG2, AdvSG2_1, AdvSG3, AdvSG4, AdvSG5, AdvSG6, AdvSG7 };
+enum class ListId : std::uint8_t {
+    AdvSG1,
+    AdvSG2,
+    AdvSG2_1,
+    AdvSG3,
+    AdvSG4,
+    AdvSG5,
+    AdvSG6,
+    AdvSG7
+};
 inline constexpr std::size_t kListCount = 8;
 
 struct FieldInfo {
@@ -74,10 +139,10 @@ struct FieldInfo {
     bool required = false;       // initial marking (aqua)
     std::string_view hint = {};  // shown by the completeness check when required and empty
     std::optional<KeyFilterType> keyFilter = {};
-    std::string_view keyFilterMessage = {};  // status-line text of a refused key
-    bool upperCase = false;                  // typed letters become capitals
+    std::string_view keyFilterMessage = {};   // status-line text of a refused key
+    bool upperCase = false;                   // typed letters become capitals
     std::optional<CodeListId> codeList = {};  // code boxes
-    bool readOnly = false;                   // never typed into (HCodeBox_Orgcountry)
+    bool readOnly = false;                    // never typed into (HCodeBox_Orgcountry)
 };
 
 std::span<const FieldInfo> fields();  // indexed by controlIndex

@@ -12,8 +12,8 @@ namespace zuli::application {
 
 namespace {
 
-constexpr Control kEnglishNames[] = {Control::Edit_companyeng, Control::EDIT12, Control::Edit_factoryename,
-                                     Control::Edit_facaddename};
+constexpr Control kEnglishNames[] = {Control::Edit_companyeng, Control::EDIT12,
+                                     Control::Edit_factoryename, Control::Edit_facaddename};
 
 bool isOneOf(std::string_view s, std::initializer_list<std::string_view> set) {
     for (auto v : set)
@@ -30,7 +30,8 @@ Flow FormState::HCodeBox2Change() {
 
 Flow FormState::HCodeBox_OrgcountryChange() {
     check_verorgnotTW();
-    if (detail::charCount(text(Control::HCodeBox_Orgcountry)) == 2 && checkOrgCountry()) return Flow::Stop;
+    if (detail::charCount(text(Control::HCodeBox_Orgcountry)) == 2 && checkOrgCountry())
+        return Flow::Stop;
     return Flow::Go;
 }
 

@@ -17,16 +17,25 @@ void FormState::radBtn() {
     switch (ApplyKind()) {
         case 1:
         case 2:
-        case 3: TabShow(true, false, false, false, false); break;
-        case 6: TabShow(true, true, false, false, false); break;
-        case 7: TabShow(true, false, true, false, false); break;
+        case 3:
+            TabShow(true, false, false, false, false);
+            break;
+        case 6:
+            TabShow(true, true, false, false, false);
+            break;
+        case 7:
+            TabShow(true, false, true, false, false);
+            break;
         case 4:
             // "重新申請" keeps the pages of the previous choice.
             if (scheme_ == Scheme::QMR1122) return;
             TabShow(true, false, false, true, false);
             break;
-        case 5: TabShow(false, false, false, false, true); break;
-        default: return;  // RadioButton2 without an item
+        case 5:
+            TabShow(false, false, false, false, true);
+            break;
+        default:
+            return;  // RadioButton2 without an item
     }
     printAttachEnabled_ = true;
 }
@@ -50,12 +59,22 @@ void FormState::RadioButton1Click() {
     }
     // RadioButton2, and equally RadioButton3, whose disabled group still holds an item.
     switch (record_.selection.subKind) {
-        case 0: modeGroupShown_ = true; printAttachEnabled_ = true; break;
+        case 0:
+            modeGroupShown_ = true;
+            printAttachEnabled_ = true;
+            break;
         case 1:
         case 2:
-        case 3: modeGroupShown_ = false; printAttachEnabled_ = false; break;
-        case 4: modeGroupShown_ = false; printAttachEnabled_ = true; break;
-        default: break;
+        case 3:
+            modeGroupShown_ = false;
+            printAttachEnabled_ = false;
+            break;
+        case 4:
+            modeGroupShown_ = false;
+            printAttachEnabled_ = true;
+            break;
+        default:
+            break;
     }
 }
 
@@ -70,7 +89,8 @@ void FormState::RadioGroup1Click() {
 }
 
 namespace {
-void setIssuerTexts(std::string& label15, std::string& label16, DetailList& sites, bool certificate) {
+void setIssuerTexts(std::string& label15, std::string& label16, DetailList& sites,
+                    bool certificate) {
     label15 = certificate ? messages::CertificateBody : messages::InspectionBody;
     label16 = certificate ? messages::CertificateNumber : messages::InspectionReport;
     sites.setHeading(5, label15);
@@ -81,7 +101,8 @@ void setIssuerTexts(std::string& label15, std::string& label16, DetailList& site
 void FormState::RadioGroup2Click() {
     const int mode = modeIndex();
     const bool qualityRequired = mode >= 2 && mode <= 4;
-    for (Control c : {Control::HCodeBox2, Control::Edit10, Control::MaskEdit5}) setRequired(c, qualityRequired);
+    for (Control c : {Control::HCodeBox2, Control::Edit10, Control::MaskEdit5})
+        setRequired(c, qualityRequired);
     if (scheme_ != Scheme::QMR1122) return;
     setIssuerTexts(label15_, label16_, list(ListId::AdvSG1), mode == 2);
     subModeShown_ = mode == 3;  // hiding keeps HCodeBox6's code
@@ -89,8 +110,9 @@ void FormState::RadioGroup2Click() {
 
 void FormState::HCodeBox6Change() {
     if (scheme_ != Scheme::QMR1122) return;
-    setIssuerTexts(label15_, label16_, list(ListId::AdvSG1),
-                   shownName(Control::HCodeBox6) == "產品試驗加完全品質管理制度或製程品質管理制度模式");
+    setIssuerTexts(
+        label15_, label16_, list(ListId::AdvSG1),
+        shownName(Control::HCodeBox6) == "產品試驗加完全品質管理制度或製程品質管理制度模式");
 }
 
 Flow FormState::TabSheet14Exit() {

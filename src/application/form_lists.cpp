@@ -18,7 +18,9 @@ using enum Control;
 std::string trimmed(const FormState& form, Control c) { return text::trim(form.text(c)); }
 
 // A date cell as written: the trimmed value without its separators, empty when nothing else.
-std::string dateCell(const FormState& form, Control c) { return detail::without(trimmed(form, c), "/"); }
+std::string dateCell(const FormState& form, Control c) {
+    return detail::without(trimmed(form, c), "/");
+}
 
 // Exactly seven characters that do not form a ROC day; shorter or longer values pass here.
 bool badSevenDigitDate(std::string_view value) {
@@ -45,12 +47,23 @@ std::optional<ListId> FormState::GetCurrentAdvSG() {
             id = ListId::AdvSG1;
         } else {
             switch (activePage(PageControl::PageControl3)) {
-                case Page::TabSheet7: id = ListId::AdvSG2; break;
-                case Page::TabSheet4: id = ListId::AdvSG2_1; break;
-                case Page::TabSheet8: id = ListId::AdvSG3; break;
-                case Page::TabSheet9: id = ListId::AdvSG4; break;
-                case Page::TabSheet10: id = ListId::AdvSG5; break;
-                default: break;
+                case Page::TabSheet7:
+                    id = ListId::AdvSG2;
+                    break;
+                case Page::TabSheet4:
+                    id = ListId::AdvSG2_1;
+                    break;
+                case Page::TabSheet8:
+                    id = ListId::AdvSG3;
+                    break;
+                case Page::TabSheet9:
+                    id = ListId::AdvSG4;
+                    break;
+                case Page::TabSheet10:
+                    id = ListId::AdvSG5;
+                    break;
+                default:
+                    break;
             }
         }
     } else if (onScreen(Page::TabSheet3)) {
@@ -70,16 +83,24 @@ std::optional<ListId> FormState::GetCurrentAdvSG() {
 Flow FormState::EditToGrid(ListId id, bool add) {
     DetailList& l = list(id);
     const std::size_t row = add ? l.entryRow() : l.currentRow();
-    const auto put = [&](std::size_t column, std::string value) { l.setCell(column, row, std::move(value)); };
+    const auto put = [&](std::size_t column, std::string value) {
+        l.setCell(column, row, std::move(value));
+    };
     switch (id) {
         case ListId::AdvSG1:
             for (const auto& col : listInfo(id).columns) {
-                const std::size_t c = static_cast<std::size_t>(&col - listInfo(id).columns.data()) + 1;
-                put(c, col.entry == MaskEdit5 ? dateCell(*this, MaskEdit5) : trimmed(*this, col.entry));
+                const std::size_t c =
+                    static_cast<std::size_t>(&col - listInfo(id).columns.data()) + 1;
+                put(c, col.entry == MaskEdit5 ? dateCell(*this, MaskEdit5)
+                                              : trimmed(*this, col.entry));
             }
             break;
-        case ListId::AdvSG2: put(1, detail::without(trimmed(*this, MaskEdit12), ".-")); break;
-        case ListId::AdvSG2_1: put(1, text::trim(shownName(HCodeBox5))); break;
+        case ListId::AdvSG2:
+            put(1, detail::without(trimmed(*this, MaskEdit12), ".-"));
+            break;
+        case ListId::AdvSG2_1:
+            put(1, text::trim(shownName(HCodeBox5)));
+            break;
         case ListId::AdvSG5:
             put(1, trimmed(*this, HCodeBox1));
             put(2, trimmed(*this, Edit17));
@@ -87,7 +108,8 @@ Flow FormState::EditToGrid(ListId id, bool add) {
             put(4, dateCell(*this, MaskEdit4));
             break;
         default:  // AdvSG3, AdvSG4, AdvSG6, AdvSG7: the texts as they are
-            for (std::size_t c = 1; c <= l.columnCount(); ++c) put(c, trimmed(*this, listInfo(id).columns[c - 1].entry));
+            for (std::size_t c = 1; c <= l.columnCount(); ++c)
+                put(c, trimmed(*this, listInfo(id).columns[c - 1].entry));
             break;
     }
     // The entry went into the list: a typing message about one of its fields is answered.
@@ -103,7 +125,9 @@ Flow FormState::setData(ListId id) {
     const auto cell = [&](std::size_t c) { return text::trim(cells[c - 1]); };
     // Refusals raised on the way show their message; the row is still loaded completely.
     switch (id) {
-        case ListId::AdvSG2: (void)setText(MaskEdit12, detail::without(cell(1), ".-")); break;
+        case ListId::AdvSG2:
+            (void)setText(MaskEdit12, detail::without(cell(1), ".-"));
+            break;
         case ListId::AdvSG2_1: {
             // The category box follows the row, so that "修改" works on the row on screen.
             const auto i = findByName(codeList(CodeListId::Categories), cell(1));
@@ -116,7 +140,8 @@ Flow FormState::setData(ListId id) {
                 if (fieldInfo(entry).kind == ControlKind::CodeBox)
                     (void)selComboBox(entry, cell(c));
                 else if (entry == MaskEdit5 || entry == MaskEdit6 || entry == MaskEdit4)
-                    (void)setText(entry, detail::without(cell(c), "/"));  // file rows show YYY/MM/DD
+                    (void)setText(entry,
+                                  detail::without(cell(c), "/"));  // file rows show YYY/MM/DD
                 else
                     (void)setText(entry, cell(c));
             }
@@ -134,14 +159,21 @@ Flow FormState::ClearFac(ListId id) {
         return Flow::Go;
     };
     switch (id) {
-        case ListId::AdvSG1: return empty({Edit42, Edit8, Edit9, Edit10, MaskEdit5, HCodeBox3, HCodeBox2});
+        case ListId::AdvSG1:
+            return empty({Edit42, Edit8, Edit9, Edit10, MaskEdit5, HCodeBox3, HCodeBox2});
         case ListId::AdvSG2:
-        case ListId::AdvSG2_1: return empty({MaskEdit12});
-        case ListId::AdvSG3: return empty({Edit14});
-        case ListId::AdvSG4: return empty({Edit15, Edit16});
-        case ListId::AdvSG5: return empty({HCodeBox1, Edit17, MaskEdit6});
-        case ListId::AdvSG6: return empty({HCodeBox4, Edit19, Edit20});
-        case ListId::AdvSG7: return setText(MaskEdit3, prefixFilledCertNumber(scheme_));
+        case ListId::AdvSG2_1:
+            return empty({MaskEdit12});
+        case ListId::AdvSG3:
+            return empty({Edit14});
+        case ListId::AdvSG4:
+            return empty({Edit15, Edit16});
+        case ListId::AdvSG5:
+            return empty({HCodeBox1, Edit17, MaskEdit6});
+        case ListId::AdvSG6:
+            return empty({HCodeBox4, Edit19, Edit20});
+        case ListId::AdvSG7:
+            return setText(MaskEdit3, prefixFilledCertNumber(scheme_));
     }
     return Flow::Go;
 }
@@ -198,7 +230,8 @@ Flow FormState::GridMoveLast(ListId id) {
     return setData(id);
 }
 
-bool FormState::checkDupData(ListId id, std::string_view value, std::size_t column, std::string_view label) {
+bool FormState::checkDupData(ListId id, std::string_view value, std::size_t column,
+                             std::string_view label) {
     const DetailList& l = list(id);
     const std::string wanted = dupForm(id, text::trim(value));
     const std::string message = std::string(label) + std::string(messages::Duplicate);
@@ -242,28 +275,35 @@ bool FormState::anyChecksFail(ListId id, bool add) {
     };
     switch (id) {
         case ListId::AdvSG1:
-            if (trimmed(*this, HCodeBox3).empty()) return fail(messages::SiteCountryRequired, HCodeBox3);
+            if (trimmed(*this, HCodeBox3).empty())
+                return fail(messages::SiteCountryRequired, HCodeBox3);
             if (trimmed(*this, Edit8).empty()) return fail(messages::SiteNameRequired, Edit8);
             if (trimmed(*this, Edit9).empty()) return fail(messages::SiteAddressRequired, Edit9);
-            if (badSevenDigitDate(dateCell(*this, MaskEdit5))) return fail(messages::SiteValidityMalformed, MaskEdit5);
+            if (badSevenDigitDate(dateCell(*this, MaskEdit5)))
+                return fail(messages::SiteValidityMalformed, MaskEdit5);
             return false;
         case ListId::AdvSG2:
-            if (detail::charCount(detail::without(trimmed(*this, MaskEdit12), ".")) >= 11) return false;
+            if (detail::charCount(detail::without(trimmed(*this, MaskEdit12), ".")) >= 11)
+                return false;
             if (!add) return fail(messages::CommodityCodeRequired, MaskEdit12);
             errorBox(messages::CommodityCodeTooShort);
             turnTo(Page::TabSheet7);
             focus(MaskEdit12);
             return true;
-        case ListId::AdvSG2_1: return false;
+        case ListId::AdvSG2_1:
+            return false;
         case ListId::AdvSG3:
             return trimmed(*this, Edit14).empty() && fail(messages::SerialRequired, Edit14);
         case ListId::AdvSG4:
             return trimmed(*this, Edit15).empty() && trimmed(*this, Edit16).empty() &&
                    fail(messages::EnterData, Edit15);
         case ListId::AdvSG5:
-            if (!selectedItem(HCodeBox1) || trimmed(*this, Edit17).empty()) return fail(messages::EnterData, HCodeBox1);
-            if (badSevenDigitDate(dateCell(*this, MaskEdit6))) return fail(messages::CertRegistrationMalformed, MaskEdit6);
-            if (badSevenDigitDate(dateCell(*this, MaskEdit4))) return fail(messages::CertExpiryMalformed, MaskEdit4);
+            if (!selectedItem(HCodeBox1) || trimmed(*this, Edit17).empty())
+                return fail(messages::EnterData, HCodeBox1);
+            if (badSevenDigitDate(dateCell(*this, MaskEdit6)))
+                return fail(messages::CertRegistrationMalformed, MaskEdit6);
+            if (badSevenDigitDate(dateCell(*this, MaskEdit4)))
+                return fail(messages::CertExpiryMalformed, MaskEdit4);
             return false;
         case ListId::AdvSG6:
             if (!selectedItem(HCodeBox4)) return fail(messages::ChangeItemRequired, HCodeBox4);
@@ -283,9 +323,15 @@ Flow FormState::checkAndWrite(ListId id, bool add) {
     if (info.dupColumn != 0) {
         std::string value;
         switch (id) {
-            case ListId::AdvSG2: value = detail::without(trimmed(*this, MaskEdit12), ".-"); break;
-            case ListId::AdvSG2_1: value = std::string(shownName(HCodeBox5)); break;
-            default: value = text(info.columns[info.dupColumn - 1].entry); break;
+            case ListId::AdvSG2:
+                value = detail::without(trimmed(*this, MaskEdit12), ".-");
+                break;
+            case ListId::AdvSG2_1:
+                value = std::string(shownName(HCodeBox5));
+                break;
+            default:
+                value = text(info.columns[info.dupColumn - 1].entry);
+                break;
         }
         if (!checkDupData(id, value, info.dupColumn, info.dupLabel)) return Flow::Stop;
     }

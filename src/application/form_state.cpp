@@ -50,7 +50,8 @@ Flow FormState::edit(Control control, std::string_view value) {
     if (!enabled(control) || readOnly(control)) return Flow::Go;
     const FieldInfo& f = fieldInfo(control);
     std::string v = f.upperCase ? text::upperAscii(value) : std::string(value);
-    if (const std::size_t limit = fieldLimit(control, scheme_); limit > 0) v = text::cutBig5(v, limit);
+    if (const std::size_t limit = fieldLimit(control, scheme_); limit > 0)
+        v = text::cutBig5(v, limit);
     return setText(control, v);
 }
 
@@ -58,12 +59,20 @@ Flow FormState::afterTextChange(Control control) {
     // An emptied field takes its typing message with it.
     if (statusCause_ == control && text::trim(text(control)).empty()) showStatus({});
     switch (control) {
-        case Control::HCodeBox2: return HCodeBox2Change();
-        case Control::HCodeBox_Orgcountry: return HCodeBox_OrgcountryChange();
-        case Control::HCodeBox3: return HCodeBox3Change();
-        case Control::HCodeBox4: HCodeBox4Change(); return Flow::Go;
-        case Control::HCodeBox6: HCodeBox6Change(); return Flow::Go;
-        default: break;
+        case Control::HCodeBox2:
+            return HCodeBox2Change();
+        case Control::HCodeBox_Orgcountry:
+            return HCodeBox_OrgcountryChange();
+        case Control::HCodeBox3:
+            return HCodeBox3Change();
+        case Control::HCodeBox4:
+            HCodeBox4Change();
+            return Flow::Go;
+        case Control::HCodeBox6:
+            HCodeBox6Change();
+            return Flow::Go;
+        default:
+            break;
     }
     if (fieldInfo(control).kind == ControlKind::CodeBox || !changeHook_) return Flow::Go;
     return changeHook_(*this, control);
@@ -90,7 +99,8 @@ Flow FormState::selectItem(Control codeBox, int index) {
     std::string_view code;
     if (list && index >= 0) {
         const auto items = codeList(*list).items;
-        if (static_cast<std::size_t>(index) < items.size()) code = items[static_cast<std::size_t>(index)].code;
+        if (static_cast<std::size_t>(index) < items.size())
+            code = items[static_cast<std::size_t>(index)].code;
     }
     return setText(codeBox, code);
 }
@@ -193,16 +203,18 @@ Flow FormState::ClearScreen() {
     if (clearAll(sectionFields("APPLY_DATA")) == Flow::Stop) return Flow::Stop;
     if (pageShown(Page::TabSheet2)) {
         if (clearAll(sectionFields("PRODUCET_DATA")) == Flow::Stop) return Flow::Stop;
-        if (clearLists({ListId::AdvSG1, ListId::AdvSG2, ListId::AdvSG2_1, ListId::AdvSG3, ListId::AdvSG4,
-                        ListId::AdvSG5}) == Flow::Stop)
+        if (clearLists({ListId::AdvSG1, ListId::AdvSG2, ListId::AdvSG2_1, ListId::AdvSG3,
+                        ListId::AdvSG4, ListId::AdvSG5}) == Flow::Stop)
             return Flow::Stop;
     }
     if (pageShown(Page::TabSheet3)) {
         if (clearLists({ListId::AdvSG6}) == Flow::Stop) return Flow::Stop;
         if (clearAll(sectionFields("CASECHANGE")) == Flow::Stop) return Flow::Stop;
     }
-    if (pageShown(Page::TabSheet11) && clearAll(sectionFields("APPROVE_CASE")) == Flow::Stop) return Flow::Stop;
-    if (pageShown(Page::TabSheet12) && clearAll(sectionFields("DESIGNED_DATA")) == Flow::Stop) return Flow::Stop;
+    if (pageShown(Page::TabSheet11) && clearAll(sectionFields("APPROVE_CASE")) == Flow::Stop)
+        return Flow::Stop;
+    if (pageShown(Page::TabSheet12) && clearAll(sectionFields("DESIGNED_DATA")) == Flow::Stop)
+        return Flow::Stop;
     if (pageShown(Page::TabSheet13)) {
         if (clearAll(sectionFields("TRANS_DATA_M")) == Flow::Stop) return Flow::Stop;
         if (clearLists({ListId::AdvSG7}) == Flow::Stop) return Flow::Stop;

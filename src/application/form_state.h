@@ -23,7 +23,7 @@
 namespace zuli::application {
 
 class FormState {
-public:
+  public:
     // The window as it is after it was first shown: scheme differences applied, the empty
     // institution item selected, page "一、申請類別" on screen, cleared, mode and kind applied.
     FormState(Scheme scheme, FormUi& ui);
@@ -67,21 +67,23 @@ public:
     void setChangeHook(ChangeHook hook) { changeHook_ = std::move(hook); }
 
     // The issuer's country against the site's under the modes that rely on it.
-    [[nodiscard]] bool checkOrgCountry();  // true when refused, after the error box
+    [[nodiscard]] bool checkOrgCountry();          // true when refused, after the error box
     [[nodiscard]] bool orgCountryRefused() const;  // the same rule without the box
 
     // Markings and widget state.
     bool required(Control control) const { return required_[controlIndex(control)]; }
-    void setRequired(Control control, bool required) { required_[controlIndex(control)] = required; }
+    void setRequired(Control control, bool required) {
+        required_[controlIndex(control)] = required;
+    }
     bool enabled(Control control) const { return enabled_[controlIndex(control)]; }
     bool readOnly(Control control) const { return readOnly_[controlIndex(control)]; }
     bool visible(Control control) const;  // HiComboBox1 by scheme, HCodeBox6 by mode
 
     bool radioGroup1Enabled() const { return radioGroup1Enabled_; }
-    bool modeGroupShown() const { return modeGroupShown_; }            // RadioGroup2
-    bool printFormEnabled() const { return printFormEnabled_; }        // SpeedButton60
+    bool modeGroupShown() const { return modeGroupShown_; }               // RadioGroup2
+    bool printFormEnabled() const { return printFormEnabled_; }           // SpeedButton60
     bool printAttachmentsEnabled() const { return printAttachEnabled_; }  // SpeedButton0
-    bool subModeShown() const { return subModeShown_; }                // Label64, HCodeBox6
+    bool subModeShown() const { return subModeShown_; }                   // Label64, HCodeBox6
     const std::string& label15() const { return label15_; }
     const std::string& label16() const { return label16_; }
 
@@ -158,7 +160,7 @@ public:
     Flow ClearScreen();   // Clear of the record: the sections in use
     Flow clearCommand();  // "清畫面 F2"
 
-private:
+  private:
     // Fields: the change handling of setText and the code boxes' rules.
     Flow afterTextChange(Control control);
     Flow HCodeBox2Change();
@@ -187,7 +189,8 @@ private:
     Flow GridMoveLast(ListId id);
     // True when no row from 1 to the entry row holds the value in the column; one plain box
     // per equal row otherwise.
-    [[nodiscard]] bool checkDupData(ListId id, std::string_view value, std::size_t column, std::string_view label);
+    [[nodiscard]] bool checkDupData(ListId id, std::string_view value, std::size_t column,
+                                    std::string_view label);
     // Selects the item with the trimmed code (none when missing) and runs the change handling.
     Flow selComboBox(Control codeBox, std::string_view code);
     Flow checkAndWrite(ListId id, bool add);

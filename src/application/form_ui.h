@@ -13,10 +13,10 @@ namespace zuli::application {
 // Whether the current user command goes on. Stop ends it silently after the message that was
 // shown: the caller runs nothing further of it, and what was already changed stays changed.
 // Every caller decides, so a Stop is never lost by accident.
-enum class [[nodiscard]] Flow { Go, Stop };
+enum class [[nodiscard]] Flow{Go, Stop};
 
 class FormUi {
-public:
+  public:
     virtual ~FormUi() = default;
 
     // Status line `panMsg`; an empty text clears it.
@@ -37,7 +37,7 @@ public:
 
 // Shows nothing and answers No: for a state nobody watches (reading ahead, imports, tools).
 class SilentUi final : public FormUi {
-public:
+  public:
     void showStatus(std::string_view) override {}
     void errorBox(std::string_view) override {}
     void infoBox(std::string_view) override {}

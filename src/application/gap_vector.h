@@ -12,7 +12,7 @@ namespace zuli::application {
 
 template <typename T>
 class GapVector {
-public:
+  public:
     std::size_t size() const { return buffer_.size() - gapSize(); }
     bool empty() const { return size() == 0; }
 
@@ -43,7 +43,7 @@ public:
         gapBegin_ = gapEnd_ = 0;
     }
 
-private:
+  private:
     std::size_t gapSize() const { return gapEnd_ - gapBegin_; }
     std::size_t physical(std::size_t i) const { return i < gapBegin_ ? i : i + gapSize(); }
 
@@ -76,8 +76,7 @@ private:
         buffer_.resize(oldSize + extra);
         // Shift the part after the gap to the new end.
         std::move_backward(buffer_.begin() + static_cast<std::ptrdiff_t>(gapEnd_),
-                           buffer_.begin() + static_cast<std::ptrdiff_t>(oldSize),
-                           buffer_.end());
+                           buffer_.begin() + static_cast<std::ptrdiff_t>(oldSize), buffer_.end());
         gapEnd_ = buffer_.size() - tail;
     }
 

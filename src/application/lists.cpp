@@ -23,7 +23,8 @@ constexpr ListColumn kFactory[] = {
 constexpr ListColumn kCommodity[] = {{"CCC_CODE", "商品號列", MaskEdit12}};
 constexpr ListColumn kCategory[] = {{"PROD_KIND", "產品類別", HCodeBox5}};
 constexpr ListColumn kSerial[] = {{"SERIAL_S", "系列型號", Edit14}};
-constexpr ListColumn kReport[] = {{"REPORT_L", "認可試驗室編號", Edit15}, {"REPORT_R", "試驗報告編號", Edit16}};
+constexpr ListColumn kReport[] = {{"REPORT_L", "認可試驗室編號", Edit15},
+                                  {"REPORT_R", "試驗報告編號", Edit16}};
 constexpr ListColumn kCert[] = {
     {"CERT_T", "證書類別", HCodeBox1},
     {"CERT_N", "証書號碼", Edit17},
@@ -91,7 +92,9 @@ std::optional<ListId> listByGrid(std::string_view grid) {
     return std::nullopt;
 }
 
-ListId productList(Scheme scheme) { return scheme == Scheme::QMR1122 ? ListId::AdvSG2_1 : ListId::AdvSG2; }
+ListId productList(Scheme scheme) {
+    return scheme == Scheme::QMR1122 ? ListId::AdvSG2_1 : ListId::AdvSG2;
+}
 
 bool listInScheme(ListId id, Scheme scheme) {
     const auto& only = listInfo(id).onlyIn;
@@ -110,8 +113,10 @@ std::string_view columnHeading(ListId id, std::size_t column, Scheme scheme) {
 
 std::string shownCell(ListId id, std::size_t column, const std::string& text) {
     const auto& columns = listInfo(id).columns;
-    if (column == 0 || column > columns.size() || !isDateField(columns[column - 1].entry)) return text;
-    const bool digits = text.size() == 7 && text.find_first_not_of("0123456789") == std::string::npos;
+    if (column == 0 || column > columns.size() || !isDateField(columns[column - 1].entry))
+        return text;
+    const bool digits =
+        text.size() == 7 && text.find_first_not_of("0123456789") == std::string::npos;
     if (!digits || !calendar::IsRocDate(text)) return text;
     return text.substr(0, 3) + "/" + text.substr(3, 2) + "/" + text.substr(5, 2);
 }

@@ -1,6 +1,5 @@
 #include "application/pages.h"
 
-
 namespace zuli::application {
 
 namespace {
@@ -62,7 +61,8 @@ void PageSet::setShown(Page page, bool shown) {
     // active, or the last visible one when it was last.
     std::size_t place = 0;
     for (const auto& p : kPages)
-        if (p.control == control && p.page != page && shown_[pageIndex(p.page)] && p.page < page) ++place;
+        if (p.control == control && p.page != page && shown_[pageIndex(p.page)] && p.page < page)
+            ++place;
     shown_[i] = false;
     std::optional<Page> last;
     std::size_t n = 0;
@@ -78,7 +78,9 @@ void PageSet::setShown(Page page, bool shown) {
     // With no visible tab left the hidden page stays active.
 }
 
-void PageSet::activate(Page page) { active_[static_cast<std::size_t>(pageInfo(page).control)] = page; }
+void PageSet::activate(Page page) {
+    active_[static_cast<std::size_t>(pageInfo(page).control)] = page;
+}
 
 bool PageSet::reachable(Page page) const {
     for (std::optional<Page> p = page; p; p = pageInfo(*p).parent)

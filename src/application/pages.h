@@ -55,7 +55,7 @@ std::size_t pageIndex(Page page);
 // at the same place among the remaining visible ones active (the last one when it was last),
 // as the window's page control does; a page whose tab is hidden can still be made active.
 class PageSet {
-public:
+  public:
     PageSet();
 
     bool shown(Page page) const { return shown_[pageIndex(page)]; }
@@ -69,7 +69,7 @@ public:
     // Its tab and the tabs of the pages holding it are shown: the user can get there.
     bool reachable(Page page) const;
 
-private:
+  private:
     std::array<bool, kPageCount> shown_{};
     std::array<Page, 3> active_{};
 };

@@ -30,14 +30,14 @@ std::string prefixFilledCertNumber(Scheme scheme);
 
 // Texts of the main window that follow the scheme.
 struct SchemeTexts {
-    std::string_view caption;          // window caption
-    std::string_view fileFilter;       // open and save dialogs
-    std::string_view defaultExtension; // ".QMR" or ".WLD"
-    std::string_view versionLabel;     // Label56
-    std::string_view modeCaption;      // RadioGroup2
-    std::string_view productPageCaption;  // TabSheet4, Label57 and AdvSG2_1 column 1
-    std::string_view label15;          // issuer label at start-up
-    std::string_view label16;          // number label at start-up
+    std::string_view caption;                        // window caption
+    std::string_view fileFilter;                     // open and save dialogs
+    std::string_view defaultExtension;               // ".QMR" or ".WLD"
+    std::string_view versionLabel;                   // Label56
+    std::string_view modeCaption;                    // RadioGroup2
+    std::string_view productPageCaption;             // TabSheet4, Label57 and AdvSG2_1 column 1
+    std::string_view label15;                        // issuer label at start-up
+    std::string_view label16;                        // number label at start-up
     std::span<const std::string_view> subKindItems;  // RadioGroup1
     std::span<const std::string_view> modeItems;     // RadioGroup2
 };

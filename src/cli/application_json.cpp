@@ -48,8 +48,8 @@ std::string where(const Value& v) { return " (line " + std::to_string(v.line) + 
 
 void expectType(const Value& v, Value::Type type, const std::string& what) {
     if (v.type != type)
-        throw ConvertError(what + " must be " + (type == Value::Type::Array ? "an " : "a ") + json::typeName(type) +
-                           ", not " + json::typeName(v.type) + where(v));
+        throw ConvertError(what + " must be " + (type == Value::Type::Array ? "an " : "a ") +
+                           json::typeName(type) + ", not " + json::typeName(v.type) + where(v));
 }
 
 bool hasKey(const FileSection& s, std::string_view key) {
@@ -61,17 +61,24 @@ bool hasKey(const FileSection& s, std::string_view key) {
 // The line a profile write would make, at the end of text.
 void putLine(std::string& text, std::string_view section, std::string_view key, const Value& v) {
     try {
-        text.append(key).append("=").append(files::IniProfile::lineValue(section, key, v.text)).append("\r\n");
+        text.append(key)
+            .append("=")
+            .append(files::IniProfile::lineValue(section, key, v.text))
+            .append("\r\n");
     } catch (const files::IniArgumentError&) {
         const bool nul = v.text.find('\0') != std::string::npos;
-        throw ConvertError(std::string(section) + "." + std::string(key) + (nul ? ": a NUL character" : ": a line break") +
-                           " cannot be stored" + where(v));
+        throw ConvertError(std::string(section) + "." + std::string(key) +
+                           (nul ? ": a NUL character" : ": a line break") + " cannot be stored" +
+                           where(v));
     }
 }
 
-void putHeader(std::string& text, std::string_view section) { text.append("[").append(section).append("]\r\n"); }
+void putHeader(std::string& text, std::string_view section) {
+    text.append("[").append(section).append("]\r\n");
+}
 
-void writeJson(JsonOut& json, const application::ApplyRecord& record, const application::PageSet& pages) {
+void writeJson(JsonOut& json, const application::ApplyRecord& record,
+               const application::PageSet& pages) {
     const Scheme scheme = record.scheme();
     const files::StoredApplication app = files::storedCountsAndScalars(record, pages);
     std::string& out = json.text();
@@ -88,19 +95,22 @@ void writeJson(JsonOut& json, const application::ApplyRecord& record, const appl
         if (!s.section->list) {
             out.append("{\n");
             for (std::size_t e = 0; e < s.entries.size(); ++e)
-                json.member("    ", s.entries[e].key, s.entries[e].value, e + 1 == s.entries.size());
+                json.member("    ", s.entries[e].key, s.entries[e].value,
+                            e + 1 == s.entries.size());
             out.append("  }");
         } else {
             // Row by row, each row's keys in file order, straight from the record.
             const auto& keys = s.section->keys;
             const std::size_t rows = record.list(*s.section->list).dataRowCount();
             out.append(rows == 0 ? "[" : "[\n");
-            files::forEachStoredCell(record, *s.section, [&](std::uint32_t r, std::size_t k, const std::string& value) {
-                if (k == 0) out.append("    {\n");
-                const bool lastKey = k + 1 == keys.size();
-                json.member("      ", keys[k].key, value, lastKey);
-                if (lastKey) out.append(r == rows ? "    }\n" : "    },\n");
-            });
+            files::forEachStoredCell(record, *s.section,
+                                     [&](std::uint32_t r, std::size_t k, const std::string& value) {
+                                         if (k == 0) out.append("    {\n");
+                                         const bool lastKey = k + 1 == keys.size();
+                                         json.member("      ", keys[k].key, value, lastKey);
+                                         if (lastKey)
+                                             out.append(r == rows ? "    }\n" : "    },\n");
+                                     });
             out.append(rows == 0 ? "]" : "  ]");
         }
         out.append(lastSection ? "\n" : ",\n");
@@ -111,13 +121,15 @@ void writeJson(JsonOut& json, const application::ApplyRecord& record, const appl
 
 }  // namespace
 
-std::string applicationJson(const application::ApplyRecord& record, const application::PageSet& pages) {
+std::string applicationJson(const application::ApplyRecord& record,
+                            const application::PageSet& pages) {
     JsonOut json(nullptr);
     writeJson(json, record, pages);
     return std::move(json.text());
 }
 
-void writeApplicationJson(std::ostream& out, const application::ApplyRecord& record, const application::PageSet& pages) {
+void writeApplicationJson(std::ostream& out, const application::ApplyRecord& record,
+                          const application::PageSet& pages) {
     JsonOut json(&out);
     writeJson(json, record, pages);
 }
@@ -135,7 +147,8 @@ JsonDocument applicationDocument(const Value& root, Scheme scheme) {
         if (m.name == kSchemeMember) {
             expectType(m.value, Value::Type::String, "\"scheme\"");
             if (m.value.text != application::ProgID(scheme))
-                throw ConvertError("scheme mismatch: the JSON is " + m.value.text + ", the application file " +
+                throw ConvertError("scheme mismatch: the JSON is " + m.value.text +
+                                   ", the application file " +
                                    std::string(application::ProgID(scheme)));
             schemeSeen = true;
             continue;
@@ -145,18 +158,20 @@ JsonDocument applicationDocument(const Value& root, Scheme scheme) {
             toOrg = &m.value;
             continue;
         }
-        if (m.name == files::kToOrgKey) throw ConvertError("\"TO_ORG\" does not exist in QMR1122" + where(m.value));
+        if (m.name == files::kToOrgKey)
+            throw ConvertError("\"TO_ORG\" does not exist in QMR1122" + where(m.value));
         const FileSection* s = files::fileSection(m.name);
         if (!s || s->name == files::kVersionSection || (s->onlyIn && *s->onlyIn != scheme))
-            throw ConvertError("unknown section \"" + m.name + "\" in " + std::string(application::ProgID(scheme)) +
-                               where(m.value));
+            throw ConvertError("unknown section \"" + m.name + "\" in " +
+                               std::string(application::ProgID(scheme)) + where(m.value));
         out.sections.push_back(m.name);
         std::string& text = sections.emplace_back(s, std::string()).second;
         if (!s->list) {
             expectType(m.value, Value::Type::Object, "section \"" + m.name + "\"");
             for (const json::Member& k : m.value.members) {
                 if (!hasKey(*s, k.name))
-                    throw ConvertError("unknown key \"" + k.name + "\" in section \"" + m.name + "\"" + where(k.value));
+                    throw ConvertError("unknown key \"" + k.name + "\" in section \"" + m.name +
+                                       "\"" + where(k.value));
                 expectType(k.value, Value::Type::String, m.name + "." + k.name);
                 putLine(text, s->name, k.name, k.value);
                 out.values.push_back({s->name, k.name, k.value.text});
@@ -165,17 +180,23 @@ JsonDocument applicationDocument(const Value& root, Scheme scheme) {
         }
         expectType(m.value, Value::Type::Array, "section \"" + m.name + "\"");
         const auto& info = application::listInfo(*s->list);
-        text.append(info.countKey).append("=").append(std::to_string(m.value.items.size())).append("\r\n");
+        text.append(info.countKey)
+            .append("=")
+            .append(std::to_string(m.value.items.size()))
+            .append("\r\n");
         std::string key;
         for (std::size_t r = 0; r < m.value.items.size(); ++r) {
             const Value& row = m.value.items[r];
             const auto rowName = [&] { return m.name + "[" + std::to_string(r) + "]"; };
-            expectType(row, Value::Type::Object, row.type == Value::Type::Object ? std::string() : rowName());
+            expectType(row, Value::Type::Object,
+                       row.type == Value::Type::Object ? std::string() : rowName());
             const std::string number = std::to_string(r + 1);
             for (const json::Member& k : row.members) {
                 if (!hasKey(*s, k.name))
-                    throw ConvertError("unknown key \"" + k.name + "\" in " + rowName() + where(k.value));
-                if (k.value.type != Value::Type::String) expectType(k.value, Value::Type::String, rowName() + "." + k.name);
+                    throw ConvertError("unknown key \"" + k.name + "\" in " + rowName() +
+                                       where(k.value));
+                if (k.value.type != Value::Type::String)
+                    expectType(k.value, Value::Type::String, rowName() + "." + k.name);
                 key.assign(k.name).append(number);
                 putLine(text, s->name, key, k.value);
                 out.values.push_back({s->name, key, k.value.text});
@@ -188,14 +209,17 @@ JsonDocument applicationDocument(const Value& root, Scheme scheme) {
     if (toOrg) {
         out.values.push_back({"", std::string(files::kToOrgKey), toOrg->text});
         for (const FileSection& s : files::fileSections()) {
-            if (s.name == files::kVersionSection || s.name == "APPLY_KIND" || (s.onlyIn && *s.onlyIn != scheme)) continue;
+            if (s.name == files::kVersionSection || s.name == "APPLY_KIND" ||
+                (s.onlyIn && *s.onlyIn != scheme))
+                continue;
             toOrgLine.clear();
             putLine(toOrgLine, s.name, files::kToOrgKey, *toOrg);
             break;
         }
     }
     std::size_t size = 32;
-    for (const auto& [s, text] : sections) size += s->name.size() + 4 + text.size() + toOrgLine.size();
+    for (const auto& [s, text] : sections)
+        size += s->name.size() + 4 + text.size() + toOrgLine.size();
     out.text.reserve(size);
     putHeader(out.text, files::kVersionSection);
     out.text.append(files::kVersionKey).append("=").append(files::kVersion).append("\r\n");
@@ -207,7 +231,9 @@ JsonDocument applicationDocument(const Value& root, Scheme scheme) {
     }
     if (toOrg)
         for (const FileSection& s : files::fileSections()) {
-            if (s.name == files::kVersionSection || s.name == "APPLY_KIND" || (s.onlyIn && *s.onlyIn != scheme)) continue;
+            if (s.name == files::kVersionSection || s.name == "APPLY_KIND" ||
+                (s.onlyIn && *s.onlyIn != scheme))
+                continue;
             bool written = false;
             for (const auto& part : sections) written = written || part.first == &s;
             if (written) continue;

@@ -23,18 +23,20 @@ class ConvertError : public std::runtime_error {
 };
 
 // The texts a save of the record with these pages in use would store.
-std::string applicationJson(const application::ApplyRecord& record, const application::PageSet& pages);
+std::string applicationJson(const application::ApplyRecord& record,
+                            const application::PageSet& pages);
 // The same text written to the stream as it is made.
-void writeApplicationJson(std::ostream& out, const application::ApplyRecord& record, const application::PageSet& pages);
+void writeApplicationJson(std::ostream& out, const application::ApplyRecord& record,
+                          const application::PageSet& pages);
 
 struct JsonValue {
     std::string_view section;  // the section's name as the file format spells it
-    std::string key;  // row keys numbered as in the file ("FACTORY_U2")
+    std::string key;           // row keys numbered as in the file ("FACTORY_U2")
     std::string value;
 };
 
 struct JsonDocument {
-    std::string text;                   // the file's text in its layout (UTF-8, CR LF), ready for the reader
+    std::string text;  // the file's text in its layout (UTF-8, CR LF), ready for the reader
     std::vector<std::string> sections;  // the sections the JSON holds, in its order
     std::vector<JsonValue> values;      // every value it holds (TO_ORG with an empty section)
 };

@@ -33,13 +33,15 @@ class Parser {
                 ++column;
             }
         }
-        throw ParseError("JSON line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + what);
+        throw ParseError("JSON line " + std::to_string(line) + ", column " +
+                         std::to_string(column) + ": " + what);
     }
 
     // Line ends occur only between tokens (never raw inside a string), so counting them here
     // keeps the line of every value at hand.
     void skipSpace() {
-        while (pos_ < s_.size() && (s_[pos_] == ' ' || s_[pos_] == '\t' || s_[pos_] == '\n' || s_[pos_] == '\r')) {
+        while (pos_ < s_.size() &&
+               (s_[pos_] == ' ' || s_[pos_] == '\t' || s_[pos_] == '\n' || s_[pos_] == '\r')) {
             if (s_[pos_] == '\n') ++line_;
             ++pos_;
         }
@@ -57,8 +59,12 @@ class Parser {
         Value v;
         v.line = line_;
         switch (s_[pos_]) {
-            case '{': object(v, depth); break;
-            case '[': array(v, depth); break;
+            case '{':
+                object(v, depth);
+                break;
+            case '[':
+                array(v, depth);
+                break;
             case '"':
                 v.type = Value::Type::String;
                 v.text = string();
@@ -274,14 +280,30 @@ class Parser {
             if (pos_ >= s_.size()) fail("the string does not end");
             const char e = s_[pos_++];
             switch (e) {
-                case '"': out += '"'; break;
-                case '\\': out += '\\'; break;
-                case '/': out += '/'; break;
-                case 'b': out += '\b'; break;
-                case 'f': out += '\f'; break;
-                case 'n': out += '\n'; break;
-                case 'r': out += '\r'; break;
-                case 't': out += '\t'; break;
+                case '"':
+                    out += '"';
+                    break;
+                case '\\':
+                    out += '\\';
+                    break;
+                case '/':
+                    out += '/';
+                    break;
+                case 'b':
+                    out += '\b';
+                    break;
+                case 'f':
+                    out += '\f';
+                    break;
+                case 'n':
+                    out += '\n';
+                    break;
+                case 'r':
+                    out += '\r';
+                    break;
+                case 't':
+                    out += '\t';
+                    break;
                 case 'u': {
                     std::uint32_t cp = hex4();
                     if (cp >= 0xDC00 && cp <= 0xDFFF) fail("a lone low surrogate");
@@ -294,7 +316,8 @@ class Parser {
                     appendUtf8(out, cp);
                     break;
                 }
-                default: fail("unknown escape");
+                default:
+                    fail("unknown escape");
             }
         }
     }
@@ -310,12 +333,18 @@ Value parse(std::string_view text) { return Parser(text).document(); }
 
 const char* typeName(Value::Type type) {
     switch (type) {
-        case Value::Type::Null: return "null";
-        case Value::Type::Bool: return "boolean";
-        case Value::Type::Number: return "number";
-        case Value::Type::String: return "string";
-        case Value::Type::Array: return "array";
-        case Value::Type::Object: return "object";
+        case Value::Type::Null:
+            return "null";
+        case Value::Type::Bool:
+            return "boolean";
+        case Value::Type::Number:
+            return "number";
+        case Value::Type::String:
+            return "string";
+        case Value::Type::Array:
+            return "array";
+        case Value::Type::Object:
+            return "object";
     }
     return "value";
 }
@@ -331,7 +360,9 @@ void appendQuoted(std::string& out, std::string_view utf8) {
             constexpr std::uint64_t ones = 0x0101010101010101ULL, high = 0x80 * ones;
             std::uint64_t w;
             std::memcpy(&w, utf8.data() + i, 8);
-            const auto below = [&](std::uint64_t x, std::uint64_t n) { return (x - n * ones) & ~x & high; };
+            const auto below = [&](std::uint64_t x, std::uint64_t n) {
+                return (x - n * ones) & ~x & high;
+            };
             if (below(w, 0x20) | below(w ^ ('"' * ones), 1) | below(w ^ ('\\' * ones), 1)) break;
             i += 8;
         }
@@ -341,11 +372,21 @@ void appendQuoted(std::string& out, std::string_view utf8) {
         out.append(utf8.substr(run, i - run));
         run = i + 1;
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 out += "\\u00";
                 out += kHex[(c >> 4) & 0xF];

@@ -22,10 +22,10 @@ struct Value {
     enum class Type { Null, Bool, Number, String, Array, Object };
     Type type = Type::Null;
     bool boolean = false;
-    std::string text;            // a string's value, or a number as written
-    std::vector<Value> items;    // Array
+    std::string text;             // a string's value, or a number as written
+    std::vector<Value> items;     // Array
     std::vector<Member> members;  // Object, in file order
-    std::size_t line = 0;        // where the value starts, for messages
+    std::size_t line = 0;         // where the value starts, for messages
 };
 
 struct Member {

@@ -27,7 +27,8 @@ void tuneHeap() {
     const auto end = reinterpret_cast<std::uintptr_t>(sbrk(0)) & ~(page - 1);
     // Only where the block came from that heap (not, say, from a sanitizer's allocator).
     const auto top = reinterpret_cast<std::uintptr_t>(room) + kLarge / 2;
-    if (room && end > begin && top <= reinterpret_cast<std::uintptr_t>(sbrk(0)) && end - begin <= 4u * kLarge)
+    if (room && end > begin && top <= reinterpret_cast<std::uintptr_t>(sbrk(0)) &&
+        end - begin <= 4u * kLarge)
         (void)madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
     std::free(room);
 }

@@ -11,7 +11,8 @@ namespace {
 
 // The entry point of the module at `relative` to the running executable's folder, or nullptr
 // having said on err why `command` is not available.
-void* moduleEntry(const char* relative, const char* entry, const std::string& command, std::ostream& err) {
+void* moduleEntry(const char* relative, const char* entry, const std::string& command,
+                  std::ostream& err) {
     const std::string unavailable = "qmrtool: " + command + " is not available: ";
     // The executable's real path (links resolved), not argv[0] nor the working folder.
     std::error_code ec;
@@ -30,13 +31,16 @@ void* moduleEntry(const char* relative, const char* entry, const std::string& co
     }
     void* found = dlsym(handle, entry);
     if (!found)
-        err << unavailable << module.string() << " has no " << entry << " (a module of another version)\n";
+        err << unavailable << module.string() << " has no " << entry
+            << " (a module of another version)\n";
     return found;
 }
 
 }  // namespace
 
-bool isDataCommand(std::string_view name) { return name == "user" || name == "import" || name == "export"; }
+bool isDataCommand(std::string_view name) {
+    return name == "user" || name == "import" || name == "export";
+}
 
 int runPrintModule(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     // ZULI_PRINT_MODULE and ZULI_DATA_MODULE are fixed when the tool is built.

@@ -40,8 +40,12 @@ std::unique_ptr<QGuiApplication> guiApplication() {
     // Qt falls back to a private runtime folder of its own, with a warning on standard error
     // that would read as a problem; make that folder first, just as private.
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-        const QString runtime = QDir::temp().filePath(QStringLiteral("runtime-qmrtool-%1").arg(qgetenv("USER").isEmpty() ? QStringLiteral("user") : QString::fromLocal8Bit(qgetenv("USER"))));
-        if (QDir().mkpath(runtime) && QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+        const QString runtime = QDir::temp().filePath(
+            QStringLiteral("runtime-qmrtool-%1")
+                .arg(qgetenv("USER").isEmpty() ? QStringLiteral("user")
+                                               : QString::fromLocal8Bit(qgetenv("USER"))));
+        if (QDir().mkpath(runtime) &&
+            QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
             qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
     }
     static int argc = 1;
@@ -111,7 +115,8 @@ int printCommand(const std::vector<std::string>& args, std::ostream& out, std::o
         err << "qmrtool: cannot write " << o.output << ": " << error.toStdString() << "\n";
         return 2;
     }
-    if (!overflow.empty()) err << "qmrtool: " << o.output << ": " << printing::overflowNote(overflow) << "\n";
+    if (!overflow.empty())
+        err << "qmrtool: " << o.output << ": " << printing::overflowNote(overflow) << "\n";
     return 0;
 }
 

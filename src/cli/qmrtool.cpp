@@ -1,14 +1,12 @@
 #include "cli/qmrtool.h"
 
-#include "cli/tool_support.h"
-
 #include <exception>
 #include <functional>
 #include <iostream>
-#include <unordered_map>
-#include <utility>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "application/check_data.h"
@@ -19,6 +17,7 @@
 #include "cli/modules.h"
 #include "cli/print_command.h"
 #include "cli/register_command.h"
+#include "cli/tool_support.h"
 #include "cli/user_command.h"
 #include "components/calendar.h"
 #include "components/text.h"
@@ -38,10 +37,8 @@ using application::Scheme;
 constexpr std::string_view kUsage =
     "usage: qmrtool check FILE [--scheme QMR1121|QMR1122] [--all] [--today YYYYMMDD]\n"
     "       qmrtool dump FILE [--scheme QMR1121|QMR1122]\n"
-    "       qmrtool convert IN OUT [--scheme QMR1121|QMR1122]\n"
-    QMRTOOL_PRINT_USAGE
-    QMRTOOL_USER_USAGE
-    QMRTOOL_REGISTER_USAGE
+    "       qmrtool convert IN OUT [--scheme QMR1121|QMR1122]\n" QMRTOOL_PRINT_USAGE
+        QMRTOOL_USER_USAGE QMRTOOL_REGISTER_USAGE
     "       qmrtool --help | --version\n"
     "\n"
     "check    reads FILE as the window opens it and runs the completeness check of a save:\n"
@@ -49,10 +46,8 @@ constexpr std::string_view kUsage =
     "         failure, one per line), 2 not readable.\n"
     "dump     prints the application as JSON.\n"
     "convert  turns a .json dump into an application file, or an application file into .json;\n"
-    "         OUT \"-\" (or /dev/stdout) writes to standard output.\n"
-    QMRTOOL_PRINT_HELP
-    QMRTOOL_USER_HELP
-    QMRTOOL_REGISTER_HELP
+    "         OUT \"-\" (or /dev/stdout) writes to standard output.\n" QMRTOOL_PRINT_HELP
+        QMRTOOL_USER_HELP QMRTOOL_REGISTER_HELP
     "The scheme is --scheme, else the file's extension (.WLD: QMR1122, otherwise QMR1121).\n";
 
 struct Options : SharedOptions {
@@ -106,7 +101,9 @@ int dump(const Options& o, std::ostream& out, std::ostream& err) {
 
 // "-", or a name that leads to our standard output (/dev/stdout): written as a stream, never
 // read first and never replaced.
-bool toStandardOutput(const std::string& outFile) { return outFile == "-" || files::isStandardOutput(outFile); }
+bool toStandardOutput(const std::string& outFile) {
+    return outFile == "-" || files::isStandardOutput(outFile);
+}
 
 int toJson(const Options& o, std::ostream& out, std::ostream& err) {
     const std::string &in = o.files[0], &outFile = o.files[1];
@@ -129,8 +126,8 @@ int toJson(const Options& o, std::ostream& out, std::ostream& err) {
 
 // A JSON value that the file will hold in another form (blanks trimmed, separators in a
 // commodity code, an unknown category) is worth a note: the JSON should hold stored texts.
-void noteChangedValues(const JsonDocument& parsed, const files::StoredApplication& app, const std::string& in,
-                       std::ostream& err) {
+void noteChangedValues(const JsonDocument& parsed, const files::StoredApplication& app,
+                       const std::string& in, std::ostream& err) {
     struct Stored {
         std::string_view section, key, value;
     };
@@ -146,7 +143,8 @@ void noteChangedValues(const JsonDocument& parsed, const files::StoredApplicatio
     const auto lookUp = [&](const JsonValue& v) -> const std::string_view* {
         if (index.empty()) {
             index.reserve(stored.size());
-            for (const Stored& s : stored) index.emplace(std::string(s.section) + '\0' + std::string(s.key), s.value);
+            for (const Stored& s : stored)
+                index.emplace(std::string(s.section) + '\0' + std::string(s.key), s.value);
         }
         const auto it = index.find(std::string(v.section) + '\0' + v.key);
         return it == index.end() ? nullptr : &it->second;
@@ -159,8 +157,8 @@ void noteChangedValues(const JsonDocument& parsed, const files::StoredApplicatio
         else
             value = lookUp(v);
         if (!value || *value == v.value) continue;
-        err << in << ": " << v.section << (v.section.empty() ? "" : ".") << v.key << " \"" << v.value
-            << "\" is stored as \"" << *value << "\"\n";
+        err << in << ": " << v.section << (v.section.empty() ? "" : ".") << v.key << " \""
+            << v.value << "\" is stored as \"" << *value << "\"\n";
     }
 }
 
@@ -197,7 +195,8 @@ int fromJson(const Options& o, std::ostream& out, std::ostream& err) {
     const application::PageSet pages = files::pagesInUse(state);
     for (const auto& name : parsed.sections)
         if (!files::inUse(*files::fileSection(name), scheme, pages))
-            err << in << ": section \"" << name << "\" is not in use for kind " << state.ApplyKind() << ", left out\n";
+            err << in << ": section \"" << name << "\" is not in use for kind " << state.ApplyKind()
+                << ", left out\n";
 
     const files::StoredApplication app = files::storedApplication(state.record(), pages);
     noteChangedValues(parsed, app, in, err);

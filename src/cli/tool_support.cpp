@@ -24,8 +24,11 @@ application::Scheme schemeOf(std::optional<application::Scheme> given, std::stri
 }
 
 std::optional<calendar::Date> parseDate(std::string_view s) {
-    if (s.size() != 8 || s.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
-    const auto number = [&](std::size_t from, std::size_t n) { return std::stoi(std::string(s.substr(from, n))); };
+    if (s.size() != 8 || s.find_first_not_of("0123456789") != std::string_view::npos)
+        return std::nullopt;
+    const auto number = [&](std::size_t from, std::size_t n) {
+        return std::stoi(std::string(s.substr(from, n)));
+    };
     const calendar::Date d{number(0, 4), number(4, 2), number(6, 2)};
     return calendar::isValidDate(d) ? std::optional(d) : std::nullopt;
 }
@@ -35,7 +38,8 @@ OptionRead readSharedOption(const std::vector<std::string>& args, std::size_t& i
     const std::string& a = args[i];
     const bool scheme = a == "--scheme", today = takesToday && a == "--today";
     if (!scheme && !today) return OptionRead::NotShared;
-    const std::optional<std::string> value = i + 1 < args.size() ? std::optional(args[++i]) : std::nullopt;
+    const std::optional<std::string> value =
+        i + 1 < args.size() ? std::optional(args[++i]) : std::nullopt;
     if (scheme) {
         if (value == "QMR1121")
             options.scheme = application::Scheme::QMR1121;
@@ -59,7 +63,8 @@ const calendar::Clock& ToolClock::get() const {
     return system_;
 }
 
-bool loadApplication(application::FormState& state, ToolUi& ui, const std::string& file, std::ostream& err) {
+bool loadApplication(application::FormState& state, ToolUi& ui, const std::string& file,
+                     std::ostream& err) {
     // What the window would take for a file without a version gets a message of its own here.
     try {
         const auto bytes = files::readWholeFile(file);
@@ -83,7 +88,8 @@ bool loadApplication(application::FormState& state, ToolUi& ui, const std::strin
     return false;
 }
 
-int reportCheck(ToolUi& ui, const application::CheckResult& result, std::ostream& out, std::ostream& err) {
+int reportCheck(ToolUi& ui, const application::CheckResult& result, std::ostream& out,
+                std::ostream& err) {
     // The failure's own box is its message on standard output; the boxes before it are warnings.
     if (result.failure && result.failure->box != application::BoxKind::Status && !ui.boxes.empty())
         ui.boxes.pop_back();

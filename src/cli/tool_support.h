@@ -73,10 +73,12 @@ class ToolClock {
 // Reads the file as the open command does; the boxes shown on the way go to err. False (after
 // the status-line text on err) when the file cannot be read. A missing file, a UTF-8 file and a
 // file with NUL bytes are refused first, each with its own message.
-bool loadApplication(application::FormState& state, ToolUi& ui, const std::string& file, std::ostream& err);
+bool loadApplication(application::FormState& state, ToolUi& ui, const std::string& file,
+                     std::ostream& err);
 
 // The outcome of a completeness check as the tool reports it: the stopping failure's message on
 // out (exit 1), the boxes shown before it, warnings, on err; 0 when it passed.
-int reportCheck(ToolUi& ui, const application::CheckResult& result, std::ostream& out, std::ostream& err);
+int reportCheck(ToolUi& ui, const application::CheckResult& result, std::ostream& out,
+                std::ostream& err);
 
 }  // namespace zuli::cli

@@ -195,7 +195,8 @@ class FastDecoder {
         // Measured first, so that the text is made in exactly its size.
         std::size_t size = 0;
         const bool known = walk(
-            bytes, [&](const char*, std::size_t n) { size += n; }, [&](std::uint32_t e) { size += e >> 24; });
+            bytes, [&](const char*, std::size_t n) { size += n; },
+            [&](std::uint32_t e) { size += e >> 24; });
         if (!known) return false;
         // One spare byte for the four-byte stores.
         out.resize(size + 1);

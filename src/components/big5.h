@@ -10,7 +10,7 @@
 namespace zuli::big5 {
 
 class Big5Error : public std::runtime_error {
-public:
+  public:
     Big5Error(const std::string& message, std::size_t position, std::string offending)
         : std::runtime_error(message), position_(position), offending_(std::move(offending)) {}
     // Encoding: index of the character (in code points) in the UTF-8 text.
@@ -20,7 +20,7 @@ public:
     // Malformed UTF-8 given to fromUtf8: its index in code points and its bytes as hex.
     const std::string& offending() const { return offending_; }
 
-private:
+  private:
     std::size_t position_;
     std::string offending_;
 };

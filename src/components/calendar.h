@@ -17,29 +17,29 @@ struct Date {
 
 // Raised where a piece of a date text is not a number.
 class ConversionError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 // Today's date, injectable so that tests and the command-line tool can fix it.
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     virtual Date today() const = 0;
 };
 
 class SystemClock final : public Clock {
-public:
+  public:
     Date today() const override;
 };
 
 class FixedClock final : public Clock {
-public:
+  public:
     explicit FixedClock(Date d) : date_(d) {}
     Date today() const override { return date_; }
     void set(Date d) { date_ = d; }
 
-private:
+  private:
     Date date_;
 };
 

@@ -44,18 +44,18 @@ class INavCore;
 
 // Told by a data source about its data set.
 class INavDataObserver {
-public:
+  public:
     virtual void DataSetChanged() = 0;       // the record or its data changed
     virtual void EditingStateChanged() = 0;  // the data set entered or left edit/insert
     virtual void ActiveChanged() = 0;        // the data set was opened or closed
     virtual void DataSourceGone(INavDataSource* source) = 0;
 
-protected:
+  protected:
     ~INavDataObserver() = default;
 };
 
 class INavDataSource {
-public:
+  public:
     virtual bool Active() const = 0;  // the data set is open
     virtual TDataSetState State() const = 0;
     virtual bool Bof() const = 0;
@@ -79,23 +79,23 @@ public:
     virtual void AddObserver(INavDataObserver* observer) = 0;
     virtual void RemoveObserver(INavDataObserver* observer) = 0;
 
-protected:
+  protected:
     ~INavDataSource() = default;
 };
 
 // Told by a core about its data source and its user's role.
 class INavCoreObserver {
-public:
+  public:
     virtual void CoreDataSourceChanged(INavDataSource* source) = 0;
     virtual void CoreRoleChanged() = 0;
     virtual void CoreGone(INavCore* core) = 0;
 
-protected:
+  protected:
     ~INavCoreObserver() = default;
 };
 
 class INavCore {
-public:
+  public:
     virtual INavDataSource* DataSource() = 0;
     virtual bool HasMaster() const = 0;
     virtual bool UpdatesPending() = 0;
@@ -128,22 +128,22 @@ public:
     virtual void AddObserver(INavCoreObserver* observer) = 0;
     virtual void RemoveObserver(INavCoreObserver* observer) = 0;
 
-protected:
+  protected:
     ~INavCore() = default;
 };
 
 // A data-bound control that can write its pending edit into its field before an action runs.
 class INavPendingEdit {
-public:
+  public:
     virtual void WritePendingEdit() = 0;
 
-protected:
+  protected:
     ~INavPendingEdit() = default;
 };
 
 // Ends an action without a message; the navigator lets it pass untouched.
 class SilentAbort : public std::exception {
-public:
+  public:
     const char* what() const noexcept override { return "aborted"; }
 };
 

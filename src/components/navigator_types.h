@@ -31,7 +31,7 @@ inline constexpr std::size_t kButtonCount = 14;
 
 // A set of buttons as a 16-bit mask, bit n = button n.
 class TButtonSet {
-public:
+  public:
     constexpr TButtonSet() = default;
     constexpr explicit TButtonSet(std::uint16_t mask) : mask_(mask & kAll) {}
     constexpr TButtonSet(std::initializer_list<TButtonID> ids) {
@@ -48,7 +48,7 @@ public:
 
     static constexpr std::uint16_t kAll = (1u << kButtonCount) - 1;
 
-private:
+  private:
     static constexpr std::uint16_t bit(TButtonID id) {
         return static_cast<std::uint16_t>(1u << id);
     }
@@ -86,7 +86,7 @@ const TNavButtonInfo& NavButtonInfo(TButtonID id);
 
 // The fourteen hot keys, indexed by button.
 class THNavHotKey {
-public:
+  public:
     THNavHotKey();  // the defaults of the button table
 
     std::uint16_t Key(TButtonID id) const { return keys_[id]; }
@@ -121,7 +121,7 @@ public:
     void setHelp(std::uint16_t v) { setKey(tbbHelp, v); }
     void setClose(std::uint16_t v) { setKey(tbbClose, v); }
 
-private:
+  private:
     std::array<std::uint16_t, kButtonCount> keys_{};
 };
 

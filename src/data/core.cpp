@@ -48,7 +48,8 @@ Condition FieldCondition(const TField* field, const TSQLScript& script, std::str
     const Join join = script.Operation == TSQLOperation::soOR ? Join::Or : Join::And;
     const std::string column = field->originName.empty() ? field->name : field->originName;
     if (field->type == FieldType::Date || field->type == FieldType::DateTime) {
-        if (const auto d = ParseQueryDate(text)) return dateCondition(join, column, script.Command, *d);
+        if (const auto d = ParseQueryDate(text))
+            return dateCondition(join, column, script.Command, *d);
     }
     if (isTextType(field->type)) {
         // A date or time column is matched by its text (PostgreSQL has no LIKE on dates).

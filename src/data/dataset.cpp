@@ -556,9 +556,9 @@ void THrQuery::doPost() {
         Row& row = rows_[static_cast<std::size_t>(cur_)];
         bool changed = false;
         for (std::size_t i = 0; i < buffer_.size(); ++i)
-            changed |= fields_[i].kind == FieldKind::Data &&
-                       (!sameValue(buffer_[i], row.values[i]) ||
-                        buffer_[i].index() != row.values[i].index());
+            changed |=
+                fields_[i].kind == FieldKind::Data && (!sameValue(buffer_[i], row.values[i]) ||
+                                                       buffer_[i].index() != row.values[i].index());
         if (changed) {
             row.values = buffer_;
             if (row.status == RowStatus::Unchanged) row.status = RowStatus::Modified;

@@ -1,8 +1,8 @@
 #include "files/applicant_memory.h"
 
 #include <array>
-#include <climits>
 #include <charconv>
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <system_error>
@@ -93,7 +93,8 @@ Count total(const IniProfile& doc, const std::filesystem::path& file) {
 // The entry number of a section name "APPLY_DATA<n>" as the profile functions would find it
 // (any letter case, n in plain decimal), or 0.
 long long entryNumber(std::string_view section) {
-    if (section.size() <= kEntryPrefix.size() || text::upperAscii(section.substr(0, kEntryPrefix.size())) != kEntryPrefix)
+    if (section.size() <= kEntryPrefix.size() ||
+        text::upperAscii(section.substr(0, kEntryPrefix.size())) != kEntryPrefix)
         return 0;
     const std::string_view digits = section.substr(kEntryPrefix.size());
     if (digits.front() == '0') return 0;
@@ -108,7 +109,8 @@ long long findEntry(const IniProfile& doc, long long count, std::string_view reg
     long long found = 0;
     for (const std::string& section : doc.sections()) {
         const long long n = entryNumber(section);
-        if (n >= 1 && n <= count && (found == 0 || n < found) && doc.read(section, kRegno) == regno) found = n;
+        if (n >= 1 && n <= count && (found == 0 || n < found) && doc.read(section, kRegno) == regno)
+            found = n;
     }
     return found;
 }

@@ -19,7 +19,8 @@ std::string withSchemeExtension(std::string_view fileName, application::Scheme s
     return name;
 }
 
-SaveResult saveApplicationAs(FormState& state, std::string_view fileName, ApplicantMemoryFile* memory) {
+SaveResult saveApplicationAs(FormState& state, std::string_view fileName,
+                             ApplicantMemoryFile* memory) {
     if (fileName.empty()) return SaveResult::Cancelled;
     const std::string name = withSchemeExtension(fileName, state.scheme());
     // Everything is checked before the memory or the file is touched.
@@ -42,7 +43,8 @@ SaveResult saveApplicationAs(FormState& state, std::string_view fileName, Applic
     return SaveResult::SavedNotRemembered;
 }
 
-ApplicationCommands::ApplicationCommands(FormState& state, ApplicantMemoryFile& memory, const calendar::Clock& clock)
+ApplicationCommands::ApplicationCommands(FormState& state, ApplicantMemoryFile& memory,
+                                         const calendar::Clock& clock)
     : state_(state), memory_(memory), clock_(clock) {
     state_.setChangeHook(application::fieldRulesHook(&memory_));
 }

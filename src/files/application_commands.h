@@ -27,13 +27,16 @@ inline constexpr std::string_view kDefaultFileName = "TWRPT000";
 // SavedNotRemembered: the file was written, the applicant memory could not be updated.
 enum class SaveResult { Saved, SavedNotRemembered, CheckFailed, Cancelled, Refused, WriteFailed };
 
-inline bool saved(SaveResult r) { return r == SaveResult::Saved || r == SaveResult::SavedNotRemembered; }
+inline bool saved(SaveResult r) {
+    return r == SaveResult::Saved || r == SaveResult::SavedNotRemembered;
+}
 
 // Steps 3 to 5 of the save command for a chosen name: the extension, the applicant memory
 // (when given), the file. Nothing is written when a value cannot be stored. A memory that
 // cannot be updated does not stop the save: the file is written ("儲存完畢!"), then an error
 // box says that the applicant's particulars were not remembered, and why.
-SaveResult saveApplicationAs(application::FormState& state, std::string_view fileName, ApplicantMemoryFile* memory);
+SaveResult saveApplicationAs(application::FormState& state, std::string_view fileName,
+                             ApplicantMemoryFile* memory);
 
 class ApplicationCommands {
   public:
@@ -43,7 +46,8 @@ class ApplicationCommands {
 
     // Wires the applicant-memory recall (and the other change rules of the fields) into the
     // state. The memory and the clock must outlive this object.
-    ApplicationCommands(application::FormState& state, ApplicantMemoryFile& memory, const calendar::Clock& clock);
+    ApplicationCommands(application::FormState& state, ApplicantMemoryFile& memory,
+                        const calendar::Clock& clock);
 
     // The completeness check, the dialog, then saveApplicationAs.
     SaveResult save(const SaveDialog& dialog);

@@ -16,7 +16,8 @@ using application::Scheme;
 using F = ValueForm;
 
 constexpr FileKey kVersionKeys[] = {{kVersionKey, F::Version}};
-constexpr FileKey kApplyKind[] = {{"KIND", F::Kind}, {"FACTURE_CODE", F::FactureCode}, {"APPLY_NO", F::ApplyNo}};
+constexpr FileKey kApplyKind[] = {
+    {"KIND", F::Kind}, {"FACTURE_CODE", F::FactureCode}, {"APPLY_NO", F::ApplyNo}};
 constexpr FileKey kApplyData[] = {
     {"NAMECHINESE", F::Trimmed},   {"ADDRESSCHINESE", F::Trimmed}, {"COMPANYID", F::Trimmed},
     {"NAMEOFMANAGER", F::Trimmed}, {"NAMEOFCONTACT", F::Trimmed},  {"TELOFCONTACT", F::Trimmed},
@@ -24,29 +25,36 @@ constexpr FileKey kApplyData[] = {
     {"NAMEENGLISH", F::Trimmed},
 };
 constexpr FileKey kFactory[] = {
-    {"FACTORY_U", F::Trimmed}, {"FACTORY_N", F::Trimmed}, {"FACTORY_A", F::Trimmed},
-    {"FACTORY_R", F::Trimmed}, {"FACTORY_E", F::Trimmed}, {"FACTORY_P", F::Trimmed},
+    {"FACTORY_U", F::Trimmed}, {"FACTORY_N", F::Trimmed},      {"FACTORY_A", F::Trimmed},
+    {"FACTORY_R", F::Trimmed}, {"FACTORY_E", F::Trimmed},      {"FACTORY_P", F::Trimmed},
     {"FACTORY_O", F::Trimmed}, {"FACTORY_C", F::ValidityDate}, {"FACTORY_D", F::Trimmed},
 };
-constexpr FileKey kProduct[] = {{"CNAME", F::Trimmed}, {"ENAME", F::Trimmed}, {"TYPE", F::Trimmed}, {"MODULE", F::Module}};
+constexpr FileKey kProduct[] = {
+    {"CNAME", F::Trimmed}, {"ENAME", F::Trimmed}, {"TYPE", F::Trimmed}, {"MODULE", F::Module}};
 constexpr FileKey kCommodity[] = {{"CCC_CODE", F::CommodityCode}};
 constexpr FileKey kCategory[] = {{"PROD_KIND", F::Category}};
 constexpr FileKey kSerial[] = {{"SERIAL_S", F::AsIs}};
 constexpr FileKey kReport[] = {{"REPORT_L", F::AsIs}, {"REPORT_R", F::AsIs}};
-constexpr FileKey kCert[] = {{"CERT_T", F::Trimmed}, {"CERT_N", F::AsIs}, {"CERT_D", F::Date}, {"CERT_E", F::Date}};
-constexpr FileKey kCaseChange[] = {{"NAMEOFCONTACT", F::Trimmed}, {"TELOFCONTACT", F::Trimmed}, {"FAXOFCONTACT", F::Trimmed}};
-constexpr FileKey kCaseChangeData[] = {{"CASECHANGE_C", F::Trimmed}, {"CASECHANGE_B", F::AsIs}, {"CASECHANGE_A", F::AsIs}};
-constexpr FileKey kApprove[] = {{"APPRVRSP", F::Memo}, {"CONTACT", F::Trimmed}, {"CONTACTTEL", F::Trimmed}, {"CONTACTFAX", F::Trimmed}};
+constexpr FileKey kCert[] = {
+    {"CERT_T", F::Trimmed}, {"CERT_N", F::AsIs}, {"CERT_D", F::Date}, {"CERT_E", F::Date}};
+constexpr FileKey kCaseChange[] = {
+    {"NAMEOFCONTACT", F::Trimmed}, {"TELOFCONTACT", F::Trimmed}, {"FAXOFCONTACT", F::Trimmed}};
+constexpr FileKey kCaseChangeData[] = {
+    {"CASECHANGE_C", F::Trimmed}, {"CASECHANGE_B", F::AsIs}, {"CASECHANGE_A", F::AsIs}};
+constexpr FileKey kApprove[] = {{"APPRVRSP", F::Memo},
+                                {"CONTACT", F::Trimmed},
+                                {"CONTACTTEL", F::Trimmed},
+                                {"CONTACTFAX", F::Trimmed}};
 constexpr FileKey kDesigned[] = {
-    {"COMPANYUID", F::Trimmed},   {"NAMECHINESE", F::Trimmed},  {"ADDRESSCHINESE", F::Trimmed},
+    {"COMPANYUID", F::Trimmed},    {"NAMECHINESE", F::Trimmed},   {"ADDRESSCHINESE", F::Trimmed},
     {"NAMEOFMANAGER", F::Trimmed}, {"NAMEOFCONTACT", F::Trimmed}, {"TELOFCONTACT", F::Trimmed},
-    {"FAXOFCONTACT", F::Trimmed},  {"EMAIL", F::Trimmed},        {"CERTDATE", F::AsIs},
+    {"FAXOFCONTACT", F::Trimmed},  {"EMAIL", F::Trimmed},         {"CERTDATE", F::AsIs},
     {"PRODNAME", F::AsIs},
 };
 constexpr FileKey kTransM[] = {
-    {"APPLYNO", F::Trimmed},       {"COMPANYUID", F::Trimmed},    {"NAMECHINESE", F::Trimmed},
+    {"APPLYNO", F::Trimmed},        {"COMPANYUID", F::Trimmed},    {"NAMECHINESE", F::Trimmed},
     {"ADDRESSCHINESE", F::Trimmed}, {"NAMEOFMANAGER", F::Trimmed}, {"NAMEOFCONTACT", F::Trimmed},
-    {"TELOFCONTACT", F::Trimmed},  {"FAXOFCONTACT", F::Trimmed},  {"EMAIL", F::Trimmed},
+    {"TELOFCONTACT", F::Trimmed},   {"FAXOFCONTACT", F::Trimmed},  {"EMAIL", F::Trimmed},
 };
 constexpr FileKey kTransD[] = {{"TRANS_N", F::AsIs}};
 
@@ -161,28 +169,38 @@ bool inUse(const FileSection& section, Scheme scheme, const application::PageSet
 
 application::PageSet pagesInUse(const application::FormState& state) {
     application::PageSet pages;
-    for (Page p : {Page::TabSheet2, Page::TabSheet3, Page::TabSheet11, Page::TabSheet12, Page::TabSheet13})
+    for (Page p :
+         {Page::TabSheet2, Page::TabSheet3, Page::TabSheet11, Page::TabSheet12, Page::TabSheet13})
         pages.setShown(p, state.pageShown(p));
     return pages;
 }
 
 std::string storedValue(ValueForm form, std::string_view text) {
     switch (form) {
-        case F::Trimmed: return text::trim(text);
-        case F::AsIs: return std::string(text);
-        case F::Memo: return memoToLine(text::trim(text));
-        case F::ValidityDate: return withoutChars(text::trim(text), "/");
-        case F::Date: return withoutChars(text, "/");
-        case F::CommodityCode: return withoutChars(text, ".-");
+        case F::Trimmed:
+            return text::trim(text);
+        case F::AsIs:
+            return std::string(text);
+        case F::Memo:
+            return memoToLine(text::trim(text));
+        case F::ValidityDate:
+            return withoutChars(text::trim(text), "/");
+        case F::Date:
+            return withoutChars(text, "/");
+        case F::CommodityCode:
+            return withoutChars(text, ".-");
         case F::Category:
-            return application::reCBoxValue(application::codeList(application::CodeListId::Categories), text, 0);
-        default: return std::string(text);
+            return application::reCBoxValue(
+                application::codeList(application::CodeListId::Categories), text, 0);
+        default:
+            return std::string(text);
     }
 }
 
 namespace {
 
-StoredApplication storedFrom(const application::ApplyRecord& record, const application::PageSet& pages, bool cells) {
+StoredApplication storedFrom(const application::ApplyRecord& record,
+                             const application::PageSet& pages, bool cells) {
     using application::Control;
     using application::KindButton;
     StoredApplication out;
@@ -195,18 +213,22 @@ StoredApplication storedFrom(const application::ApplyRecord& record, const appli
             const application::ListInfo& info = application::listInfo(*s.list);
             const std::size_t n = list.dataRowCount();
             stored.entries.reserve(1 + (cells ? n * s.keys.size() : 0));
-            stored.entries.push_back({std::string(info.countKey), std::to_string(n), info.columns[0].entry, 0, true});
+            stored.entries.push_back(
+                {std::string(info.countKey), std::to_string(n), info.columns[0].entry, 0, true});
             if (cells) {
                 application::Control entries[16] = {};
-                for (std::size_t k = 0; k < s.keys.size(); ++k) entries[k] = info.columns[listColumn(s, s.keys[k].key) - 1].entry;
+                for (std::size_t k = 0; k < s.keys.size(); ++k)
+                    entries[k] = info.columns[listColumn(s, s.keys[k].key) - 1].entry;
                 std::string number;
-                forEachStoredCell(record, s, [&](std::uint32_t r, std::size_t k, std::string value) {
-                    if (k == 0) number = std::to_string(r);
-                    std::string key;
-                    key.reserve(s.keys[k].key.size() + number.size());
-                    key.append(s.keys[k].key).append(number);
-                    stored.entries.push_back({std::move(key), std::move(value), entries[k], r, false});
-                });
+                forEachStoredCell(record, s,
+                                  [&](std::uint32_t r, std::size_t k, std::string value) {
+                                      if (k == 0) number = std::to_string(r);
+                                      std::string key;
+                                      key.reserve(s.keys[k].key.size() + number.size());
+                                      key.append(s.keys[k].key).append(number);
+                                      stored.entries.push_back(
+                                          {std::move(key), std::move(value), entries[k], r, false});
+                                  });
             }
         } else {
             for (const FileKey& k : s.keys) {
@@ -214,15 +236,22 @@ StoredApplication storedFrom(const application::ApplyRecord& record, const appli
                 Control field = Control::MaskEdit1;
                 if (const auto f = scalarField(s, k)) field = *f;
                 switch (k.form) {
-                    case F::Kind: value = std::to_string(record.ApplyKind()); break;
-                    case F::Module: value = std::to_string(record.module()); break;
+                    case F::Kind:
+                        value = std::to_string(record.ApplyKind());
+                        break;
+                    case F::Module:
+                        value = std::to_string(record.module());
+                        break;
                     case F::FactureCode:
                         if (record.ApplyKind() == 1) value = text::trim(record.text(field));
                         break;
                     case F::ApplyNo:
-                        if (record.selection.button == KindButton::RadioButton2) value = text::trim(record.text(field));
+                        if (record.selection.button == KindButton::RadioButton2)
+                            value = text::trim(record.text(field));
                         break;
-                    default: value = storedValue(k.form, record.text(field)); break;
+                    default:
+                        value = storedValue(k.form, record.text(field));
+                        break;
                 }
                 stored.entries.push_back({std::string(k.key), std::move(value), field, 0, false});
             }
@@ -235,11 +264,13 @@ StoredApplication storedFrom(const application::ApplyRecord& record, const appli
 
 }  // namespace
 
-StoredApplication storedApplication(const application::ApplyRecord& record, const application::PageSet& pages) {
+StoredApplication storedApplication(const application::ApplyRecord& record,
+                                    const application::PageSet& pages) {
     return storedFrom(record, pages, true);
 }
 
-StoredApplication storedCountsAndScalars(const application::ApplyRecord& record, const application::PageSet& pages) {
+StoredApplication storedCountsAndScalars(const application::ApplyRecord& record,
+                                         const application::PageSet& pages) {
     return storedFrom(record, pages, false);
 }
 
@@ -261,7 +292,8 @@ std::string restoreCommodityCode(std::string_view stored) {
 }
 
 std::string restoreCategory(std::string_view stored) {
-    return application::reCBoxValue(application::codeList(application::CodeListId::Categories), stored, 1);
+    return application::reCBoxValue(application::codeList(application::CodeListId::Categories),
+                                    stored, 1);
 }
 
 std::string restoreMemo(std::string_view stored) {

@@ -43,10 +43,10 @@ struct FileKey {
 
 struct FileSection {
     std::string_view name;
-    std::optional<application::Page> page;          // in use while shown; none: always
-    std::optional<application::Scheme> onlyIn;      // CCC_CODE, PROD_KIND
-    std::optional<application::ListId> list;        // list sections
-    std::span<const FileKey> keys;                  // scalar keys or row key stems, file order
+    std::optional<application::Page> page;      // in use while shown; none: always
+    std::optional<application::Scheme> onlyIn;  // CCC_CODE, PROD_KIND
+    std::optional<application::ListId> list;    // list sections
+    std::span<const FileKey> keys;              // scalar keys or row key stems, file order
 };
 
 inline constexpr std::string_view kVersionSection = "VERSION";
@@ -65,7 +65,8 @@ std::size_t listColumn(const FileSection& section, std::string_view stem);
 std::optional<application::Control> scalarField(const FileSection& section, const FileKey& key);
 
 // Whether the section is written and read with these pages shown (VERSION: always).
-bool inUse(const FileSection& section, application::Scheme scheme, const application::PageSet& pages);
+bool inUse(const FileSection& section, application::Scheme scheme,
+           const application::PageSet& pages);
 
 // The pages that decide the sections in use, as the form state shows them.
 application::PageSet pagesInUse(const application::FormState& state);
@@ -93,15 +94,18 @@ struct StoredApplication {
     std::optional<std::string> toOrg;
 };
 
-StoredApplication storedApplication(const application::ApplyRecord& record, const application::PageSet& pages);
+StoredApplication storedApplication(const application::ApplyRecord& record,
+                                    const application::PageSet& pages);
 // The same with each list section holding its count key only, for a writer that takes the cells
 // from forEachStoredCell as it goes.
-StoredApplication storedCountsAndScalars(const application::ApplyRecord& record, const application::PageSet& pages);
+StoredApplication storedCountsAndScalars(const application::ApplyRecord& record,
+                                         const application::PageSet& pages);
 
 // Calls visit(row from 1, index into section.keys, stored text) for every cell of the list
 // section, in file order.
 template <typename Visit>
-void forEachStoredCell(const application::ApplyRecord& record, const FileSection& section, Visit&& visit);
+void forEachStoredCell(const application::ApplyRecord& record, const FileSection& section,
+                       Visit&& visit);
 
 // The stored form of a cell or a scalar text (forms Trimmed to Category).
 std::string storedValue(ValueForm form, std::string_view text);
@@ -119,14 +123,17 @@ std::string restoreCategory(std::string_view stored);
 std::string restoreMemo(std::string_view stored);
 
 template <typename Visit>
-void forEachStoredCell(const application::ApplyRecord& record, const FileSection& section, Visit&& visit) {
+void forEachStoredCell(const application::ApplyRecord& record, const FileSection& section,
+                       Visit&& visit) {
     const application::DetailList& list = record.list(*section.list);
     std::size_t columns[16] = {};
-    for (std::size_t k = 0; k < section.keys.size(); ++k) columns[k] = listColumn(section, section.keys[k].key);
+    for (std::size_t k = 0; k < section.keys.size(); ++k)
+        columns[k] = listColumn(section, section.keys[k].key);
     for (std::size_t r = 1; r <= list.dataRowCount(); ++r) {
         const application::DetailList::Row& row = list.row(r);
         for (std::size_t k = 0; k < section.keys.size(); ++k)
-            visit(static_cast<std::uint32_t>(r), k, storedValue(section.keys[k].form, row[columns[k] - 1]));
+            visit(static_cast<std::uint32_t>(r), k,
+                  storedValue(section.keys[k].form, row[columns[k] - 1]));
     }
 }
 

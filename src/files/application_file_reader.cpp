@@ -7,20 +7,20 @@
 #include <deque>
 #include <limits>
 #include <optional>
-#include <type_traits>
 #include <stdexcept>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "application/codelists.h"
 #include "application/lists.h"
+#include "components/big5.h"
 #include "components/calendar.h"
 #include "components/text.h"
 #include "files/application_file_format.h"
 #include "files/file_messages.h"
 #include "files/ini_profile_document.h"
 #include "files/platform_file.h"
-#include "components/big5.h"
 
 namespace zuli::files {
 
@@ -45,7 +45,8 @@ std::optional<int> toInt(std::string_view s) {
     std::int64_t v = 0;
     const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
     if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
-    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return std::nullopt;
+    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+        return std::nullopt;
     return static_cast<int>(v);
 }
 
@@ -99,10 +100,15 @@ std::size_t lineBound(std::string_view text) {
 // came before in the section (the first one counts); its views live until the visit returns.
 class ProfileSource {
   public:
-    explicit ProfileSource(const IniProfile& doc) : doc_(doc), lines_(zuli::files::lineBound(doc.text())) {}
+    explicit ProfileSource(const IniProfile& doc)
+        : doc_(doc), lines_(zuli::files::lineBound(doc.text())) {}
     std::size_t lineBound() const { return lines_; }
-    std::string read(std::string_view section, std::string_view key) const { return doc_.read(section, key); }
-    bool hasKey(std::string_view section, std::string_view key) const { return doc_.hasKey(section, key); }
+    std::string read(std::string_view section, std::string_view key) const {
+        return doc_.read(section, key);
+    }
+    bool hasKey(std::string_view section, std::string_view key) const {
+        return doc_.hasKey(section, key);
+    }
     template <typename Visit>
     void walk(std::string_view section, Visit&& visit) const {
         doc_.forEachKey(section, visit);
@@ -119,7 +125,8 @@ class ProfileSource {
 class TextSource {
   public:
     // lines: the file's lines, counted generously.
-    TextSource(std::vector<std::string> pieces, std::size_t lines) : scan_(std::move(pieces)), lines_(lines) {}
+    TextSource(std::vector<std::string> pieces, std::size_t lines)
+        : scan_(std::move(pieces)), lines_(lines) {}
     std::size_t lineBound() const { return lines_; }
     // The section is read no more: its text may go.
     void release(std::string_view section) {
@@ -129,7 +136,9 @@ class TextSource {
         const auto v = find(section, key);
         return v ? detail::cutValue(detail::unquoted(*v)) : std::string();
     }
-    bool hasKey(std::string_view section, std::string_view key) const { return find(section, key).has_value(); }
+    bool hasKey(std::string_view section, std::string_view key) const {
+        return find(section, key).has_value();
+    }
     template <typename Visit>
     void walk(std::string_view section, Visit&& visit) const {
         const auto* s = scan_.find(section);
@@ -186,7 +195,8 @@ class Parser {
         const PageSet pages = pagesAfterKind(state_, out.kind);
         std::vector<const FileSection*> used;
         for (const FileSection& s : fileSections())
-            if (s.name != kVersionSection && &s != &kindSection && inUse(s, scheme, pages)) used.push_back(&s);
+            if (s.name != kVersionSection && &s != &kindSection && inUse(s, scheme, pages))
+                used.push_back(&s);
         // The institution is read from the last section at the end; every other section is done
         // with once it is parsed.
         const std::string_view last = used.empty() ? kindSection.name : used.back()->name;
@@ -197,7 +207,8 @@ class Parser {
         }
         if (scheme == Scheme::QMR1121) {
             const auto item = application::selHiComboBox(read(last, kToOrgKey));
-            out.institution = item ? std::string(application::institutions()[*item].name) : std::string();
+            out.institution =
+                item ? std::string(application::institutions()[*item].name) : std::string();
         }
         return out;
     }
@@ -206,7 +217,8 @@ class Parser {
     std::string read(std::string_view section, std::string_view key) const {
         std::string v = doc_.read(section, key);
         // The profile read trims already; only a quoted value can still carry blanks.
-        if (!v.empty() && (static_cast<unsigned char>(v.front()) <= 0x20 || static_cast<unsigned char>(v.back()) <= 0x20))
+        if (!v.empty() && (static_cast<unsigned char>(v.front()) <= 0x20 ||
+                           static_cast<unsigned char>(v.back()) <= 0x20))
             v = text::trim(v);
         return v;
     }
@@ -225,7 +237,8 @@ class Parser {
                 out.module = number(s.name, k.key, value);
                 continue;
             }
-            if (const auto field = scalarField(s, k)) out.scalars.emplace_back(*field, restore(s, k, k.key, std::move(value)));
+            if (const auto field = scalarField(s, k))
+                out.scalars.emplace_back(*field, restore(s, k, k.key, std::move(value)));
         }
         return out;
     }
@@ -233,7 +246,8 @@ class Parser {
     ParsedSection list(const FileSection& s) {
         ParsedSection out{&s, {}, {}, {}};
         const application::ListInfo& info = application::listInfo(*s.list);
-        const std::string countText = doc_.hasKey(s.name, info.countKey) ? read(s.name, info.countKey) : "0";
+        const std::string countText =
+            doc_.hasKey(s.name, info.countKey) ? read(s.name, info.countKey) : "0";
         const int count = number(s.name, info.countKey, countText);
         if (count <= 0) return out;
         // No list can hold more rows than the file has lines.
@@ -261,13 +275,15 @@ class Parser {
             const auto cell = rowCell(s, name, rows, expected);
             if (!cell) return;
             if (value.size() + 1 >= detail::kMaxValueBytes) value = kept.emplace_back(value);
-            found.push_back({static_cast<std::uint32_t>(cell->row), static_cast<std::uint32_t>(cell->key), value});
+            found.push_back({static_cast<std::uint32_t>(cell->row),
+                             static_cast<std::uint32_t>(cell->key), value});
         });
         // Rows after the last one the file holds could only be empty ones: a count like that
         // is damage.
         std::size_t lastRow = 0;
         for (const Found& f : found) lastRow = std::max<std::size_t>(lastRow, f.row + 1);
-        if (rows > lastRow) throw ReadFailure{messages::countBeyondFile(s.name, info.countKey, countText)};
+        if (rows > lastRow)
+            throw ReadFailure{messages::countBeyondFile(s.name, info.countKey, countText)};
         std::vector<bool> seen(rows * keys);
 
         // Values without side effects are restored on the way; dates can fail or warn, so they
@@ -315,8 +331,8 @@ class Parser {
     // zeros, as the lookup by stem and number spells them; no stem ends in a digit, so the
     // trailing digits are the whole number. `expected` holds the stem that follows in writing
     // order, which is almost always the next one read.
-    static std::optional<Cell> rowCell(const FileSection& s, std::string_view name, std::size_t rows,
-                                       std::size_t& expected) {
+    static std::optional<Cell> rowCell(const FileSection& s, std::string_view name,
+                                       std::size_t rows, std::size_t& expected) {
         std::size_t digits = name.size();
         while (digits > 0 && name[digits - 1] >= '0' && name[digits - 1] <= '9') --digits;
         const std::string_view number = name.substr(digits);
@@ -339,26 +355,35 @@ class Parser {
     // As read() above, for a value of the walk.
     static std::string_view trimmed(std::string_view v) { return detail::trimBlanks(v); }
 
-    std::string restore(const FileSection& s, const FileKey& k, std::string_view key, std::string value) {
+    std::string restore(const FileSection& s, const FileKey& k, std::string_view key,
+                        std::string value) {
         switch (k.form) {
             case ValueForm::ValidityDate:
-                if (!value.empty() && (value[0] < '0' || value[0] > '2')) throw ReadFailure{std::string(messages::SiteValidityMalformed)};
+                if (!value.empty() && (value[0] < '0' || value[0] > '2'))
+                    throw ReadFailure{std::string(messages::SiteValidityMalformed)};
                 return date(s, key, value);
-            case ValueForm::Date: return date(s, key, value);
+            case ValueForm::Date:
+                return date(s, key, value);
             case ValueForm::Memo:
             case ValueForm::CommodityCode:
-            case ValueForm::Category: return restore(k.form, value);
-            default: return value;
+            case ValueForm::Category:
+                return restore(k.form, value);
+            default:
+                return value;
         }
     }
 
     // The forms that neither fail nor warn.
     static std::string restore(ValueForm form, std::string_view value) {
         switch (form) {
-            case ValueForm::Memo: return restoreMemo(value);
-            case ValueForm::CommodityCode: return restoreCommodityCode(value);
-            case ValueForm::Category: return restoreCategory(value);
-            default: return std::string(value);
+            case ValueForm::Memo:
+                return restoreMemo(value);
+            case ValueForm::CommodityCode:
+                return restoreCommodityCode(value);
+            case ValueForm::Category:
+                return restoreCategory(value);
+            default:
+                return std::string(value);
         }
     }
 
@@ -437,7 +462,9 @@ ReadOutcome readDocument(FormState& state, Source&& doc) {
 
 }  // namespace
 
-ReadOutcome readApplication(FormState& state, const IniProfile& doc) { return readDocument(state, ProfileSource(doc)); }
+ReadOutcome readApplication(FormState& state, const IniProfile& doc) {
+    return readDocument(state, ProfileSource(doc));
+}
 
 ReadOutcome readApplicationText(FormState& state, std::string utf8Text) {
     const std::size_t lines = lineBound(utf8Text);
@@ -457,11 +484,13 @@ std::vector<std::string> decodedPieces(std::string_view bytes) {
     const auto isBreak = [](char c) { return c == '\n' || c == '\r'; };
     const auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
     std::size_t from = 0;
-    if (bytes.find('\0') != std::string_view::npos) return {IniProfile::decodeBig5(bytes)};  // throws
+    if (bytes.find('\0') != std::string_view::npos)
+        return {IniProfile::decodeBig5(bytes)};  // throws
     try {
         // From each "[" back to its line's start. A "[" that is a trail byte follows its lead
         // byte, never a blank or a line end, so it is never taken for a line's first character.
-        for (std::size_t at = bytes.find('['); at != std::string_view::npos; at = bytes.find('[', at + 1)) {
+        for (std::size_t at = bytes.find('['); at != std::string_view::npos;
+             at = bytes.find('[', at + 1)) {
             std::size_t start = at;
             while (start > 0 && !isBreak(bytes[start - 1]) && isBlank(bytes[start - 1])) --start;
             if ((start > 0 && !isBreak(bytes[start - 1])) || start == from) continue;

@@ -35,6 +35,7 @@ ReadOutcome readApplicationText(application::FormState& state, std::string utf8T
 
 // The same over a file's code page 950 bytes, as ReadFromFile reads them; `name` goes before
 // the reason of bytes that are no Big5 ("<file>: ").
-ReadOutcome readApplicationBytes(application::FormState& state, std::string big5Bytes, std::string_view name);
+ReadOutcome readApplicationBytes(application::FormState& state, std::string big5Bytes,
+                                 std::string_view name);
 
 }  // namespace zuli::files

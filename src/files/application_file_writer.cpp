@@ -36,24 +36,28 @@ std::optional<std::string> problemOf(std::string_view value, Place&& place) {
 
 }  // namespace
 
-std::vector<WriteProblem> unstorableValues(const application::ApplyRecord& record, const StoredApplication& app) {
+std::vector<WriteProblem> unstorableValues(const application::ApplyRecord& record,
+                                           const StoredApplication& app) {
     std::vector<WriteProblem> out;
     for (const StoredSection& s : app.sections) {
         for (const StoredEntry& e : s.entries) {
             if (e.isCount) continue;
             if (auto message = problemOf(e.value, [&] { return entryPlace(record, e); }))
-                out.push_back(WriteProblem{std::move(*message), application::fieldInfo(e.field).page, e.field, e.row});
+                out.push_back(WriteProblem{std::move(*message),
+                                           application::fieldInfo(e.field).page, e.field, e.row});
         }
     }
     if (app.toOrg) {
         const Control c = Control::HiComboBox1;
-        if (auto message = problemOf(*app.toOrg, [&] { return messages::fieldPlace(application::fieldInfo(c).label); }))
+        if (auto message = problemOf(
+                *app.toOrg, [&] { return messages::fieldPlace(application::fieldInfo(c).label); }))
             out.push_back(WriteProblem{std::move(*message), application::fieldInfo(c).page, c});
     }
     return out;
 }
 
-std::optional<WriteProblem> unstorableValue(const application::ApplyRecord& record, const StoredApplication& app) {
+std::optional<WriteProblem> unstorableValue(const application::ApplyRecord& record,
+                                            const StoredApplication& app) {
     std::vector<WriteProblem> all = unstorableValues(record, app);
     if (all.empty()) return std::nullopt;
     return std::move(all.front());
@@ -65,7 +69,8 @@ void writeApplication(IniProfile& doc, const StoredApplication& app) {
         doc.eraseSection(s.section->name);
         for (const StoredEntry& e : s.entries) doc.write(s.section->name, e.key, e.value);
     }
-    if (app.toOrg && !app.sections.empty()) doc.write(app.sections.back().section->name, kToOrgKey, *app.toOrg);
+    if (app.toOrg && !app.sections.empty())
+        doc.write(app.sections.back().section->name, kToOrgKey, *app.toOrg);
 }
 
 void writeApplicationFile(const std::filesystem::path& file, const StoredApplication& app) {
@@ -117,7 +122,8 @@ WriteResult WriteToFile(application::FormState& state, const std::string& fileNa
     return WriteToFile(state, fileName, app);
 }
 
-WriteResult WriteToFile(application::FormState& state, const std::string& fileName, const StoredApplication& app) {
+WriteResult WriteToFile(application::FormState& state, const std::string& fileName,
+                        const StoredApplication& app) {
     if (fileName.empty()) return WriteResult::NoName;
     try {
         writeApplicationFile(fileName, app);

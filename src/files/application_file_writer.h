@@ -24,9 +24,11 @@ struct WriteProblem {
 
 // The first stored value with a character that code page 950 lacks, or with a line break
 // (which would end its line); none when everything can be written.
-std::optional<WriteProblem> unstorableValue(const application::ApplyRecord& record, const StoredApplication& app);
+std::optional<WriteProblem> unstorableValue(const application::ApplyRecord& record,
+                                            const StoredApplication& app);
 // Every such value, in the order they are stored.
-std::vector<WriteProblem> unstorableValues(const application::ApplyRecord& record, const StoredApplication& app);
+std::vector<WriteProblem> unstorableValues(const application::ApplyRecord& record,
+                                           const StoredApplication& app);
 
 // The application over the old document: `Ver` in place, each section erased and written
 // afresh at the end, `TO_ORG` last into the last of them. Other sections stay as they were.
@@ -48,7 +50,8 @@ enum class WriteResult { Written, NoName, Refused, Failed };
 // sites are emptied (when their section was written) and "儲存完畢!" is shown.
 WriteResult WriteToFile(application::FormState& state, const std::string& fileName);
 // The same with the stored application already prepared (and checked by unstorableValue).
-WriteResult WriteToFile(application::FormState& state, const std::string& fileName, const StoredApplication& app);
+WriteResult WriteToFile(application::FormState& state, const std::string& fileName,
+                        const StoredApplication& app);
 
 // Shows the problem as WriteToFile does: error box, page, row, focus.
 void showWriteProblem(application::FormState& state, const WriteProblem& problem);

@@ -16,7 +16,8 @@ class FileLock {
     // folder must be able to open it) and waits until the lock is ours. The lock file is only
     // read, so one made by another user locks as well. Throws LockTimeout after `wait`, and
     // FileError (platform_file.h) when the lock file cannot be opened or locked.
-    explicit FileLock(const std::filesystem::path& lockFile, std::chrono::milliseconds wait = kLockWait);
+    explicit FileLock(const std::filesystem::path& lockFile,
+                      std::chrono::milliseconds wait = kLockWait);
     ~FileLock();
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;

@@ -16,12 +16,14 @@ inline constexpr std::string_view SiteValidityMalformed = "生產廠場的「有
 // How the messages below name a place: "「統一編號」", or "「生產廠場」第 3 筆的「廠場名稱」".
 inline std::string fieldPlace(std::string_view label) { return "「" + std::string(label) + "」"; }
 inline std::string listCellPlace(std::string_view list, std::size_t row, std::string_view column) {
-    return "「" + std::string(list) + "」第 " + std::to_string(row) + " 筆的「" + std::string(column) + "」";
+    return "「" + std::string(list) + "」第 " + std::to_string(row) + " 筆的「" +
+           std::string(column) + "」";
 }
 
 // A text that code page 950 cannot hold.
 inline std::string unstorableCharacter(std::string_view place, std::string_view character) {
-    return std::string(place) + "中的「" + std::string(character) + "」無法以 Big5 碼儲存,請修改後再存檔!";
+    return std::string(place) + "中的「" + std::string(character) +
+           "」無法以 Big5 碼儲存,請修改後再存檔!";
 }
 
 // A line break in a one-line field (only a text pasted from outside can carry one).
@@ -30,21 +32,26 @@ inline std::string lineBreakInField(std::string_view place) {
 }
 
 // Why a read stopped, after "讀取失敗!".
-inline std::string notANumber(std::string_view section, std::string_view key, std::string_view value) {
-    return "[" + std::string(section) + "] " + std::string(key) + " 的值「" + std::string(value) + "」不是數字!";
+inline std::string notANumber(std::string_view section, std::string_view key,
+                              std::string_view value) {
+    return "[" + std::string(section) + "] " + std::string(key) + " 的值「" + std::string(value) +
+           "」不是數字!";
 }
-inline std::string countBeyondFile(std::string_view section, std::string_view key, std::string_view value) {
+inline std::string countBeyondFile(std::string_view section, std::string_view key,
+                                   std::string_view value) {
     return "[" + std::string(section) + "] " + std::string(key) + " 的值「" + std::string(value) +
            "」超過檔案內的資料筆數!";
 }
-inline std::string notADate(std::string_view section, std::string_view key, std::string_view value) {
-    return "[" + std::string(section) + "] " + std::string(key) + " 的值「" + std::string(value) + "」不是日期!";
+inline std::string notADate(std::string_view section, std::string_view key,
+                            std::string_view value) {
+    return "[" + std::string(section) + "] " + std::string(key) + " 的值「" + std::string(value) +
+           "」不是日期!";
 }
 
 // The applicant memory's entry count is no number.
 inline std::string memoryTotalNotANumber(std::string_view file, std::string_view value) {
-    return "申請人資料記憶檔 " + std::string(file) + " 的筆數 [DATA_COUNT] Total=" +
-           std::string(value) + " 不是數字,請修正或移除該檔案!";
+    return "申請人資料記憶檔 " + std::string(file) +
+           " 的筆數 [DATA_COUNT] Total=" + std::string(value) + " 不是數字,請修正或移除該檔案!";
 }
 
 // Another running copy kept the memory locked for longer than an update waits.
@@ -52,7 +59,8 @@ inline std::string memoryBusy(std::string_view file, double seconds) {
     std::string s = std::to_string(seconds);
     s.erase(s.find_last_not_of('0') + 1);
     if (!s.empty() && s.back() == '.') s.pop_back();
-    return "申請人資料記憶檔 " + std::string(file) + " 正由另一個程式使用中,等候 " + s + " 秒後仍無法更新!";
+    return "申請人資料記憶檔 " + std::string(file) + " 正由另一個程式使用中,等候 " + s +
+           " 秒後仍無法更新!";
 }
 
 // The application was saved; its applicant could not be remembered.

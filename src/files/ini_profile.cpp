@@ -47,7 +47,8 @@ void checkWrite(std::string_view section, std::string_view key, std::string_view
         throw IniArgumentError("line break in " + where(section, key));
     // Every reader of the file would stop the value there.
     for (std::string_view part : {section, key, value})
-        if (part.find('\0') != std::string_view::npos) throw IniArgumentError("NUL character in " + where(section, key));
+        if (part.find('\0') != std::string_view::npos)
+            throw IniArgumentError("NUL character in " + where(section, key));
     if (key.find('=') != std::string_view::npos || key.front() == ';' || key.front() == '[')
         throw IniArgumentError("key name that cannot be read back: " + where(section, key));
 }
@@ -103,7 +104,8 @@ IniProfile IniProfile::adopt(std::string utf8Text) {
 std::string IniProfile::decode(std::string_view bytes, const std::string& label) {
     // A NUL would end the value for every other reader of the file, and no save can write it.
     if (const std::size_t nul = bytes.find('\0'); nul != std::string_view::npos)
-        throw IniReadError(label + "line " + std::to_string(lineOfOffset(bytes, nul)) + ": a NUL byte");
+        throw IniReadError(label + "line " + std::to_string(lineOfOffset(bytes, nul)) +
+                           ": a NUL byte");
     try {
         return big5::toUtf8(bytes);
     } catch (const big5::Big5Error& e) {
@@ -194,7 +196,8 @@ void IniProfile::write(std::string_view section, std::string_view key, std::stri
     impl_->doc.write(s, k, mended(value, core));
 }
 
-std::string IniProfile::lineValue(std::string_view section, std::string_view key, std::string_view value) {
+std::string IniProfile::lineValue(std::string_view section, std::string_view key,
+                                  std::string_view value) {
     checkWrite(trimBlanks(section), trimBlanks(key), value);
     std::string_view core = trimBlanks(value);
     return quoted(core) ? mended(value, core) : std::string(value);

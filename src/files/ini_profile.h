@@ -84,7 +84,8 @@ class IniProfile {
     void write(std::string_view section, std::string_view key, std::string_view value);
     // What write() puts after "key=" for the value, for a text made in the file's layout
     // without a document. Throws IniArgumentError as write() does.
-    static std::string lineValue(std::string_view section, std::string_view key, std::string_view value);
+    static std::string lineValue(std::string_view section, std::string_view key,
+                                 std::string_view value);
     // Removes every section of the name with all its lines.
     void eraseSection(std::string_view section);
 

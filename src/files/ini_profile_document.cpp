@@ -110,7 +110,8 @@ LineKind classifyLine(std::string_view line) {
     if (!t.empty() && t.front() == '[') {
         // The last "]" closes the name, so a name may hold "]" itself.
         const std::size_t close = t.rfind(']');
-        if (close != std::string_view::npos) return {LineKind::Header, trimBlanks(t.substr(1, close - 1)), {}};
+        if (close != std::string_view::npos)
+            return {LineKind::Header, trimBlanks(t.substr(1, close - 1)), {}};
     }
     const std::size_t eq = (t.empty() || t.front() == ';') ? std::string_view::npos : t.find('=');
     if (eq == std::string_view::npos) return {};
@@ -152,7 +153,8 @@ bool LineReader::next(std::string_view& line) {
 }
 
 std::string_view unquoted(std::string_view v) {
-    const bool quoted = v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front();
+    const bool quoted =
+        v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front();
     return quoted ? v.substr(1, v.size() - 2) : v;
 }
 
@@ -170,15 +172,20 @@ SectionScan::SectionScan(std::vector<std::string> pieces) : pieces_(std::move(pi
     const auto isBreak = [](char c) { return c == '\n' || c == '\r'; };
     for (std::size_t p = 0; p < pieces_.size(); ++p) {
         const std::string_view piece = pieces_[p];
-        for (std::size_t at = piece.find('['); at != std::string_view::npos; at = piece.find('[', at + 1)) {
+        for (std::size_t at = piece.find('['); at != std::string_view::npos;
+             at = piece.find('[', at + 1)) {
             std::size_t start = at;
             while (start > 0 && !isBreak(piece[start - 1]) && isBlank(piece[start - 1])) --start;
-            if (start > 0 && !isBreak(piece[start - 1])) continue;  // not the line's first character
+            if (start > 0 && !isBreak(piece[start - 1]))
+                continue;  // not the line's first character
             std::size_t end = at;
             while (end < piece.size() && !isBreak(piece[end])) ++end;
             const LineKind k = classifyLine(piece.substr(start, end - start));
             std::size_t next = end;
-            if (next < piece.size()) next += (piece[next] == '\r' && next + 1 < piece.size() && piece[next + 1] == '\n') ? 2 : 1;
+            if (next < piece.size())
+                next += (piece[next] == '\r' && next + 1 < piece.size() && piece[next + 1] == '\n')
+                            ? 2
+                            : 1;
             at = end == 0 ? 0 : end - 1;  // on from the line's end
             if (k.kind != LineKind::Header) continue;
             if (open != none) {
@@ -188,7 +195,8 @@ SectionScan::SectionScan(std::vector<std::string> pieces) : pieces_(std::move(pi
             open = none;
             if (find(k.name)) continue;  // a later section of a name is never read
             open = sections_.size();
-            sections_.push_back({std::string(k.name), p, next, pieces_.size() - 1, pieces_.back().size()});
+            sections_.push_back(
+                {std::string(k.name), p, next, pieces_.size() - 1, pieces_.back().size()});
         }
     }
 }
@@ -199,7 +207,8 @@ const SectionScan::Section* SectionScan::find(std::string_view name) const {
     return nullptr;
 }
 
-std::optional<std::string_view> SectionScan::firstValue(const Section& s, std::string_view key) const {
+std::optional<std::string_view> SectionScan::firstValue(const Section& s,
+                                                        std::string_view key) const {
     // Sections other than the lists are a few lines; a list's count key comes first.
     std::optional<std::string_view> out;
     eachLine(s, [&](std::string_view line) {

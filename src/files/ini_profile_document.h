@@ -102,7 +102,8 @@ class SectionScan {
     void eachLine(const Section& s, Line&& line) const {
         for (std::size_t p = s.first; p <= s.last; ++p) {
             const std::string_view piece = pieces_[p];
-            LineReader lines(piece.substr(0, p == s.last ? s.end : piece.size()), p == s.first ? s.begin : 0);
+            LineReader lines(piece.substr(0, p == s.last ? s.end : piece.size()),
+                             p == s.first ? s.begin : 0);
             std::string_view text;
             while (lines.next(text))
                 if (!line(text)) return;

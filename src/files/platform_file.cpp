@@ -78,9 +78,10 @@ unsigned long long freeBytes(const std::filesystem::path& folder) {
     return static_cast<unsigned long long>(vfs.f_bavail) * vfs.f_frsize;
 }
 
-[[noreturn]] void failNoRoom(const std::string& what, std::size_t needed, const std::filesystem::path& folder) {
-    throw FileError("no room on the medium" + what + " (" + std::to_string(needed) + " bytes needed, " +
-                    std::to_string(freeBytes(folder)) + " bytes free)");
+[[noreturn]] void failNoRoom(const std::string& what, std::size_t needed,
+                             const std::filesystem::path& folder) {
+    throw FileError("no room on the medium" + what + " (" + std::to_string(needed) +
+                    " bytes needed, " + std::to_string(freeBytes(folder)) + " bytes free)");
 }
 
 // The real file behind a symbolic link, so that replacing keeps the link.
@@ -96,8 +97,9 @@ constexpr std::string_view kTempMark = ".tmp";
 
 std::filesystem::path temporaryName(const std::filesystem::path& target, unsigned attempt) {
     static std::atomic<unsigned> counter{0};
-    std::string name = "." + target.filename().string() + std::string(kTempMark) + std::to_string(::getpid()) +
-                       "_" + std::to_string(counter++) + "_" + std::to_string(attempt);
+    std::string name = "." + target.filename().string() + std::string(kTempMark) +
+                       std::to_string(::getpid()) + "_" + std::to_string(counter++) + "_" +
+                       std::to_string(attempt);
     return target.parent_path() / name;
 }
 
@@ -169,7 +171,8 @@ void rewriteInPlace(const std::filesystem::path& target, std::string_view bytes)
 #ifdef FALLOC_FL_KEEP_SIZE
     if (bytes.size() > old.size()) {
         // Reserve without growing the file, so its content stays exactly the old one meanwhile.
-        if (::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes.size())) != 0 && isNoRoom(errno))
+        if (::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes.size())) != 0 &&
+            isNoRoom(errno))
             failNoRoom(" for the new content", bytes.size() - old.size(), target.parent_path());
     }
 #endif
@@ -178,15 +181,17 @@ void rewriteInPlace(const std::filesystem::path& target, std::string_view bytes)
     if (!error && ::fsync(fd) != 0) error = errno;
     if (!error) return;
 
-    const bool restored = pwriteAll(fd, old, 0) == 0 && ::ftruncate(fd, static_cast<off_t>(old.size())) == 0 &&
-                          ::fsync(fd) == 0;
-    std::string reason = isNoRoom(error) ? "no room on the medium for the new content" : std::strerror(error);
+    const bool restored = pwriteAll(fd, old, 0) == 0 &&
+                          ::ftruncate(fd, static_cast<off_t>(old.size())) == 0 && ::fsync(fd) == 0;
+    std::string reason =
+        isNoRoom(error) ? "no room on the medium for the new content" : std::strerror(error);
     throw FileError(reason + (restored ? "" : "; the old content could not be put back"));
 }
 
 }  // namespace
 
-std::optional<std::string> readWholeFile(const std::filesystem::path& file, std::uintmax_t maxBytes) {
+std::optional<std::string> readWholeFile(const std::filesystem::path& file,
+                                         std::uintmax_t maxBytes) {
     // Not blocking: opening a FIFO would otherwise wait for a writer that may never come.
     int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
@@ -220,7 +225,8 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& file, std:
     return content;
 }
 
-void replaceFile(const std::filesystem::path& file, std::string_view bytes, ReplaceOptions options) {
+void replaceFile(const std::filesystem::path& file, std::string_view bytes,
+                 ReplaceOptions options) {
     const std::filesystem::path target = resolveTarget(file);
     const std::optional<struct stat> old = writableTarget(target);
     const std::filesystem::path folder = target.parent_path();
@@ -230,7 +236,8 @@ void replaceFile(const std::filesystem::path& file, std::string_view bytes, Repl
     int fd = -1;
     for (unsigned attempt = 0; fd < 0 && attempt < 100; ++attempt) {
         temp = temporaryName(target, attempt);
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, options.privateToUser ? 0600 : 0666);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                    options.privateToUser ? 0600 : 0666);
         if (fd >= 0 || errno == EEXIST) continue;
         if ((errno == EACCES || errno == EPERM) && old) {
             rewriteInPlace(target, bytes);
@@ -257,7 +264,8 @@ void replaceFile(const std::filesystem::path& file, std::string_view bytes, Repl
     } else if (old && old->st_gid != ::getegid()) {
         (void)::fchown(fd, static_cast<uid_t>(-1), old->st_gid);
     }
-    if (old || options.privateToUser) (void)::fchmod(fd, options.privateToUser ? 0600 : old->st_mode & 07777);
+    if (old || options.privateToUser)
+        (void)::fchmod(fd, options.privateToUser ? 0600 : old->st_mode & 07777);
 
     int error = writeAll(fd, bytes);
     if (!error && ::fsync(fd) != 0) error = errno;
@@ -265,7 +273,8 @@ void replaceFile(const std::filesystem::path& file, std::string_view bytes, Repl
     if (error) {
         giveUp();
         if (!isNoRoom(error)) fail(error);
-        failNoRoom(old ? " for a second copy of the file beside the old one" : "", bytes.size(), folder);
+        failNoRoom(old ? " for a second copy of the file beside the old one" : "", bytes.size(),
+                   folder);
     }
     if (::rename(temp.c_str(), target.c_str()) != 0) {
         error = errno;
@@ -287,7 +296,8 @@ void appendToFile(const std::filesystem::path& file, std::string_view bytes) {
     struct stat dir {};
     const mode_t mode = ::stat(folder.c_str(), &dir) == 0 ? (dir.st_mode & 0666) : 0600;
     bool created = true;
-    int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    int fd =
+        ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd < 0 && errno == EEXIST) {
         created = false;
         fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC);
@@ -303,7 +313,8 @@ void appendToFile(const std::filesystem::path& file, std::string_view bytes) {
 }
 
 bool isStandardOutput(const std::filesystem::path& file) {
-    struct stat named {}, out {};
+    struct stat named {
+    }, out{};
     if (::stat(file.c_str(), &named) != 0 || ::fstat(STDOUT_FILENO, &out) != 0) return false;
     return named.st_dev == out.st_dev && named.st_ino == out.st_ino;
 }
@@ -318,12 +329,14 @@ void makePrivateFolder(const std::filesystem::path& folder, bool tighten) {
     struct stat st {};
     if (::stat(folder.c_str(), &st) != 0) fail(errno);
     if (!S_ISDIR(st.st_mode)) fail(ENOTDIR);
-    if (tighten && st.st_uid == ::geteuid() && (st.st_mode & 077) != 0) (void)::chmod(folder.c_str(), st.st_mode & 0700);
+    if (tighten && st.st_uid == ::geteuid() && (st.st_mode & 077) != 0)
+        (void)::chmod(folder.c_str(), st.st_mode & 0700);
 }
 
 void removeStaleTemporaries(const std::filesystem::path& folder, std::string_view target) {
     std::error_code ec;
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
         const std::string name = it->path().filename().string();
         const auto writer = temporaryWriter(name, target);
         if (!writer || *writer == ::getpid() || processRuns(*writer)) continue;

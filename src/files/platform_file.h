@@ -49,7 +49,8 @@ struct ReplaceOptions {
 //    failure while writing puts the old content back.
 // Stale temporary files that a dead writer left beside the target are removed first.
 // Throws FileError; the old file is then unchanged.
-void replaceFile(const std::filesystem::path& file, std::string_view bytes, ReplaceOptions options = {});
+void replaceFile(const std::filesystem::path& file, std::string_view bytes,
+                 ReplaceOptions options = {});
 
 // Appends bytes to a regular file, creating it when missing with the read and write rights of
 // the folder it lands in (a log in a private folder is private too). Throws FileError.

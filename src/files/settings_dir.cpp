@@ -18,7 +18,8 @@ const char* nonEmptyEnv(const char* name) {
 
 // The user's configuration folder; none without HOME.
 std::optional<std::filesystem::path> configHome() {
-    if (const char* xdg = nonEmptyEnv("XDG_CONFIG_HOME"); xdg && std::filesystem::path(xdg).is_absolute())
+    if (const char* xdg = nonEmptyEnv("XDG_CONFIG_HOME");
+        xdg && std::filesystem::path(xdg).is_absolute())
         return std::filesystem::path(xdg);
     if (const char* home = nonEmptyEnv("HOME")) return std::filesystem::path(home) / ".config";
     return std::nullopt;
@@ -34,7 +35,8 @@ bool isOurOldFile(const std::string& name) {
     return name == "recent.ini" || name == "ZULICFG.ini" || name == "Action.Log";
 }
 
-void moveFile(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code& ec) {
+void moveFile(const std::filesystem::path& from, const std::filesystem::path& to,
+              std::error_code& ec) {
     std::filesystem::rename(from, to, ec);
     if (!ec) return;
     // Another file system: copy, then remove the old one only when the copy is complete.
@@ -70,7 +72,8 @@ std::vector<std::filesystem::path> prepareSettingsDirectory() {
         const std::string name = it->path().filename().string();
         std::error_code fileEc;
         // A file already in the new place is the newer one; the old copy stays where it is.
-        if (!isOurOldFile(name) || !it->is_regular_file(fileEc) || std::filesystem::exists(folder / name, fileEc))
+        if (!isOurOldFile(name) || !it->is_regular_file(fileEc) ||
+            std::filesystem::exists(folder / name, fileEc))
             continue;
         moveFile(it->path(), folder / name, fileEc);
         if (!fileEc) moved.push_back(folder / name);

@@ -96,7 +96,7 @@ void fillProduct(const ApplyRecord& record, Report& form) {
 
     const DetailList& series = record.list(ListId::AdvSG3);
     const long models = countNumber(series);
-    form.setCaption("QRLabel124", models == 1  ? rowCell(series, 1, 1)
+    form.setCaption("QRLabel124", models == 1   ? rowCell(series, 1, 1)
                                   : models >= 2 ? std::string(SeeAttached)
                                                 : std::string(Blank));
 
@@ -146,14 +146,22 @@ void fillKindBoxes(const ApplyRecord& record, Report& form, Kind4Fill kind4) {
         form.setCaption("QRLabel102", std::string(Tick));
         form.setCaption("QRLabel128", applyNo);
         switch (kind) {
-        case 2: form.setCaption("QRLabel103", std::string(Tick)); break;
-        case 3: form.setCaption("QRLabel104", std::string(Tick)); break;
-        case 6: form.setCaption("QRLabel107", std::string(Tick)); break;
-        case 7:
-            form.setCaption("QRLabel107", std::string(Tick));
-            form.setCaption("QRLabel129", std::string(ApprovalPrefix) + applyNo);
-            break;
-        case 4: kind4(record, form, applyNo); break;
+            case 2:
+                form.setCaption("QRLabel103", std::string(Tick));
+                break;
+            case 3:
+                form.setCaption("QRLabel104", std::string(Tick));
+                break;
+            case 6:
+                form.setCaption("QRLabel107", std::string(Tick));
+                break;
+            case 7:
+                form.setCaption("QRLabel107", std::string(Tick));
+                form.setCaption("QRLabel129", std::string(ApprovalPrefix) + applyNo);
+                break;
+            case 4:
+                kind4(record, form, applyNo);
+                break;
         }
     }
     if (kind == 5) form.setCaption("QRLabel129", std::string(Tick));
@@ -182,8 +190,7 @@ void PrepareAP12_1(const ApplyRecord& record, Report& form) {
 
     // Boxes and the fields that depend on the kind.
     static constexpr std::array<std::string_view, 7> modeBoxes = {
-        "QRLabel82", "QRLabel83", "QRLabel84", "QRLabel85", "QRLabel86", "QRLabel87",
-        "QRLabel132"};
+        "QRLabel82", "QRLabel83", "QRLabel84", "QRLabel85", "QRLabel86", "QRLabel87", "QRLabel132"};
     for (std::string_view box : modeBoxes) form.setCaption(box, std::string(EmptyBox));
     setAll(form,
            {"QRLabel89", "QRLabel102", "QRLabel103", "QRLabel104", "QRLabel105", "QRLabel106",
@@ -223,10 +230,18 @@ void PrepareAPV2(const ApplyRecord& record, Report& form) {
     const int kind = record.ApplyKind();
     if (kind == 1 || kind == 2) {
         switch (record.module()) {
-        case 1: form.setCaption("QRLabel82", std::string(Tick)); break;
-        case 2: form.setCaption("QRLabel83", std::string(Tick)); break;
-        case 3: form.setCaption("QRLabel75", std::string(Tick)); break;
-        case 4: setAll(form, {"QRLabel83", "QRLabel75"}, Tick); break;
+            case 1:
+                form.setCaption("QRLabel82", std::string(Tick));
+                break;
+            case 2:
+                form.setCaption("QRLabel83", std::string(Tick));
+                break;
+            case 3:
+                form.setCaption("QRLabel75", std::string(Tick));
+                break;
+            case 4:
+                setAll(form, {"QRLabel83", "QRLabel75"}, Tick);
+                break;
         }
     }
     // Kind 4 is a re-application: its box, and the old number after the re-application prefix.

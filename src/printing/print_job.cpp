@@ -5,8 +5,7 @@
 
 namespace zuli::printing {
 
-Report* fillApplicationForm(const application::ApplyRecord& record,
-                            PrintTemplates& templates) {
+Report* fillApplicationForm(const application::ApplyRecord& record, PrintTemplates& templates) {
     if (record.scheme() == application::Scheme::QMR1121) {
         PrepareAP12_1(record, templates.r12);
         if (!setInstitutionHeader(templates.r12, record.value("", "TO_ORG").value_or("")))

@@ -23,8 +23,7 @@ struct PrintTemplates {
 
 // The scheme's form filled from the record, headed in the commodity scheme by the accepting
 // institution; none when a commodity record names no institution.
-Report* fillApplicationForm(const application::ApplyRecord& record,
-                            PrintTemplates& templates);
+Report* fillApplicationForm(const application::ApplyRecord& record, PrintTemplates& templates);
 
 // Pages of the job in print order. In the commodity scheme a record naming no accepting
 // institution gets no form (the completeness check does not let such a record print).

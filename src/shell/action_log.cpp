@@ -86,7 +86,8 @@ void ActionLog::Write(std::string_view text, const std::tm& when) const noexcept
         std::error_code ec;
         std::filesystem::create_directories(file_.parent_path(), ec);
         // A new log takes the rights of its folder: private in the private settings folder.
-        files::appendToFile(file_, toLogBytes(oneLine(FormatLogLine(when, exeName_, text))) + "\r\n");
+        files::appendToFile(file_,
+                            toLogBytes(oneLine(FormatLogLine(when, exeName_, text))) + "\r\n");
     } catch (...) {
         // A log that cannot be written must not stop the program.
     }

@@ -1,9 +1,8 @@
 #include "shell/application.h"
 
-#include <exception>
-
 #include <QLibraryInfo>
 #include <QLocale>
+#include <exception>
 
 #include "shell/error_hook.h"
 
@@ -31,8 +30,9 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(programNameOnl
     setApplicationName(QStringLiteral("zuli"));
     // Qt's own dialogs (file dialogs, print preview, overwrite question) speak the program's
     // language, whatever the machine's locale.
-    if (qtTexts_.load(QLocale(QLocale::Chinese, QLocale::TraditionalHanScript, QLocale::Taiwan), QStringLiteral("qtbase"),
-                      QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (qtTexts_.load(QLocale(QLocale::Chinese, QLocale::TraditionalHanScript, QLocale::Taiwan),
+                      QStringLiteral("qtbase"), QStringLiteral("_"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         installTranslator(&qtTexts_);
 }
 

@@ -163,10 +163,10 @@ TfmBase::TfmBase(ProgramParams params, QWidget* parent)
     windowClassName_ = params_.WindowClassName();
 
     if (firstWindow) {
-        if (!params_.Param(7).empty())
-            components::SetApplicationTitle(qs(params_.Param(7)));
-        servers_ = shell::ServerList(files::settingsDirectory() / kServerConfigName, params_.TestMode(),
-                                     params_.TestServerSection(), TestServerAddress());
+        if (!params_.Param(7).empty()) components::SetApplicationTitle(qs(params_.Param(7)));
+        servers_ =
+            shell::ServerList(files::settingsDirectory() / kServerConfigName, params_.TestMode(),
+                              params_.TestServerSection(), TestServerAddress());
     }
 
     // Maximised; the screen's size also where no window manager maximises.
@@ -223,7 +223,8 @@ void TfmBase::startLaunched() {
         log_.Write(texts::LauncherChannelTakenOver(path.toStdString()));
     });
     const auto folder = platform::userRuntimeFolder();
-    const ListenResult result = folder ? launcher_->Listen(*folder, windowClassName_) : ListenResult::Failed;
+    const ListenResult result =
+        folder ? launcher_->Listen(*folder, windowClassName_) : ListenResult::Failed;
     if (result == ListenResult::Taken)
         log_.Write(texts::LauncherChannelBusy(launcher_->WaitingPath().toStdString()));
     else if (result == ListenResult::Failed)

@@ -58,7 +58,8 @@ LauncherChannel::LauncherChannel(QObject* parent)
 
 LauncherChannel::~LauncherChannel() { server_->close(); }
 
-ListenResult LauncherChannel::Listen(const std::filesystem::path& folder, const std::string& windowClassName) {
+ListenResult LauncherChannel::Listen(const std::filesystem::path& folder,
+                                     const std::string& windowClassName) {
     const std::string name = LauncherSocketName(windowClassName);
     if (name.empty() || folder.empty()) return ListenResult::Failed;
     path_ = folder / name;
@@ -79,8 +80,10 @@ ListenResult LauncherChannel::tryListen() {
     QLocalSocket probe;
     if (std::filesystem::exists(std::filesystem::symlink_status(path_, ec))) {
         probe.connectToServer(path);
-        if (probe.waitForConnected(200)) result = ListenResult::Taken;
-        else QLocalServer::removeServer(path);
+        if (probe.waitForConnected(200))
+            result = ListenResult::Taken;
+        else
+            QLocalServer::removeServer(path);
     }
     if (result != ListenResult::Taken && server_->listen(path)) result = ListenResult::Listening;
     platform::unlockFile(lock);

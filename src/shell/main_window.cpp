@@ -17,7 +17,6 @@
 #include <QVBoxLayout>
 
 #include "application/check_data.h"
-#include "window/form_view.h"
 #include "components/qt/message_dlg.h"
 #include "components/qt/navigator.h"
 #include "files/applicant_memory.h"
@@ -30,6 +29,7 @@
 #include "shell/default_styles.h"
 #include "shell/user_guide.h"
 #include "shell/window_extras.h"
+#include "window/form_view.h"
 
 static void initResources() { Q_INIT_RESOURCE(main_window); }
 
@@ -41,7 +41,9 @@ using components::TMsgDlgType;
 
 namespace {
 
-QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+QString qs(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
 
 // "QMR Files [*.qmr]|*.qmr|All Files [*.*]|*.*" as Qt's name filters.
 QStringList nameFilters(std::string_view filter) {
@@ -74,13 +76,15 @@ void setKeyTip(QAbstractButton* button, const QKeySequence& key) {
     QString caption = button->text();
     static const QRegularExpression keyName(QStringLiteral(" F\\d+$"));
     caption.remove(keyName);
-    button->setToolTip(caption + QStringLiteral(" (") + key.toString(QKeySequence::NativeText) + QLatin1Char(')'));
+    button->setToolTip(caption + QStringLiteral(" (") + key.toString(QKeySequence::NativeText) +
+                       QLatin1Char(')'));
 }
 
 void fitCommandButton(QToolButton* button, int height) {
     const QFontMetrics fm(button->font());
     int width = fm.horizontalAdvance(button->text()) + 2 * fm.horizontalAdvance(QLatin1Char('0'));
-    if (button->menu()) width += button->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, button);
+    if (button->menu())
+        width += button->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, button);
     button->resize(width, height);
 }
 
@@ -96,7 +100,7 @@ QString DefaultFolder() {
 
 // The status line and the boxes of the base window, for the pages.
 class TfmBase1::Host final : public application::FormHost {
-public:
+  public:
     explicit Host(TfmBase1& w) : w_(w) {}
     void showStatus(const QString& text) override { w_.ShowStatus(text); }
     void errorBox(const QString& text) override { w_.ErrorBox(text); }
@@ -105,11 +109,11 @@ public:
         components::ChineseMessageDlg(text, TMsgDlgType::mtCustom, {TMsgDlgBtn::mbOK}, &w_);
     }
     bool askYesNo(const QString& text) override {
-        return components::ChineseMessageDlg(text, TMsgDlgType::mtWarning, components::mbYesNo, &w_) ==
-               components::TModalResult::mrYes;
+        return components::ChineseMessageDlg(text, TMsgDlgType::mtWarning, components::mbYesNo,
+                                             &w_) == components::TModalResult::mrYes;
     }
 
-private:
+  private:
     TfmBase1& w_;
 };
 
@@ -118,7 +122,9 @@ TfmBase1::TfmBase1(ProgramParams params, QWidget* parent)
       scheme_(application::schemeFromExecutable(Params().Program())),
       host_(std::make_unique<Host>(*this)),
       fileDialog_(runFileDialog),
-      opener_([](const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }) {
+      opener_([](const QString& path) {
+          return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+      }) {
     initResources();
     setObjectName(QStringLiteral("fmBase1"));
     panProgID->setText(qs(application::ProgID(scheme_)));
@@ -130,7 +136,8 @@ TfmBase1::TfmBase1(ProgramParams params, QWidget* parent)
     SpeedButton4 = commandButton("SpeedButton4", "讀取磁碟片 F5", &TfmBase1::SpeedButton4Click);
     SpeedButton60 = commandButton("SpeedButton60", "列印申請書 F6", &TfmBase1::SpeedButton60Click);
     SpeedButton0 = commandButton("SpeedButton0", "列印相關附件 F3", &TfmBase1::SpeedButton0Click);
-    SpeedButton69 = commandButton("SpeedButton69", "下載檔案(技術文件)", &TfmBase1::SpeedButton69Click);
+    SpeedButton69 =
+        commandButton("SpeedButton69", "下載檔案(技術文件)", &TfmBase1::SpeedButton69Click);
     NAV->LayoutButtons();
 
     // The keys are the action list's, not the ones the captions name.
@@ -161,10 +168,11 @@ TfmBase1::TfmBase1(ProgramParams params, QWidget* parent)
     auto* layout = new QVBoxLayout(panMain);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(form_);
-    connect(form_, &application::FormView::printButtonsChanged, this, [this](bool form, bool attachments) {
-        SpeedButton60->setEnabled(form);
-        SpeedButton0->setEnabled(attachments);
-    });
+    connect(form_, &application::FormView::printButtonsChanged, this,
+            [this](bool form, bool attachments) {
+                SpeedButton60->setEnabled(form);
+                SpeedButton0->setEnabled(attachments);
+            });
     form_->refresh();
 
     memory_ = std::make_unique<files::ApplicantMemoryFile>(files::GetIniPath(scheme_));
@@ -177,7 +185,8 @@ TfmBase1::~TfmBase1() = default;
 
 void TfmBase1::setClock(const calendar::Clock& clock) { today_.source = &clock; }
 
-QToolButton* TfmBase1::commandButton(const char* name, const char* caption, void (TfmBase1::*command)()) {
+QToolButton* TfmBase1::commandButton(const char* name, const char* caption,
+                                     void (TfmBase1::*command)()) {
     auto* b = new QToolButton(NAV);
     b->setObjectName(QString::fromLatin1(name));
     b->setText(QString::fromUtf8(caption));
@@ -255,7 +264,8 @@ void TfmBase1::SpeedButton5Click() {
     });
     if (saved != Flow::Go) return;
     form_->saved().mark(form_->state());
-    lastFile_ = QString::fromStdString(files::withSchemeExtension(commands_->suggestedName(), scheme_));
+    lastFile_ =
+        QString::fromStdString(files::withSchemeExtension(commands_->suggestedName(), scheme_));
     emit applicationSaved(lastFile_);
 }
 
@@ -274,11 +284,13 @@ void TfmBase1::openWith(const std::function<std::optional<QString>()>& choose) {
     std::optional<QString> chosen;
     files::ReadResult result = files::ReadResult::NoName;
     (void)form_->run([&] {
-        result = commands_->open([&]() -> std::optional<std::string> {
-            chosen = choose();
-            if (!chosen) return std::nullopt;
-            return chosen->toStdString();
-        }).result;
+        result = commands_
+                     ->open([&]() -> std::optional<std::string> {
+                         chosen = choose();
+                         if (!chosen) return std::nullopt;
+                         return chosen->toStdString();
+                     })
+                     .result;
         return Flow::Go;
     });
     if (result != files::ReadResult::Read || !chosen) return;
@@ -309,7 +321,8 @@ void TfmBase1::printJob(PrintCommand command, const QString& pdfName) {
     if (!job) return;
     const std::string note = printing::overflowNote(printing::jobOverflow(*job));
     if (!note.empty()) ShowStatus(QString::fromStdString(note));
-    printing::previewJob(*job, this, [this, pdfName](QWidget* parent) { return askPdf(parent, pdfName); });
+    printing::previewJob(*job, this,
+                         [this, pdfName](QWidget* parent) { return askPdf(parent, pdfName); });
 }
 
 QString TfmBase1::askPdf(QWidget* parent, const QString& form) {
@@ -317,14 +330,19 @@ QString TfmBase1::askPdf(QWidget* parent, const QString& form) {
     r.save = true;
     r.folder = DefaultFolder();
     // "TWRPT000-申請書.pdf", or after the file the application was saved to or read from.
-    const QString application = lastFile_.isEmpty() ? QString::fromUtf8(files::kDefaultFileName.data(), files::kDefaultFileName.size())
-                                                     : QFileInfo(lastFile_).completeBaseName();
-    r.fileName = QDir(r.folder).filePath(application + QLatin1Char('-') + form + QStringLiteral(".pdf"));
+    const QString application =
+        lastFile_.isEmpty()
+            ? QString::fromUtf8(files::kDefaultFileName.data(), files::kDefaultFileName.size())
+            : QFileInfo(lastFile_).completeBaseName();
+    r.fileName =
+        QDir(r.folder).filePath(application + QLatin1Char('-') + form + QStringLiteral(".pdf"));
     r.nameFilters = {QStringLiteral("PDF (*.pdf)")};
     r.defaultSuffix = QStringLiteral("pdf");
     const auto chosen = fileDialog_(parent, r);
     if (!chosen || chosen->isEmpty()) return {};
-    return chosen->endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive) ? *chosen : *chosen + QStringLiteral(".pdf");
+    return chosen->endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)
+               ? *chosen
+               : *chosen + QStringLiteral(".pdf");
 }
 
 void TfmBase1::SpeedButton69Click() {
@@ -336,7 +354,9 @@ void TfmBase1::SpeedButton69Click() {
     const QByteArray workbook = resource.readAll();
     const auto writeTo = [&](const QString& folder) -> QString {
         QSaveFile out(QDir(folder).filePath(QStringLiteral("1130.xls")));
-        if (!out.open(QIODevice::WriteOnly) || out.write(workbook) != workbook.size() || !out.commit()) return {};
+        if (!out.open(QIODevice::WriteOnly) || out.write(workbook) != workbook.size() ||
+            !out.commit())
+            return {};
         return out.fileName();
     };
     // Beside the program, or where the applications are kept when that folder is not ours.
@@ -346,16 +366,19 @@ void TfmBase1::SpeedButton69Click() {
         QDir().mkpath(DefaultFolder());
         written = writeTo(DefaultFolder());
         if (written.isEmpty()) {
-            ErrorBox(QStringLiteral("Unable to write to ") + QDir(beside).filePath(QStringLiteral("1130.xls")));
+            ErrorBox(QStringLiteral("Unable to write to ") +
+                     QDir(beside).filePath(QStringLiteral("1130.xls")));
             return;
         }
-        InfoBox(QStringLiteral("程式所在資料夾無法寫入，技術文件已存至 ") + QDir::toNativeSeparators(written));
+        InfoBox(QStringLiteral("程式所在資料夾無法寫入，技術文件已存至 ") +
+                QDir::toNativeSeparators(written));
     }
     workbookPath_ = written;
     const QString shown = QDir::toNativeSeparators(written);
     ShowStatus(shown);
     // Without a program for the workbook the user must find it himself.
-    if (!opener_(written)) ShowStatus(QStringLiteral("找不到可開啟技術文件的程式，檔案已存至 ") + shown);
+    if (!opener_(written))
+        ShowStatus(QStringLiteral("找不到可開啟技術文件的程式，檔案已存至 ") + shown);
 }
 
 }  // namespace zuli::shell

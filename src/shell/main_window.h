@@ -38,13 +38,14 @@ namespace zuli::shell {
 // What the open and save dialogs are asked to show.
 struct FileDialogRequest {
     bool save = false;
-    QString folder;             // the default folder
-    QString fileName;           // save: the name offered
-    QStringList nameFilters;    // Qt's form of the scheme's filter
-    QString defaultSuffix;      // "QMR" or "WLD"
+    QString folder;           // the default folder
+    QString fileName;         // save: the name offered
+    QStringList nameFilters;  // Qt's form of the scheme's filter
+    QString defaultSuffix;    // "QMR" or "WLD"
 };
 // The chosen path, none when cancelled.
-using FileDialog = std::function<std::optional<QString>(QWidget* parent, const FileDialogRequest& request)>;
+using FileDialog =
+    std::function<std::optional<QString>(QWidget* parent, const FileDialogRequest& request)>;
 
 // The default folder of the application files: "C:\zuli" on Windows, $HOME/zuli elsewhere,
 // ZULI_HOME when set.
@@ -58,7 +59,7 @@ void fitCommandButton(QToolButton* button, int height);
 
 class TfmBase1 : public TfmBase {
     Q_OBJECT
-public:
+  public:
     explicit TfmBase1(ProgramParams params, QWidget* parent = nullptr);
     ~TfmBase1() override;
 
@@ -102,18 +103,18 @@ public:
     files::ApplicantMemoryFile& Memory() const { return *memory_; }
     const calendar::Clock& Clock() const { return today_; }
 
-signals:
+  signals:
     // After a command that succeeded: saved to or read from the file, or cleared.
     void applicationSaved(const QString& path);
     void applicationOpened(const QString& path);
     void applicationCleared();
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     // Entered since the last save, open or clear.
     bool hasUnsavedChanges() const override;
 
-private:
+  private:
     class Host;
     // One of the two print commands of the job assembly: the check, then the job in the
     // print preview, whose PDF export is named after the application and `pdfName`; values
@@ -133,7 +134,7 @@ private:
 
     // Today for the date checks: the system's, or the one a test sets.
     class Today final : public calendar::Clock {
-    public:
+      public:
         calendar::Date today() const override { return source->today(); }
         calendar::SystemClock system;
         const calendar::Clock* source = &system;

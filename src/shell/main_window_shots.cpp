@@ -7,10 +7,10 @@
 #include <optional>
 #include <vector>
 
-#include "window/form_view.h"
 #include "files/application_commands.h"
 #include "shell/main_window.h"
 #include "shell/window_extras.h"
+#include "window/form_view.h"
 #include "window/problem_list.h"
 
 namespace zuli::shell {
@@ -76,14 +76,16 @@ void takeAll(TfmBase1& w, const QString& folder) {
         });
         // Pages the scheme or the kind does not show are left out.
         bool shown = true;
-        for (std::optional<Page> p = s.page; p; p = application::pageInfo(*p).parent) shown = shown && state.pageShown(*p);
+        for (std::optional<Page> p = s.page; p; p = application::pageInfo(*p).parent)
+            shown = shown && state.pageShown(*p);
         if (!shown) continue;
         (void)form.run([&] {
             state.turnTo(s.page);
             return application::Flow::Go;
         });
         settle();
-        w.grab().save(QDir(folder).filePath(prog + QLatin1Char('-') + QLatin1String(s.name) + QStringLiteral(".png")));
+        w.grab().save(QDir(folder).filePath(prog + QLatin1Char('-') + QLatin1String(s.name) +
+                                            QStringLiteral(".png")));
     }
 }
 

@@ -15,13 +15,16 @@ namespace zuli::shell::platform {
 
 namespace {
 
-bool sameObject(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+bool sameObject(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
 
 // Whether the name still leads to the object behind fd.
 bool nameLeadsTo(const std::string& name, int fd) {
     const int again = ::shm_open(name.c_str(), O_RDONLY | O_CLOEXEC, 0);
     if (again < 0) return false;
-    struct stat a {}, b {};
+    struct stat a {
+    }, b{};
     const bool same = ::fstat(fd, &a) == 0 && ::fstat(again, &b) == 0 && sameObject(a, b);
     ::close(again);
     return same;
@@ -44,7 +47,8 @@ int openSharedObject(const std::string& name, std::size_t size, std::string& rea
         struct stat st {};
         if (::fstat(fd, &st) != 0) return failWith(fd, reason, std::strerror(errno));
         if (st.st_uid != ::geteuid())
-            return failWith(fd, reason, "the block " + name + " belongs to user " + std::to_string(st.st_uid));
+            return failWith(fd, reason,
+                            "the block " + name + " belongs to user " + std::to_string(st.st_uid));
         // The content is the launcher's: a block that holders who died left behind is taken as
         // it is.
         if (::flock(fd, LOCK_SH) != 0) return failWith(fd, reason, std::strerror(errno));
@@ -54,7 +58,8 @@ int openSharedObject(const std::string& name, std::size_t size, std::string& rea
         }
         if (::fstat(fd, &st) != 0) return failWith(fd, reason, std::strerror(errno));
         // A launcher may have made it larger; never shrink what it uses.
-        if (static_cast<std::size_t>(st.st_size) < size && ::ftruncate(fd, static_cast<off_t>(size)) != 0)
+        if (static_cast<std::size_t>(st.st_size) < size &&
+            ::ftruncate(fd, static_cast<off_t>(size)) != 0)
             return failWith(fd, reason, std::strerror(errno));
         return fd;
     }
@@ -72,7 +77,8 @@ bool unmapShared(void* address, std::size_t size) { return ::munmap(address, siz
 
 bool closeShared(int handle, const std::string& name) {
     // Only the last holder gets the lock alone; only a holder's lock keeps the name ours.
-    if (::flock(handle, LOCK_EX | LOCK_NB) == 0 && nameLeadsTo(name, handle)) ::shm_unlink(name.c_str());
+    if (::flock(handle, LOCK_EX | LOCK_NB) == 0 && nameLeadsTo(name, handle))
+        ::shm_unlink(name.c_str());
     return ::close(handle) == 0;
 }
 
@@ -128,7 +134,8 @@ std::optional<std::filesystem::path> userRuntimeFolder() {
 }
 
 int lockFile(const std::filesystem::path& file) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    const int fd =
+        ::open(file.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
     if (fd < 0) return -1;
     while (::flock(fd, LOCK_EX) != 0) {
         if (errno == EINTR) continue;

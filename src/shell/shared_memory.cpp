@@ -6,7 +6,9 @@
 
 namespace zuli::shell {
 
-std::string PerUserBlockName(const std::string& base) { return base + "." + std::to_string(platform::userId()); }
+std::string PerUserBlockName(const std::string& base) {
+    return base + "." + std::to_string(platform::userId());
+}
 
 TSharedMemory::TSharedMemory(std::string name, std::size_t size)
     : name_(std::move(name)), size_(size) {

@@ -9,16 +9,16 @@
 #include <QToolButton>
 #include <QUrl>
 
-#include "window/accessibility.h"
-#include "window/autosave.h"
-#include "window/form_view.h"
-#include "window/problem_list.h"
-#include "window/recent_files_menu.h"
 #include "application/rules_fields.h"
 #include "components/qt/navigator.h"
 #include "files/applicant_memory.h"
 #include "files/recovery.h"
 #include "shell/main_window.h"
+#include "window/accessibility.h"
+#include "window/autosave.h"
+#include "window/form_view.h"
+#include "window/problem_list.h"
+#include "window/recent_files_menu.h"
 
 namespace zuli::shell {
 
@@ -125,8 +125,9 @@ void WindowExtras::offerRecovery() {
     const auto outcome = autosave_->offerRecovery(application::fieldRulesHook(&window_.Memory()));
     if (outcome != application::Autosave::Offer::Restored) return;
     problems_->refresh();
-    window_.ShowStatus(QString::fromUtf8(files::recovery_texts::Restored.data(),
-                                         static_cast<qsizetype>(files::recovery_texts::Restored.size())));
+    window_.ShowStatus(
+        QString::fromUtf8(files::recovery_texts::Restored.data(),
+                          static_cast<qsizetype>(files::recovery_texts::Restored.size())));
 }
 
 bool WindowExtras::dragEvent(QEvent* event) {

@@ -13,9 +13,9 @@
 
 #include "application/field_help.h"
 #include "application/lists.h"
+#include "components/qt/code_box.h"
 #include "window/form_view.h"
 #include "window/grid_model.h"
-#include "components/qt/code_box.h"
 
 namespace zuli::application {
 

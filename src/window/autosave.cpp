@@ -4,9 +4,9 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "window/form_view.h"
 #include "components/qt/message_dlg.h"
 #include "files/platform_file.h"
+#include "window/form_view.h"
 
 namespace zuli::application {
 
@@ -33,9 +33,7 @@ Autosave::~Autosave() = default;
 
 bool Autosave::fileIsOurs() const { return files::recoveryFileOwner(file_) == owner_; }
 
-bool Autosave::hasUnsavedChanges() const {
-    return view_.saved().changedSince(view_.state());
-}
+bool Autosave::hasUnsavedChanges() const { return view_.saved().changedSince(view_.state()); }
 
 bool Autosave::writeIfNeeded() {
     if (finished_) return false;

@@ -9,16 +9,26 @@ namespace {
 // required/optional letter, "A"/"a" a letter or digit, "C"/"c" any character.
 QChar qtInputChar(char c) {
     switch (c) {
-        case '0': return QLatin1Char('9');  // required digit
-        case '9': return QLatin1Char('0');  // optional digit
-        case '#': return QLatin1Char('#');  // optional digit or sign
-        case 'L': return QLatin1Char('A');  // required letter
-        case 'l': return QLatin1Char('a');  // optional letter
-        case 'A': return QLatin1Char('N');  // required letter or digit
-        case 'a': return QLatin1Char('n');  // optional letter or digit
-        case 'C': return QLatin1Char('X');  // required character
-        case 'c': return QLatin1Char('x');  // optional character
-        default: return {};
+        case '0':
+            return QLatin1Char('9');  // required digit
+        case '9':
+            return QLatin1Char('0');  // optional digit
+        case '#':
+            return QLatin1Char('#');  // optional digit or sign
+        case 'L':
+            return QLatin1Char('A');  // required letter
+        case 'l':
+            return QLatin1Char('a');  // optional letter
+        case 'A':
+            return QLatin1Char('N');  // required letter or digit
+        case 'a':
+            return QLatin1Char('n');  // optional letter or digit
+        case 'C':
+            return QLatin1Char('X');  // required character
+        case 'c':
+            return QLatin1Char('x');  // optional character
+        default:
+            return {};
     }
 }
 
@@ -45,7 +55,8 @@ EditMask::EditMask(std::string_view mask, std::size_t maxInputs) {
     std::size_t inputs = 0;
     for (qsizetype i = 0; i < p.size(); ++i) {
         const QChar c = p[i];
-        if (c == QLatin1Char('!') || c == QLatin1Char('>') || c == QLatin1Char('<')) continue;  // no position
+        if (c == QLatin1Char('!') || c == QLatin1Char('>') || c == QLatin1Char('<'))
+            continue;  // no position
         if (c == QLatin1Char('\\') && i + 1 < p.size()) {
             positions_.push_back({false, p[++i]});
             continue;
@@ -59,8 +70,7 @@ EditMask::EditMask(std::string_view mask, std::size_t maxInputs) {
             if (inputs == maxInputs) break;  // the separators after the last one stay
             positions_.push_back({true, q});
             ++inputs;
-        }
-        else {
+        } else {
             positions_.push_back({false, c});
         }
     }
@@ -87,7 +97,8 @@ QString EditMask::placeholder() const {
 std::string EditMask::value(const QString& shown) const {
     QString out;
     for (std::size_t i = 0; i < positions_.size(); ++i) {
-        const QChar c = static_cast<qsizetype>(i) < shown.size() ? shown[static_cast<qsizetype>(i)] : blank_;
+        const QChar c =
+            static_cast<qsizetype>(i) < shown.size() ? shown[static_cast<qsizetype>(i)] : blank_;
         if (positions_[i].input)
             out += c == blank_ ? QLatin1Char(' ') : c;
         else if (literalsInValue_)
@@ -102,13 +113,18 @@ bool EditMask::accepts(std::size_t at, QChar c) const {
     if (at >= positions_.size()) return false;
     switch (positions_[at].ch.unicode()) {
         case '9':
-        case '0': return c.isDigit();
-        case '#': return c.isDigit() || c == QLatin1Char('+') || c == QLatin1Char('-');
+        case '0':
+            return c.isDigit();
+        case '#':
+            return c.isDigit() || c == QLatin1Char('+') || c == QLatin1Char('-');
         case 'A':
-        case 'a': return c.isLetter();
+        case 'a':
+            return c.isLetter();
         case 'N':
-        case 'n': return c.isLetterOrNumber();
-        default: return c.isPrint();
+        case 'n':
+            return c.isLetterOrNumber();
+        default:
+            return c.isPrint();
     }
 }
 

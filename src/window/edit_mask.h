@@ -12,7 +12,7 @@
 namespace zuli::application {
 
 class EditMask {
-public:
+  public:
     // maxInputs cuts the pattern after that many input positions (a field whose limit is
     // shorter than its mask).
     explicit EditMask(std::string_view mask, std::size_t maxInputs = std::string_view::npos);
@@ -38,7 +38,7 @@ public:
     // separators belong to the value), blanks and missing characters as the blank character.
     QString shown(std::string_view value) const;
 
-private:
+  private:
     struct Position {
         bool input;
         QChar ch;  // Qt's mask character of an input position, or the separator

@@ -8,10 +8,10 @@
 #include <QPalette>
 
 #include "application/codelists.h"
-#include "window/memo_edit.h"
 #include "components/qt/code_box.h"
 #include "components/qt/combo_boxes.h"
 #include "components/qt/edits.h"
+#include "window/memo_edit.h"
 
 namespace zuli::application {
 
@@ -20,7 +20,9 @@ using components::THCodeBox;
 using components::THEdit;
 using components::THiComboBox;
 
-QString qstr(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+QString qstr(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
 
 namespace {
 
@@ -36,29 +38,37 @@ bool switchesIme(Control c) {
 // The labels that the rules or the scheme change carry the form's names.
 std::string_view labelName(Control c) {
     switch (c) {
-        case Control::HCodeBox2: return "Label15";
-        case Control::Edit10: return "Label16";
-        case Control::HiComboBox1: return "Label31";
-        case Control::HCodeBox5: return "Label57";
-        case Control::HCodeBox6: return "Label64";
-        default: return {};
+        case Control::HCodeBox2:
+            return "Label15";
+        case Control::Edit10:
+            return "Label16";
+        case Control::HiComboBox1:
+            return "Label31";
+        case Control::HCodeBox5:
+            return "Label57";
+        case Control::HCodeBox6:
+            return "Label64";
+        default:
+            return {};
     }
 }
 
 // A masked edit refuses a character its mask cannot take where it is typed. Left alone, the
 // platform moves it on to the next position that takes it, or drops it past the last one.
 class MaskKeys : public QObject {
-public:
+  public:
     MaskKeys(QLineEdit* edit, const EditMask& mask) : QObject(edit), edit_(edit), mask_(mask) {
         edit->installEventFilter(this);
     }
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched != edit_ || event->type() != QEvent::KeyPress || edit_->isReadOnly()) return false;
+        if (watched != edit_ || event->type() != QEvent::KeyPress || edit_->isReadOnly())
+            return false;
         const auto* key = static_cast<QKeyEvent*>(event);
         const QString t = key->text();
-        if (t.isEmpty() || !t.front().isPrint() || key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        if (t.isEmpty() || !t.front().isPrint() ||
+            key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
             return false;
         const int at = edit_->hasSelectedText() ? edit_->selectionStart() : edit_->cursorPosition();
         if (mask_.accepts(static_cast<std::size_t>(at), t.front())) return false;
@@ -66,7 +76,7 @@ protected:
         return true;
     }
 
-private:
+  private:
     QLineEdit* edit_;
     const EditMask& mask_;
 };
@@ -132,7 +142,8 @@ FieldWidgets::FieldWidgets(Scheme scheme) : scheme_(scheme) {
         widgets_[i] = w;
 
         // The category list is captioned as its page in the scheme ("產品名稱" in QMR1122).
-        auto* label = new QLabel(qstr(f.control == Control::HCodeBox5 ? schemeTexts(scheme).productPageCaption : f.label));
+        auto* label = new QLabel(qstr(
+            f.control == Control::HCodeBox5 ? schemeTexts(scheme).productPageCaption : f.label));
         const std::string_view name = labelName(f.control);
         label->setObjectName(name.empty() ? QStringLiteral("lbl") + qstr(f.name) : qstr(name));
         label->setBuddy(w);

@@ -12,8 +12,8 @@
 #include <string_view>
 
 #include "application/fields.h"
-#include "window/edit_mask.h"
 #include "application/scheme.h"
+#include "window/edit_mask.h"
 
 class QLabel;
 class QWidget;
@@ -26,7 +26,7 @@ inline const QColor kOptionalColor{255, 255, 255};
 inline const QColor kReadOnlyColor{192, 192, 192};
 
 class FieldWidgets {
-public:
+  public:
     // The widgets are made without a parent; the pages take them into their layouts.
     explicit FieldWidgets(Scheme scheme);
     ~FieldWidgets();
@@ -56,7 +56,7 @@ public:
 
     const EditMask* mask(Control c) const { return masks_[controlIndex(c)].get(); }
 
-private:
+  private:
     Scheme scheme_;
     std::array<QWidget*, kControlCount> widgets_{};
     std::array<QLabel*, kControlCount> labels_{};

@@ -22,9 +22,12 @@ using layout::fieldGrid;
 
 QTabWidget* FormPages::pageControl(PageControl c) const {
     switch (c) {
-        case PageControl::PageControl1: return PageControl1;
-        case PageControl::PageControl2: return PageControl2;
-        case PageControl::PageControl3: return PageControl3;
+        case PageControl::PageControl1:
+            return PageControl1;
+        case PageControl::PageControl2:
+            return PageControl2;
+        case PageControl::PageControl3:
+            return PageControl3;
     }
     return nullptr;
 }
@@ -52,7 +55,8 @@ QRadioButton* radio(const QString& caption, const char* name) {
 }
 
 // A radio group: a titled box of exclusive buttons in `columns` columns.
-QButtonGroup* radioGroup(QGroupBox* group, std::span<const std::string_view> items, int columns, Builder& b) {
+QButtonGroup* radioGroup(QGroupBox* group, std::span<const std::string_view> items, int columns,
+                         Builder& b) {
     auto* buttons = new QButtonGroup(group);
     auto* grid = new QGridLayout(group);
     const int perColumn = (static_cast<int>(items.size()) + columns - 1) / columns;

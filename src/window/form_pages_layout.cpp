@@ -12,9 +12,9 @@
 
 #include "application/form_state.h"
 #include "application/lists.h"
+#include "components/qt/code_box.h"
 #include "window/field_widgets.h"
 #include "window/grid_model.h"
-#include "components/qt/code_box.h"
 
 namespace zuli::application::layout {
 
@@ -49,7 +49,9 @@ void Builder::size(Control c) {
         case ControlKind::MaskEdit:
             // Wide separators ("年") take more room than digits.
             w->setFixedWidth(std::max(cw * (static_cast<int>(fields.mask(c)->positions()) + 3),
-                                      QFontMetrics(pages.PageControl1->font()).horizontalAdvance(fields.mask(c)->placeholder()) + cw * 3));
+                                      QFontMetrics(pages.PageControl1->font())
+                                              .horizontalAdvance(fields.mask(c)->placeholder()) +
+                                          cw * 3));
             return;
         case ControlKind::Edit: {
             const int limit = static_cast<int>(fieldLimit(c, scheme));
@@ -64,23 +66,29 @@ void Builder::size(Control c) {
         case ControlKind::CodeBox: {
             auto* box = static_cast<components::THCodeBox*>(w);
             int longest = 2;
-            for (const QString& code : box->Values()) longest = std::max(longest, static_cast<int>(code.size()));
+            for (const QString& code : box->Values())
+                longest = std::max(longest, static_cast<int>(code.size()));
             if (box->EditVisible()) box->setEditWidth(cw * (std::min(longest, 10) + 2));
             // Two boxes and their captions fit a row of a 1024-pixel window; the list drops
             // down as wide as its longest name.
             w->setMinimumWidth(cw * 26);
             return;
         }
-        case ControlKind::ComboBox: w->setMinimumWidth(cw * 36); return;
-        case ControlKind::Memo: w->setMinimumSize(cw * 60, cw * 8); return;
+        case ControlKind::ComboBox:
+            w->setMinimumWidth(cw * 36);
+            return;
+        case ControlKind::Memo:
+            w->setMinimumSize(cw * 60, cw * 8);
+            return;
     }
 }
 
 void Builder::field(QGridLayout* grid, Control c, int row, int col, int span, bool noteBelow) {
     QLabel* label = fields.label(c);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    grid->addWidget(label, row, 2 * col, fieldInfo(c).kind == ControlKind::Memo ? Qt::AlignTop | Qt::AlignRight
-                                                                              : Qt::AlignRight | Qt::AlignVCenter);
+    grid->addWidget(label, row, 2 * col,
+                    fieldInfo(c).kind == ControlKind::Memo ? Qt::AlignTop | Qt::AlignRight
+                                                           : Qt::AlignRight | Qt::AlignVCenter);
     size(c);
     QWidget* w = fields.widget(c);
     const bool fixed = w->minimumWidth() == w->maximumWidth();
@@ -95,7 +103,8 @@ void Builder::field(QGridLayout* grid, Control c, int row, int col, int span, bo
         h->addStretch(1);
         grid->addWidget(holder, row, 2 * col + 1, 1, 2 * span - 1);
     } else {
-        grid->addWidget(w, row, 2 * col + 1, 1, 2 * span - 1, fixed ? Qt::AlignLeft | Qt::AlignVCenter : Qt::Alignment());
+        grid->addWidget(w, row, 2 * col + 1, 1, 2 * span - 1,
+                        fixed ? Qt::AlignLeft | Qt::AlignVCenter : Qt::Alignment());
         if (note) grid->addWidget(note, row + 1, 2 * col + 1);
     }
     walk(w);
@@ -105,7 +114,7 @@ void Builder::list(QBoxLayout* into, ListId id, int visibleRows) {
     const ListInfo& info = listInfo(id);
     auto* row = new QHBoxLayout;
     const std::array<std::string_view, kListButtonCount> names = {
-        info.addButton,     info.changeButton,   info.deleteButton,   info.moveButtons[0],
+        info.addButton,      info.changeButton,   info.deleteButton,   info.moveButtons[0],
         info.moveButtons[1], info.moveButtons[2], info.moveButtons[3], info.moveButtons[4]};
     for (std::size_t b = 0; b < kListButtonCount; ++b) {
         auto* button = new QPushButton(qstr(kListButtonCaptions[b]));

@@ -13,7 +13,7 @@ class QLayout;
 namespace zuli::application::layout {
 
 class Builder {
-public:
+  public:
     Builder(FormPages& pages, FieldWidgets& fields, const FormState& state, int charWidth);
 
     FormPages& pages;
@@ -28,7 +28,8 @@ public:
 
     // Caption and field at (row, 2 * col), the field spanning `span` cells; a note follows the
     // field in the next cell, or stands below it in a narrow column.
-    void field(QGridLayout* grid, Control c, int row, int col, int span = 1, bool noteBelow = false);
+    void field(QGridLayout* grid, Control c, int row, int col, int span = 1,
+               bool noteBelow = false);
     // Width of a field from its limit or mask; wide fields stretch.
     void size(Control c);
 

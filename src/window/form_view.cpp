@@ -18,12 +18,12 @@
 #include <QVBoxLayout>
 
 #include "application/lists.h"
-#include "window/grid_model.h"
-#include "window/memo_edit.h"
 #include "application/rules_fields.h"
 #include "components/qt/code_box.h"
 #include "components/qt/combo_boxes.h"
 #include "components/qt/edits.h"
+#include "window/grid_model.h"
+#include "window/memo_edit.h"
 
 namespace zuli::application {
 
@@ -31,13 +31,13 @@ namespace {
 
 // Guards a counter for the length of a scope.
 class Count {
-public:
+  public:
     explicit Count(int& n) : n_(n) { ++n_; }
     ~Count() { --n_; }
     Count(const Count&) = delete;
     Count& operator=(const Count&) = delete;
 
-private:
+  private:
     int& n_;
 };
 
@@ -76,7 +76,8 @@ std::optional<char32_t> typedCharacter(const QKeyEvent& key) {
 
 }  // namespace
 
-FormView::FormView(Scheme scheme, FormHost& host, const calendar::Clock& clock, const QFont& font, QWidget* parent)
+FormView::FormView(Scheme scheme, FormHost& host, const calendar::Clock& clock, const QFont& font,
+                   QWidget* parent)
     : QWidget(parent), scheme_(scheme), host_(host), clock_(clock), fields_(scheme) {
     setObjectName(QStringLiteral("FormView"));
     setFont(font);
@@ -90,7 +91,8 @@ FormView::FormView(Scheme scheme, FormHost& host, const calendar::Clock& clock, 
     // other widgets (a tab bar) between its neighbours.
     for (QWidget*& w : pages_.tabOrder)
         if (w->focusProxy()) w = w->focusProxy();
-    for (std::size_t i = 1; i < pages_.tabOrder.size(); ++i) setTabOrder(pages_.tabOrder[i - 1], pages_.tabOrder[i]);
+    for (std::size_t i = 1; i < pages_.tabOrder.size(); ++i)
+        setTabOrder(pages_.tabOrder[i - 1], pages_.tabOrder[i]);
     bind();
     refresh();
     saved_ = std::make_unique<SavedPoint>(*state_);
@@ -98,7 +100,9 @@ FormView::FormView(Scheme scheme, FormHost& host, const calendar::Clock& clock, 
 
 FormView::~FormView() { disconnect(focusConnection_); }
 
-void FormView::setApplicantMemory(ApplicantMemory* memory) { state_->setChangeHook(fieldRulesHook(memory)); }
+void FormView::setApplicantMemory(ApplicantMemory* memory) {
+    state_->setChangeHook(fieldRulesHook(memory));
+}
 
 // ---- Binding ------------------------------------------------------------------------------
 
@@ -141,7 +145,8 @@ void FormView::bind() {
         });
     });
 
-    for (PageControl pc : {PageControl::PageControl1, PageControl::PageControl2, PageControl::PageControl3}) {
+    for (PageControl pc :
+         {PageControl::PageControl1, PageControl::PageControl2, PageControl::PageControl3}) {
         connect(pages_.pageControl(pc), &QTabWidget::currentChanged, this,
                 [this, pc](int index) { userPickedTab(pc, index); });
     }
@@ -155,7 +160,8 @@ void FormView::bind() {
             });
         });
         const auto on = [&](ListButton b, auto command) {
-            connect(pages_.button(id, b), &QAbstractButton::clicked, this, [this, command] { (void)run(command); });
+            connect(pages_.button(id, b), &QAbstractButton::clicked, this,
+                    [this, command] { (void)run(command); });
         };
         FormState& s = *state_;
         on(ListButton::Add, [&s, id] { return s.addRow(id); });
@@ -230,7 +236,8 @@ void FormView::focusMoved(QWidget* old, QWidget* now) {
     const bool leftApplicant = applicant->isAncestorOf(old) && !applicant->isAncestorOf(now);
     if (!from && !leftApplicant) return;
     // After the move is complete: the checks may show boxes and put the focus back.
-    QMetaObject::invokeMethod(this, [this, from, leftApplicant] { leave(from, leftApplicant); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, from, leftApplicant] { leave(from, leftApplicant); }, Qt::QueuedConnection);
 }
 
 void FormView::leave(std::optional<Control> field, bool leftApplicantPage) {
@@ -286,7 +293,8 @@ void FormView::refresh() {
     refreshSelections();
     refreshPages();
     refreshGrids();
-    if (printForm_ != state_->printFormEnabled() || printAttachments_ != state_->printAttachmentsEnabled() || !shownOnce_) {
+    if (printForm_ != state_->printFormEnabled() ||
+        printAttachments_ != state_->printAttachmentsEnabled() || !shownOnce_) {
         printForm_ = state_->printFormEnabled();
         printAttachments_ = state_->printAttachmentsEnabled();
         emit printButtonsChanged(printForm_, printAttachments_);
@@ -305,7 +313,9 @@ void FormView::refreshFields() {
             fields_.show(c, text);
             shown_[i] = text;
         }
-        const QColor colour = s.required(c) ? kRequiredColor : s.readOnly(c) && f.readOnly ? kReadOnlyColor : kOptionalColor;
+        const QColor colour = s.required(c)                 ? kRequiredColor
+                              : s.readOnly(c) && f.readOnly ? kReadOnlyColor
+                                                            : kOptionalColor;
         if (fields_.color(c) != colour) fields_.setColor(c, colour);
         if (w->isEnabled() != s.enabled(c)) w->setEnabled(s.enabled(c));
         fields_.setReadOnly(c, s.readOnly(c));
@@ -330,14 +340,16 @@ void FormView::refreshPages() {
     for (const PageInfo& p : application::pages()) {
         QTabWidget* tabs = pages_.pageControl(p.control);
         const int index = tabs->indexOf(pages_.sheet(p.page));
-        if (tabs->isTabVisible(index) != s.pageShown(p.page)) tabs->setTabVisible(index, s.pageShown(p.page));
+        if (tabs->isTabVisible(index) != s.pageShown(p.page))
+            tabs->setTabVisible(index, s.pageShown(p.page));
         // Ctrl+Tab of the page control skips disabled tabs only, not hidden ones; the bar's own
         // flag leaves the page's fields as they are.
         if (tabs->tabBar()->isTabEnabled(index) != s.pageShown(p.page))
             tabs->tabBar()->setTabEnabled(index, s.pageShown(p.page));
     }
     // Outer controls first, so that the inner pages are laid out when they come on screen.
-    for (PageControl pc : {PageControl::PageControl1, PageControl::PageControl2, PageControl::PageControl3}) {
+    for (PageControl pc :
+         {PageControl::PageControl1, PageControl::PageControl2, PageControl::PageControl3}) {
         QTabWidget* tabs = pages_.pageControl(pc);
         QWidget* want = pages_.sheet(s.activePage(pc));
         if (tabs->currentWidget() != want) tabs->setCurrentWidget(want);
@@ -350,7 +362,8 @@ void FormView::refreshGrids() {
         if (model->refresh() || !shownOnce_) fitGrid(info.id);
         const DetailList& l = model->list();
         QTableView* view = pages_.grid(info.id);
-        const QModelIndex want = model->index(DetailGridModel::modelRow(l.currentRow()), static_cast<int>(l.currentColumn()));
+        const QModelIndex want = model->index(DetailGridModel::modelRow(l.currentRow()),
+                                              static_cast<int>(l.currentColumn()));
         if (view->currentIndex() != want) {
             view->setCurrentIndex(want);
             view->scrollTo(want);
@@ -362,12 +375,14 @@ void FormView::fitGrid(ListId id) {
     QTableView* view = pages_.grid(id);
     if (!view) return;
     // The headings in the cells' face, not the desktop's small one.
-    if (view->horizontalHeader()->font() != view->font()) view->horizontalHeader()->setFont(view->font());
+    if (view->horizontalHeader()->font() != view->font())
+        view->horizontalHeader()->setFont(view->font());
     const QFontMetrics fm(view->font());
     const int rowHeight = fm.height() + 8;
     view->verticalHeader()->setDefaultSectionSize(rowHeight);
     const int rows = view->property("visibleRows").toInt();
-    view->setMinimumHeight(rowHeight * (rows + 1) + view->horizontalScrollBar()->sizeHint().height() + 4);
+    view->setMinimumHeight(rowHeight * (rows + 1) +
+                           view->horizontalScrollBar()->sizeHint().height() + 4);
     // Every column wide enough for its heading and its data, within reason.
     view->resizeColumnsToContents();
     view->setColumnWidth(0, fm.horizontalAdvance(QStringLiteral("0000")) + 8);

@@ -11,28 +11,28 @@
 
 #include "application/form_state.h"
 #include "application/form_ui.h"
+#include "application/rules_memory.h"
 #include "application/saved_point.h"
+#include "components/calendar.h"
 #include "window/field_widgets.h"
 #include "window/form_pages.h"
-#include "application/rules_memory.h"
-#include "components/calendar.h"
 
 namespace zuli::application {
 
 // The window around the view: its status line and message boxes.
 class FormHost {
-public:
+  public:
     virtual ~FormHost() = default;
     virtual void showStatus(const QString& text) = 0;
-    virtual void errorBox(const QString& text) = 0;   // beep, error symbol, OK
-    virtual void infoBox(const QString& text) = 0;    // information symbol, OK
-    virtual void plainBox(const QString& text) = 0;   // text and OK only
-    virtual bool askYesNo(const QString& text) = 0;   // "警告", "是" / "否"
+    virtual void errorBox(const QString& text) = 0;  // beep, error symbol, OK
+    virtual void infoBox(const QString& text) = 0;   // information symbol, OK
+    virtual void plainBox(const QString& text) = 0;  // text and OK only
+    virtual bool askYesNo(const QString& text) = 0;  // "警告", "是" / "否"
 };
 
 class FormView : public QWidget, private FormUi {
     Q_OBJECT
-public:
+  public:
     // The font sizes the fields; the clock dates the validity check.
     FormView(Scheme scheme, FormHost& host, const calendar::Clock& clock, const QFont& font,
              QWidget* parent = nullptr);
@@ -56,15 +56,15 @@ public:
     // Shows the model's state on every widget.
     void refresh();
 
-signals:
+  signals:
     // "列印申請書 F6" and "列印相關附件 F3" as the kind rules left them.
     void printButtonsChanged(bool form, bool attachments);
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
 
-private:
+  private:
     // FormUi
     void showStatus(std::string_view text) override;
     void errorBox(std::string_view text) override;
@@ -95,7 +95,7 @@ private:
     FormPages pages_;
     std::array<std::string, kControlCount> shown_{};  // the model's text each widget shows
     bool shownOnce_ = false;
-    int syncing_ = 0;           // the view is writing the widgets: no change is the user's
+    int syncing_ = 0;            // the view is writing the widgets: no change is the user's
     int programmaticFocus_ = 0;  // the model moves the focus: no field is being left
     bool printForm_ = true;
     bool printAttachments_ = true;

@@ -73,7 +73,8 @@ QVariant DetailGridModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant DetailGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, orientation, role);
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
     // The corner cell counts the data rows.
     if (section == 0) return qs(shown_.count);
     const auto i = static_cast<std::size_t>(section - 1);

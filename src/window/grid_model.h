@@ -13,7 +13,7 @@ namespace zuli::application {
 
 class DetailGridModel : public QAbstractTableModel {
     Q_OBJECT
-public:
+  public:
     // The list must outlive the model.
     explicit DetailGridModel(const DetailList& list, QObject* parent = nullptr);
 
@@ -32,7 +32,7 @@ public:
     // Shows the list as it is now; true when anything changed.
     bool refresh();
 
-private:
+  private:
     struct Snapshot {
         std::string count;  // the corner cell
         std::vector<std::string> headings;

@@ -23,8 +23,11 @@ void MemoEdit::changed() {
     const QString now = toPlainText();
     const auto bytes = [](const QString& s) { return text::big5Length(s.toStdString()); };
     // Line ends are stored as CR LF: two bytes each.
-    const auto stored = [&](const QString& s) { return bytes(s) + static_cast<std::size_t>(s.count(QLatin1Char('\n'))); };
-    if (maxBytes_ > 0 && stored(now) > static_cast<std::size_t>(maxBytes_) && stored(now) > stored(accepted_)) {
+    const auto stored = [&](const QString& s) {
+        return bytes(s) + static_cast<std::size_t>(s.count(QLatin1Char('\n')));
+    };
+    if (maxBytes_ > 0 && stored(now) > static_cast<std::size_t>(maxBytes_) &&
+        stored(now) > stored(accepted_)) {
         const int caret = textCursor().position() - static_cast<int>(now.size() - accepted_.size());
         restoring_ = true;
         setPlainText(accepted_);

@@ -8,7 +8,7 @@ namespace zuli::application {
 
 class MemoEdit : public QPlainTextEdit {
     Q_OBJECT
-public:
+  public:
     explicit MemoEdit(QWidget* parent = nullptr);
 
     int maxBytes() const { return maxBytes_; }
@@ -17,11 +17,11 @@ public:
     // The program's text: not cut, and not reported as edited.
     void setValue(const QString& text);
 
-signals:
+  signals:
     // The user changed the text (within the limit).
     void edited();
 
-private:
+  private:
     void changed();
 
     int maxBytes_ = 0;

@@ -60,11 +60,13 @@ QString ProblemList::fieldText(const FormView& view, const CheckFailure& p) {
     return {};
 }
 
-std::vector<CheckFailure> ProblemList::saveProblems(const FormState& state, const calendar::Clock& clock) {
+std::vector<CheckFailure> ProblemList::saveProblems(const FormState& state,
+                                                    const calendar::Clock& clock) {
     std::vector<CheckFailure> out = collectProblems(state, clock);
     // What the check lets through may still be refused by the save: a character that Big5
     // lacks, a line break.
-    const files::StoredApplication app = files::storedApplication(state.record(), files::pagesInUse(state));
+    const files::StoredApplication app =
+        files::storedApplication(state.record(), files::pagesInUse(state));
     for (files::WriteProblem& w : files::unstorableValues(state.record(), app)) {
         CheckFailure f{std::move(w.message), BoxKind::Error, w.page, w.focus};
         if (const auto list = fieldInfo(w.focus).list; list && w.row > 0) {

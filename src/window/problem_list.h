@@ -34,7 +34,8 @@ class ProblemList : public QDockWidget {
 
     // Every reason a save would fail: the completeness check's problems, then the values the
     // file cannot hold.
-    static std::vector<CheckFailure> saveProblems(const FormState& state, const calendar::Clock& clock);
+    static std::vector<CheckFailure> saveProblems(const FormState& state,
+                                                  const calendar::Clock& clock);
     // Goes to problem i, as activating its entry does.
     void activate(std::size_t i);
 

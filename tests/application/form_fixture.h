@@ -19,7 +19,8 @@ struct Form {
     std::set<Page> shownTopPages() const {
         std::set<Page> out;
         for (const auto& p : pages())
-            if (p.control == PageControl::PageControl1 && form.pageShown(p.page)) out.insert(p.page);
+            if (p.control == PageControl::PageControl1 && form.pageShown(p.page))
+                out.insert(p.page);
         return out;
     }
 };
@@ -69,7 +70,8 @@ inline void fillCompleteApplication(FormState& s, bool approvalReason = true) {
     for (const auto& [c, v] : texts) (void)s.setText(c, v);
     if (approvalReason) (void)s.setText(Control::Memo1, "變更製程");
     s.list(ListId::AdvSG1)
-        .appendRow({"12345675", "TW", "一廠", "桃園市", "TW-SGS", "QA-1", "1141231", "Plant", "Taoyuan"});
+        .appendRow(
+            {"12345675", "TW", "一廠", "桃園市", "TW-SGS", "QA-1", "1141231", "Plant", "Taoyuan"});
     s.list(ListId::AdvSG2).appendRow({"12345678901A"});
     s.list(ListId::AdvSG2_1).appendRow({"1.交流馬達電容器"});
     s.list(ListId::AdvSG3).appendRow({"ZL-101"});

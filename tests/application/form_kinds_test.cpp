@@ -8,10 +8,10 @@
 namespace zuli::application {
 namespace {
 
-using testing::Form;
-using testing::RecordingUi;
 using testing::errorEvent;
+using testing::Form;
 using testing::questionEvent;
+using testing::RecordingUi;
 using enum Page;
 using enum Control;
 using B = KindButton;
@@ -36,7 +36,8 @@ TEST(StartUp, EmptyWindowOfEachScheme) {
         EXPECT_TRUE(f.enabled(MaskEdit1));
         EXPECT_FALSE(f.enabled(MaskEdit2));
         EXPECT_FALSE(f.radioGroup1Enabled());
-        for (Control c : {HCodeBox2, Edit10, MaskEdit5, Edit_companyeng, Edit_factoryename, Edit_facaddename})
+        for (Control c :
+             {HCodeBox2, Edit10, MaskEdit5, Edit_companyeng, Edit_factoryename, Edit_facaddename})
             EXPECT_FALSE(f.required(c)) << fieldInfo(c).name;
         EXPECT_TRUE(f.required(EDIT12));
         EXPECT_EQ(f.required(HiComboBox1), s == Scheme::QMR1121);
@@ -46,7 +47,8 @@ TEST(StartUp, EmptyWindowOfEachScheme) {
         EXPECT_EQ(f.text(MaskEdit2), emptyApplyNo(s));
         EXPECT_EQ(f.text(MaskEdit3), prefixFilledCertNumber(s));
         EXPECT_EQ(f.label15(), s == Scheme::QMR1121 ? "品管證書核發機構" : "工廠檢查機構");
-        EXPECT_EQ(f.list(ListId::AdvSG1).heading(6), s == Scheme::QMR1121 ? "品管系統驗證證書編號" : "工廠檢查報告編號");
+        EXPECT_EQ(f.list(ListId::AdvSG1).heading(6),
+                  s == Scheme::QMR1121 ? "品管系統驗證證書編號" : "工廠檢查報告編號");
         EXPECT_EQ(f.statusText(), "");
     }
 }
@@ -76,7 +78,8 @@ TEST(PageSetByKind, EachSelectionInEachScheme) {
         {Scheme::QMR1122, B::RadioButton3, -1, with({TabSheet13})},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::schemeName(c.scheme) + std::string(" sub-kind ") + std::to_string(c.subKind));
+        SCOPED_TRACE(testing::schemeName(c.scheme) + std::string(" sub-kind ") +
+                     std::to_string(c.subKind));
         Form f(c.scheme);
         f->clickKindButton(c.button);
         if (c.subKind >= 0) f->clickSubKind(c.subKind);
@@ -127,8 +130,10 @@ TEST(ModeGroupAndAttachments, TheTwoHandlersDisagreeOnItems1To4) {
         SCOPED_TRACE(c.what);
         Form f(Scheme::QMR1121);
         for (int step : c.steps) {
-            if (step >= 10) f->clickKindButton(static_cast<B>(step - 10));
-            else f->clickSubKind(step);
+            if (step >= 10)
+                f->clickKindButton(static_cast<B>(step - 10));
+            else
+                f->clickSubKind(step);
         }
         EXPECT_EQ(f->modeGroupShown(), c.modeShown);
         EXPECT_EQ(f->printAttachmentsEnabled(), c.attachments);
@@ -248,7 +253,8 @@ TEST(Recognition, RuleSevenWithItsFiveConditions) {
             EXPECT_EQ(f->checkOrgCountry(), c.refused);
             const auto refusal = errorEvent(messages::NotRecognised);
             const std::vector<testing::UiEvent> expected =
-                c.refused ? std::vector<testing::UiEvent>{refusal, refusal} : std::vector<testing::UiEvent>{};
+                c.refused ? std::vector<testing::UiEvent>{refusal, refusal}
+                          : std::vector<testing::UiEvent>{};
             EXPECT_EQ(f.ui.shown(), expected);
             // The refusal keeps what was entered.
             EXPECT_EQ(f->text(HCodeBox3), c.site);
@@ -313,13 +319,15 @@ TEST(CopyApplicant, OfferedUntilARowCarriesTheTaxNumber) {
     (void)f->TabSheet14Exit();
     const DetailList& sites = f->list(ListId::AdvSG1);
     EXPECT_EQ(sites.countCell(), "1");
-    EXPECT_EQ(sites.row(1), (DetailList::Row{"12345675", "", "佐立公司", "台北市", "", "", "", "", ""}));
+    EXPECT_EQ(sites.row(1),
+              (DetailList::Row{"12345675", "", "佐立公司", "台北市", "", "", "", "", ""}));
     EXPECT_EQ(sites.currentRow(), 2u);
     EXPECT_EQ(f->text(Edit42), "");
 
     (void)f->TabSheet14Exit();  // asks nothing now
-    EXPECT_EQ(f.ui.shown(), (std::vector<testing::UiEvent>{questionEvent(messages::CopyApplicant),
-                                                           questionEvent(messages::CopyApplicant)}));
+    EXPECT_EQ(f.ui.shown(),
+              (std::vector<testing::UiEvent>{questionEvent(messages::CopyApplicant),
+                                             questionEvent(messages::CopyApplicant)}));
 }
 
 TEST(CopyApplicant, NotOfferedWithoutDataPageOrTaxNumber) {
@@ -352,7 +360,8 @@ TEST(ProductPage, TurnsToTheSchemesSubPage) {
         EXPECT_EQ(f->activePage(PageControl::PageControl3), TabSheet8);
         f->showPage(TabSheet5);
         f->showPage(TabSheet6);
-        EXPECT_EQ(f->activePage(PageControl::PageControl3), s == Scheme::QMR1121 ? TabSheet7 : TabSheet4);
+        EXPECT_EQ(f->activePage(PageControl::PageControl3),
+                  s == Scheme::QMR1121 ? TabSheet7 : TabSheet4);
         EXPECT_TRUE(f->onScreen(TabSheet6));
         EXPECT_FALSE(f->onScreen(TabSheet5));
     }

@@ -59,46 +59,83 @@ TEST(ListChecks, EachListsChecksInOrder) {
         Events events;
     };
     const Case cases[] = {
-        {"site without country", AdvSG1, true, [](FormState& f) { fillSite(f, "", "廠", "址"); },
+        {"site without country",
+         AdvSG1,
+         true,
+         [](FormState& f) { fillSite(f, "", "廠", "址"); },
          {errorEvent("「國別代碼」為必選擇欄位!"), focusEvent(HCodeBox3)}},
-        {"site without name", AdvSG1, true, [](FormState& f) { fillSite(f, "TW", " ", "址"); },
+        {"site without name",
+         AdvSG1,
+         true,
+         [](FormState& f) { fillSite(f, "TW", " ", "址"); },
          {errorEvent("「廠場名稱」為必輸入欄位!"), focusEvent(Edit8)}},
-        {"site without address", AdvSG1, false, [](FormState& f) { fillSite(f, "TW", "廠", ""); },
+        {"site without address",
+         AdvSG1,
+         false,
+         [](FormState& f) { fillSite(f, "TW", "廠", ""); },
          {errorEvent("「廠址」為必輸入欄位!"), focusEvent(Edit9)}},
-        {"site with an impossible date", AdvSG1, true,
+        {"site with an impossible date",
+         AdvSG1,
+         true,
          [](FormState& f) {
              fillSite(f, "TW", "廠", "址");
              (void)f.setText(MaskEdit5, "1131301");
          },
          {errorEvent("「有效期限」日期格式不正確!"), focusEvent(MaskEdit5)}},
-        {"site with letters in the date", AdvSG1, true,
+        {"site with letters in the date",
+         AdvSG1,
+         true,
          [](FormState& f) {
              fillSite(f, "TW", "廠", "址");
              (void)f.setText(MaskEdit5, "11a0101");
          },
          {errorEvent("「有效期限」日期格式不正確!"), focusEvent(MaskEdit5)}},
-        {"short commodity code, add", AdvSG2, true, [](FormState& f) { (void)f.setText(MaskEdit12, "8501.10.00"); },
-         {errorEvent("「商品號列」至少需輸入11碼!"), turnEvent(Page::TabSheet7), focusEvent(MaskEdit12)}},
-        {"short commodity code, change", AdvSG2, false, [](FormState& f) { (void)f.setText(MaskEdit12, "85011"); },
+        {"short commodity code, add",
+         AdvSG2,
+         true,
+         [](FormState& f) { (void)f.setText(MaskEdit12, "8501.10.00"); },
+         {errorEvent("「商品號列」至少需輸入11碼!"), turnEvent(Page::TabSheet7),
+          focusEvent(MaskEdit12)}},
+        {"short commodity code, change",
+         AdvSG2,
+         false,
+         [](FormState& f) { (void)f.setText(MaskEdit12, "85011"); },
          {errorEvent("「商品號列」為必輸入欄位!"), focusEvent(MaskEdit12)}},
-        {"empty series model", AdvSG3, true, [](FormState&) {}, {errorEvent("「系列型號」為必輸入欄位!"), focusEvent(Edit14)}},
-        {"empty test report", AdvSG4, true, [](FormState&) {}, {errorEvent("請輸入資料!"), focusEvent(Edit15)}},
-        {"certificate without type", AdvSG5, true, [](FormState& f) { (void)f.setText(Edit17, "A1"); },
+        {"empty series model",
+         AdvSG3,
+         true,
+         [](FormState&) {},
+         {errorEvent("「系列型號」為必輸入欄位!"), focusEvent(Edit14)}},
+        {"empty test report",
+         AdvSG4,
+         true,
+         [](FormState&) {},
+         {errorEvent("請輸入資料!"), focusEvent(Edit15)}},
+        {"certificate without type",
+         AdvSG5,
+         true,
+         [](FormState& f) { (void)f.setText(Edit17, "A1"); },
          {errorEvent("請輸入資料!"), focusEvent(HCodeBox1)}},
-        {"certificate with an unknown type", AdvSG5, true,
+        {"certificate with an unknown type",
+         AdvSG5,
+         true,
          [](FormState& f) {
              (void)f.setText(HCodeBox1, "9");
              (void)f.setText(Edit17, "A1");
          },
          {errorEvent("請輸入資料!"), focusEvent(HCodeBox1)}},
-        {"certificate with a bad registration date", AdvSG5, true,
+        {"certificate with a bad registration date",
+         AdvSG5,
+         true,
          [](FormState& f) {
              (void)f.setText(HCodeBox1, "1");
              (void)f.setText(Edit17, "A1");
              (void)f.setText(MaskEdit6, "1120229");
          },
          {errorEvent("「登錄日期」日期格式不正確!"), focusEvent(MaskEdit6)}},
-        {"certificate with a bad expiry date", AdvSG5, false,
+        {"certificate with a bad expiry date",
+         AdvSG5,
+         false,
          [](FormState& f) {
              (void)f.setText(HCodeBox1, "1");
              (void)f.setText(Edit17, "A1");
@@ -106,23 +143,36 @@ TEST(ListChecks, EachListsChecksInOrder) {
              (void)f.setText(MaskEdit4, "1130431");
          },
          {errorEvent("「證書期限」日期格式不正確!"), focusEvent(MaskEdit4)}},
-        {"change without item", AdvSG6, true, [](FormState& f) { (void)f.setText(Edit20, "後"); },
+        {"change without item",
+         AdvSG6,
+         true,
+         [](FormState& f) { (void)f.setText(Edit20, "後"); },
          {errorEvent("「變更項目」為必選擇欄位!"), focusEvent(HCodeBox4)}},
-        {"change without after", AdvSG6, true,
+        {"change without after",
+         AdvSG6,
+         true,
          [](FormState& f) {
              (void)f.setText(HCodeBox4, "01");
              (void)f.setText(Edit19, "前");
          },
          {errorEvent("「變更後」為必輸入欄位!"), focusEvent(Edit20)}},
-        {"change without before", AdvSG6, true,
+        {"change without before",
+         AdvSG6,
+         true,
          [](FormState& f) {
              (void)f.setText(HCodeBox4, "01");
              (void)f.setText(Edit20, "後");
          },
          {errorEvent("「變更前」為必輸入欄位!"), focusEvent(Edit19)}},
-        {"short converted certificate, add", AdvSG7, true, [](FormState& f) { (void)f.setText(MaskEdit3, "CI12345678"); },
+        {"short converted certificate, add",
+         AdvSG7,
+         true,
+         [](FormState& f) { (void)f.setText(MaskEdit3, "CI12345678"); },
          {errorEvent("「原證書號碼」至少輸入13碼!"), focusEvent(MaskEdit3)}},
-        {"prefix-only converted certificate, change", AdvSG7, false, [](FormState&) {},
+        {"prefix-only converted certificate, change",
+         AdvSG7,
+         false,
+         [](FormState&) {},
          {errorEvent("「原證書號碼」為必輸入欄位!"), focusEvent(MaskEdit3)}},
     };
     for (const auto& c : cases) {
@@ -148,8 +198,8 @@ TEST(ListWrite, EveryListWritesItsCellsInColumnOrder) {
     (void)f->setText(Edit_factoryename, "Tokyo Works");
     (void)f->setText(Edit_facaddename, "Tokyo");
     ASSERT_EQ(f->addRow(AdvSG1), Flow::Go);
-    EXPECT_EQ(f->list(AdvSG1).row(1),
-              (DetailList::Row{"12345675", "JP", "東京廠", "東京", "JP-JQA", "Q-1", "12345", "Tokyo Works", "Tokyo"}));
+    EXPECT_EQ(f->list(AdvSG1).row(1), (DetailList::Row{"12345675", "JP", "東京廠", "東京", "JP-JQA",
+                                                       "Q-1", "12345", "Tokyo Works", "Tokyo"}));
     // The entry is cleared except the English names; the emptied issuer empties its country.
     EXPECT_EQ(f->text(HCodeBox2), "");
     EXPECT_EQ(f->text(HCodeBox_Orgcountry), "");
@@ -225,7 +275,8 @@ TEST(Duplicates, OneMessagePerEqualRow) {
     l.appendRow({"M1"});  // as a file can hold them
     (void)f->setText(Edit14, "M1");
     EXPECT_EQ(f->addRow(AdvSG3), Flow::Stop);
-    EXPECT_EQ(f.ui.shown(), (Events{plainEvent("系列型號資料重複輸入!!"), plainEvent("系列型號資料重複輸入!!")}));
+    EXPECT_EQ(f.ui.shown(),
+              (Events{plainEvent("系列型號資料重複輸入!!"), plainEvent("系列型號資料重複輸入!!")}));
 }
 
 TEST(Duplicates, CommodityCodesReadFromAFileCount) {
@@ -321,10 +372,14 @@ TEST(CurrentList, FromThePagesOnScreen) {
         int number;
     };
     const Case cases[] = {
-        {Scheme::QMR1121, Page::TabSheet5, AdvSG1, 1},   {Scheme::QMR1121, Page::TabSheet6, AdvSG2, 2},
-        {Scheme::QMR1122, Page::TabSheet6, AdvSG2_1, 2}, {Scheme::QMR1121, Page::TabSheet8, AdvSG3, 3},
-        {Scheme::QMR1121, Page::TabSheet9, AdvSG4, 4},   {Scheme::QMR1121, Page::TabSheet10, AdvSG5, 5},
-        {Scheme::QMR1121, Page::TabSheet3, AdvSG6, 6},   {Scheme::QMR1121, Page::TabSheet13, AdvSG7, 7},
+        {Scheme::QMR1121, Page::TabSheet5, AdvSG1, 1},
+        {Scheme::QMR1121, Page::TabSheet6, AdvSG2, 2},
+        {Scheme::QMR1122, Page::TabSheet6, AdvSG2_1, 2},
+        {Scheme::QMR1121, Page::TabSheet8, AdvSG3, 3},
+        {Scheme::QMR1121, Page::TabSheet9, AdvSG4, 4},
+        {Scheme::QMR1121, Page::TabSheet10, AdvSG5, 5},
+        {Scheme::QMR1121, Page::TabSheet3, AdvSG6, 6},
+        {Scheme::QMR1121, Page::TabSheet13, AdvSG7, 7},
         {Scheme::QMR1121, Page::TabSheet14, std::nullopt, 0},
     };
     for (const auto& c : cases) {
@@ -345,7 +400,8 @@ TEST(ListLoad, ProductionSiteRowLoadsCompletelyDespiteARefusal) {
         return Flow::Go;
     });
     f->clickMode(2);  // 模式二加四
-    f->list(AdvSG1).appendRow({"12345675", "TW", "廠", "址", "JP-JQA", "Q-1", "099/12/31", "E", "P"});
+    f->list(AdvSG1).appendRow(
+        {"12345675", "TW", "廠", "址", "JP-JQA", "Q-1", "099/12/31", "E", "P"});
     f->showPage(Page::TabSheet5);
     changed.clear();
     EXPECT_EQ(f->AdvSG1ClickCell(AdvSG1, 3, 1), Flow::Go);

@@ -35,8 +35,9 @@ void expectConvention(const FormState& f, std::size_t step) {
     // The issuer's country always follows the issuer.
     const std::string& issuer = f.text(Control::HCodeBox2);
     std::size_t cut = 0;
-    for (int chars = 0; cut < issuer.size() && chars < 2; ++chars)
-        do ++cut; while (cut < issuer.size() && (static_cast<unsigned char>(issuer[cut]) & 0xC0) == 0x80);
+    for (int chars = 0; cut < issuer.size() && chars < 2; ++chars) do
+            ++cut;
+        while (cut < issuer.size() && (static_cast<unsigned char>(issuer[cut]) & 0xC0) == 0x80);
     ASSERT_EQ(f.text(Control::HCodeBox_Orgcountry), issuer.substr(0, cut)) << "step " << step;
     ASSERT_TRUE(f.pageShown(Page::TabSheet1) && f.pageShown(Page::TabSheet14));
 }
@@ -44,7 +45,8 @@ void expectConvention(const FormState& f, std::size_t step) {
 TEST(RandomOperations, KeepTheGridConventionOnAllLists) {
     for (Scheme scheme : {Scheme::QMR1121, Scheme::QMR1122}) {
         for (unsigned seed = 1; seed <= 4; ++seed) {
-            SCOPED_TRACE(std::string(testing::schemeName(scheme)) + " seed " + std::to_string(seed));
+            SCOPED_TRACE(std::string(testing::schemeName(scheme)) + " seed " +
+                         std::to_string(seed));
             Form f(scheme);
             RandomOperations d(f, seed);
             for (std::size_t i = 0; i < 5000; ++i) {

@@ -45,8 +45,9 @@ TEST(ApplyKind, SelectionAndNumberBothWays) {
         int kind;
     };
     const Case cases[] = {
-        {KindButton::RadioButton1, 3, 1}, {KindButton::RadioButton2, 0, 2}, {KindButton::RadioButton2, 1, 3},
-        {KindButton::RadioButton2, 2, 6}, {KindButton::RadioButton2, 3, 7}, {KindButton::RadioButton2, 4, 4},
+        {KindButton::RadioButton1, 3, 1}, {KindButton::RadioButton2, 0, 2},
+        {KindButton::RadioButton2, 1, 3}, {KindButton::RadioButton2, 2, 6},
+        {KindButton::RadioButton2, 3, 7}, {KindButton::RadioButton2, 4, 4},
         {KindButton::RadioButton3, 2, 5}, {KindButton::RadioButton2, -1, 0},
     };
     for (const auto& c : cases) {
@@ -117,9 +118,9 @@ TEST(FieldTable, EveryFieldFoundByItsKeyItsColumnAndItsName) {
 }
 
 TEST(FieldTable, LimitsCountBig5Bytes) {
-    EXPECT_TRUE(withinLimit(Control::Edit3, Scheme::QMR1121, "一二三四五六七八九十"));   // 20 bytes
+    EXPECT_TRUE(withinLimit(Control::Edit3, Scheme::QMR1121, "一二三四五六七八九十"));  // 20 bytes
     EXPECT_FALSE(withinLimit(Control::Edit3, Scheme::QMR1121, "一二三四五六七八九十A"));  // 21
-    EXPECT_TRUE(withinLimit(Control::Edit31, Scheme::QMR1121, std::string(5000, 'x')));   // no limit
+    EXPECT_TRUE(withinLimit(Control::Edit31, Scheme::QMR1121, std::string(5000, 'x')));  // no limit
 }
 
 }  // namespace

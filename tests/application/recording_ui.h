@@ -17,7 +17,7 @@ namespace zuli::application::testing {
 struct UiEvent {
     enum class Kind { Status, Error, Info, Plain, Question, Turn, Focus };
     Kind kind;
-    std::string text;          // Status, Error, Info, Plain, Question
+    std::string text;                      // Status, Error, Info, Plain, Question
     Page page = Page::TabSheet1;           // Turn
     Control control = Control::MaskEdit1;  // Focus
 
@@ -26,7 +26,8 @@ struct UiEvent {
 
 // Readable test failures.
 inline void PrintTo(const UiEvent& e, std::ostream* os) {
-    static constexpr const char* kinds[] = {"status", "error", "info", "plain", "question", "turn", "focus"};
+    static constexpr const char* kinds[] = {"status",   "error", "info", "plain",
+                                            "question", "turn",  "focus"};
     *os << kinds[static_cast<int>(e.kind)] << "(";
     if (e.kind == UiEvent::Kind::Turn)
         *os << pageInfo(e.page).name;
@@ -41,12 +42,14 @@ inline UiEvent statusEvent(std::string_view t) { return {UiEvent::Kind::Status, 
 inline UiEvent errorEvent(std::string_view t) { return {UiEvent::Kind::Error, std::string(t)}; }
 inline UiEvent infoEvent(std::string_view t) { return {UiEvent::Kind::Info, std::string(t)}; }
 inline UiEvent plainEvent(std::string_view t) { return {UiEvent::Kind::Plain, std::string(t)}; }
-inline UiEvent questionEvent(std::string_view t) { return {UiEvent::Kind::Question, std::string(t)}; }
+inline UiEvent questionEvent(std::string_view t) {
+    return {UiEvent::Kind::Question, std::string(t)};
+}
 inline UiEvent turnEvent(Page p) { return {UiEvent::Kind::Turn, {}, p}; }
 inline UiEvent focusEvent(Control c) { return {UiEvent::Kind::Focus, {}, Page::TabSheet1, c}; }
 
 class RecordingUi : public FormUi {
-public:
+  public:
     void showStatus(std::string_view text) override { events.push_back(statusEvent(text)); }
     void errorBox(std::string_view text) override { events.push_back(errorEvent(text)); }
     void infoBox(std::string_view text) override { events.push_back(infoEvent(text)); }

@@ -8,7 +8,8 @@ namespace zuli::cli::json {
 namespace {
 
 TEST(Json, StringsRoundTripThroughQuote) {
-    const std::string texts[] = {"", "佐立", "a\"b\\c", "第一行\r\n第二行\t", std::string("nul\0x", 5), "\x1f<br>", "😀"};
+    const std::string texts[] = {
+        "", "佐立", "a\"b\\c", "第一行\r\n第二行\t", std::string("nul\0x", 5), "\x1f<br>", "😀"};
     for (const auto& t : texts) {
         const Value v = parse(quote(t));
         ASSERT_EQ(v.type, Value::Type::String);
@@ -47,10 +48,27 @@ TEST(Json, MembersKeepTheirOrder) {
 
 TEST(Json, RefusesWhatIsNoJson) {
     const std::string bad[] = {
-        "",          "{",           "{\"a\" 1}",      "{\"a\":1,}",     "[1 2]",        "01",
-        "1.",        "-",           "\"a",            "\"\\x\"",        "\"\\ud83d\"",  "\"\\ude00\"",
-        "\"\\u12\"", "\"a\nb\"",    "\"\xff\"",       "\"\xc0\xaf\"",   "\"\xed\xa0\x80\"", "tru",
-        "{} {}",     "{\"a\":1,\"a\":2}", std::string(65, '[') + std::string(65, ']'),
+        "",
+        "{",
+        "{\"a\" 1}",
+        "{\"a\":1,}",
+        "[1 2]",
+        "01",
+        "1.",
+        "-",
+        "\"a",
+        "\"\\x\"",
+        "\"\\ud83d\"",
+        "\"\\ude00\"",
+        "\"\\u12\"",
+        "\"a\nb\"",
+        "\"\xff\"",
+        "\"\xc0\xaf\"",
+        "\"\xed\xa0\x80\"",
+        "tru",
+        "{} {}",
+        "{\"a\":1,\"a\":2}",
+        std::string(65, '[') + std::string(65, ']'),
     };
     for (const auto& t : bad) EXPECT_THROW(parse(t), ParseError) << t;
     EXPECT_NO_THROW(parse(std::string(64, '[') + std::string(64, ']')));
@@ -58,7 +76,8 @@ TEST(Json, RefusesWhatIsNoJson) {
     std::string many = "{";
     for (int i = 0; i < 40; ++i) many += "\"k" + std::to_string(i) + "\": 1, ";
     EXPECT_NO_THROW(parse(many + "\"k\": 1, \"K1\": 1, \"k1 \": 1}"));
-    for (const char* twice : {"k3", "k39", "k20"}) EXPECT_THROW(parse(many + "\"" + twice + "\": 2}"), ParseError) << twice;
+    for (const char* twice : {"k3", "k39", "k20"})
+        EXPECT_THROW(parse(many + "\"" + twice + "\": 2}"), ParseError) << twice;
 }
 
 }  // namespace

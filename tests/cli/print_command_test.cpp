@@ -1,6 +1,8 @@
 // qmrtool print end to end: application files through either print job to PDF, read back
 // with poppler; the check, unreadable files, empty jobs and bad command lines.
 
+#include "cli/print_command.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -11,7 +13,6 @@
 #include <vector>
 
 #include "../files/file_fixture.h"
-#include "cli/print_command.h"
 #include "cli/qmrtool.h"
 #include "components/big5.h"
 #include "components/text.h"
@@ -34,8 +35,8 @@ struct Result {
 Result qmrtool(const std::vector<std::string>& args) {
     std::ostringstream out, err;
     const bool print = !args.empty() && args[0] == "print";
-    const int code = print ? printCommand({args.begin() + 1, args.end()}, out, err)
-                           : run(args, out, err);
+    const int code =
+        print ? printCommand({args.begin() + 1, args.end()}, out, err) : run(args, out, err);
     return {code, out.str(), err.str()};
 }
 

@@ -74,7 +74,8 @@ TEST_F(QmrtoolBinaryTest, ToolNeedsOnlyIcuAndTheRuntimeAndEachModuleItsOwnLibrar
     ASSERT_FALSE(tool.empty());
     for (const auto& name : tool) {
         bool allowed = false;
-        for (const char* prefix : {"libicu", "libstdc++.", "libgcc_s.", "libc.", "libm.", "ld-linux"})
+        for (const char* prefix :
+             {"libicu", "libstdc++.", "libgcc_s.", "libc.", "libm.", "ld-linux"})
             allowed = allowed || name.rfind(prefix, 0) == 0;
         EXPECT_TRUE(allowed) << "qmrtool needs " << name;
     }
@@ -83,7 +84,8 @@ TEST_F(QmrtoolBinaryTest, ToolNeedsOnlyIcuAndTheRuntimeAndEachModuleItsOwnLibrar
     ASSERT_FALSE(printModule.empty());
     const std::vector<std::string> print = needed(printModule);
     EXPECT_TRUE(needs(print, "libQt6Gui"));
-    for (const char* unwanted : {"libQt6Widgets", "libQt6PrintSupport", "libpq", "libsqlite3", "libsodium"})
+    for (const char* unwanted :
+         {"libQt6Widgets", "libQt6PrintSupport", "libpq", "libsqlite3", "libsodium"})
         EXPECT_FALSE(needs(print, unwanted)) << unwanted;
     expectOnlyExport(printModule, "zuli_qmrtool_print_v1");
 
@@ -91,7 +93,8 @@ TEST_F(QmrtoolBinaryTest, ToolNeedsOnlyIcuAndTheRuntimeAndEachModuleItsOwnLibrar
     ASSERT_FALSE(dataModule.empty());
     EXPECT_EQ(dataModule.parent_path(), printModule.parent_path());
     const std::vector<std::string> data = needed(dataModule);
-    for (const char* wanted : {"libpq", "libsqlite3", "libsodium"}) EXPECT_TRUE(needs(data, wanted)) << wanted;
+    for (const char* wanted : {"libpq", "libsqlite3", "libsodium"})
+        EXPECT_TRUE(needs(data, wanted)) << wanted;
     EXPECT_FALSE(needs(data, "libQt6"));
     expectOnlyExport(dataModule, "zuli_qmrtool_data_v1");
 }
@@ -100,14 +103,15 @@ TEST_F(QmrtoolBinaryTest, PrintUserAndImportThroughTheModulesAndWithoutThem) {
     const fs::path file = fs::path(ZULI_TEST_DATA) / "files/complete.QMR";
     const fs::path pdf = dir_ / "out.pdf";
     const Outcome printed = shell(quoted(kTool) + " print " + quoted(file) + " -o " + quoted(pdf) +
-                              " --today 20240507");
+                                  " --today 20240507");
     ASSERT_EQ(printed.code, 0) << printed.output;
     EXPECT_EQ(printed.output, "");
     EXPECT_EQ(shell("pdfinfo " + quoted(pdf) + " | grep -c '^Pages: *[1-9]'").output, "1\n");
 
     // The password comes as standard input's first line, standard input being no terminal.
     const fs::path users = dir_ / "users.db";
-    const Outcome added = shell("echo pw | " + quoted(kTool) + " user add amy --db " + quoted(users) + " --rights qm");
+    const Outcome added = shell("echo pw | " + quoted(kTool) + " user add amy --db " +
+                                quoted(users) + " --rights qm");
     EXPECT_EQ(added.code, 0) << added.output;
     EXPECT_EQ(added.output, "");
     const Outcome listed = shell(quoted(kTool) + " user list --db " + quoted(users));
@@ -115,12 +119,13 @@ TEST_F(QmrtoolBinaryTest, PrintUserAndImportThroughTheModulesAndWithoutThem) {
     EXPECT_EQ(listed.output, "amy\t-m-q\n");
 
     const fs::path reg = dir_ / "register.db";
-    const Outcome imported = shell(quoted(kTool) + " import " + quoted(file) + " --db " + quoted(reg));
+    const Outcome imported =
+        shell(quoted(kTool) + " import " + quoted(file) + " --db " + quoted(reg));
     EXPECT_EQ(imported.code, 0) << imported.output;
     EXPECT_EQ(imported.output.rfind(file.string() + ": ", 0), 0u) << imported.output;
     const std::string receipt = imported.output.substr(file.string().size() + 2, 12);
-    const Outcome exported = shell(quoted(kTool) + " export " + receipt + " -o - --db " + quoted(reg) +
-                                   " | cmp - " + quoted(file));
+    const Outcome exported = shell(quoted(kTool) + " export " + receipt + " -o - --db " +
+                                   quoted(reg) + " | cmp - " + quoted(file));
     EXPECT_EQ(exported.code, 0) << exported.output;
 
     // A copy of the tool without its modules still checks, but cannot print nor reach data.

@@ -33,9 +33,12 @@ Result qmrtool(const std::vector<std::string>& args) {
     return {code, out.str(), err.str()};
 }
 
-std::string fixture(const char* name) { return (fs::path(ZULI_TEST_DATA) / "files" / name).string(); }
+std::string fixture(const char* name) {
+    return (fs::path(ZULI_TEST_DATA) / "files" / name).string();
+}
 
-constexpr const char* kDateBox = "您所輸入的日期格式有問題[1131341],或者在整個歷史中沒有這一天的存在,請檢查...\n";
+constexpr const char* kDateBox =
+    "您所輸入的日期格式有問題[1131341],或者在整個歷史中沒有這一天的存在,請檢查...\n";
 
 class QmrtoolTest : public files::testing::TempDirTest {
   protected:
@@ -96,8 +99,10 @@ TEST_F(QmrtoolTest, InputsThatAreNoApplicationTextGetAMessageOfTheirOwn) {
     spit(path("bom.QMR"), "\xEF\xBB\xBF[VERSION]\r\nVer=1.0\r\n");
     spit(path("utf8.QMR"), "[VERSION]\r\nVer=1.0\r\n[APPLY_DATA]\r\nNAMECHINESE=佐立電機\r\n");
     spit(path("nul.QMR"), std::string("[VERSION]\r\nVer=1.0\0\r\n", 20));
-    ASSERT_EQ(::mkfifo(path("fifo.QMR").c_str(), 0600), 0);  // nobody writes it: opening must not wait
-    ASSERT_EQ(::mknod(path("zero.QMR").c_str(), S_IFCHR | 0666, makedev(1, 5)), 0);  // endless zeros
+    ASSERT_EQ(::mkfifo(path("fifo.QMR").c_str(), 0600),
+              0);  // nobody writes it: opening must not wait
+    ASSERT_EQ(::mknod(path("zero.QMR").c_str(), S_IFCHR | 0666, makedev(1, 5)),
+              0);  // endless zeros
     spit(path("huge.QMR"), "");
     fs::resize_file(path("huge.QMR"), 129u * 1024 * 1024);
     struct Case {
@@ -105,13 +110,18 @@ TEST_F(QmrtoolTest, InputsThatAreNoApplicationTextGetAMessageOfTheirOwn) {
         std::string err;
     };
     const Case cases[] = {
-        {path("missing.QMR"), "qmrtool: cannot read " + path("missing.QMR") + ": No such file or directory\n"},
-        {path("bom.QMR"), "qmrtool: " + path("bom.QMR") + ": the file is UTF-8 text (with a byte-order mark)" + big5},
-        {path("utf8.QMR"), "qmrtool: " + path("utf8.QMR") + ": the file is UTF-8 text (without a byte-order mark)" + big5},
-        {path("nul.QMR"), "qmrtool: " + path("nul.QMR") + ": the file holds NUL bytes (the first on line 2)" + big5},
+        {path("missing.QMR"),
+         "qmrtool: cannot read " + path("missing.QMR") + ": No such file or directory\n"},
+        {path("bom.QMR"), "qmrtool: " + path("bom.QMR") +
+                              ": the file is UTF-8 text (with a byte-order mark)" + big5},
+        {path("utf8.QMR"), "qmrtool: " + path("utf8.QMR") +
+                               ": the file is UTF-8 text (without a byte-order mark)" + big5},
+        {path("nul.QMR"),
+         "qmrtool: " + path("nul.QMR") + ": the file holds NUL bytes (the first on line 2)" + big5},
         {path("fifo.QMR"), "qmrtool: cannot read " + path("fifo.QMR") + ": not a regular file\n"},
         {path("zero.QMR"), "qmrtool: cannot read " + path("zero.QMR") + ": not a regular file\n"},
-        {path("huge.QMR"), "qmrtool: cannot read " + path("huge.QMR") + ": file too large (more than 134217728 bytes)\n"},
+        {path("huge.QMR"), "qmrtool: cannot read " + path("huge.QMR") +
+                               ": file too large (more than 134217728 bytes)\n"},
     };
     for (const auto& c : cases) {
         for (const char* command : {"check", "dump"}) {
@@ -137,10 +147,12 @@ TEST_F(QmrtoolTest, ConvertWritesRegularFilesOrAStreamToStandardOutput) {
         else
             ASSERT_EQ(::mknod(path(target).c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
         const bool toJson = target.find(".json") != std::string::npos;
-        const Result r = qmrtool({"convert", toJson ? fixture("complete.QMR") : path("app.json"), path(target)});
+        const Result r =
+            qmrtool({"convert", toJson ? fixture("complete.QMR") : path("app.json"), path(target)});
         EXPECT_EQ(r.code, 2);
         EXPECT_EQ(r.err, "Unable to write to " + path(target) + ": not a regular file\n");
-        EXPECT_TRUE(target.rfind("fifo", 0) == 0 ? fs::is_fifo(path(target)) : fs::is_character_file(path(target)));
+        EXPECT_TRUE(target.rfind("fifo", 0) == 0 ? fs::is_fifo(path(target))
+                                                 : fs::is_character_file(path(target)));
     }
 
     // "-" takes the other form of the input.
@@ -153,23 +165,29 @@ TEST_F(QmrtoolTest, ConvertWritesRegularFilesOrAStreamToStandardOutput) {
 
     // /dev/stdout into a pipe: written as a stream, so the reader at the other end gets it all.
     const std::string tool = std::string(ZULI_BINARY_DIR) + "/src/cli/qmrtool";
-    for (const std::string& in : std::vector<std::string>{path("app.json"), fixture("complete.QMR")}) {
+    for (const std::string& in :
+         std::vector<std::string>{path("app.json"), fixture("complete.QMR")}) {
         SCOPED_TRACE(in);
-        const std::string command = "timeout 30 " + tool + " convert '" + in + "' /dev/stdout | cat";
+        const std::string command =
+            "timeout 30 " + tool + " convert '" + in + "' /dev/stdout | cat";
         std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
         ASSERT_TRUE(pipe);
         std::string got;
         char buffer[4096];
-        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe.get())) > 0;) got.append(buffer, n);
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe.get())) > 0;)
+            got.append(buffer, n);
         EXPECT_EQ(got, slurp(in == fixture("complete.QMR") ? path("app.json") : path("app.QMR")));
     }
 }
 
 TEST_F(QmrtoolTest, AValueHoldingANulIsNeverWritten) {
-    spit(path("nul.json"), R"({"scheme": "QMR1121", "APPLY_KIND": {"KIND": "1"}, "APPLY_DATA": {"EMAIL": "a\u0000b"}})");
+    spit(
+        path("nul.json"),
+        R"({"scheme": "QMR1121", "APPLY_KIND": {"KIND": "1"}, "APPLY_DATA": {"EMAIL": "a\u0000b"}})");
     const Result r = qmrtool({"convert", path("nul.json"), path("nul.QMR")});
     EXPECT_EQ(r.code, 2);
-    EXPECT_EQ(r.err, path("nul.json") + ": APPLY_DATA.EMAIL: a NUL character cannot be stored (line 1)\n");
+    EXPECT_EQ(r.err,
+              path("nul.json") + ": APPLY_DATA.EMAIL: a NUL character cannot be stored (line 1)\n");
     EXPECT_FALSE(fs::exists(path("nul.QMR")));
 }
 
@@ -221,7 +239,10 @@ TEST_F(QmrtoolTest, DumpPrintsTheStoredValuesAsJson) {
     const Result a = qmrtool({"dump", fixture("complete.QMR")});
     EXPECT_EQ(a.code, 0);
     // Institution after the scheme; list rows keyed by stem in file order; stored forms.
-    EXPECT_EQ(a.out.rfind("{\n  \"scheme\": \"QMR1121\",\n  \"TO_ORG\": \"財團法人台灣電子檢驗中心\",\n  \"APPLY_KIND\": {", 0), 0u);
+    EXPECT_EQ(a.out.rfind("{\n  \"scheme\": \"QMR1121\",\n  \"TO_ORG\": "
+                          "\"財團法人台灣電子檢驗中心\",\n  \"APPLY_KIND\": {",
+                          0),
+              0u);
     EXPECT_NE(a.out.find(R"(  "FACTORY_DATA": [
     {
       "FACTORY_U": "12345675",
@@ -236,7 +257,9 @@ TEST_F(QmrtoolTest, DumpPrintsTheStoredValuesAsJson) {
     }
   ],)"),
               std::string::npos);
-    EXPECT_NE(a.out.find("  \"CCC_CODE\": [\n    {\n      \"CCC_CODE\": \"12345678901A\"\n    }\n  ],"), std::string::npos);
+    EXPECT_NE(
+        a.out.find("  \"CCC_CODE\": [\n    {\n      \"CCC_CODE\": \"12345678901A\"\n    }\n  ],"),
+        std::string::npos);
     EXPECT_EQ(a.out.find("COUNT"), std::string::npos);
     EXPECT_EQ(a.out.find("VERSION"), std::string::npos);
 }
@@ -249,7 +272,8 @@ TEST_F(QmrtoolTest, DumpThenConvertGivesTheSameBytes) {
             auto f = files::testing::filledApplication(scheme, kind);
             f->form.record().setText(application::Control::Memo1, "第一行\r\n\"引號\" \\ 第二行");
             const std::string name =
-                path("k" + std::to_string(kind) + (scheme == application::Scheme::QMR1121 ? ".QMR" : ".WLD"));
+                path("k" + std::to_string(kind) +
+                     (scheme == application::Scheme::QMR1121 ? ".QMR" : ".WLD"));
             ASSERT_EQ(files::WriteToFile(f->form, name), files::WriteResult::Written);
             files.push_back(name);
         }
@@ -259,7 +283,8 @@ TEST_F(QmrtoolTest, DumpThenConvertGivesTheSameBytes) {
         const Result dumped = qmrtool({"dump", file});
         ASSERT_EQ(dumped.code, 0) << dumped.err;
         spit(path("app.json"), dumped.out);
-        const std::string back = path(file.substr(file.size() - 4) == ".WLD" ? "back.WLD" : "back.QMR");
+        const std::string back =
+            path(file.substr(file.size() - 4) == ".WLD" ? "back.WLD" : "back.QMR");
         fs::remove(back);
         const Result converted = qmrtool({"convert", path("app.json"), back});
         ASSERT_EQ(converted.code, 0) << converted.err;
@@ -279,20 +304,31 @@ TEST_F(QmrtoolTest, ConvertRefusesJsonThatIsNoApplication) {
         std::string err;  // after "<file>: "
     };
     const Case cases[] = {
-        {"unknown section", R"({"scheme": "QMR1121", "SHOP": {}})", "unknown section \"SHOP\" in QMR1121 (line 1)"},
-        {"other scheme's section", "{\"scheme\": \"QMR1121\",\n \"PROD_KIND\": []}", "unknown section \"PROD_KIND\" in QMR1121 (line 2)"},
-        {"version", R"({"scheme": "QMR1121", "VERSION": {"Ver": "1.0"}})", "unknown section \"VERSION\" in QMR1121 (line 1)"},
-        {"unknown key", R"({"scheme": "QMR1121", "APPLY_DATA": {"NAME": "x"}})", "unknown key \"NAME\" in section \"APPLY_DATA\" (line 1)"},
+        {"unknown section", R"({"scheme": "QMR1121", "SHOP": {}})",
+         "unknown section \"SHOP\" in QMR1121 (line 1)"},
+        {"other scheme's section", "{\"scheme\": \"QMR1121\",\n \"PROD_KIND\": []}",
+         "unknown section \"PROD_KIND\" in QMR1121 (line 2)"},
+        {"version", R"({"scheme": "QMR1121", "VERSION": {"Ver": "1.0"}})",
+         "unknown section \"VERSION\" in QMR1121 (line 1)"},
+        {"unknown key", R"({"scheme": "QMR1121", "APPLY_DATA": {"NAME": "x"}})",
+         "unknown key \"NAME\" in section \"APPLY_DATA\" (line 1)"},
         {"count key in a row", R"({"scheme": "QMR1121", "SERIAL_DATA": [{"SERIAL_COUNT": "1"}]})",
          "unknown key \"SERIAL_COUNT\" in SERIAL_DATA[0] (line 1)"},
-        {"number for a text", R"({"scheme": "QMR1121", "APPLY_KIND": {"KIND": 1}})", "APPLY_KIND.KIND must be a string, not number (line 1)"},
-        {"object for a list", R"({"scheme": "QMR1121", "CERT_DATA": {}})", "section \"CERT_DATA\" must be an array, not object (line 1)"},
-        {"row that is no object", R"({"scheme": "QMR1121", "CERT_DATA": ["x"]})", "CERT_DATA[0] must be a object, not string (line 1)"},
-        {"scheme mismatch", R"({"scheme": "QMR1122"})", "scheme mismatch: the JSON is QMR1122, the application file QMR1121"},
+        {"number for a text", R"({"scheme": "QMR1121", "APPLY_KIND": {"KIND": 1}})",
+         "APPLY_KIND.KIND must be a string, not number (line 1)"},
+        {"object for a list", R"({"scheme": "QMR1121", "CERT_DATA": {}})",
+         "section \"CERT_DATA\" must be an array, not object (line 1)"},
+        {"row that is no object", R"({"scheme": "QMR1121", "CERT_DATA": ["x"]})",
+         "CERT_DATA[0] must be a object, not string (line 1)"},
+        {"scheme mismatch", R"({"scheme": "QMR1122"})",
+         "scheme mismatch: the JSON is QMR1122, the application file QMR1121"},
         {"no scheme", R"({"APPLY_KIND": {}})", "the member \"scheme\" is missing"},
-        {"line break", R"({"scheme": "QMR1121", "APPLY_DATA": {"EMAIL": "a\nb"}})", "APPLY_DATA.EMAIL: a line break cannot be stored (line 1)"},
-        {"duplicate", R"({"scheme": "QMR1121", "scheme": "QMR1121"})", "JSON line 1, column 23: member \"scheme\" appears twice"},
-        {"syntax", "{\"scheme\": \"QMR1121\",\n  \"APPLY_DATA\": {\"EMAIL\" \"x\"}}", "JSON line 2, column 26: ':' is missing"},
+        {"line break", R"({"scheme": "QMR1121", "APPLY_DATA": {"EMAIL": "a\nb"}})",
+         "APPLY_DATA.EMAIL: a line break cannot be stored (line 1)"},
+        {"duplicate", R"({"scheme": "QMR1121", "scheme": "QMR1121"})",
+         "JSON line 1, column 23: member \"scheme\" appears twice"},
+        {"syntax", "{\"scheme\": \"QMR1121\",\n  \"APPLY_DATA\": {\"EMAIL\" \"x\"}}",
+         "JSON line 2, column 26: ':' is missing"},
         {"not an object", "[]", "the application must be a object, not array (line 1)"},
     };
     for (const auto& c : cases) {
@@ -321,26 +357,35 @@ TEST_F(QmrtoolTest, ConvertReadsTheJsonAsAFileIsRead) {
         "APPROVE_CASE": {"APPRVRSP": "a<br>b"}})");
     const Result r = qmrtool({"convert", path("in.json"), path("out.QMR")});
     EXPECT_EQ(r.code, 0);
-    EXPECT_EQ(r.err, path("in.json") + ": section \"TRANS_DATA_M\" is not in use for kind 7, left out\n" +
-                         path("in.json") + ": APPLY_KIND.APPLY_NO \" CI1 \" is stored as \"CI1\"\n" +
-                         path("in.json") + ": CCC_CODE.CCC_CODE1 \"1234.56.78.90.1-A\" is stored as \"123456789\"\n" +
-                         path("in.json") + ": TO_ORG \" 財團法人台灣建築中心 \" is stored as \"財團法人台灣建築中心\"\n");
+    EXPECT_EQ(r.err,
+              path("in.json") + ": section \"TRANS_DATA_M\" is not in use for kind 7, left out\n" +
+                  path("in.json") + ": APPLY_KIND.APPLY_NO \" CI1 \" is stored as \"CI1\"\n" +
+                  path("in.json") +
+                  ": CCC_CODE.CCC_CODE1 \"1234.56.78.90.1-A\" is stored as \"123456789\"\n" +
+                  path("in.json") +
+                  ": TO_ORG \" 財團法人台灣建築中心 \" is stored as \"財團法人台灣建築中心\"\n");
     const files::IniProfile doc = files::IniProfile::load(path("out.QMR"));
     EXPECT_EQ(doc.read("APPLY_KIND", "APPLY_NO"), "CI1");
-    EXPECT_EQ(doc.read("CCC_CODE", "CCC_CODE1"), "123456789");  // read as a stored code: noted above
+    EXPECT_EQ(doc.read("CCC_CODE", "CCC_CODE1"),
+              "123456789");  // read as a stored code: noted above
     EXPECT_EQ(doc.read("PRODUCET_DATA", "MODULE"), "2");
-    EXPECT_EQ(doc.read("PRODUCET_DATA", "CNAME"), "\"新產品\"");  // quotes that a read would strip kept
+    EXPECT_EQ(doc.read("PRODUCET_DATA", "CNAME"),
+              "\"新產品\"");  // quotes that a read would strip kept
     EXPECT_EQ(doc.read("APPROVE_CASE", "APPRVRSP"), "a<br>b");
     EXPECT_EQ(doc.read("APPROVE_CASE", "TO_ORG"), "財團法人台灣建築中心");
     EXPECT_FALSE(doc.hasSection("TRANS_DATA_M"));
 
     // A value the reader refuses stops the conversion with its status text.
-    spit(path("bad.json"), R"({"scheme": "QMR1121", "APPLY_KIND": {"KIND": "1"}, "FACTORY_DATA": [{"FACTORY_C": "9990101"}]})");
+    spit(
+        path("bad.json"),
+        R"({"scheme": "QMR1121", "APPLY_KIND": {"KIND": "1"}, "FACTORY_DATA": [{"FACTORY_C": "9990101"}]})");
     const Result bad = qmrtool({"convert", path("bad.json"), path("bad.QMR")});
     EXPECT_EQ(bad.code, 2);
     EXPECT_EQ(bad.err, "讀取失敗!生產廠場的「有效期限」日期格式不正確!\n");
     // And one code page 950 cannot hold, with the field named.
-    spit(path("emoji.json"), R"({"scheme": "QMR1121", "APPLY_KIND": {"KIND": "1"}, "PRODUCET_DATA": {"MODULE": "1", "TYPE": "😀"}})");
+    spit(
+        path("emoji.json"),
+        R"({"scheme": "QMR1121", "APPLY_KIND": {"KIND": "1"}, "PRODUCET_DATA": {"MODULE": "1", "TYPE": "😀"}})");
     const Result emoji = qmrtool({"convert", path("emoji.json"), path("emoji.QMR")});
     EXPECT_EQ(emoji.code, 2);
     EXPECT_EQ(emoji.err, "「主型式」中的「😀」無法以 Big5 碼儲存,請修改後再存檔!\n");

@@ -26,7 +26,8 @@ struct Result {
 Result tool(const std::vector<std::string>& args) {
     std::ostringstream out, err;
     const std::vector<std::string> rest(args.begin() + 1, args.end());
-    const int code = args[0] == "import" ? importCommand(rest, out, err) : exportCommand(rest, out, err);
+    const int code =
+        args[0] == "import" ? importCommand(rest, out, err) : exportCommand(rest, out, err);
     return {code, out.str(), err.str()};
 }
 

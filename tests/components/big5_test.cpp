@@ -188,7 +188,8 @@ TEST(Big5Test, LargeTextsDecodeAsShortOnesDo) {
     };
     for (int b = 0; b < 256; ++b) add(std::string(1, static_cast<char>(b)));
     for (int lead = 0x80; lead <= 0xFF; ++lead)
-        for (int trail = 0; trail < 256; ++trail) add({static_cast<char>(lead), static_cast<char>(trail)});
+        for (int trail = 0; trail < 256; ++trail)
+            add({static_cast<char>(lead), static_cast<char>(trail)});
     ASSERT_GT(expected.size(), 13000u * 4);
     const std::string block = large, blockText = expected, blockEncoded = encoded;
     while (large.size() < (std::size_t(1) << 20)) {
@@ -202,8 +203,10 @@ TEST(Big5Test, LargeTextsDecodeAsShortOnesDo) {
         EXPECT_EQ(fromUtf8(expected), encoded);
     else
         EXPECT_THROW((void)fromUtf8(expected), Big5Error);
-    for (const std::string& unwritable : {std::string("\xF0\x9F\x98\x80"), std::string("这"), std::string("\xC3")}) {
-        const std::string damaged = expected.substr(0, expected.size() / 2) + unwritable + expected.substr(expected.size() / 2);
+    for (const std::string& unwritable :
+         {std::string("\xF0\x9F\x98\x80"), std::string("这"), std::string("\xC3")}) {
+        const std::string damaged = expected.substr(0, expected.size() / 2) + unwritable +
+                                    expected.substr(expected.size() / 2);
         try {
             (void)fromUtf8(damaged);
             ADD_FAILURE() << "no error";

@@ -101,7 +101,10 @@ TEST(NavigatorRules, EditingChanged) {
          {tbbAdd, tbbModify, tbbEnterQuery, tbbClose, tbbCopyRecord}},
         {"no core, editing", openAt(false, false, edit), false, false, {tbbOK, tbbCancel}},
         // A query changes nothing: a read-only data set still takes one.
-        {"read only", openAt(false, false, TDataSetState::Browse, false), true, false,
+        {"read only",
+         openAt(false, false, TDataSetState::Browse, false),
+         true,
+         false,
          {tbbEnterQuery, tbbClose}},
         {"no data source", closed, false, false, {tbbClose}},
         {"navigator disabled", disabled, true, false, {}},

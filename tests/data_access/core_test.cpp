@@ -172,7 +172,7 @@ TEST_P(CoreTest, DatesMatchTheDaysTheirRocOrIsoTextNames) {
         {&day, TSQLComm::scBigEqual, "2024-02-01", {1, 2, 4}},
         {&day, TSQLComm::scEqual, "1130201", {1}},
         {&day, TSQLComm::scLIKE, "1130229", {4}},
-        {&day, TSQLComm::scLIKE, "11302", {1, 4}},  // a month
+        {&day, TSQLComm::scLIKE, "11302", {1, 4}},   // a month
         {&day, TSQLComm::scLIKE, "113", {1, 2, 4}},  // a year
         {&day, TSQLComm::scBig, "11302", {2}},       // after February
         {&day, TSQLComm::scSmallEqual, "113/02/01", {1, 3}},
@@ -188,7 +188,8 @@ TEST_P(CoreTest, DatesMatchTheDaysTheirRocOrIsoTextNames) {
         const bool roc = std::string_view(c.typed).find('-') == std::string_view::npos;
         for (const Value& v : cond.values) {
             if (roc) {
-                EXPECT_EQ(text(v).find(c.typed), std::string::npos) << "bound as typed: " << c.typed;
+                EXPECT_EQ(text(v).find(c.typed), std::string::npos)
+                    << "bound as typed: " << c.typed;
             }
         }
         core.SetQuery(TNavQuery{{cond}, {}});

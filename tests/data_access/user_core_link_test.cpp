@@ -34,7 +34,7 @@ TEST(UserCoreLinkTest, CoreFollowsTheRoleOfItsUserManagerOnly) {
     EXPECT_EQ(core.Rights(), components::kRightAdd);
     EXPECT_EQ(heard, 6);  // the query right (1), then the second user manager (1 + 1 again)
     link.SetUSERMan(&second);
-    EXPECT_EQ(heard, 6);  // the same user manager again is no change
+    EXPECT_EQ(heard, 6);   // the same user manager again is no change
     first->SetRights(15);  // no longer followed
     EXPECT_EQ(core.Rights(), components::kRightAdd);
 

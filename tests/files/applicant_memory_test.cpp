@@ -27,7 +27,8 @@ using testing::TempDirTest;
 namespace fs = std::filesystem;
 
 ApplicantParticulars applicant(const std::string& regno, const std::string& tel = "(02)2345-6789") {
-    return {"佐立電機", "台北市", "王大明", regno, "李小華", tel, "(02)2345-6780", "wang@example.tw"};
+    return {"佐立電機", "台北市", "王大明",        regno,
+            "李小華",   tel,      "(02)2345-6780", "wang@example.tw"};
 }
 
 class ApplicantMemoryTest : public TempDirTest {
@@ -39,15 +40,18 @@ TEST_F(ApplicantMemoryTest, UpdatesTheEntryOfAKnownNumberAndAppendsANewOne) {
     ApplicantMemoryFile memory(file());
     memory.remember(applicant("12345675"), "12345675");
     EXPECT_EQ(fileText(file()),
-              "[DATA_COUNT]\nTotal=1\n[APPLY_DATA1]\nCompany=佐立電機\nAddress=台北市\nName=王大明\nRegno=12345675\n"
+              "[DATA_COUNT]\nTotal=1\n[APPLY_DATA1]\nCompany=佐立電機\nAddress=台北市\nName="
+              "王大明\nRegno=12345675\n"
               "Officer=李小華\nTel=(02)2345-6789\nFax=(02)2345-6780\nEmail=wang@example.tw\n");
 
     memory.remember(applicant("12345675", " (02)9999-0000 "), "12345675");
     memory.remember(applicant("04595257"), "04595257");
     const IniProfile doc = IniProfile::load(file());
     EXPECT_EQ(doc.read("DATA_COUNT", "Total"), "2");
-    EXPECT_EQ(doc.sections(), (std::vector<std::string>{"DATA_COUNT", "APPLY_DATA1", "APPLY_DATA2"}));
-    EXPECT_EQ(doc.text().find("Tel=(02)9999-0000\r\n") != std::string::npos, true);  // stored trimmed
+    EXPECT_EQ(doc.sections(),
+              (std::vector<std::string>{"DATA_COUNT", "APPLY_DATA1", "APPLY_DATA2"}));
+    EXPECT_EQ(doc.text().find("Tel=(02)9999-0000\r\n") != std::string::npos,
+              true);  // stored trimmed
     EXPECT_EQ(memory.recall("12345675")->Tel, "(02)9999-0000");
     EXPECT_EQ(memory.recall("04595257")->Regno, "04595257");
 }
@@ -55,14 +59,17 @@ TEST_F(ApplicantMemoryTest, UpdatesTheEntryOfAKnownNumberAndAppendsANewOne) {
 TEST_F(ApplicantMemoryTest, NumbersMatchExactly) {
     ApplicantMemoryFile memory(file());
     memory.remember(applicant("12345675"), "12345675");
-    for (const char* other : {"1234567", "123456750", " 12345675", ""}) EXPECT_FALSE(memory.recall(other)) << other;
-    // A number typed with a blank matches no stored (trimmed) number, so it gets an entry of its own.
+    for (const char* other : {"1234567", "123456750", " 12345675", ""})
+        EXPECT_FALSE(memory.recall(other)) << other;
+    // A number typed with a blank matches no stored (trimmed) number, so it gets an entry of its
+    // own.
     memory.remember(applicant("12345675"), " 12345675");
     EXPECT_EQ(IniProfile::load(file()).read("DATA_COUNT", "Total"), "2");
 }
 
 TEST_F(ApplicantMemoryTest, TheFirstOfDuplicateEntriesWins) {
-    spit(file(), big5File("[DATA_COUNT]\nTotal=3\n[APPLY_DATA1]\nRegno=1\n[APPLY_DATA2]\nRegno=12345675\nCompany=甲\n"
+    spit(file(), big5File("[DATA_COUNT]\nTotal=3\n[APPLY_DATA1]\nRegno=1\n[APPLY_DATA2]\nRegno="
+                          "12345675\nCompany=甲\n"
                           "[APPLY_DATA3]\nRegno=12345675\nCompany=乙\n[APPLY_DATA4]\nRegno=4\n"));
     ApplicantMemoryFile memory(file());
     EXPECT_EQ(memory.recall("12345675")->Company, "甲");
@@ -76,7 +83,8 @@ TEST_F(ApplicantMemoryTest, TheFirstOfDuplicateEntriesWins) {
 
 TEST_F(ApplicantMemoryTest, EntriesAreFoundByTheirSectionNamesAsTheProfileFunctionsDo) {
     // A huge count must not mean a walk over two billion sections.
-    spit(file(), big5File("[DATA_COUNT]\nTotal=2000000000\n[APPLY_DATA03]\nRegno=1\n[apply_data7]\nRegno=1\nCompany=七\n"
+    spit(file(), big5File("[DATA_COUNT]\nTotal=2000000000\n[APPLY_DATA03]\nRegno=1\n[apply_data7]"
+                          "\nRegno=1\nCompany=七\n"
                           "[APPLY_DATA5]\nRegno=2\n"));
     ApplicantMemoryFile memory(file());
     EXPECT_EQ(memory.recall("1")->Company, "七");  // "APPLY_DATA03" is not entry 3
@@ -106,7 +114,8 @@ TEST_F(ApplicantMemoryTest, ACountThatIsNoNumberStopsWithAMessageAndWritesNothin
     const std::string old = big5File("[DATA_COUNT]\nTotal=兩筆\n[APPLY_DATA1]\nRegno=12345675\n");
     spit(file(), old);
     ApplicantMemoryFile memory(file());
-    const std::string message = "申請人資料記憶檔 " + file().string() + " 的筆數 [DATA_COUNT] Total=兩筆 不是數字,請修正或移除該檔案!";
+    const std::string message = "申請人資料記憶檔 " + file().string() +
+                                " 的筆數 [DATA_COUNT] Total=兩筆 不是數字,請修正或移除該檔案!";
     try {
         memory.remember(applicant("12345675"), "12345675");
         ADD_FAILURE() << "no error";
@@ -138,7 +147,8 @@ TEST_F(ApplicantMemoryTest, ADamagedCountIsReadAsTheEntriesPresentAndRepairedByT
     for (const auto& c : cases) {
         SCOPED_TRACE(c.total);
         spit(file(), big5File(std::string("[DATA_COUNT]\nTotal=") + c.total +
-                              "\n[APPLY_DATA1]\nRegno=12345675\nCompany=一\n[APPLY_DATA2]\nRegno=04595257\nCompany=二\n"));
+                              "\n[APPLY_DATA1]\nRegno=12345675\nCompany=一\n[APPLY_DATA2]\nRegno="
+                              "04595257\nCompany=二\n"));
         ApplicantMemoryFile memory(file());
         EXPECT_EQ(memory.recall("04595257")->Company, "二");
         memory.remember(applicant("22099131"), "22099131");
@@ -166,7 +176,8 @@ TEST_F(ApplicantMemoryTest, ALockFileOfAnotherUserLocksAndAHeldLockIsWaitedForAF
         ApplicantMemoryFile ours(file());
         ours.remember(applicant("12345675"), "12345675");
     }
-    fs::permissions(file(), fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec));
+    fs::permissions(file(), fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec |
+                                               fs::perms::others_exec));
     struct stat st {};
     ASSERT_EQ(::stat((file().string() + ".lock").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0644u);  // not his to write
@@ -190,7 +201,8 @@ TEST_F(ApplicantMemoryTest, ALockFileOfAnotherUserLocksAndAHeldLockIsWaitedForAF
         memory.remember(applicant("53212539"), "53212539");
         ADD_FAILURE() << "no error";
     } catch (const MemoryError& e) {
-        EXPECT_EQ(std::string(e.what()), "申請人資料記憶檔 " + file().string() + " 正由另一個程式使用中,等候 0.3 秒後仍無法更新!");
+        EXPECT_EQ(std::string(e.what()), "申請人資料記憶檔 " + file().string() +
+                                             " 正由另一個程式使用中,等候 0.3 秒後仍無法更新!");
     }
     const auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_GE(waited, std::chrono::milliseconds(300));
@@ -228,7 +240,8 @@ TEST_F(ApplicantMemoryTest, ConcurrentWritersKeepEveryEntry) {
     const IniProfile doc = IniProfile::load(file());
     EXPECT_EQ(doc.read("DATA_COUNT", "Total"), std::to_string(2 * kPerWriter));
     std::set<std::string> numbers;
-    for (int n = 1; n <= 2 * kPerWriter; ++n) numbers.insert(doc.read("APPLY_DATA" + std::to_string(n), "Regno"));
+    for (int n = 1; n <= 2 * kPerWriter; ++n)
+        numbers.insert(doc.read("APPLY_DATA" + std::to_string(n), "Regno"));
     EXPECT_EQ(numbers.size(), 2u * kPerWriter);
     EXPECT_FALSE(numbers.count(""));
 }

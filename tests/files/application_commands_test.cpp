@@ -48,7 +48,8 @@ TEST(SchemeExtension, AppendedUnlessTheNameHoldsItAnywhere) {
         {Scheme::QMR1122, "/a/x.wld", "/a/x.wld"},
         {Scheme::QMR1122, "/a/x.QMR", "/a/x.QMR.WLD"},
     };
-    for (const auto& c : cases) EXPECT_EQ(withSchemeExtension(c.name, c.scheme), c.result) << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(withSchemeExtension(c.name, c.scheme), c.result) << c.name;
 }
 
 class ApplicationCommandsTest : public TempDirTest {
@@ -97,7 +98,8 @@ TEST_F(ApplicationCommandsTest, AFailedCheckOrACancelledDialogWritesNothing) {
 
     auto holder = filledApplication(Scheme::QMR1121, 1);
     ApplicationCommands ok(holder->form, memory_, kClock);
-    EXPECT_EQ(ok.save([](std::string_view) { return std::optional<std::string>(); }), SaveResult::Cancelled);
+    EXPECT_EQ(ok.save([](std::string_view) { return std::optional<std::string>(); }),
+              SaveResult::Cancelled);
     EXPECT_EQ(ok.suggestedName(), "TWRPT000");
     EXPECT_FALSE(fs::exists(memory_.file()));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 0);
@@ -109,8 +111,11 @@ TEST_F(ApplicationCommandsTest, AnUnstorableTextTouchesNeitherMemoryNorFile) {
     f->record().setText(Control::Edit3, "王大\xF0\xA0\x80\x80");
     f.ui.clear();
     EXPECT_EQ(saveApplicationAs(f.form, path("a"), &memory_), SaveResult::Refused);
-    EXPECT_EQ(f.ui.shown(), (std::vector<UiEvent>{errorEvent("「負責人」中的「\xF0\xA0\x80\x80」無法以 Big5 碼儲存,請修改後再存檔!"),
-                                                  turnEvent(Page::TabSheet14), focusEvent(Control::Edit3)}));
+    EXPECT_EQ(
+        f.ui.shown(),
+        (std::vector<UiEvent>{
+            errorEvent("「負責人」中的「\xF0\xA0\x80\x80」無法以 Big5 碼儲存,請修改後再存檔!"),
+            turnEvent(Page::TabSheet14), focusEvent(Control::Edit3)}));
     EXPECT_FALSE(fs::exists(memory_.file()));
     EXPECT_FALSE(fs::exists(path("a.QMR")));
 }
@@ -126,9 +131,11 @@ TEST_F(ApplicationCommandsTest, AMemoryThatCannotBeUpdatedDoesNotStopTheSave) {
     };
     const Case cases[] = {
         {"count that is no number", broken, false,
-         "申請人資料記憶檔 " + memory_.file().string() + " 的筆數 [DATA_COUNT] Total=x 不是數字,請修正或移除該檔案!"},
+         "申請人資料記憶檔 " + memory_.file().string() +
+             " 的筆數 [DATA_COUNT] Total=x 不是數字,請修正或移除該檔案!"},
         {"lock held by another program", busy, true,
-         "申請人資料記憶檔 " + memory_.file().string() + " 正由另一個程式使用中,等候 0.2 秒後仍無法更新!"},
+         "申請人資料記憶檔 " + memory_.file().string() +
+             " 正由另一個程式使用中,等候 0.2 秒後仍無法更新!"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -141,15 +148,18 @@ TEST_F(ApplicationCommandsTest, AMemoryThatCannotBeUpdatedDoesNotStopTheSave) {
         Form& f = *holder;
         f.ui.clear();
         EXPECT_EQ(saveApplicationAs(f.form, path("a"), &memory_), SaveResult::SavedNotRemembered);
-        EXPECT_EQ(f.ui.shown(), (std::vector<UiEvent>{infoEvent("儲存完畢!"),
-                                                      errorEvent("申請書已儲存,但申請人資料未能記憶: " + c.reason)}));
+        EXPECT_EQ(f.ui.shown(), (std::vector<UiEvent>{
+                                    infoEvent("儲存完畢!"),
+                                    errorEvent("申請書已儲存,但申請人資料未能記憶: " + c.reason)}));
         EXPECT_EQ(IniProfile::load(path("a.QMR")).read("APPLY_DATA", "COMPANYID"), "12345675");
         EXPECT_EQ(slurp(memory_.file()), c.memory);
     }
 }
 
 TEST_F(ApplicationCommandsTest, TypingARememberedNumberFillsTheApplicant) {
-    memory_.remember({"佐立電機", "台北市", "王大明", "12345675", "李小華", "(02)1", "(02)2", "w@x.tw"}, "12345675");
+    memory_.remember(
+        {"佐立電機", "台北市", "王大明", "12345675", "李小華", "(02)1", "(02)2", "w@x.tw"},
+        "12345675");
     Form f(Scheme::QMR1121);
     ApplicationCommands commands(f.form, memory_, kClock);
     (void)f->edit(Control::Edit3, "別人");
@@ -162,14 +172,17 @@ TEST_F(ApplicationCommandsTest, TypingARememberedNumberFillsTheApplicant) {
 }
 
 TEST_F(ApplicationCommandsTest, OpenEmptiesTheStatusThenReads) {
-    spit(path("a.QMR"), big5File("[VERSION]\nVer=1.0\n[APPLY_KIND]\nKIND=1\n[APPLY_DATA]\nNAMECHINESE=新公司\n[PRODUCET_DATA]\nMODULE=1\n"));
+    spit(path("a.QMR"), big5File("[VERSION]\nVer=1.0\n[APPLY_KIND]\nKIND=1\n[APPLY_DATA]"
+                                 "\nNAMECHINESE=新公司\n[PRODUCET_DATA]\nMODULE=1\n"));
     Form f(Scheme::QMR1121);
     ApplicationCommands commands(f.form, memory_, kClock);
     f->showStatus("舊訊息");
     f.ui.clear();
-    EXPECT_EQ(commands.open([] { return std::optional<std::string>(); }).result, ReadResult::NoName);
+    EXPECT_EQ(commands.open([] { return std::optional<std::string>(); }).result,
+              ReadResult::NoName);
     EXPECT_EQ(f.ui.events, std::vector<UiEvent>{statusEvent("")});
-    const ReadOutcome read = commands.open([&] { return std::optional<std::string>(path("a.QMR")); });
+    const ReadOutcome read =
+        commands.open([&] { return std::optional<std::string>(path("a.QMR")); });
     EXPECT_EQ(read.result, ReadResult::Read);
     EXPECT_EQ(f->text(Control::Edit1), "新公司");
     EXPECT_EQ(f->statusText(), "讀取完畢!");

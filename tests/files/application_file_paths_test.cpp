@@ -34,8 +34,9 @@ Reading readAs(Way way, Scheme scheme, const std::string& utf8) {
     Form& f = *holder;
     f.ui.clear();
     const ReadOutcome o = way == Way::Profile ? readApplication(f.form, IniProfile::parse(utf8))
-                          : way == Way::Text  ? readApplicationText(f.form, utf8)
-                                              : readApplicationBytes(f.form, big5::fromUtf8(utf8), "");
+                          : way == Way::Text
+                              ? readApplicationText(f.form, utf8)
+                              : readApplicationBytes(f.form, big5::fromUtf8(utf8), "");
     return Reading{o.result, o.message, f.ui.shown(), recordPicture(f->record())};
 }
 
@@ -56,7 +57,8 @@ void expectAlike(Scheme scheme, const std::string& utf8, const std::string& what
 
 std::vector<std::string> fixtureTexts() {
     std::vector<std::string> out;
-    for (const auto& e : fs::directory_iterator(fs::path(ZULI_TEST_DATA) / "fuzz" / "application_file")) {
+    for (const auto& e :
+         fs::directory_iterator(fs::path(ZULI_TEST_DATA) / "fuzz" / "application_file")) {
         const std::string bytes = slurp(e.path());
         // The first byte of a fuzz seed picks scheme and kind; the rest is the file.
         if (bytes.size() > 1) out.push_back(big5::toUtf8(bytes.substr(1)));
@@ -64,24 +66,29 @@ std::vector<std::string> fixtureTexts() {
     return out;
 }
 
-const std::string kHead = "[VERSION]\nVer=1.0\n[APPLY_KIND]\nKIND=6\nAPPLY_NO=CI123\n[PRODUCET_DATA]\nMODULE=1\n";
+const std::string kHead =
+    "[VERSION]\nVer=1.0\n[APPLY_KIND]\nKIND=6\nAPPLY_NO=CI123\n[PRODUCET_DATA]\nMODULE=1\n";
 
 TEST(ApplicationFilePaths, FixturesAndTheProfileRulesReadAlike) {
     const std::vector<std::string> texts = {
         // Duplicate sections: the first counts; duplicate keys, in other letter case too.
-        kHead + "[FACTORY_DATA]\nFACTORY_COUNT=2\nFACTORY_U1=a\nfactory_u1=b\nFACTORY_U2=c\n"
-                "[FACTORY_DATA]\nFACTORY_COUNT=5\nFACTORY_U3=d\n[factory_data]\nFACTORY_U1=e\n",
+        kHead +
+            "[FACTORY_DATA]\nFACTORY_COUNT=2\nFACTORY_U1=a\nfactory_u1=b\nFACTORY_U2=c\n"
+            "[FACTORY_DATA]\nFACTORY_COUNT=5\nFACTORY_U3=d\n[factory_data]\nFACTORY_U1=e\n",
         // Keys before any section, blank and comment lines, blanks around names and values,
         // quotes that come off, a name holding "]", a header without "]".
-        "KIND=3\r\n" + kHead + "; note\n\n [ CCC_CODE ] \n  CCC_COUNT = 2 \nCCC_CODE1=\"1234.56.78.90.1-A\"\n"
-                                 ";CCC_CODE2=x\nCCC_CODE2='12'\n[a]b]\nx=y\n[BROKEN\nSERIAL_COUNT=1\n",
+        "KIND=3\r\n" + kHead +
+            "; note\n\n [ CCC_CODE ] \n  CCC_COUNT = 2 \nCCC_CODE1=\"1234.56.78.90.1-A\"\n"
+            ";CCC_CODE2=x\nCCC_CODE2='12'\n[a]b]\nx=y\n[BROKEN\nSERIAL_COUNT=1\n",
         // CR-only and mixed line ends; a key with no value and one with no name.
-        "[VERSION]\rVer=1.0\r[APPLY_KIND]\r\nKIND=6\n[PRODUCET_DATA]\rMODULE=1\r\n[SERIAL_DATA]\rSERIAL_COUNT=3\r\nSERIAL_S1=\r=z\nSERIAL_S3=q\r",
+        "[VERSION]\rVer=1.0\r[APPLY_KIND]\r\nKIND=6\n[PRODUCET_DATA]\rMODULE=1\r\n[SERIAL_DATA]"
+        "\rSERIAL_COUNT=3\r\nSERIAL_S1=\r=z\nSERIAL_S3=q\r",
         // Counts: missing rows inside the count read empty; beyond the last row, or no number.
         kHead + "[SERIAL_DATA]\nSERIAL_COUNT=3\nSERIAL_S2=x\nSERIAL_S3=y\n",
         kHead + "[SERIAL_DATA]\nSERIAL_COUNT=3\nSERIAL_S1=x\nSERIAL_S2=y\n",
         kHead + "[SERIAL_DATA]\nSERIAL_COUNT=+2\nSERIAL_S01=x\nSERIAL_S2=y\nSERIAL_S1=z\n",
-        kHead + "[REPORT_DATA]\nREPORT_COUNT=1\nREPORT_L1=" + std::string(2100, 'x') + "中\nREPORT_R1=\"\"\n",
+        kHead + "[REPORT_DATA]\nREPORT_COUNT=1\nREPORT_L1=" + std::string(2100, 'x') +
+            "中\nREPORT_R1=\"\"\n",
         // Dates that warn and dates that fail, in row order.
         kHead + "[CERT_DATA]\nCERT_COUNT=2\nCERT_D2=1131341\nCERT_D1=1130101\nCERT_C1=x\n",
         kHead + "[CERT_DATA]\nCERT_COUNT=2\nCERT_D2=11a0101\nCERT_D1=1131341\n",
@@ -96,20 +103,31 @@ TEST(ApplicationFilePaths, FixturesAndTheProfileRulesReadAlike) {
 TEST(ApplicationFilePaths, DamagedCopiesReadAlike) {
     // Lines dropped, doubled, swapped or cut; bytes that matter to the profile put in.
     std::vector<std::string> sources = fixtureTexts();
-    sources.push_back(kHead + "[FACTORY_DATA]\nFACTORY_COUNT=2\nFACTORY_U1=a\nFACTORY_C1=1140101\nFACTORY_U2=b\n"
-                              "[CCC_CODE]\nCCC_COUNT=1\nCCC_CODE1=1234\n[PRODUCET_DATA]\nMODULE=1\nTO_ORG=1\n");
+    sources.push_back(
+        kHead +
+        "[FACTORY_DATA]\nFACTORY_COUNT=2\nFACTORY_U1=a\nFACTORY_C1=1140101\nFACTORY_U2=b\n"
+        "[CCC_CODE]\nCCC_COUNT=1\nCCC_CODE1=1234\n[PRODUCET_DATA]\nMODULE=1\nTO_ORG=1\n");
     ASSERT_FALSE(sources.empty());
     std::mt19937 random(20240601);
-    const char* const pieces[] = {"\n", "\r", "\r\n", "[", "]", "=", ";", "\"", " ", "0", "9", "[SERIAL_DATA]\n"};
+    const char* const pieces[] = {"\n", "\r", "\r\n", "[", "]", "=",
+                                  ";",  "\"", " ",    "0", "9", "[SERIAL_DATA]\n"};
     for (int i = 0; i < 400; ++i) {
         std::string t = sources[random() % sources.size()];
         for (int edits = 1 + static_cast<int>(random() % 4); edits > 0 && !t.empty(); --edits) {
             const std::size_t at = random() % t.size();
             switch (random() % 4) {
-                case 0: t.erase(at, 1 + random() % 40); break;
-                case 1: t.insert(at, pieces[random() % std::size(pieces)]); break;
-                case 2: t.insert(at, t.substr(at, 1 + random() % 60)); break;
-                default: t.insert(at, t.substr(random() % t.size(), 1 + random() % 60)); break;
+                case 0:
+                    t.erase(at, 1 + random() % 40);
+                    break;
+                case 1:
+                    t.insert(at, pieces[random() % std::size(pieces)]);
+                    break;
+                case 2:
+                    t.insert(at, t.substr(at, 1 + random() % 60));
+                    break;
+                default:
+                    t.insert(at, t.substr(random() % t.size(), 1 + random() % 60));
+                    break;
             }
         }
         // Cuts may split a character; only valid UTF-8 is a decoded file.
@@ -128,7 +146,8 @@ TEST(ApplicationFilePaths, ACountBeyondTheLastRowIsRefusedWithoutItsRows) {
     const auto [straight, profile] = bothWays(Scheme::QMR1121, text);
     EXPECT_EQ(straight.result, ReadResult::Failed);
     EXPECT_EQ(straight.message,
-              std::string(messages::ReadFailed) + messages::countBeyondFile("FACTORY_DATA", "FACTORY_COUNT", "1000000"));
+              std::string(messages::ReadFailed) +
+                  messages::countBeyondFile("FACTORY_DATA", "FACTORY_COUNT", "1000000"));
     EXPECT_EQ(profile.message, straight.message);
 }
 

@@ -1,6 +1,3 @@
-#include "files/application_file_reader.h"
-#include "files/application_file_writer.h"
-
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -12,8 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "file_fixture.h"
 #include "components/text.h"
+#include "file_fixture.h"
+#include "files/application_file_reader.h"
+#include "files/application_file_writer.h"
 #include "files/ini_profile.h"
 
 namespace zuli::files {
@@ -64,24 +63,29 @@ TEST_F(ApplicationFileTest, WritesTheExactLayoutOfANewApplication) {
     r.setText(Control::Edit41, "12345675");
     r.setText(Control::Edit11, "電容器");
     r.setText(Control::HiComboBox1, "財團法人台灣電子檢驗中心");
-    r.list(ListId::AdvSG1).appendRow({" 12345675 ", "TW", "一廠", "桃園市", "TW-SGS", "QA-1", " 114/12/31", "Plant", "Taoyuan"});
+    r.list(ListId::AdvSG1)
+        .appendRow({" 12345675 ", "TW", "一廠", "桃園市", "TW-SGS", "QA-1", " 114/12/31", "Plant",
+                    "Taoyuan"});
     r.list(ListId::AdvSG2).appendRow({"1234.56.78.90.1-A"});
     r.list(ListId::AdvSG3).appendRow({" ZL-101 "});  // series models keep their blanks
 
     ASSERT_EQ(WriteToFile(f.form, path("A.QMR")), WriteResult::Written);
-    EXPECT_EQ(fileText(path("A.QMR")),
-              "[VERSION]\nVer=1.0\n"
-              "[APPLY_KIND]\nKIND=1\nFACTURE_CODE=A1234\nAPPLY_NO=\n"
-              "[APPLY_DATA]\nNAMECHINESE=佐立電機股份有限公司\nADDRESSCHINESE=\nCOMPANYID=12345675\n"
-              "NAMEOFMANAGER=\nNAMEOFCONTACT=\nTELOFCONTACT=\nFAXOFCONTACT=\nEMAIL=\nContEMAIL=\nNAMEENGLISH=\n"
-              "[FACTORY_DATA]\nFACTORY_COUNT=1\nFACTORY_U1=12345675\nFACTORY_N1=一廠\nFACTORY_A1=桃園市\n"
-              "FACTORY_R1=QA-1\nFACTORY_E1=Plant\nFACTORY_P1=Taoyuan\nFACTORY_O1=TW-SGS\nFACTORY_C1=1141231\n"
-              "FACTORY_D1=TW\n"
-              "[PRODUCET_DATA]\nCNAME=電容器\nENAME=\nTYPE=\nMODULE=1\n"
-              "[CCC_CODE]\nCCC_COUNT=1\nCCC_CODE1=12345678901A\n"
-              "[SERIAL_DATA]\nSERIAL_COUNT=1\nSERIAL_S1= ZL-101 \n"
-              "[REPORT_DATA]\nREPORT_COUNT=0\n"
-              "[CERT_DATA]\nCERT_COUNT=0\nTO_ORG=財團法人台灣電子檢驗中心\n");
+    EXPECT_EQ(
+        fileText(path("A.QMR")),
+        "[VERSION]\nVer=1.0\n"
+        "[APPLY_KIND]\nKIND=1\nFACTURE_CODE=A1234\nAPPLY_NO=\n"
+        "[APPLY_DATA]\nNAMECHINESE=佐立電機股份有限公司\nADDRESSCHINESE=\nCOMPANYID=12345675\n"
+        "NAMEOFMANAGER=\nNAMEOFCONTACT=\nTELOFCONTACT=\nFAXOFCONTACT=\nEMAIL=\nContEMAIL="
+        "\nNAMEENGLISH=\n"
+        "[FACTORY_DATA]\nFACTORY_COUNT=1\nFACTORY_U1=12345675\nFACTORY_N1=一廠\nFACTORY_A1=桃園市\n"
+        "FACTORY_R1=QA-1\nFACTORY_E1=Plant\nFACTORY_P1=Taoyuan\nFACTORY_O1=TW-SGS\nFACTORY_C1="
+        "1141231\n"
+        "FACTORY_D1=TW\n"
+        "[PRODUCET_DATA]\nCNAME=電容器\nENAME=\nTYPE=\nMODULE=1\n"
+        "[CCC_CODE]\nCCC_COUNT=1\nCCC_CODE1=12345678901A\n"
+        "[SERIAL_DATA]\nSERIAL_COUNT=1\nSERIAL_S1= ZL-101 \n"
+        "[REPORT_DATA]\nREPORT_COUNT=0\n"
+        "[CERT_DATA]\nCERT_COUNT=0\nTO_ORG=財團法人台灣電子檢驗中心\n");
     // Code page 950 with CR LF on disk.
     EXPECT_EQ(slurp(path("A.QMR")).substr(0, 20), std::string("[VERSION]\r\nVer=1.0\r\n"));
     EXPECT_EQ(f.ui.shown(), std::vector<UiEvent>{infoEvent("儲存完畢!")});
@@ -100,8 +104,10 @@ TEST_F(ApplicationFileTest, SectionsAndInstitutionFollowTheKind) {
         all.insert(all.end(), tail.begin(), tail.end());
         return all;
     };
-    const std::vector<std::string> data1121 = {"FACTORY_DATA", "PRODUCET_DATA", "CCC_CODE", "SERIAL_DATA", "REPORT_DATA", "CERT_DATA"};
-    const std::vector<std::string> data1122 = {"FACTORY_DATA", "PRODUCET_DATA", "PROD_KIND", "SERIAL_DATA", "REPORT_DATA", "CERT_DATA"};
+    const std::vector<std::string> data1121 = {"FACTORY_DATA", "PRODUCET_DATA", "CCC_CODE",
+                                               "SERIAL_DATA",  "REPORT_DATA",   "CERT_DATA"};
+    const std::vector<std::string> data1122 = {"FACTORY_DATA", "PRODUCET_DATA", "PROD_KIND",
+                                               "SERIAL_DATA",  "REPORT_DATA",   "CERT_DATA"};
     const auto plus = [](std::vector<std::string> a, std::vector<std::string> b) {
         a.insert(a.end(), b.begin(), b.end());
         return a;
@@ -120,13 +126,13 @@ TEST_F(ApplicationFileTest, SectionsAndInstitutionFollowTheKind) {
         {B, 4, with(data1122), ""},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.scheme == A ? "QMR1121" : "QMR1122") + " kind " + std::to_string(c.kind));
+        SCOPED_TRACE(std::string(c.scheme == A ? "QMR1121" : "QMR1122") + " kind " +
+                     std::to_string(c.kind));
         auto f = filledApplication(c.scheme, c.kind);
         fs::remove(path("A.QMR"));  // a fresh file each time: an old one's sections would stay
         const IniProfile doc = saved(*f);
         EXPECT_EQ(doc.sections(), c.sections);
-        for (const auto& s : doc.sections())
-            EXPECT_EQ(doc.hasKey(s, "TO_ORG"), s == c.toOrg) << s;
+        for (const auto& s : doc.sections()) EXPECT_EQ(doc.hasKey(s, "TO_ORG"), s == c.toOrg) << s;
         // The applicant code belongs to new applications, the certificate number to changes.
         const bool change = f->form.selection().button == KindButton::RadioButton2;
         EXPECT_EQ(doc.read("APPLY_KIND", "FACTURE_CODE"), c.kind == 1 ? "A1234" : "");
@@ -166,7 +172,9 @@ TEST_F(ApplicationFileTest, StoredValueForms) {
     EXPECT_EQ(doc.read("APPROVE_CASE", "TO_ORG"), "財團法人工業技術研究院");
     EXPECT_EQ(doc.read("CERT_DATA", "CERT_T1"), "1");
     // Unchanged cells keep their blanks in the file (the reader trims them).
-    EXPECT_EQ(doc.text().find("CERT_N1= CI1 \r\nCERT_D1= 1120101\r\nCERT_E1=1150101 \r\n") != std::string::npos, true);
+    EXPECT_EQ(doc.text().find("CERT_N1= CI1 \r\nCERT_D1= 1120101\r\nCERT_E1=1150101 \r\n") !=
+                  std::string::npos,
+              true);
     EXPECT_EQ(doc.read("CCC_CODE", "CCC_CODE1"), "12345678901A");
     EXPECT_FALSE(doc.hasSection("PROD_KIND"));
 }
@@ -194,9 +202,9 @@ TEST_F(ApplicationFileTest, SavingOverAnOldFileReplacesOnlyTheSectionsItWrites) 
     auto f = filledApplication(A, 2);
     const IniProfile doc = saved(*f);
     EXPECT_EQ(doc.sections(),
-              (std::vector<std::string>{"CASECHANGE", "VERSION", "CASECHANGE_DATA", "APPLY_KIND", "APPLY_DATA",
-                                        "FACTORY_DATA", "PRODUCET_DATA", "CCC_CODE", "SERIAL_DATA", "REPORT_DATA",
-                                        "CERT_DATA"}));
+              (std::vector<std::string>{"CASECHANGE", "VERSION", "CASECHANGE_DATA", "APPLY_KIND",
+                                        "APPLY_DATA", "FACTORY_DATA", "PRODUCET_DATA", "CCC_CODE",
+                                        "SERIAL_DATA", "REPORT_DATA", "CERT_DATA"}));
     EXPECT_EQ(doc.read("VERSION", "Ver"), "1.0");
     EXPECT_EQ(doc.read("CASECHANGE", "NAMEOFCONTACT"), "舊聯絡人");
     EXPECT_EQ(doc.read("CASECHANGE_DATA", "CASECHANGE_C1"), "01");
@@ -245,19 +253,25 @@ TEST_F(ApplicationFileTest, TextsCodePage950CannotHoldAreRefused) {
         Control focus;
     };
     const Case cases[] = {
-        {"supplementary plane", [](auto& r) { r.setText(Control::Edit1, "佐立\xF0\xA0\x80\x80公司"); },
-         "「公司或營業所名稱」中的「\xF0\xA0\x80\x80」無法以 Big5 碼儲存,請修改後再存檔!", Page::TabSheet14, Control::Edit1},
+        {"supplementary plane",
+         [](auto& r) { r.setText(Control::Edit1, "佐立\xF0\xA0\x80\x80公司"); },
+         "「公司或營業所名稱」中的「\xF0\xA0\x80\x80」無法以 Big5 碼儲存,請修改後再存檔!",
+         Page::TabSheet14, Control::Edit1},
         {"simplified only", [](auto& r) { r.setText(Control::Edit13, "电容器"); },
-         "「主型式」中的「电」無法以 Big5 碼儲存,請修改後再存檔!", Page::TabSheet6, Control::Edit13},
+         "「主型式」中的「电」無法以 Big5 碼儲存,請修改後再存檔!", Page::TabSheet6,
+         Control::Edit13},
         {"emoji in a list row",
          [](auto& r) {
              r.list(ListId::AdvSG1).appendRow({"1", "TW", "一廠"});
              r.list(ListId::AdvSG1).appendRow({"2", "TW", "二廠😀"});
          },
-         "「生產廠場」第 2 筆的「廠場名稱」中的「😀」無法以 Big5 碼儲存,請修改後再存檔!", Page::TabSheet5, Control::Edit8},
-        {"line break in a one-line field", [](auto& r) { r.setText(Control::Edit2, "台北市\n中正區"); },
+         "「生產廠場」第 2 筆的「廠場名稱」中的「😀」無法以 Big5 碼儲存,請修改後再存檔!",
+         Page::TabSheet5, Control::Edit8},
+        {"line break in a one-line field",
+         [](auto& r) { r.setText(Control::Edit2, "台北市\n中正區"); },
          "「地址」不可含有換行字元,請修改後再存檔!", Page::TabSheet14, Control::Edit2},
-        {"NUL character", [](auto& r) { r.setText(Control::Edit2, std::string("台北市\0中正區", 16)); },
+        {"NUL character",
+         [](auto& r) { r.setText(Control::Edit2, std::string("台北市\0中正區", 16)); },
          "「地址」含有 NUL 字元,無法儲存,請修改後再存檔!", Page::TabSheet14, Control::Edit2},
     };
     const std::string old = big5File("[VERSION]\nVer=1.0\n[APPLY_DATA]\nNAMECHINESE=舊\n");
@@ -267,7 +281,8 @@ TEST_F(ApplicationFileTest, TextsCodePage950CannotHoldAreRefused) {
         Form f(A);
         c.change(f->record());
         EXPECT_EQ(WriteToFile(f.form, path("A.QMR")), WriteResult::Refused);
-        EXPECT_EQ(f.ui.shown(), (std::vector<UiEvent>{errorEvent(c.message), turnEvent(c.page), focusEvent(c.focus)}));
+        EXPECT_EQ(f.ui.shown(), (std::vector<UiEvent>{errorEvent(c.message), turnEvent(c.page),
+                                                      focusEvent(c.focus)}));
         EXPECT_EQ(slurp(path("A.QMR")), old);
     }
 }
@@ -277,7 +292,8 @@ TEST_F(ApplicationFileTest, AFailedWriteLeavesTheOldFileByteIdentical) {
     spit(path("A.QMR"), old);
     auto holder = filledApplication(A, 1);
     Form& f = *holder;
-    for (int i = 0; i < 200; ++i) f->record().list(ListId::AdvSG3).appendRow({"ZL-" + std::to_string(i)});
+    for (int i = 0; i < 200; ++i)
+        f->record().list(ListId::AdvSG3).appendRow({"ZL-" + std::to_string(i)});
     (void)f->setText(Control::HCodeBox2, "TW-SGS");
     f.ui.clear();
 
@@ -293,7 +309,8 @@ TEST_F(ApplicationFileTest, AFailedWriteLeavesTheOldFileByteIdentical) {
     std::signal(SIGXFSZ, oldHandler);
 
     EXPECT_EQ(result, WriteResult::Failed);
-    EXPECT_EQ(f.ui.shown(), std::vector<UiEvent>{errorEvent("Unable to write to " + path("A.QMR") + ": File too large")});
+    EXPECT_EQ(f.ui.shown(), std::vector<UiEvent>{errorEvent("Unable to write to " + path("A.QMR") +
+                                                            ": File too large")});
     EXPECT_EQ(slurp(path("A.QMR")), old);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
     EXPECT_EQ(f->text(Control::HCodeBox2), "TW-SGS");  // nothing was written
@@ -303,7 +320,8 @@ TEST_F(ApplicationFileTest, AnUnwritableFolderTakesTheSaveInTheFileItselfUnlessT
     const std::string old = big5File("[VERSION]\nVer=1.0\n[OLD_SECTION]\nK=舊\n");
     spit(path("A.QMR"), old);
     spit(path("B.QMR"), old);
-    fs::permissions(path("B.QMR"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(path("B.QMR"),
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
     auto holder = filledApplication(A, 1);
     Form& f = *holder;
@@ -319,7 +337,8 @@ TEST_F(ApplicationFileTest, AnUnwritableFolderTakesTheSaveInTheFileItselfUnlessT
     EXPECT_EQ(result, WriteResult::Written);
     EXPECT_EQ(readOnly, WriteResult::Failed);
     EXPECT_EQ(f.ui.shown(), (std::vector<UiEvent>{infoEvent("儲存完畢!"),
-                                                  errorEvent("Unable to write to " + path("B.QMR") + ": the file is read-only")}));
+                                                  errorEvent("Unable to write to " + path("B.QMR") +
+                                                             ": the file is read-only")}));
     const IniProfile written = IniProfile::load(path("A.QMR"));
     EXPECT_EQ(written.read("APPLY_DATA", "COMPANYID"), "12345675");
     EXPECT_EQ(written.read("OLD_SECTION", "K"), "舊");  // carried over as a rename would
@@ -329,7 +348,8 @@ TEST_F(ApplicationFileTest, AnUnwritableFolderTakesTheSaveInTheFileItselfUnlessT
     Form g(A);
     EXPECT_EQ(WriteToFile(g.form, path("missing/A.QMR")), WriteResult::Failed);
     EXPECT_EQ(g.ui.shown(),
-              std::vector<UiEvent>{errorEvent("Unable to write to " + path("missing/A.QMR") + ": No such file or directory")});
+              std::vector<UiEvent>{errorEvent("Unable to write to " + path("missing/A.QMR") +
+                                              ": No such file or directory")});
 }
 
 // ---- Reading --------------------------------------------------------------------------------
@@ -339,8 +359,8 @@ TEST_F(ApplicationFileTest, WrittenAndReadBackGivesTheSameRecord) {
         Scheme scheme;
         int kind;
     };
-    for (const Case c : {Case{A, 1}, Case{A, 2}, Case{A, 3}, Case{A, 4}, Case{A, 5}, Case{A, 6}, Case{A, 7},
-                         Case{B, 1}, Case{B, 5}, Case{B, 6}, Case{B, 7}}) {
+    for (const Case c : {Case{A, 1}, Case{A, 2}, Case{A, 3}, Case{A, 4}, Case{A, 5}, Case{A, 6},
+                         Case{A, 7}, Case{B, 1}, Case{B, 5}, Case{B, 6}, Case{B, 7}}) {
         SCOPED_TRACE(std::to_string(c.kind));
         auto written = filledApplication(c.scheme, c.kind);
         // Kind 5 stores no mode.
@@ -352,7 +372,8 @@ TEST_F(ApplicationFileTest, WrittenAndReadBackGivesTheSameRecord) {
         read->form.selectModule(1);
         // Rows already in lists the file fills must go (kind 5 leaves those lists alone).
         if (c.kind != 5)
-            for (ListId id : {ListId::AdvSG1, ListId::AdvSG3}) read->form.record().list(id).appendRow({"9", "extra"});
+            for (ListId id : {ListId::AdvSG1, ListId::AdvSG3})
+                read->form.record().list(id).appendRow({"9", "extra"});
         read->ui.clear();
         const ReadOutcome outcome = ReadFromFile(read->form, path("A.QMR"));
         EXPECT_EQ(outcome.result, ReadResult::Read);
@@ -366,7 +387,9 @@ TEST_F(ApplicationFileTest, WrittenAndReadBackGivesTheSameRecord) {
 }
 
 TEST_F(ApplicationFileTest, ReadingSelectsKindModeAndInstitution) {
-    spit(path("A.WLD"), big5File("[VERSION]\nVer=1.0\n[APPLY_KIND]\nKIND=7\nAPPLY_NO=\n[PRODUCET_DATA]\nMODULE=7\n"));
+    spit(path("A.WLD"),
+         big5File(
+             "[VERSION]\nVer=1.0\n[APPLY_KIND]\nKIND=7\nAPPLY_NO=\n[PRODUCET_DATA]\nMODULE=7\n"));
     Form b(B);
     ASSERT_EQ(ReadFromFile(b.form, path("A.WLD")).result, ReadResult::Read);
     EXPECT_EQ(b->ApplyKind(), 7);
@@ -378,8 +401,10 @@ TEST_F(ApplicationFileTest, ReadingSelectsKindModeAndInstitution) {
         const char* toOrg;
         const char* selected;
     };
-    for (const Case c : {Case{" 財團法人台灣建築中心 ", "財團法人台灣建築中心"}, Case{"不明機構", ""}, Case{"", ""}}) {
-        spit(path("A.QMR"), big5File(std::string("[VERSION]\nVer=1.0\n[APPLY_KIND]\nKIND=5\n[TRANS_DATA_D]\nTRANS_COUNT=0\nTO_ORG=") +
+    for (const Case c : {Case{" 財團法人台灣建築中心 ", "財團法人台灣建築中心"},
+                         Case{"不明機構", ""}, Case{"", ""}}) {
+        spit(path("A.QMR"), big5File(std::string("[VERSION]\nVer=1.0\n[APPLY_KIND]\nKIND=5\n[TRANS_"
+                                                 "DATA_D]\nTRANS_COUNT=0\nTO_ORG=") +
                                      c.toOrg + "\n[CERT_DATA]\nTO_ORG=財團法人台灣電子檢驗中心\n"));
         Form a(A);
         a->record().setText(Control::HiComboBox1, "財團法人工業技術研究院");
@@ -389,8 +414,9 @@ TEST_F(ApplicationFileTest, ReadingSelectsKindModeAndInstitution) {
 }
 
 TEST_F(ApplicationFileTest, ReApplicationReadsThePagesThePreviousChoiceLeft) {
-    spit(path("A.WLD"), big5File("[VERSION]\nVer=1.0\n[APPLY_KIND]\nKIND=4\n[PRODUCET_DATA]\nMODULE=1\n"
-                                 "[CASECHANGE_DATA]\nCASECHANGE_COUNT=1\nCASECHANGE_C1=02\n"));
+    spit(path("A.WLD"),
+         big5File("[VERSION]\nVer=1.0\n[APPLY_KIND]\nKIND=4\n[PRODUCET_DATA]\nMODULE=1\n"
+                  "[CASECHANGE_DATA]\nCASECHANGE_COUNT=1\nCASECHANGE_C1=02\n"));
     struct Case {
         int subKindBefore;
         bool changePages;
@@ -428,12 +454,14 @@ TEST_F(ApplicationFileTest, RestoredValueForms) {
     EXPECT_EQ(r.text(Control::Memo1), "第一行\r\n第二行");
     EXPECT_EQ(r.text(Control::Edit21), "陳先生");
     EXPECT_EQ(f.ui.shown(),
-              std::vector<UiEvent>{errorEvent("您所輸入的日期格式有問題[1131301],或者在整個歷史中沒有這一天的存在,請檢查...")});
+              std::vector<UiEvent>{errorEvent(
+                  "您所輸入的日期格式有問題[1131301],或者在整個歷史中沒有這一天的存在,請檢查...")});
     EXPECT_EQ(f->statusText(), "讀取完畢!");
 }
 
 TEST_F(ApplicationFileTest, MissingKeysReadAsEmptyAndListsHoldExactlyTheFileRows) {
-    spit(path("A.QMR"), big5File("[VERSION]\nVer=1.0\n[APPLY_KIND]\nKIND=1\n[SERIAL_DATA]\nSERIAL_COUNT=2\nSERIAL_S2=ZL-2\n"
+    spit(path("A.QMR"), big5File("[VERSION]\nVer=1.0\n[APPLY_KIND]\nKIND=1\n[SERIAL_DATA]\nSERIAL_"
+                                 "COUNT=2\nSERIAL_S2=ZL-2\n"
                                  "[PRODUCET_DATA]\nMODULE=1\n"));
     auto holder = filledApplication(A, 1);
     Form& f = *holder;
@@ -453,11 +481,13 @@ TEST_F(ApplicationFileTest, ValuesAreCutAt2047Bytes) {
         std::size_t expectedBytes;  // a cut inside a character moves back before it
     };
     for (const Case c : {Case{2045, 2047}, Case{2046, 2046}, Case{3000, 2047}}) {
-        spit(path("A.QMR"), big5File("[VERSION]\nVer=1.0\n[APPLY_KIND]\nKIND=1\n[APPLY_DATA]\nNAMECHINESE=" +
-                                     std::string(c.ascii, 'x') + "中文\n[PRODUCET_DATA]\nMODULE=1\n"));
+        spit(path("A.QMR"),
+             big5File("[VERSION]\nVer=1.0\n[APPLY_KIND]\nKIND=1\n[APPLY_DATA]\nNAMECHINESE=" +
+                      std::string(c.ascii, 'x') + "中文\n[PRODUCET_DATA]\nMODULE=1\n"));
         Form f(A);
         ASSERT_EQ(ReadFromFile(f.form, path("A.QMR")).result, ReadResult::Read);
-        EXPECT_EQ(zuli::text::big5Length(f->record().text(Control::Edit1)), c.expectedBytes) << c.ascii;
+        EXPECT_EQ(zuli::text::big5Length(f->record().text(Control::Edit1)), c.expectedBytes)
+            << c.ascii;
     }
 }
 
@@ -469,30 +499,62 @@ TEST_F(ApplicationFileTest, FailedReadsLeaveTheApplicationAsItWas) {
         std::vector<UiEvent> shown;  // boxes
         std::string status;
     };
-    const std::string head = "[VERSION]\nVer=1.0\n[APPLY_KIND]\nKIND=1\n[APPLY_DATA]\nNAMECHINESE=新公司\n";
+    const std::string head =
+        "[VERSION]\nVer=1.0\n[APPLY_KIND]\nKIND=1\n[APPLY_DATA]\nNAMECHINESE=新公司\n";
     const Case cases[] = {
-        {"wrong version", "[VERSION]\nVer=1.00\n[APPLY_KIND]\nKIND=1\n", ReadResult::VersionMismatch,
-         {errorEvent("無法讀取!資料版本不符.")}, "舊狀態"},
-        {"no version", "[APPLY_KIND]\nKIND=1\n", ReadResult::VersionMismatch, {errorEvent("無法讀取!資料版本不符.")}, "舊狀態"},
-        {"validity date starting with 9", head + "[FACTORY_DATA]\nFACTORY_COUNT=1\nFACTORY_C1=9990101\n",
-         ReadResult::Failed, {}, "讀取失敗!生產廠場的「有效期限」日期格式不正確!"},
+        {"wrong version",
+         "[VERSION]\nVer=1.00\n[APPLY_KIND]\nKIND=1\n",
+         ReadResult::VersionMismatch,
+         {errorEvent("無法讀取!資料版本不符.")},
+         "舊狀態"},
+        {"no version",
+         "[APPLY_KIND]\nKIND=1\n",
+         ReadResult::VersionMismatch,
+         {errorEvent("無法讀取!資料版本不符.")},
+         "舊狀態"},
+        {"validity date starting with 9",
+         head + "[FACTORY_DATA]\nFACTORY_COUNT=1\nFACTORY_C1=9990101\n",
+         ReadResult::Failed,
+         {},
+         "讀取失敗!生產廠場的「有效期限」日期格式不正確!"},
         // Fails on its third section, after a date box on the way.
         {"module no number",
-         head + "[FACTORY_DATA]\nFACTORY_COUNT=1\nFACTORY_C1=1131341\n[PRODUCET_DATA]\nCNAME=新產品\nMODULE=二\n",
+         head + "[FACTORY_DATA]\nFACTORY_COUNT=1\nFACTORY_C1=1131341\n[PRODUCET_DATA]\nCNAME="
+                "新產品\nMODULE=二\n",
          ReadResult::Failed,
-         {errorEvent("您所輸入的日期格式有問題[1131341],或者在整個歷史中沒有這一天的存在,請檢查...")},
+         {errorEvent(
+             "您所輸入的日期格式有問題[1131341],或者在整個歷史中沒有這一天的存在,請檢查...")},
          "讀取失敗![PRODUCET_DATA] MODULE 的值「二」不是數字!"},
-        {"kind missing", "[VERSION]\nVer=1.0\n[APPLY_KIND]\nAPPLY_NO=CI1\n", ReadResult::Failed, {},
+        {"kind missing",
+         "[VERSION]\nVer=1.0\n[APPLY_KIND]\nAPPLY_NO=CI1\n",
+         ReadResult::Failed,
+         {},
          "讀取失敗![APPLY_KIND] KIND 的值「」不是數字!"},
-        {"count no number", head + "[FACTORY_DATA]\nFACTORY_COUNT=1x\n", ReadResult::Failed, {},
+        {"count no number",
+         head + "[FACTORY_DATA]\nFACTORY_COUNT=1x\n",
+         ReadResult::Failed,
+         {},
          "讀取失敗![FACTORY_DATA] FACTORY_COUNT 的值「1x」不是數字!"},
-        {"count beyond the file", head + "[FACTORY_DATA]\nFACTORY_COUNT=2000000000\n", ReadResult::Failed, {},
+        {"count beyond the file",
+         head + "[FACTORY_DATA]\nFACTORY_COUNT=2000000000\n",
+         ReadResult::Failed,
+         {},
          "讀取失敗![FACTORY_DATA] FACTORY_COUNT 的值「2000000000」超過檔案內的資料筆數!"},
-        {"date pieces no numbers", head + "[PRODUCET_DATA]\nMODULE=1\n[CERT_DATA]\nCERT_COUNT=1\nCERT_D1=11a0101\n",
-         ReadResult::Failed, {}, "讀取失敗![CERT_DATA] CERT_D1 的值「11a0101」不是日期!"},
-        {"bytes no Big5", std::string("[VERSION]\nVer=1.0\n[APPLY_DATA]\nNAMECHINESE=\x99\n"), ReadResult::Failed, {}, ""},
+        {"date pieces no numbers",
+         head + "[PRODUCET_DATA]\nMODULE=1\n[CERT_DATA]\nCERT_COUNT=1\nCERT_D1=11a0101\n",
+         ReadResult::Failed,
+         {},
+         "讀取失敗![CERT_DATA] CERT_D1 的值「11a0101」不是日期!"},
+        {"bytes no Big5",
+         std::string("[VERSION]\nVer=1.0\n[APPLY_DATA]\nNAMECHINESE=\x99\n"),
+         ReadResult::Failed,
+         {},
+         ""},
         // No save could write the value back.
-        {"bytes with a NUL", std::string("[VERSION]\nVer=1.0\n[APPLY_DATA]\nEMAIL=a\0b\n", 41), ReadResult::Failed, {},
+        {"bytes with a NUL",
+         std::string("[VERSION]\nVer=1.0\n[APPLY_DATA]\nEMAIL=a\0b\n", 41),
+         ReadResult::Failed,
+         {},
          "line 4: a NUL byte"},
     };
     for (const auto& c : cases) {
@@ -507,12 +569,10 @@ TEST_F(ApplicationFileTest, FailedReadsLeaveTheApplicationAsItWas) {
         const ReadOutcome outcome = ReadFromFile(f.form, path("A.QMR"));
         EXPECT_EQ(outcome.result, c.result);
         EXPECT_EQ(f.ui.shown(), c.shown);
-        if (raw)
-        {
+        if (raw) {
             EXPECT_EQ(f->statusText().rfind("讀取失敗!", 0), 0u) << f->statusText();
             EXPECT_NE(f->statusText().find(c.status), std::string::npos) << f->statusText();
-        }
-        else
+        } else
             EXPECT_EQ(f->statusText(), c.status);
         EXPECT_EQ(recordPicture(f->record()), before);
         EXPECT_TRUE(f->pageShown(Page::TabSheet3));  // the pages stay too
@@ -551,14 +611,18 @@ TEST_F(ApplicationFileTest, AMissingFileReadsAsAWrongVersion) {
 }
 
 TEST_F(ApplicationFileTest, ReadingEmptiesTheSiteAndCaseChangeEntries) {
-    spit(path("A.QMR"), big5File("[VERSION]\nVer=1.0\n[APPLY_KIND]\nKIND=6\nAPPLY_NO=CI1\n[PRODUCET_DATA]\nMODULE=1\n"));
+    spit(
+        path("A.QMR"),
+        big5File(
+            "[VERSION]\nVer=1.0\n[APPLY_KIND]\nKIND=6\nAPPLY_NO=CI1\n[PRODUCET_DATA]\nMODULE=1\n"));
     Form f(A);
     (void)f->setText(Control::HCodeBox2, "TW-SGS");
     (void)f->setText(Control::HCodeBox3, "TW");
     (void)f->setText(Control::Edit19, "前");
     (void)f->setText(Control::Edit20, "後");
     ASSERT_EQ(ReadFromFile(f.form, path("A.QMR")).result, ReadResult::Read);
-    for (Control c : {Control::HCodeBox2, Control::HCodeBox3, Control::HCodeBox_Orgcountry, Control::Edit19, Control::Edit20})
+    for (Control c : {Control::HCodeBox2, Control::HCodeBox3, Control::HCodeBox_Orgcountry,
+                      Control::Edit19, Control::Edit20})
         EXPECT_EQ(f->text(c), "") << application::fieldInfo(c).name;
     // The issuer country went empty, so the English names are required again.
     EXPECT_TRUE(f->required(Control::Edit_companyeng));
@@ -566,8 +630,10 @@ TEST_F(ApplicationFileTest, ReadingEmptiesTheSiteAndCaseChangeEntries) {
 
 TEST_F(ApplicationFileTest, ReadingClearsTheSectionsTheOldKindUsed) {
     // A kind-5 file read into a kind-6 window: the change page's data goes, the file's kind comes.
-    spit(path("A.QMR"), big5File("[VERSION]\nVer=1.0\n[APPLY_KIND]\nKIND=5\n[TRANS_DATA_M]\nAPPLYNO=C0001\n"
-                                 "[TRANS_DATA_D]\nTRANS_COUNT=1\nTRANS_N1=CI1\n[CASECHANGE_DATA]\nCASECHANGE_COUNT=0\n"));
+    spit(path("A.QMR"),
+         big5File("[VERSION]\nVer=1.0\n[APPLY_KIND]\nKIND=5\n[TRANS_DATA_M]\nAPPLYNO=C0001\n"
+                  "[TRANS_DATA_D]\nTRANS_COUNT=1\nTRANS_N1=CI1\n[CASECHANGE_DATA]\nCASECHANGE_"
+                  "COUNT=0\n"));
     auto holder = filledApplication(A, 6);
     Form& f = *holder;
     ASSERT_EQ(ReadFromFile(f.form, path("A.QMR")).result, ReadResult::Read);

@@ -14,8 +14,8 @@
 #include <string>
 #include <utility>
 
-#include "../support/without_dac_override.h"
 #include "../application/form_fixture.h"
+#include "../support/without_dac_override.h"
 #include "application/codelists.h"
 #include "application/form_state.h"
 #include "components/big5.h"
@@ -35,7 +35,9 @@ inline std::string slurp(const fs::path& file) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-inline void spit(const fs::path& file, const std::string& bytes) { std::ofstream(file, std::ios::binary) << bytes; }
+inline void spit(const fs::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary) << bytes;
+}
 
 // A UTF-8 text with LF line ends as the Big5 bytes with CR LF that the program writes.
 inline std::string big5File(const std::string& utf8WithLf) {
@@ -60,8 +62,8 @@ class TempDirTest : public ::testing::Test {
   protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() /
-               ("zuli_files_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" + info->name());
+        dir_ = fs::temp_directory_path() / ("zuli_files_" + std::to_string(::getpid()) + "_" +
+                                            info->test_suite_name() + "_" + info->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
@@ -129,10 +131,14 @@ inline std::unique_ptr<Form> filledApplication(Scheme scheme, int kind) {
     for (const auto& [c, v] : texts) r.setText(c, v);
     // The applicant code and the certificate number only where the kind keeps them.
     if (kind != 1) r.setText(Control::MaskEdit1, "");
-    if (r.selection.button != application::KindButton::RadioButton2) r.setText(Control::MaskEdit2, application::emptyApplyNo(scheme));
+    if (r.selection.button != application::KindButton::RadioButton2)
+        r.setText(Control::MaskEdit2, application::emptyApplyNo(scheme));
     if (a) r.setText(Control::HiComboBox1, std::string(application::institutions()[2].name));
-    r.list(ListId::AdvSG1).appendRow({"12345675", "TW", "一廠", "桃園市", "TW-SGS", "QA-1", "114/12/31", "Plant 1", "Taoyuan"});
-    r.list(ListId::AdvSG1).appendRow({"04595257", "JP", "二廠", "東京都", "JP-JQA", "QA-2", "", "Plant 2", "Tokyo"});
+    r.list(ListId::AdvSG1)
+        .appendRow({"12345675", "TW", "一廠", "桃園市", "TW-SGS", "QA-1", "114/12/31", "Plant 1",
+                    "Taoyuan"});
+    r.list(ListId::AdvSG1)
+        .appendRow({"04595257", "JP", "二廠", "東京都", "JP-JQA", "QA-2", "", "Plant 2", "Tokyo"});
     // Only the scheme's own product list: the other one is never saved.
     if (a) {
         r.list(ListId::AdvSG2).appendRow({"1234.56.78.90.1-A"});
@@ -156,7 +162,8 @@ inline std::string recordPicture(const application::ApplyRecord& r) {
     out << "selection " << static_cast<int>(r.selection.button) << "/" << r.selection.subKind << "/"
         << r.selection.modeIndex << "\n";
     for (const auto& f : application::fields())
-        if (application::isRecordField(f.control)) out << f.name << "=" << r.text(f.control) << "\n";
+        if (application::isRecordField(f.control))
+            out << f.name << "=" << r.text(f.control) << "\n";
     for (const auto& l : application::lists()) {
         const auto& list = r.list(l.id);
         out << l.grid << " (" << list.countCell() << ")\n";

@@ -421,7 +421,8 @@ TEST_F(IniFileTest, FailedFlushOfAReadOnlyFileInAnUnwritableFolderLeavesTheOldFi
         ini.flush();
         FAIL() << "flush of a read-only file succeeded";
     } catch (const IniWriteError& e) {
-        EXPECT_EQ(std::string(e.what()), "Unable to write to " + file.string() + ": the file is read-only");
+        EXPECT_EQ(std::string(e.what()),
+                  "Unable to write to " + file.string() + ": the file is read-only");
     }
     EXPECT_EQ(slurp(file), old);
     EXPECT_EQ(entries(), std::vector<std::string>{"APPLY.QMR"});

@@ -35,13 +35,15 @@ struct Saved {
     files::IniProfile doc;
 };
 
-std::optional<Saved> openAndSave(application::Scheme scheme, int kindBefore, const files::IniProfile& doc) {
+std::optional<Saved> openAndSave(application::Scheme scheme, int kindBefore,
+                                 const files::IniProfile& doc) {
     application::SilentUi ui;
     application::FormState state(scheme, ui);
     state.selectApplyKind(kindBefore);
     state.radBtn();
     if (files::readApplication(state, doc).result != files::ReadResult::Read) return std::nullopt;
-    const files::StoredApplication app = files::storedApplication(state.record(), files::pagesInUse(state));
+    const files::StoredApplication app =
+        files::storedApplication(state.record(), files::pagesInUse(state));
     if (files::unstorableValue(state.record(), app)) __builtin_trap();  // it came from Big5 text
     Saved out{picture(app), {}};
     files::writeApplication(out.doc, app);
@@ -51,13 +53,14 @@ std::optional<Saved> openAndSave(application::Scheme scheme, int kindBefore, con
 }
 
 // The outcome of a read, its message and the application it leaves, from a profile or a text.
-std::string readPicture(application::Scheme scheme, int kindBefore, const files::IniProfile* doc, std::string_view bytes) {
+std::string readPicture(application::Scheme scheme, int kindBefore, const files::IniProfile* doc,
+                        std::string_view bytes) {
     application::SilentUi ui;
     application::FormState state(scheme, ui);
     state.selectApplyKind(kindBefore);
     state.radBtn();
-    const files::ReadOutcome o =
-        doc ? files::readApplication(state, *doc) : files::readApplicationBytes(state, std::string(bytes), "");
+    const files::ReadOutcome o = doc ? files::readApplication(state, *doc)
+                                     : files::readApplicationBytes(state, std::string(bytes), "");
     return std::to_string(static_cast<int>(o.result)) + o.message + "\n" +
            picture(files::storedApplication(state.record(), files::pagesInUse(state)));
 }
@@ -77,7 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;  // not code page 950: the reader reports it before anything else
     }
     // Opening a file reads its text straight; it must read as the profile does.
-    if (readPicture(scheme, kindBefore, &doc, {}) != readPicture(scheme, kindBefore, nullptr, bytes))
+    if (readPicture(scheme, kindBefore, &doc, {}) !=
+        readPicture(scheme, kindBefore, nullptr, bytes))
         __builtin_trap();
     const auto first = openAndSave(scheme, kindBefore, doc);
     if (!first) return 0;

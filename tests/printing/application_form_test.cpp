@@ -91,19 +91,21 @@ TEST_P(CompanyName, SplitsInto25BytePiecesFrom50Bytes) {
 const std::string k25(25, 'x');
 INSTANTIATE_TEST_SUITE_P(
     Cases, CompanyName,
-    ::testing::Values(NameCase{std::string(49, 'x'), std::string(49, 'x'), 11},
-                      NameCase{std::string(50, 'x'), k25 + "\r\n" + k25 + "\r\n", 9},
-                      NameCase{std::string(60, 'x'),
-                               k25 + "\r\n" + k25 + "\r\n" + std::string(10, 'x'), 9},
-                      NameCase{"佐立" + std::string(45, 'x'), "佐立" + std::string(45, 'x'), 11},
-                      // 25 Chinese characters: the cut at byte 25 would halve the 13th and moves
-                      // back before it; the cut at byte 50 stands, so two lines, nothing after.
-                      NameCase{"一二三四五六七八九十一二三四五六七八九十一二三四五",
-                               "一二三四五六七八九十一二\r\n三四五六七八九十一二三四五\r\n", 9},
-                      // One moved cut leaves the next ones where they are: 'x' then Chinese puts
-                      // byte 25 on a boundary, 50 inside a character, 75 on a boundary again.
-                      NameCase{"x佐立電子股份有限公司佐立電子股份有限公司佐立電子股份有限公司佐立電子股份有",
-                               "x佐立電子股份有限公司佐立\r\n電子股份有限公司佐立電子\r\n股份有限公司佐立電子股份有\r\n", 9}));
+    ::testing::Values(
+        NameCase{std::string(49, 'x'), std::string(49, 'x'), 11},
+        NameCase{std::string(50, 'x'), k25 + "\r\n" + k25 + "\r\n", 9},
+        NameCase{std::string(60, 'x'), k25 + "\r\n" + k25 + "\r\n" + std::string(10, 'x'), 9},
+        NameCase{"佐立" + std::string(45, 'x'), "佐立" + std::string(45, 'x'), 11},
+        // 25 Chinese characters: the cut at byte 25 would halve the 13th and moves
+        // back before it; the cut at byte 50 stands, so two lines, nothing after.
+        NameCase{"一二三四五六七八九十一二三四五六七八九十一二三四五",
+                 "一二三四五六七八九十一二\r\n三四五六七八九十一二三四五\r\n", 9},
+        // One moved cut leaves the next ones where they are: 'x' then Chinese puts
+        // byte 25 on a boundary, 50 inside a character, 75 on a boundary again.
+        NameCase{"x佐立電子股份有限公司佐立電子股份有限公司佐立電子股份有限公司佐立電子股份有",
+                 "x佐立電子股份有限公司佐立\r\n電子股份有限公司佐立電子\r\n股份有限公司佐立電子股份"
+                 "有\r\n",
+                 9}));
 
 TEST(CompanyName, VoluntaryFormKeepsTheWholeNameAtItsSize) {
     ApplyRecord r = filledRecord(Scheme::QMR1122);

@@ -82,13 +82,15 @@ TEST(ListFill, EntriesOfEachList) {
         reports(Tqmr1121_r02_5), certs(Tqmr1121_r02_6);
     const std::string rest = "----- 以下空白 -----";
 
-    const ApplyRecord record1 = recordWith(ListId::AdvSG1, {{"1", "TW", "甲廠", "甲址", "O1", "R1"},
-                                              {"2", "TW", "乙廠", "乙址", "O2", "R2"}});
+    const ApplyRecord record1 = recordWith(
+        ListId::AdvSG1,
+        {{"1", "TW", "甲廠", "甲址", "O1", "R1"}, {"2", "TW", "乙廠", "乙址", "O2", "R2"}});
     PrepareAP02_2(record1, sites);
     EXPECT_EQ(sites.listItems(), (std::vector<std::string>{siteEntry("甲廠", "甲址", "O1", "R1"),
                                                            siteEntry("乙廠", "乙址", "O2", "R2")}));
 
-    const ApplyRecord record2 = recordWith(ListId::AdvSG2, {{"8504.40.90.00.1-A"}, {"8504.40.90.00.2-B"}});
+    const ApplyRecord record2 =
+        recordWith(ListId::AdvSG2, {{"8504.40.90.00.1-A"}, {"8504.40.90.00.2-B"}});
     PrepareAP02_3(record2, codes);
     EXPECT_EQ(codes.listItems(),
               (std::vector<std::string>{"1.8504.40.90.00.1-A", "2.8504.40.90.00.2-B", rest}));
@@ -97,7 +99,8 @@ TEST(ListFill, EntriesOfEachList) {
     PrepareAP02_4(record3, models);
     EXPECT_EQ(models.listItems(), (std::vector<std::string>{"1.AB-100", "2.AB-200", rest}));
 
-    const ApplyRecord record4 = recordWith(ListId::AdvSG5, {{"1", "CI000000000001", "1120101", "1150101"}});
+    const ApplyRecord record4 =
+        recordWith(ListId::AdvSG5, {{"1", "CI000000000001", "1120101", "1150101"}});
     PrepareAP02_6(record4, certs);
     EXPECT_EQ(certs.listItems(),
               (std::vector<std::string>{
@@ -186,11 +189,9 @@ TEST(SiteBandRule, PiecesOf230Bytes) {
 // The rules run as each entry prints: built pages show every band with its own size.
 TEST(ListPrintRules, SeriesModelSizePerEntry) {
     Report models(Tqmr1121_r02_4);
-    const ApplyRecord record9 = recordWith(ListId::AdvSG3, {{"A1"},
-                                              {std::string(30, 'M')},
-                                              {"B2"},
-                                              {std::string(23, 'k')},
-                                              {std::string(24, 'k')}});
+    const ApplyRecord record9 = recordWith(
+        ListId::AdvSG3,
+        {{"A1"}, {std::string(30, 'M')}, {"B2"}, {std::string(23, 'k')}, {std::string(24, 'k')}});
     PrepareAP02_4(record9, models);
     const std::vector<Page> pages = buildPages(models);
     ASSERT_EQ(pages.size(), 1u);

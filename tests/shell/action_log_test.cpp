@@ -1,7 +1,6 @@
 // The action log: line format, Big5 bytes, trimming to the last 3000 lines, and a log that
 // cannot be written.
 
-#include "../support/without_dac_override.h"
 #include "shell/action_log.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "../support/without_dac_override.h"
 #include "components/big5.h"
 
 namespace fs = std::filesystem;

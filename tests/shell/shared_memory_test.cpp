@@ -75,9 +75,7 @@ TEST(SharedMemory, TheLastHolderRemovesTheNameAndACrashedOneBlocksNothing) {
     const Unlink cleanup;
     {
         TSharedMemory first(testName(), kLauncherBlockSize);
-        {
-            TSharedMemory second(testName(), kLauncherBlockSize);
-        }
+        { TSharedMemory second(testName(), kLauncherBlockSize); }
         EXPECT_TRUE(exists(testName()));  // the first still holds it
     }
     EXPECT_FALSE(exists(testName()));
@@ -103,13 +101,15 @@ TEST(SharedMemory, TheLastHolderRemovesTheNameAndACrashedOneBlocksNothing) {
     ASSERT_TRUE(exists(testName()));
     {
         TSharedMemory next(testName(), kLauncherBlockSize);
-        EXPECT_STREQ(static_cast<const char*>(next.Memory()), "left");  // the launcher's content stays
+        EXPECT_STREQ(static_cast<const char*>(next.Memory()),
+                     "left");  // the launcher's content stays
     }
     EXPECT_FALSE(exists(testName()));
 }
 
 TEST(SharedMemory, EveryUserHasABlockOfHisOwnAtTheSameTime) {
-    EXPECT_EQ(PerUserBlockName(), std::string(kLauncherBlockName) + "." + std::to_string(::geteuid()));
+    EXPECT_EQ(PerUserBlockName(),
+              std::string(kLauncherBlockName) + "." + std::to_string(::geteuid()));
     const std::string ours = PerUserBlockName();
     const std::string theirs = std::string(kLauncherBlockName) + "." + std::to_string(kOtherUser);
     ::shm_unlink(ours.c_str());
@@ -143,7 +143,8 @@ TEST(SharedMemory, FailuresCarryTheLaunchersMessagesAndTheReason) {
     };
     EXPECT_EQ(message("/no/slashes/allowed", kLauncherBlockSize),
               "Shared Memory Create File Mapping Error. Invalid argument");
-    EXPECT_EQ(message(testName(), 0), "File Mapping Map View Error Invalid argument");  // nothing to map
+    EXPECT_EQ(message(testName(), 0),
+              "File Mapping Map View Error Invalid argument");  // nothing to map
 
     // A block planted under our name by another user is not used.
     ASSERT_EQ(asOtherUser([&] {
@@ -154,7 +155,7 @@ TEST(SharedMemory, FailuresCarryTheLaunchersMessagesAndTheReason) {
                   return 0;
               }),
               0);
-    EXPECT_EQ(message(testName(), kLauncherBlockSize), "Shared Memory Create File Mapping Error. the block " +
-                                                           testName() + " belongs to user " +
-                                                           std::to_string(kOtherUser));
+    EXPECT_EQ(message(testName(), kLauncherBlockSize),
+              "Shared Memory Create File Mapping Error. the block " + testName() +
+                  " belongs to user " + std::to_string(kOtherUser));
 }

@@ -7,10 +7,10 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include "shell/window_extras.h"
 #include "window/autosave.h"
 #include "window/problem_list.h"
 #include "window/recent_files_menu.h"
-#include "shell/window_extras.h"
 #include "window_fixture.h"
 
 namespace zuli::testing {

@@ -21,17 +21,17 @@ QByteArray readAll(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-QString fixture(const char* name) { return QStringLiteral(ZULI_TEST_DATA "/window/") + QString::fromLatin1(name); }
-
-bool aqua(QWidget* w) {
-    return w->palette().color(QPalette::Base) == QColor(0, 255, 255);
+QString fixture(const char* name) {
+    return QStringLiteral(ZULI_TEST_DATA "/window/") + QString::fromLatin1(name);
 }
+
+bool aqua(QWidget* w) { return w->palette().color(QPalette::Base) == QColor(0, 255, 255); }
 
 }  // namespace
 
 class MainWindowTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void masksTranslateAndKeepTheirValue_data();
     void masksTranslateAndKeepTheirValue();
     void masksCutAtTheFieldLimit();
@@ -49,13 +49,20 @@ void MainWindowTest::masksTranslateAndKeepTheirValue_data() {
     QTest::addColumn<QString>("qtMask");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("date") << "!999/99/99;0;_" << false << "000/00/00;_" << "0991231" << "099/12/31";
-    QTest::newRow("commodity code") << "9999.99.99.99.9\\-a;0;_" << true << ">0000.00.00.00.0-n;_" << "12345678901A"
+    QTest::newRow("date") << "!999/99/99;0;_" << false << "000/00/00;_"
+                          << "0991231"
+                          << "099/12/31";
+    QTest::newRow("commodity code") << "9999.99.99.99.9\\-a;0;_" << true << ">0000.00.00.00.0-n;_"
+                                    << "12345678901A"
                                     << "1234.56.78.90.1-A";
-    QTest::newRow("authorisation date") << "!999年99月9a日;0;_" << false << "000年00月0n日;_" << "0910131"
+    QTest::newRow("authorisation date") << "!999年99月9a日;0;_" << false << "000年00月0n日;_"
+                                        << "0910131"
                                         << "091年01月31日";
-    QTest::newRow("applicant code, separators kept") << "!AAAAA;1;_" << true << ">NNNNN;_" << "AB123" << "AB123";
-    QTest::newRow("certificate number") << "aaaa9aaaaaaaaa;0;_" << true << ">nnnn0nnnnnnnnn;_" << "CI12345678901 "
+    QTest::newRow("applicant code, separators kept") << "!AAAAA;1;_" << true << ">NNNNN;_"
+                                                     << "AB123"
+                                                     << "AB123";
+    QTest::newRow("certificate number") << "aaaa9aaaaaaaaa;0;_" << true << ">nnnn0nnnnnnnnn;_"
+                                        << "CI12345678901 "
                                         << "CI12345678901";
 }
 
@@ -94,7 +101,8 @@ void MainWindowTest::applicationRoundTrip() {
     QVERIFY(aqua(f.find("Edit10")));
     f.focus("HiComboBox1");
     f.key(Qt::Key_Down);
-    QCOMPARE(f.find<QComboBox>("HiComboBox1")->currentText(), QStringLiteral("財團法人台灣電子檢驗中心"));
+    QCOMPARE(f.find<QComboBox>("HiComboBox1")->currentText(),
+             QStringLiteral("財團法人台灣電子檢驗中心"));
     f.type("MaskEdit1", QStringLiteral("1ab2c"));
     QCOMPARE(f.state().text(zuli::application::Control::MaskEdit1), std::string("1AB2C"));
 
@@ -210,7 +218,8 @@ void MainWindowTest::applicationRoundTrip() {
     QCOMPARE(f.count("AdvSG2"), QStringLiteral("2"));
     QCOMPARE(f.cell("AdvSG2", 1, 1), QStringLiteral("8418.10.10.00.1-A"));
     QCOMPARE(f.cell("AdvSG2", 2, 1), QStringLiteral("8516.60.90.00.0-"));
-    QCOMPARE(f.find<QComboBox>("HiComboBox1")->currentText(), QStringLiteral("財團法人台灣電子檢驗中心"));
+    QCOMPARE(f.find<QComboBox>("HiComboBox1")->currentText(),
+             QStringLiteral("財團法人台灣電子檢驗中心"));
     QVERIFY(f.find<QRadioButton>("RadioGroup2_2")->isChecked());
 }
 
@@ -287,7 +296,8 @@ void MainWindowTest::secondSchemeShowsItsCaptionsAndModes() {
     QCOMPARE(modes->title(), QStringLiteral("產品驗證申請模式"));
     const QList<QRadioButton*> items = modes->findChildren<QRadioButton*>();
     QCOMPARE(items.size(), 4);
-    QCOMPARE(items[3]->text(), QStringLiteral("工廠檢查模式+產品試驗加完全品質管理制度或製程品質管理制度模式"));
+    QCOMPARE(items[3]->text(),
+             QStringLiteral("工廠檢查模式+產品試驗加完全品質管理制度或製程品質管理制度模式"));
     QCOMPARE(f.find<QRadioButton>("RadioGroup1_4")->text(), QStringLiteral("重新申請"));
     QVERIFY(f.find("HiComboBox1")->isHidden());
     QVERIFY(f.find("Label31")->isHidden());
@@ -296,13 +306,15 @@ void MainWindowTest::secondSchemeShowsItsCaptionsAndModes() {
     QVERIFY(!products->isTabVisible(products->indexOf(f.find("TabSheet7"))));
     QCOMPARE(products->tabText(products->indexOf(f.find("TabSheet4"))), QStringLiteral("產品名稱"));
     QCOMPARE(f.find<QLabel>("Label57")->text(), QStringLiteral("產品名稱"));
-    QCOMPARE(f.grid("AdvSG2_1")->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("產品名稱"));
+    QCOMPARE(f.grid("AdvSG2_1")->model()->headerData(1, Qt::Horizontal).toString(),
+             QStringLiteral("產品名稱"));
     // The third mode relabels the issuer and number, on the labels and in the grid.
     QCOMPARE(f.find<QLabel>("Label15")->text(), QStringLiteral("工廠檢查機構"));
     f.click("RadioGroup2_2");
     QCOMPARE(f.find<QLabel>("Label15")->text(), QStringLiteral("品管證書機構"));
     QCOMPARE(f.find<QLabel>("Label16")->text(), QStringLiteral("品管證書編號"));
-    QCOMPARE(f.grid("AdvSG1")->model()->headerData(5, Qt::Horizontal).toString(), QStringLiteral("品管證書機構"));
+    QCOMPARE(f.grid("AdvSG1")->model()->headerData(5, Qt::Horizontal).toString(),
+             QStringLiteral("品管證書機構"));
     // The fourth shows the sub-mode box.
     QVERIFY(f.find("HCodeBox6")->isHidden());
     f.click("RadioGroup2_3");

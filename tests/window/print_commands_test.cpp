@@ -6,10 +6,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QtTest>
 
@@ -100,9 +100,11 @@ class PrintCommandsTest : public QObject {
         f.window->openFile(fixture("kind1_lists.QMR"));
         const QString pdf = f.path(QStringLiteral("zuli/form.pdf"));
         f.chosenFiles.push_back(f.path(QStringLiteral("zuli/form")));
-        const Preview form = previewOf(f, [&] { f.key(Qt::Key_F5); }, [](QPrintPreviewDialog& d) {
-            d.findChild<QAction*>(QStringLiteral("exportPdf"))->trigger();
-        });
+        const Preview form = previewOf(
+            f, [&] { f.key(Qt::Key_F5); },
+            [](QPrintPreviewDialog& d) {
+                d.findChild<QAction*>(QStringLiteral("exportPdf"))->trigger();
+            });
         QVERIFY(form.fitsWidth);
         QVERIFY(form.size.width() >= f.window->width() * 8 / 10);
         QVERIFY(form.size.height() >= f.window->height() * 8 / 10);
@@ -117,7 +119,8 @@ class PrintCommandsTest : public QObject {
         QVERIFY(info.waitForFinished());
         const QString text = QString::fromUtf8(info.readAllStandardOutput());
         const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-        QVERIFY2(text.contains(QRegularExpression(QStringLiteral("Creator:\\s+") + QRegularExpression::escape(program))),
+        QVERIFY2(text.contains(QRegularExpression(QStringLiteral("Creator:\\s+") +
+                                                  QRegularExpression::escape(program))),
                  qPrintable(text));
     }
 
@@ -147,7 +150,8 @@ class PrintCommandsTest : public QObject {
         f.window->openFile(fixture("kind1_lists.QMR"));
         std::string name;
         for (int i = 0; i < 75; ++i) name += "佐";
-        QCOMPARE(f.state().setText(zuli::application::Control::Edit1, name), zuli::application::Flow::Go);
+        QCOMPARE(f.state().setText(zuli::application::Control::Edit1, name),
+                 zuli::application::Flow::Go);
         const Preview form = previewOf(f, [&] { f.key(Qt::Key_F5); });
         QCOMPARE(form.pages, 6);
         QVERIFY2(f.status().contains(QStringLiteral("公司或營業所名稱")), qPrintable(f.status()));

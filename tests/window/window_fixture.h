@@ -6,9 +6,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
-#include <QLabel>
 #include <QDir>
 #include <QInputMethodEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTabBar>
@@ -19,10 +19,10 @@
 #include <deque>
 #include <memory>
 
-#include "window/form_view.h"
-#include "window/grid_model.h"
 #include "components/qt/message_dlg.h"
 #include "shell/main_window.h"
+#include "window/form_view.h"
+#include "window/grid_model.h"
 
 namespace zuli::testing {
 
@@ -32,9 +32,10 @@ struct Box {
 };
 
 class WindowFixture {
-public:
+  public:
     // The program file's name picks the scheme ("QMR1121", "QMR1122").
-    explicit WindowFixture(const QString& programName, calendar::Date today = {2024, 5, 1}) : clock_(today) {
+    explicit WindowFixture(const QString& programName, calendar::Date today = {2024, 5, 1})
+        : clock_(today) {
         qputenv("ZULI_WINDIR", dir_.filePath(QStringLiteral("windows")).toLocal8Bit());
         qputenv("ZULI_HOME", dir_.filePath(QStringLiteral("zuli")).toLocal8Bit());
         QDir().mkpath(dir_.filePath(QStringLiteral("bin")));
@@ -42,13 +43,14 @@ public:
         components::SetMessageDlgHook([this](QMessageBox& box) { answer(box); });
         window = std::make_unique<shell::TfmBase1>(shell::ProgramParams({program_.toStdString()}));
         window->setClock(clock_);
-        window->setFileDialog([this](QWidget*, const shell::FileDialogRequest& r) -> std::optional<QString> {
-            requests.push_back(r);
-            if (chosenFiles.empty()) return std::nullopt;
-            const QString f = chosenFiles.front();
-            chosenFiles.pop_front();
-            return f;
-        });
+        window->setFileDialog(
+            [this](QWidget*, const shell::FileDialogRequest& r) -> std::optional<QString> {
+                requests.push_back(r);
+                if (chosenFiles.empty()) return std::nullopt;
+                const QString f = chosenFiles.front();
+                chosenFiles.pop_front();
+                return f;
+            });
         window->setOpener([this](const QString& path) {
             opened << path;
             return true;
@@ -114,13 +116,15 @@ public:
         settle();
     }
     void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window.get(), k, m);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window.get(), k,
+                        m);
         settle();
     }
     void click(const char* name) {
         auto* b = find<QAbstractButton>(name);
         // A radio button takes clicks on its circle and caption only.
-        const QPoint at = b->inherits("QRadioButton") ? QPoint(8, b->height() / 2) : b->rect().center();
+        const QPoint at =
+            b->inherits("QRadioButton") ? QPoint(8, b->height() / 2) : b->rect().center();
         QTest::mouseClick(b, Qt::LeftButton, {}, at);
         settle();
     }
@@ -174,13 +178,13 @@ public:
 
     std::unique_ptr<shell::TfmBase1> window;
     std::vector<Box> boxes;
-    QStringList boxTitles;  // beside boxes
+    QStringList boxTitles;        // beside boxes
     std::deque<QString> answers;  // buttons to press in questions, "否" when empty
     std::deque<QString> chosenFiles;
     std::vector<shell::FileDialogRequest> requests;
     QStringList opened;
 
-private:
+  private:
     void answer(QMessageBox& box) {
         boxes.push_back({box.icon(), box.text()});
         boxTitles.push_back(box.windowTitle());

@@ -71,7 +71,8 @@ QString& applicationTitle() {
 void SetApplicationTitle(const QString& title) { applicationTitle() = title; }
 
 QString ApplicationTitle() {
-    return applicationTitle().isEmpty() ? QGuiApplication::applicationDisplayName() : applicationTitle();
+    return applicationTitle().isEmpty() ? QGuiApplication::applicationDisplayName()
+                                        : applicationTitle();
 }
 
 TModalResult ChineseMessageDlg(const QString& text, TMsgDlgType kind, TMsgDlgButtons buttons,

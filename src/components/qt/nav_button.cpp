@@ -10,7 +10,7 @@ namespace zuli::components {
 namespace {
 
 class QtRepeatTimer : public INavRepeatTimer {
-public:
+  public:
     QtRepeatTimer() {
         timer_.setSingleShot(true);
         timer_.setTimerType(Qt::PreciseTimer);
@@ -24,7 +24,7 @@ public:
     }
     void stop() override { timer_.stop(); }
 
-private:
+  private:
     QTimer timer_;
     std::function<void()> onTimeout_;
 };

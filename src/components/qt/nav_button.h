@@ -15,7 +15,7 @@ enum TButtonLayout : std::uint8_t { blGlyphLeft, blGlyphRight, blGlyphTop, blGly
 
 // The timer behind a button's repeat; tests put a hand-driven one in its place.
 class INavRepeatTimer {
-public:
+  public:
     virtual ~INavRepeatTimer() = default;
     // (Re)starts the single wait; the callback runs once when it has passed.
     virtual void start(int milliseconds, std::function<void()> onTimeout) = 0;
@@ -28,7 +28,7 @@ std::unique_ptr<INavRepeatTimer> MakeQtRepeatTimer();
 
 class TNavButton : public QToolButton {
     Q_OBJECT
-public:
+  public:
     static constexpr int kRepeatDelay = 400;
     static constexpr int kRepeatInterval = 100;
 
@@ -44,18 +44,18 @@ public:
     TButtonLayout GlyphLayout() const { return layout_; }
     void setGlyphLayout(TButtonLayout layout);
 
-signals:
+  signals:
     // One step of the repeat while the button is held down (the click on release comes apart).
     void repeatStep(zuli::components::TButtonID id);
 
-protected:
+  protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     void onRepeatTimeout();
     void stopRepeat();
 

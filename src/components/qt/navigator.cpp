@@ -22,7 +22,7 @@ bool ownEnabled(const QWidget* w) { return !w->testAttribute(Qt::WA_ForceDisable
 
 // Follows the data source: its data set's changes refresh the buttons.
 class THCoreNavigator::DataLink : public INavDataObserver {
-public:
+  public:
     explicit DataLink(THCoreNavigator& nav) : nav_(nav) {}
     void DataSetChanged() override { nav_.DataChanged(); }
     void EditingStateChanged() override { nav_.EditingChanged(); }
@@ -37,13 +37,13 @@ public:
         nav_.EditingChanged();
     }
 
-private:
+  private:
     THCoreNavigator& nav_;
 };
 
 // The navigator's registration with its core.
 class THCoreNavigator::CoreLink : public INavCoreObserver {
-public:
+  public:
     explicit CoreLink(THCoreNavigator& nav) : nav_(nav) {}
     void CoreDataSourceChanged(INavDataSource* source) override { nav_.setDataSource(source); }
     void CoreRoleChanged() override { nav_.ApplyRights(); }
@@ -51,7 +51,7 @@ public:
         if (core == nav_.core_) nav_.core_ = nullptr;
     }
 
-private:
+  private:
     THCoreNavigator& nav_;
 };
 

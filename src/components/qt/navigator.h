@@ -26,7 +26,7 @@ namespace zuli::components {
 
 class THCoreNavigator : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit THCoreNavigator(QWidget* parent = nullptr);
     ~THCoreNavigator() override;
 
@@ -99,7 +99,7 @@ public:
 
     QSize sizeHint() const override;
 
-signals:
+  signals:
     void BeforeActive(zuli::components::TButtonID id, bool& canActive);
     void AfterActive(zuli::components::TButtonID id);
     void OnDone(zuli::components::TButtonID id);
@@ -108,12 +108,12 @@ signals:
     // Before an action: the window's focused control, about to lose it to the action.
     void OnExit(QWidget* sender);
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool event(QEvent* event) override;
 
-private:
+  private:
     class DataLink;
     class CoreLink;
 

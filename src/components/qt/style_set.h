@@ -22,14 +22,14 @@ class TStyleSet;
 
 // A control that takes the colour of a style (usually its background).
 class TStyleColorTarget {
-public:
+  public:
     virtual ~TStyleColorTarget() = default;
     virtual void applyStyleColor(const QColor& color) = 0;
 };
 
 // A control that takes the font of a style; it receives its own copy.
 class TStyleFontTarget {
-public:
+  public:
     virtual ~TStyleFontTarget() = default;
     virtual void applyStyleFont(const QFont& font) = 0;
 };
@@ -38,7 +38,7 @@ class TStyleLink;
 
 // A control that owns one style link.
 class TStyledControl {
-public:
+  public:
     virtual ~TStyledControl() = default;
     virtual TStyleLink& StyleLink() = 0;
     // Assigns into the control's own link; the link object is never replaced.
@@ -47,7 +47,7 @@ public:
 
 // One look of a style set.
 class TStyleCont {
-public:
+  public:
     explicit TStyleCont(TStyleSet& owner);
     TStyleCont(const TStyleCont&) = delete;
     TStyleCont& operator=(const TStyleCont&) = delete;
@@ -68,7 +68,7 @@ public:
 
     TStyleSet& StyleSet() const { return owner_; }
 
-private:
+  private:
     QFont font_;
     QColor color_;
     TStyleSet& owner_;
@@ -76,7 +76,7 @@ private:
 
 // The link between a styled control and a style set.
 class TStyleLink {
-public:
+  public:
     explicit TStyleLink(QObject* control);
     virtual ~TStyleLink();
     TStyleLink(const TStyleLink&) = delete;
@@ -97,7 +97,7 @@ public:
     // Styles the control by the set's style for the control type; nothing without a set.
     void ApplyStyle();
 
-private:
+  private:
     friend class TStyleSet;
     QObject* control_;
     TStyleSet* set_ = nullptr;
@@ -107,7 +107,7 @@ private:
 // The link of a data-bound edit on a core: it can carry its last saved value into the next new
 // record.
 class TStyleIO : public TStyleLink {
-public:
+  public:
     using TStyleLink::TStyleLink;
 
     bool Remain() const { return remain_; }
@@ -116,14 +116,14 @@ public:
     const QVariant& RememberedValue() const { return remembered_; }
     void setRememberedValue(const QVariant& value) { remembered_ = value; }
 
-private:
+  private:
     bool remain_ = false;
     QVariant remembered_;
 };
 
 class TStyleSet : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit TStyleSet(QObject* owner = nullptr);
     // Clears the set of every link still registered; the links belong to their controls.
     ~TStyleSet() override;
@@ -152,7 +152,7 @@ public:
     // quietly, the links after it keep their look.
     void RefreshLinks();
 
-private:
+  private:
     std::vector<TStyleLink*> links_;
     std::array<TStyleCont, kStyleCount> styles_;
 };

@@ -24,7 +24,7 @@ using PageSource = std::function<void(const std::function<void(const Page&)>& pa
 // old file stays untouched when writing fails. On failure `error` says why.
 [[nodiscard]] bool writePdf(const PageSource& pages, const QString& path, QString* error = nullptr,
                             const QString& title = {});
-[[nodiscard]] bool writePdf(const std::vector<Page>& pages, const QString& path, QString* error = nullptr,
-              const QString& title = {});
+[[nodiscard]] bool writePdf(const std::vector<Page>& pages, const QString& path,
+                            QString* error = nullptr, const QString& title = {});
 
 }  // namespace zuli::printing

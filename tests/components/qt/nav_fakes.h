@@ -14,7 +14,7 @@ namespace navtest {
 using namespace zuli::components;
 
 class FakeData : public INavDataSource {
-public:
+  public:
     explicit FakeData(std::vector<std::string>& log) : log_(log) {}
     ~FakeData() {
         for (INavDataObserver* o : std::vector<INavDataObserver*>(observers_))
@@ -77,13 +77,13 @@ public:
     bool failCancel = false;
     std::vector<TNavValue> values{std::string("A01"), std::int64_t{7}, std::monostate{}};
 
-private:
+  private:
     std::vector<std::string>& log_;
     std::vector<INavDataObserver*> observers_;
 };
 
 class FakeCore : public INavCore {
-public:
+  public:
     FakeCore() : data(log) {}
     ~FakeCore() {
         for (INavCoreObserver* o : std::vector<INavCoreObserver*>(observers_)) o->CoreGone(this);
@@ -180,7 +180,7 @@ public:
     std::string failOn;         // the operation that throws
     bool failSilently = false;  // ... a silent abort instead of an error
 
-private:
+  private:
     template <typename F>
     void step(const std::string& name, F&& body) {
         log.push_back(name);

@@ -30,7 +30,7 @@ QString utf8(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(
 
 // A field that writes its pending edit into the record when an action starts.
 class PendingField : public QLineEdit, public INavPendingEdit {
-public:
+  public:
     using QLineEdit::QLineEdit;
     void WritePendingEdit() override {
         if (log) log->push_back("write:" + text().toStdString());
@@ -83,7 +83,7 @@ struct BoxAnswer {
 };
 
 class FakeTimer : public INavRepeatTimer {
-public:
+  public:
     void start(int ms, std::function<void()> onTimeout) override {
         starts.push_back(ms);
         callback = std::move(onTimeout);
@@ -110,7 +110,7 @@ TButtonSet set(std::initializer_list<TButtonID> ids) { return TButtonSet(ids); }
 
 class NavigatorTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void withoutCoreOnlyHelpAndCloseWork();
     void mainWindowLayout();
     void layoutFollowsVisibleButtons();

@@ -12,7 +12,7 @@ class StyledBox : public QWidget,
                   public TStyledControl,
                   public TStyleColorTarget,
                   public TStyleFontTarget {
-public:
+  public:
     explicit StyledBox(QWidget* parent = nullptr) : QWidget(parent), link_(this) {}
     TStyleLink& StyleLink() override { return link_; }
     void applyStyleColor(const QColor& c) override {
@@ -25,19 +25,19 @@ public:
     QFont font{QStringLiteral("Own"), 7};
     int styled = 0;
 
-private:
+  private:
     TStyleLink link_;
 };
 
 // Takes a colour but has no font to give.
 class ColourOnly : public QObject, public TStyleColorTarget {
-public:
+  public:
     void applyStyleColor(const QColor& c) override { color = c; }
     QColor color;
 };
 
 class Failing : public QObject, public TStyleColorTarget {
-public:
+  public:
     void applyStyleColor(const QColor&) override {
         if (armed) throw std::runtime_error("cannot paint");
     }
@@ -57,7 +57,7 @@ void giveDistinctLooks(TStyleSet& set) {
 
 class StyleSetTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void controlTypeChoosesStyle_data();
     void controlTypeChoosesStyle();
     void linkWithoutSetStylesNothingUntilSetGiven();

@@ -25,7 +25,8 @@ using application::Scheme;
 namespace {
 
 // The application form of a record straight to PDF; false when the job has no page.
-bool writeApplicationFormPdf(const ApplyRecord& record, const QString& path, QString* error = nullptr) {
+bool writeApplicationFormPdf(const ApplyRecord& record, const QString& path,
+                             QString* error = nullptr) {
     PrintTemplates templates;
     const std::vector<Page> pages = applicationFormJob(record, templates);
     if (pages.empty()) {
@@ -33,7 +34,8 @@ bool writeApplicationFormPdf(const ApplyRecord& record, const QString& path, QSt
         return false;
     }
     const TemplateDef& form = record.scheme() == Scheme::QMR1121 ? Tqmr1121_r12 : Tqmr1121_rV2;
-    return writePdf(pages, path, error, QString::fromUtf8(form.title.data(), qsizetype(form.title.size())));
+    return writePdf(pages, path, error,
+                    QString::fromUtf8(form.title.data(), qsizetype(form.title.size())));
 }
 
 constexpr double kPtPerMm = 72.0 / 25.4;
@@ -294,8 +296,9 @@ class FormPdfTest : public QObject {
             const QString first =
                 q(pages[0].label("QRLabel108")->text).split(QRegularExpression("[\r\n]+")).first();
             const std::vector<Word> words = wordsOf(pdf);
-            const auto at = std::find_if(words.begin(), words.end(),
-                                         [&](const Word& w) { return w.text == tokens(first).first(); });
+            const auto at = std::find_if(words.begin(), words.end(), [&](const Word& w) {
+                return w.text == tokens(first).first();
+            });
             QVERIFY2(at != words.end(), qPrintable(first));
             QVERIFY2(std::abs(at->yMm() - 47) <= 2.0, qPrintable(QString::number(at->yMm())));
         }

@@ -487,7 +487,8 @@ class BaseWindowTest : public QObject {
         QVERIFY(send(w, "2\n"));
         QTRY_VERIFY(!w.isMinimized());
         const QString socket = dir->filePath("TESTRP01");
-        QVERIFY(logLines(logFile()).last().endsWith("動作: 控制通道 " + socket + " 已由另一個執行中的程式使用,待其結束後接手"));
+        QVERIFY(logLines(logFile()).last().endsWith("動作: 控制通道 " + socket +
+                                                    " 已由另一個執行中的程式使用,待其結束後接手"));
     }
 
     void aSecondCopyTakesTheChannelOverWhenTheFirstEnds() {
@@ -498,7 +499,8 @@ class BaseWindowTest : public QObject {
         QVERIFY(second.LauncherSocketPath().isEmpty());
         first.reset();
         QTRY_COMPARE_WITH_TIMEOUT(second.LauncherSocketPath(), dir->filePath("TESTRP01"), 5000);
-        QVERIFY(logLines(logFile()).last().endsWith("動作: 控制通道 " + dir->filePath("TESTRP01") + " 已接手"));
+        QVERIFY(logLines(logFile()).last().endsWith("動作: 控制通道 " + dir->filePath("TESTRP01") +
+                                                    " 已接手"));
         QVERIFY(send(second, "1\n"));
         QTRY_VERIFY(second.isMinimized());
     }

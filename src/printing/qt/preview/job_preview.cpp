@@ -62,7 +62,8 @@ void previewJob(const PrintJob& job, QWidget* parent, PdfPathChooser choosePdf) 
     }
     // Large enough to read a page, the page as wide as the preview.
     if (parent) dialog.resize(parent->window()->size() * 9 / 10);
-    if (auto* view = dialog.findChild<QPrintPreviewWidget*>()) view->setZoomMode(QPrintPreviewWidget::FitToWidth);
+    if (auto* view = dialog.findChild<QPrintPreviewWidget*>())
+        view->setZoomMode(QPrintPreviewWidget::FitToWidth);
     dialog.exec();
 }
 

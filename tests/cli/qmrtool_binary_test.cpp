@@ -74,8 +74,9 @@ TEST_F(QmrtoolBinaryTest, ToolNeedsOnlyIcuAndTheRuntimeAndEachModuleItsOwnLibrar
     ASSERT_FALSE(tool.empty());
     for (const auto& name : tool) {
         bool allowed = false;
-        for (const char* prefix :
-             {"libicu", "libstdc++.", "libgcc_s.", "libc.", "libm.", "ld-linux"})
+        // ICU and the runtime; the sanitizer build adds its own runtimes.
+        for (const char* prefix : {"libicu", "libstdc++.", "libgcc_s.", "libc.", "libm.",
+                                   "ld-linux", "libasan.", "libubsan."})
             allowed = allowed || name.rfind(prefix, 0) == 0;
         EXPECT_TRUE(allowed) << "qmrtool needs " << name;
     }

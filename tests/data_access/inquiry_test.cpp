@@ -36,7 +36,7 @@ constexpr auto B = TSQL_FieldType::stBoolean;
 
 TEST(InquiryLinkTest, ConditionsBindTheirValues) {
     struct Case {
-        LinkSpec spec;
+        LinkSpec kind;
         Value value;
         Join join;
         std::string text;
@@ -94,7 +94,7 @@ TEST(InquiryLinkTest, ConditionsBindTheirValues) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text + " " + toText(c.value));
-        const auto link = makeLink("ORGAN", c.spec);
+        const auto link = makeLink("ORGAN", c.kind);
         const Condition got = link->GetCondition(c.value);
         EXPECT_EQ(got.join, c.join);
         EXPECT_EQ(got.text, c.text);
@@ -128,9 +128,9 @@ TEST(InquiryLinkTest, EmptyValuesGiveNothingAndUnfitValuesAreRefused) {
         {{1, AND, TSQLComm::scIN, N}, "(1, (SELECT 2))"},
         {{1, AND, TSQLComm::scIN, N}, "(1, x)"},
     };
-    for (const auto& [spec, value] : refused) {
+    for (const auto& [kind, value] : refused) {
         SCOPED_TRACE(value);
-        EXPECT_THROW(makeLink("COL", spec)->GetCondition(value), std::invalid_argument);
+        EXPECT_THROW(makeLink("COL", kind)->GetCondition(value), std::invalid_argument);
     }
 }
 
@@ -266,7 +266,7 @@ TEST_P(InquiryBackendTest, BoundConditionsSelectExactlyTheirRows) {
         Controls controls;
         controls.inquiry.SetSQL({"SELECT id FROM t"});
         controls.inquiry.SetOrderBySQL({"id"});
-        for (const auto& [field, spec, value] : c.links) controls.add(field, spec, value);
+        for (const auto& [field, kind, value] : c.links) controls.add(field, kind, value);
         EXPECT_EQ(ids(controls.inquiry.Build()), c.ids);
     }
     EXPECT_EQ(db->execute("DELETE FROM t WHERE id = 6"), 1);  // the table is still there

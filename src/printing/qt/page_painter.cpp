@@ -157,9 +157,9 @@ void PagePainter::drawText(const PlacedItem& item) {
     if (!item.layout) own = fitText(item, metrics_);
     const FittedText& fitted = item.layout ? *item.layout : *own;
     if (fitted.lines.empty()) return;
-    FontSpec spec = item.font;
-    spec.points = fitted.points;
-    painter_.setFont(face(spec));
+    FontSpec font = item.font;
+    font.points = fitted.points;
+    painter_.setFont(face(font));
     for (const FittedLine& line : fitted.lines) {
         if (line.text.empty()) continue;
         const QPointF pos = at(item.left + line.x, item.top + line.baseline);

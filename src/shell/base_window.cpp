@@ -8,6 +8,7 @@
 #include <QLayout>
 #include <QScreen>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "components/navigator_core.h"
@@ -456,6 +457,18 @@ void TfmBase::navModeChange(TDBMode mode) {
         default:
             break;
     }
+}
+
+QToolButton* TfmBase::CommandButton(const char* name, const char* caption,
+                                    std::function<void()> command) {
+    auto* b = new QToolButton(NAV);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(QString::fromUtf8(caption));
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setAutoRaise(true);
+    if (command) connect(b, &QToolButton::clicked, this, std::move(command));
+    return b;
 }
 
 }  // namespace zuli::shell

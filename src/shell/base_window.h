@@ -17,7 +17,9 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <QToolButton>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -99,6 +101,10 @@ class TfmBase : public QMainWindow {
     void ShowConnectedServers();
 
   protected:
+    // A command button of the navigator's row: text only, it takes no focus (so no field is
+    // left by a click), and a click runs the command when there is one.
+    QToolButton* CommandButton(const char* name, const char* caption,
+                               std::function<void()> command);
     // Run once, the first time the window is activated, under the hourglass cursor.
     virtual void FirstActivate() {}
     // Before every navigator action (true) and when the idle timer fires (false); a window with

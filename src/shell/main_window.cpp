@@ -187,15 +187,8 @@ void TfmBase1::setClock(const calendar::Clock& clock) { today_.source = &clock; 
 
 QToolButton* TfmBase1::commandButton(const char* name, const char* caption,
                                      void (TfmBase1::*command)()) {
-    auto* b = new QToolButton(NAV);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setText(QString::fromUtf8(caption));
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    // Clicking a command leaves the focus where it is, so no field is left by it.
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setAutoRaise(true);
+    QToolButton* b = CommandButton(name, caption, [this, command] { (this->*command)(); });
     fitCommandButton(b, NAV->ButtonHeight());
-    connect(b, &QToolButton::clicked, this, [this, command] { (this->*command)(); });
     return b;
 }
 

@@ -207,14 +207,11 @@ TfmRegister::~TfmRegister() { reg_.ShowMessage = nullptr; }
 
 QToolButton* TfmRegister::commandButton(const char* name, const char* caption,
                                         void (TfmRegister::*command)()) {
-    auto* b = new QToolButton(NAV);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setText(QString::fromUtf8(caption));
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setAutoRaise(true);
+    QToolButton* b =
+        CommandButton(name, caption,
+                      command ? std::function<void()>([this, command] { (this->*command)(); })
+                              : std::function<void()>());
     b->setMinimumHeight(NAV->ButtonHeight());
-    if (command) connect(b, &QToolButton::clicked, this, [this, command] { (this->*command)(); });
     return b;
 }
 

@@ -13,6 +13,18 @@ const std::string kEmpty;
 DetailList::DetailList(ListId id) : id_(id) {
     for (const auto& c : listInfo(id).columns) headings_.emplace_back(c.heading);
     entry_.resize(headings_.size());
+    blank_.resize(headings_.size());
+}
+
+bool DetailList::blank(const Row& cells) {
+    return std::all_of(cells.begin(), cells.end(), [](const std::string& c) { return c.empty(); });
+}
+
+void DetailList::hold(Row& cells) const {
+    if (blank(cells))
+        Row().swap(cells);
+    else
+        cells.resize(headings_.size());
 }
 
 std::string DetailList::countCell() const { return std::to_string(rows_.size()); }
@@ -28,11 +40,26 @@ std::string DetailList::cell(std::size_t column, std::size_t row) const {
 
 void DetailList::setCell(std::size_t column, std::size_t row, std::string text) {
     if (row == 0 || column == 0 || column > headings_.size() || row > entryRow()) return;
-    Row& r = row == entryRow() ? entry_ : rows_[row - 1];
+    if (row == entryRow()) {
+        entry_[column - 1] = std::move(text);
+        return;
+    }
+    Row& r = rows_[row - 1];
+    if (r.empty()) {
+        if (text.empty()) return;
+        r.resize(headings_.size());
+    }
+    const bool emptied = text.empty();
     r[column - 1] = std::move(text);
+    if (emptied) hold(r);
 }
 
 const DetailList::Row& DetailList::row(std::size_t row) const {
+    const Row& held = heldRow(row);
+    return held.empty() ? blank_ : held;
+}
+
+const DetailList::Row& DetailList::heldRow(std::size_t row) const {
     if (row >= 1 && row <= rows_.size()) return rows_[row - 1];
     return entry_;
 }
@@ -51,6 +78,7 @@ void DetailList::setCurrent(std::size_t row, std::size_t column) {
 }
 
 void DetailList::commitEntryRow() {
+    hold(entry_);
     rows_.push_back(std::move(entry_));
     entry_.assign(headings_.size(), std::string{});
     currentRow_ = entryRow();
@@ -58,10 +86,18 @@ void DetailList::commitEntryRow() {
 }
 
 void DetailList::appendRow(Row cells) {
-    cells.resize(headings_.size());
+    hold(cells);
     const bool wasOnEntry = currentIsEntryRow();
     rows_.push_back(std::move(cells));
     if (wasOnEntry) currentRow_ = entryRow();
+}
+
+void DetailList::setRows(std::vector<Row> rows) {
+    for (Row& r : rows) hold(r);
+    const bool wasOnEntry = currentIsEntryRow();
+    rows_.assign(std::move(rows));
+    if (wasOnEntry) currentRow_ = entryRow();
+    currentRow_ = std::min(currentRow_, entryRow());
 }
 
 void DetailList::removeRow(std::size_t r) {

@@ -3,6 +3,8 @@
 // header (column 0 of it, the count cell, shows the number of data rows), rows 1..n hold the
 // data, row n + 1 is the entry row, which always exists. Column 0 of the other rows is empty.
 // The structural operations keep that convention; the list operations of the form call them.
+// A data row whose cells are all empty is held as an empty Row, so that a list of many blank
+// rows (a file's count with few of its rows present) costs no cells.
 
 #include <cstddef>
 #include <string>
@@ -36,6 +38,11 @@ class DetailList {
     void setCell(std::size_t column, std::size_t row, std::string text);
     // Cells of a data row or the entry row (columns 1..n at indices 0..n-1).
     const Row& row(std::size_t row) const;
+    // The row as held: empty for a data row whose cells are all empty, else as row(). Copies of
+    // the rows take this form, so that they cost no more than the list; two rows are the same
+    // exactly when their held forms are.
+    const Row& heldRow(std::size_t row) const;
+    static bool blank(const Row& cells);
 
     const std::string& heading(std::size_t column) const;  // columns 1..n
     void setHeading(std::size_t column, std::string text);
@@ -51,8 +58,8 @@ class DetailList {
     void commitEntryRow();
     // Appends a data row before the entry row (file reading); missing cells are empty.
     void appendRow(Row cells);
-    // Room for that many data rows in all (file reading knows how many come).
-    void reserveRows(std::size_t n) { rows_.reserve(n); }
+    // The data rows become these (file reading), missing cells empty; the entry row stays.
+    void setRows(std::vector<Row> rows);
     // Removes data row r; the row that moves into its place becomes current.
     void removeRow(std::size_t r);
     // Header and one empty entry row; the entry row is current.
@@ -62,8 +69,11 @@ class DetailList {
 
   private:
     ListId id_;
+    void hold(Row& cells) const;  // to its held form
+
     std::vector<std::string> headings_;
     GapVector<Row> rows_;
+    Row blank_;  // what a blank data row reads as
     Row entry_;
     std::size_t currentRow_ = 1;
     std::size_t currentColumn_ = 1;

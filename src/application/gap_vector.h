@@ -33,6 +33,12 @@ class GapVector {
         gapEnd_ = buffer_.size();
     }
 
+    // The elements become these, without copying them.
+    void assign(std::vector<T> values) {
+        buffer_ = std::move(values);
+        gapBegin_ = gapEnd_ = buffer_.size();
+    }
+
     void erase(std::size_t i) {
         moveGapTo(i);
         buffer_[gapEnd_++] = T{};  // release what the element held

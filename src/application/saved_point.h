@@ -30,7 +30,8 @@ class SavedPoint {
     struct Entered {
         KindSelection selection;
         std::array<std::string, kControlCount> texts;
-        std::array<std::vector<DetailList::Row>, kListCount> rows;  // data rows, then the entry row
+        // Data rows as held, then the entry row.
+        std::array<std::vector<DetailList::Row>, kListCount> rows;
         friend bool operator==(const Entered&, const Entered&) = default;
     };
     static Entered enteredIn(const FormState& state);

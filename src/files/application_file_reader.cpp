@@ -259,8 +259,8 @@ class Parser {
         for (std::size_t k = 0; k < keys; ++k) columns[k] = listColumn(s, s.keys[k].key) - 1;
 
         // One pass over the section instead of a lookup per cell; the rows are made only once
-        // the file is known to hold every one of them, so that memory follows the file and
-        // not what its count promises.
+        // the file is known to hold the last of them, so that memory follows the file and not
+        // what its count promises.
         struct Found {
             std::uint32_t row, key;  // from 0
             std::string_view value;
@@ -284,38 +284,50 @@ class Parser {
         for (const Found& f : found) lastRow = std::max<std::size_t>(lastRow, f.row + 1);
         if (rows > lastRow)
             throw ReadFailure{messages::countBeyondFile(s.name, info.countKey, countText)};
-        std::vector<bool> seen(rows * keys);
+        // In row order, and within a row in key order, with the first line of a name first
+        // as a lookup finds it; a file as written is in that order already.
+        const auto before = [](const Found& a, const Found& b) {
+            return a.row != b.row ? a.row < b.row : a.key < b.key;
+        };
+        if (!std::is_sorted(found.begin(), found.end(), before))
+            std::stable_sort(found.begin(), found.end(), before);
 
-        // Values without side effects are restored on the way; dates can fail or warn, so they
-        // wait for the loop below, which meets every cell in row order as the lookups did,
-        // missing ones as empty texts. The first line of a name counts, as a lookup finds it.
-        out.rows.assign(rows, DetailList::Row(info.columns.size()));
-        for (const Found& f : found) {
-            if (seen[f.row * keys + f.key]) continue;
-            seen[f.row * keys + f.key] = true;
-            const ValueForm form = s.keys[f.key].form;
-            std::string& target = out.rows[f.row][columns[f.key]];
-            if (isDate(form) || form == ValueForm::Trimmed || form == ValueForm::AsIs)
-                target.assign(trimmed(f.value));
-            else
-                target = restore(form, trimmed(f.value));
-        }
-        found = {};
+        // What a missing cell reads as, a column at a time; a missing date is empty and needs
+        // no check.
+        DetailList::Row missing(info.columns.size());
+        for (std::size_t k = 0; k < keys; ++k)
+            if (!isDate(s.keys[k].form)) missing[columns[k]] = restore(s.keys[k].form, {});
+        const bool holesBlank = DetailList::blank(missing);
 
+        // Rows the file holds nothing of stay blank (empty, no cells) where a missing row reads
+        // as empty cells: memory follows the rows present, not the count. Rows are met in
+        // order, so dates fail or warn in the order the lookups met them.
+        out.rows.resize(rows);
         std::string key;
-        for (std::size_t r = 0; r < rows; ++r) {
+        for (std::size_t i = 0; i < found.size();) {
+            const std::size_t r = found[i].row;
             DetailList::Row& row = out.rows[r];
-            for (std::size_t k = 0; k < keys; ++k) {
-                const FileKey& fk = s.keys[k];
-                std::string& cell = row[columns[k]];
-                if (isDate(fk.form)) {
-                    key.assign(fk.key).append(std::to_string(r + 1));
-                    cell = restore(s, fk, key, std::move(cell));
-                } else if (!seen[r * keys + k]) {
-                    cell = restore(fk.form, {});
+            row = missing;
+            std::uint32_t seen = 0;  // a bit per key
+            for (; i < found.size() && found[i].row == r; ++i) {
+                const Found& f = found[i];
+                if (seen & (1u << f.key)) continue;
+                seen |= 1u << f.key;
+                const ValueForm form = s.keys[f.key].form;
+                std::string& target = row[columns[f.key]];
+                if (isDate(form)) {
+                    key.assign(s.keys[f.key].key).append(std::to_string(r + 1));
+                    target = restore(s, s.keys[f.key], key, std::string(trimmed(f.value)));
+                } else if (form == ValueForm::Trimmed || form == ValueForm::AsIs) {
+                    target.assign(trimmed(f.value));
+                } else {
+                    target = restore(form, trimmed(f.value));
                 }
             }
         }
+        if (!holesBlank)
+            for (DetailList::Row& row : out.rows)
+                if (row.empty()) row = missing;
         return out;
     }
 
@@ -423,8 +435,7 @@ void apply(FormState& state, ParsedApplication& p) {
         if (!s.section->list) continue;
         DetailList& list = record.list(*s.section->list);
         list.clear();
-        list.reserveRows(s.rows.size());
-        for (auto& row : s.rows) list.appendRow(std::move(row));
+        list.setRows(std::move(s.rows));
         if (*s.section->list == application::ListId::AdvSG1) {
             (void)state.setText(Control::HCodeBox2, {});
             (void)state.setText(Control::HCodeBox3, {});

@@ -198,7 +198,7 @@ RecoverySnapshot snapshotOf(const FormState& state) {
         const DetailList& list = state.list(info.id);
         RecoveryList& l = s.lists[static_cast<std::size_t>(info.id)];
         l.rows.reserve(list.dataRowCount());
-        for (std::size_t r = 1; r <= list.dataRowCount(); ++r) l.rows.push_back(list.row(r));
+        for (std::size_t r = 1; r <= list.dataRowCount(); ++r) l.rows.push_back(list.heldRow(r));
         l.entry = list.row(list.entryRow());
         l.currentRow = list.currentRow();
         l.currentColumn = list.currentColumn();

@@ -22,7 +22,7 @@
 namespace zuli::files {
 
 struct RecoveryList {
-    std::vector<application::DetailList::Row> rows;  // data rows 1..n
+    std::vector<application::DetailList::Row> rows;  // data rows 1..n, as held
     application::DetailList::Row entry;              // the entry row
     std::size_t currentRow = 1;
     std::size_t currentColumn = 1;

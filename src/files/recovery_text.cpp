@@ -140,8 +140,10 @@ std::string unescape(std::string_view s, std::size_t line) {
     return out;
 }
 
-std::string joinCells(const DetailList::Row& cells) {
+// A blank row (held empty) is written as the empty cells it reads as.
+std::string joinCells(const DetailList::Row& cells, std::size_t columns) {
     std::string out;
+    if (cells.empty()) return std::string(columns > 0 ? columns - 1 : 0, '\t');
     for (std::size_t i = 0; i < cells.size(); ++i) {
         if (i > 0) out.push_back('\t');
         escapeInto(out, cells[i]);
@@ -347,6 +349,7 @@ RecoverySnapshot parseBody(std::string_view body, Scheme scheme, std::string& ow
         for (std::size_t r = 0; r < count; ++r) {
             const std::string_view cells = in.tagged("row");
             l.rows.push_back(parseCells(cells, columns, in.number()));
+            if (DetailList::blank(l.rows.back())) l.rows.back() = {};  // as the list holds it
         }
         const std::string_view entry = in.tagged("entry");
         l.entry = parseCells(entry, columns, in.number());
@@ -402,8 +405,9 @@ std::string recoveryText(const RecoverySnapshot& s, std::string_view owner) {
         out += info.grid;
         out += ' ' + std::to_string(l.rows.size()) + ' ' + std::to_string(l.currentRow) + ' ' +
                std::to_string(l.currentColumn) + '\n';
-        for (const auto& row : l.rows) out += "row " + joinCells(row) + '\n';
-        out += "entry " + joinCells(l.entry) + '\n';
+        const std::size_t columns = info.columns.size();
+        for (const auto& row : l.rows) out += "row " + joinCells(row, columns) + '\n';
+        out += "entry " + joinCells(l.entry, columns) + '\n';
     }
     out += "end " + hex16(checksum(out)) + '\n';
     return out;

@@ -19,7 +19,7 @@ DetailGridModel::Snapshot DetailGridModel::take() const {
     Snapshot s;
     s.count = list_->countCell();
     for (std::size_t c = 1; c <= list_->columnCount(); ++c) s.headings.push_back(list_->heading(c));
-    for (std::size_t r = 1; r <= list_->entryRow(); ++r) s.rows.push_back(list_->row(r));
+    for (std::size_t r = 1; r <= list_->entryRow(); ++r) s.rows.push_back(list_->heldRow(r));
     return s;
 }
 
@@ -28,7 +28,7 @@ bool DetailGridModel::same() const {
     for (std::size_t c = 1; c <= list_->columnCount(); ++c)
         if (shown_.headings[c - 1] != list_->heading(c)) return false;
     for (std::size_t r = 1; r <= list_->entryRow(); ++r)
-        if (shown_.rows[r - 1] != list_->row(r)) return false;
+        if (shown_.rows[r - 1] != list_->heldRow(r)) return false;
     return true;
 }
 

@@ -36,7 +36,7 @@ class DetailGridModel : public QAbstractTableModel {
     struct Snapshot {
         std::string count;  // the corner cell
         std::vector<std::string> headings;
-        std::vector<DetailList::Row> rows;  // data rows and the entry row
+        std::vector<DetailList::Row> rows;  // data rows as held, and the entry row
         bool operator==(const Snapshot&) const = default;
     };
     Snapshot take() const;

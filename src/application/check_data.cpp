@@ -175,17 +175,27 @@ CheckResult checkData(FormState& state, const calendar::Clock& clock) {
     return result;
 }
 
-std::vector<CheckFailure> collectProblems(const FormState& state, const calendar::Clock& clock) {
-    std::vector<CheckFailure> out;
+void forEachProblem(const FormState& state, const calendar::Clock& clock,
+                    const std::function<void(CheckFailure&&)>& visit) {
+    // Only problems with a field can repeat; rows' problems have none.
+    std::vector<std::pair<Control, std::string>> shown;
     const Emit emit = [&](CheckFailure&& f) {
-        const bool repeated =
-            f.focus && std::any_of(out.begin(), out.end(), [&](const CheckFailure& o) {
-                return o.focus == f.focus && o.message == f.message;
+        if (f.focus) {
+            const bool repeated = std::any_of(shown.begin(), shown.end(), [&](const auto& o) {
+                return o.first == *f.focus && o.second == f.message;
             });
-        if (!repeated) out.push_back(std::move(f));
+            if (repeated) return true;
+            shown.emplace_back(*f.focus, f.message);
+        }
+        visit(std::move(f));
         return true;
     };
     Walk(state, clock, emit).run();
+}
+
+std::vector<CheckFailure> collectProblems(const FormState& state, const calendar::Clock& clock) {
+    std::vector<CheckFailure> out;
+    forEachProblem(state, clock, [&](CheckFailure&& f) { out.push_back(std::move(f)); });
     return out;
 }
 

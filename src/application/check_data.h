@@ -3,6 +3,7 @@
 // problems in the order the window reports them; checkData shows the first one that stops
 // (after any warnings before it) and ends there, collectProblems returns them all.
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -27,5 +28,9 @@ CheckResult checkData(FormState& state, const calendar::Clock& clock);
 // that stops is the one checkData stops at. A problem repeated for the same field (an empty
 // number caught by the walk and by the length test) is listed once.
 std::vector<CheckFailure> collectProblems(const FormState& state, const calendar::Clock& clock);
+// The same problems handed over one at a time, so that many of them (a list of many empty
+// rows) need no room all at once.
+void forEachProblem(const FormState& state, const calendar::Clock& clock,
+                    const std::function<void(CheckFailure&&)>& visit);
 
 }  // namespace zuli::application

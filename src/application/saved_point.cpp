@@ -9,6 +9,7 @@ SavedPoint::Entered SavedPoint::enteredIn(const FormState& state) {
     for (const ListInfo& info : lists()) {
         const DetailList& l = state.list(info.id);
         auto& rows = e.rows[static_cast<std::size_t>(info.id)];
+        rows.reserve(l.entryRow());
         for (std::size_t r = 1; r <= l.entryRow(); ++r) rows.push_back(l.heldRow(r));
     }
     return e;

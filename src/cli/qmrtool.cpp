@@ -81,10 +81,10 @@ int check(const Options& o, std::ostream& out, std::ostream& err) {
 
     if (o.all) {
         bool failed = false;
-        for (const auto& p : application::collectProblems(state, clock)) {
+        application::forEachProblem(state, clock, [&](application::CheckFailure&& p) {
             (p.stops ? out : err) << p.message << "\n";
             failed = failed || p.stops;
-        }
+        });
         return failed ? 1 : 0;
     }
     return reportCheck(ui, application::checkData(state, clock), out, err);

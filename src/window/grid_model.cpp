@@ -19,6 +19,7 @@ DetailGridModel::Snapshot DetailGridModel::take() const {
     Snapshot s;
     s.count = list_->countCell();
     for (std::size_t c = 1; c <= list_->columnCount(); ++c) s.headings.push_back(list_->heading(c));
+    s.rows.reserve(list_->entryRow());
     for (std::size_t r = 1; r <= list_->entryRow(); ++r) s.rows.push_back(list_->heldRow(r));
     return s;
 }

@@ -50,6 +50,35 @@ TEST(ListGrid, AddingKeepsTheConvention) {
     EXPECT_EQ(f.ui.shown(), (Events{focusEvent(Edit14)}));
 }
 
+// A row of empty cells is held without cells, however it came (read, typed and emptied,
+// committed empty), reads as the list's width of empty cells, and holds cells again once one
+// gets a value; the held forms of two rows are the same exactly when their cells are.
+TEST(ListGrid, BlankRowsHoldNoCells) {
+    DetailList l(AdvSG4);  // two columns
+    l.appendRow({});
+    l.appendRow({"", ""});
+    l.appendRow({"L1"});
+    l.commitEntryRow();
+    ASSERT_EQ(l.dataRowCount(), 4u);
+    for (std::size_t r : {1u, 2u, 4u}) {
+        EXPECT_TRUE(l.heldRow(r).empty()) << r;
+        EXPECT_EQ(l.row(r), (DetailList::Row{"", ""})) << r;
+        EXPECT_EQ(l.cell(2, r), "") << r;
+    }
+    EXPECT_EQ(l.heldRow(3), (DetailList::Row{"L1", ""}));
+
+    l.setCell(2, 1, "R1");
+    EXPECT_EQ(l.heldRow(1), (DetailList::Row{"", "R1"}));
+    l.setCell(2, 1, "");
+    EXPECT_TRUE(l.heldRow(1).empty());
+    l.setCell(1, 3, "");
+    EXPECT_TRUE(l.heldRow(3).empty());
+    l.setCell(1, 2, "");  // an empty text into a blank row stays blank
+    EXPECT_TRUE(l.heldRow(2).empty());
+    // The entry row keeps its cells: the window types into them.
+    EXPECT_EQ(l.heldRow(l.entryRow()), (DetailList::Row{"", ""}));
+}
+
 TEST(ListChecks, EachListsChecksInOrder) {
     struct Case {
         const char* what;

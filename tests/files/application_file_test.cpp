@@ -3,8 +3,11 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
+#include <atomic>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <new>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,6 +17,21 @@
 #include "files/application_file_reader.h"
 #include "files/application_file_writer.h"
 #include "files/ini_profile.h"
+
+// Bytes asked of operator new while counting: what a read costs, its cells included.
+namespace {
+std::atomic<bool> countingNew{false};
+std::atomic<std::size_t> newBytes{0};
+}  // namespace
+
+void* operator new(std::size_t n) {
+    if (countingNew.load(std::memory_order_relaxed)) newBytes += n;
+    if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
+    throw std::bad_alloc();
+}
+// Out of line: seen inlined next to a new, free() looks like a mismatch to the compiler.
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace zuli::files {
 namespace {
@@ -473,6 +491,67 @@ TEST_F(ApplicationFileTest, MissingKeysReadAsEmptyAndListsHoldExactlyTheFileRows
     ASSERT_EQ(r.list(ListId::AdvSG3).countCell(), "2");
     EXPECT_EQ(r.list(ListId::AdvSG3).cell(1, 1), "");
     EXPECT_EQ(r.list(ListId::AdvSG3).cell(1, 2), "ZL-2");
+}
+
+// A count with most of its rows missing (each still needs a line of the file) costs the rows
+// present: the missing ones are held without cells, read as empty cells (or as what a
+// missing cell reads as: a commodity code's dots), and are written as empty rows again.
+TEST_F(ApplicationFileTest, RowsMissingInsideACountHoldNoCells) {
+    static constexpr std::size_t kSites = 100'000;
+    std::string file = "[VERSION]\nVer=1.0\n[APPLY_KIND]\nKIND=1\n[FACTORY_DATA]\nFACTORY_COUNT=" +
+                       std::to_string(kSites) + "\nFACTORY_N3=三廠\nFACTORY_C3=1141231\n";
+    for (std::size_t i = 0; i < kSites; ++i) file += ";\n";
+    file += "FACTORY_D" + std::to_string(kSites) +
+            "=TW\n[PRODUCET_DATA]\nMODULE=1\n"
+            "[CCC_CODE]\nCCC_COUNT=3\nCCC_CODE3=123\n"
+            "[SERIAL_DATA]\nSERIAL_COUNT=2\nSERIAL_S2=\n";
+    spit(path("A.QMR"), big5File(file));
+
+    const auto expectHeld = [](const application::ApplyRecord& r) {
+        const auto& sites = r.list(ListId::AdvSG1);
+        ASSERT_EQ(sites.dataRowCount(), kSites);
+        std::vector<std::size_t> withCells;
+        for (std::size_t row = 1; row <= kSites; ++row)
+            if (!sites.heldRow(row).empty()) withCells.push_back(row);
+        EXPECT_EQ(withCells, (std::vector<std::size_t>{3, kSites}));
+        EXPECT_EQ(sites.row(2), application::DetailList::Row(9));
+        EXPECT_EQ(sites.cell(3, 3), "三廠");
+        EXPECT_EQ(sites.cell(7, 3), "114/12/31");
+        EXPECT_EQ(sites.cell(3, kSites), "");
+        EXPECT_EQ(sites.cell(2, kSites), "TW");
+        const auto& codes = r.list(ListId::AdvSG2);
+        ASSERT_EQ(codes.dataRowCount(), 3u);
+        EXPECT_EQ(codes.cell(1, 1), "....-");
+        EXPECT_EQ(codes.cell(1, 3), "123....-");
+        const auto& serials = r.list(ListId::AdvSG3);
+        ASSERT_EQ(serials.dataRowCount(), 2u);
+        EXPECT_TRUE(serials.heldRow(1).empty());
+        EXPECT_TRUE(serials.heldRow(2).empty());  // present, and empty
+    };
+    Form f(A);
+    newBytes = 0;
+    countingNew = true;
+    ASSERT_EQ(ReadFromFile(f.form, path("A.QMR")).result, ReadResult::Read);
+    countingNew = false;
+    expectHeld(f->record());
+    // All that was asked for on the way, freed or not: the file's text and a row's place per
+    // row of the count, far below a row's cells (9 strings, 288 bytes) per row.
+    EXPECT_LT(newBytes.load(), 48 * kSites);
+
+    ASSERT_EQ(WriteToFile(f.form, path("B.QMR")), WriteResult::Written);
+    const std::string text = fileText(path("B.QMR"));
+    for (const char* rows :
+         {"FACTORY_U2=\nFACTORY_N2=\nFACTORY_A2=\nFACTORY_R2=\nFACTORY_E2=\nFACTORY_P2=\n"
+          "FACTORY_O2=\nFACTORY_C2=\nFACTORY_D2=\nFACTORY_U3=\nFACTORY_N3=三廠\n",
+          "FACTORY_O3=\nFACTORY_C3=1141231\nFACTORY_D3=\nFACTORY_U4=\n",
+          "[CCC_CODE]\nCCC_COUNT=3\nCCC_CODE1=\nCCC_CODE2=\nCCC_CODE3=123\n",
+          "[SERIAL_DATA]\nSERIAL_COUNT=2\nSERIAL_S1=\nSERIAL_S2=\n"})
+        EXPECT_NE(text.find(rows), std::string::npos) << rows;
+    EXPECT_NE(text.find("FACTORY_D" + std::to_string(kSites) + "=TW\n"), std::string::npos);
+
+    Form again(A);
+    ASSERT_EQ(ReadFromFile(again.form, path("B.QMR")).result, ReadResult::Read);
+    expectHeld(again->record());
 }
 
 TEST_F(ApplicationFileTest, ValuesAreCutAt2047Bytes) {

@@ -126,6 +126,29 @@ TEST(Recovery, RestoresAFilledWindowExactlyIntoANewOne) {
     }
 }
 
+// Blank rows (held without cells) are written as their empty cells and come back blank.
+TEST(Recovery, BlankRowsComeBackBlank) {
+    Form before(Scheme::QMR1121);
+    fillChangeApplication(before);
+    DetailList& sites = before->record().list(ListId::AdvSG1);
+    sites.appendRow({});
+    sites.appendRow({"", "", "丁廠"});
+    sites.appendRow({});
+    const std::string text = recoveryText(snapshotOf(before.form), "me");
+    EXPECT_NE(text.find("\nrow \t\t\t\t\t\t\t\t\nrow \t\t丁廠"), std::string::npos);
+
+    const auto snapshot = parseRecovery(text, Scheme::QMR1121).snapshot;
+    ASSERT_TRUE(snapshot);
+    EXPECT_EQ(*snapshot, snapshotOf(before.form));
+    Form after(Scheme::QMR1121);
+    ASSERT_TRUE(restoreRecovery(after.form, *snapshot, {}));
+    expectSameWindow(before.form, after.form);
+    const DetailList& restored = after->list(ListId::AdvSG1);
+    ASSERT_EQ(restored.dataRowCount(), 5u);
+    EXPECT_TRUE(restored.heldRow(3).empty());
+    EXPECT_TRUE(restored.heldRow(5).empty());
+}
+
 TEST(Recovery, TheFieldRulesStayOffWhileRestoringAndAreOnAfterwards) {
     struct Memory : ApplicantMemory {
         std::optional<ApplicantParticulars> recall(std::string_view regno) override {

@@ -93,7 +93,8 @@ void DetailList::appendRow(Row cells) {
 }
 
 void DetailList::setRows(std::vector<Row> rows) {
-    for (Row& r : rows) hold(r);
+    for (Row& r : rows)
+        if (!r.empty()) r.resize(headings_.size());
     const bool wasOnEntry = currentIsEntryRow();
     rows_.assign(std::move(rows));
     if (wasOnEntry) currentRow_ = entryRow();

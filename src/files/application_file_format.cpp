@@ -124,22 +124,6 @@ std::string memoToLine(std::string_view s) {
     return out;
 }
 
-// The first n characters (not bytes) from character `from`, as the file's pieces are cut.
-std::string_view chars(std::string_view s, std::size_t from, std::size_t n) {
-    std::size_t i = 0, seen = 0;
-    const auto advance = [&](std::size_t count) {
-        for (; i < s.size() && count > 0; --count) {
-            ++i;
-            while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) ++i;
-            ++seen;
-        }
-    };
-    advance(from);
-    const std::size_t begin = i;
-    advance(n);
-    return s.substr(begin, i - begin);
-}
-
 }  // namespace
 
 std::span<const FileSection> fileSections() { return kSections; }
@@ -283,11 +267,21 @@ std::string entryPlace(const application::ApplyRecord& record, const StoredEntry
 }
 
 std::string restoreCommodityCode(std::string_view stored) {
+    // Pieces of 4, 2, 2, 2, 1 and 1 characters, in one pass: every code of a list comes here.
+    constexpr std::size_t kPieces[] = {4, 2, 2, 2, 1, 1};
+    constexpr char kMarks[] = {'.', '.', '.', '.', '-'};
     std::string out;
     out.reserve(stored.size() + 5);
-    out.append(chars(stored, 0, 4)).append(".").append(chars(stored, 4, 2)).append(".");
-    out.append(chars(stored, 6, 2)).append(".").append(chars(stored, 8, 2)).append(".");
-    out.append(chars(stored, 10, 1)).append("-").append(chars(stored, 11, 1));
+    std::size_t i = 0;
+    for (std::size_t p = 0; p < std::size(kPieces); ++p) {
+        if (p > 0) out.push_back(kMarks[p - 1]);
+        const std::size_t begin = i;
+        for (std::size_t n = 0; n < kPieces[p] && i < stored.size(); ++n) {
+            ++i;
+            while (i < stored.size() && (static_cast<unsigned char>(stored[i]) & 0xC0) == 0x80) ++i;
+        }
+        out.append(stored, begin, i - begin);
+    }
     return out;
 }
 

@@ -238,7 +238,7 @@ class Parser {
                 continue;
             }
             if (const auto field = scalarField(s, k))
-                out.scalars.emplace_back(*field, restore(s, k, k.key, std::move(value)));
+                out.scalars.emplace_back(*field, restore(s, k, 0, std::move(value)));
         }
         return out;
     }
@@ -303,7 +303,6 @@ class Parser {
         // as empty cells: memory follows the rows present, not the count. Rows are met in
         // order, so dates fail or warn in the order the lookups met them.
         out.rows.resize(rows);
-        std::string key;
         for (std::size_t i = 0; i < found.size();) {
             const std::size_t r = found[i].row;
             DetailList::Row& row = out.rows[r];
@@ -316,14 +315,14 @@ class Parser {
                 const ValueForm form = s.keys[f.key].form;
                 std::string& target = row[columns[f.key]];
                 if (isDate(form)) {
-                    key.assign(s.keys[f.key].key).append(std::to_string(r + 1));
-                    target = restore(s, s.keys[f.key], key, std::string(trimmed(f.value)));
+                    target = restore(s, s.keys[f.key], r + 1, std::string(trimmed(f.value)));
                 } else if (form == ValueForm::Trimmed || form == ValueForm::AsIs) {
                     target.assign(trimmed(f.value));
                 } else {
                     target = restore(form, trimmed(f.value));
                 }
             }
+            if (DetailList::blank(row)) row = {};  // held as the list holds it
         }
         if (!holesBlank)
             for (DetailList::Row& row : out.rows)
@@ -367,15 +366,16 @@ class Parser {
     // As read() above, for a value of the walk.
     static std::string_view trimmed(std::string_view v) { return detail::trimBlanks(v); }
 
-    std::string restore(const FileSection& s, const FileKey& k, std::string_view key,
+    // row: the list row from 1, or 0 for a scalar.
+    std::string restore(const FileSection& s, const FileKey& k, std::size_t row,
                         std::string value) {
         switch (k.form) {
             case ValueForm::ValidityDate:
                 if (!value.empty() && (value[0] < '0' || value[0] > '2'))
                     throw ReadFailure{std::string(messages::SiteValidityMalformed)};
-                return date(s, key, value);
+                return date(s, k, row, value);
             case ValueForm::Date:
-                return date(s, key, value);
+                return date(s, k, row, value);
             case ValueForm::Memo:
             case ValueForm::CommodityCode:
             case ValueForm::Category:
@@ -399,15 +399,20 @@ class Parser {
         }
     }
 
-    std::string date(const FileSection& s, std::string_view key, const std::string& value) {
+    std::string date(const FileSection& s, const FileKey& k, std::size_t row,
+                     const std::string& value) {
         if (value.empty()) return value;
         // A real day in seven digits comes out of the conversion with its slashes put in.
-        if (sevenDigits(value) && calendar::IsRocDate(value))
-            return value.substr(0, 3) + "/" + value.substr(3, 2) + "/" + value.substr(5, 2);
+        if (sevenDigits(value) && calendar::IsRocDate(value)) {
+            const char slashed[] = {value[0], value[1], value[2], '/',     value[3],
+                                    value[4], '/',      value[5], value[6]};
+            return std::string(slashed, sizeof slashed);
+        }
         calendar::Converted c;
         try {
             c = calendar::ConvertDate(value, 0, 7);
         } catch (const std::exception&) {
+            const std::string key = std::string(k.key) + (row ? std::to_string(row) : "");
             throw ReadFailure{messages::notADate(s.name, key, value)};
         }
         if (!c.message.empty()) ui().errorBox(c.message);
@@ -490,13 +495,19 @@ namespace {
 // section header, mostly), so that a section read for the last time can give its text back.
 // A line starts at a character in Big5 too (no trail byte is a line end), so each piece
 // decodes as it would within the whole. Throws IniReadError as decoding the whole does.
-std::vector<std::string> decodedPieces(std::string_view bytes) {
+// lines: the text's lines, counted as lineBound() counts them, while each piece is at hand.
+std::vector<std::string> decodedPieces(std::string_view bytes, std::size_t& lines) {
     std::vector<std::string> pieces;
     const auto isBreak = [](char c) { return c == '\n' || c == '\r'; };
     const auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
+    struct HoldsNul {};
     std::size_t from = 0;
-    if (bytes.find('\0') != std::string_view::npos)
-        return {IniProfile::decodeBig5(bytes)};  // throws
+    lines = 1;
+    const auto decode = [&](std::string_view piece) {
+        if (std::memchr(piece.data(), '\0', piece.size())) throw HoldsNul{};
+        pieces.push_back(big5::toUtf8Part(piece, bytes.size()));
+        lines += lineBound(piece) - 1;
+    };
     try {
         // From each "[" back to its line's start. A "[" that is a trail byte follows its lead
         // byte, never a blank or a line end, so it is never taken for a line's first character.
@@ -505,14 +516,17 @@ std::vector<std::string> decodedPieces(std::string_view bytes) {
             std::size_t start = at;
             while (start > 0 && !isBreak(bytes[start - 1]) && isBlank(bytes[start - 1])) --start;
             if ((start > 0 && !isBreak(bytes[start - 1])) || start == from) continue;
-            pieces.push_back(big5::toUtf8Part(bytes.substr(from, start - from), bytes.size()));
+            decode(bytes.substr(from, start - from));
             from = start;
         }
-        pieces.push_back(big5::toUtf8Part(bytes.substr(from), bytes.size()));
+        decode(bytes.substr(from));
+    } catch (const HoldsNul&) {
+        return {IniProfile::decodeBig5(bytes)};  // throws, as for the whole file
     } catch (const big5::Big5Error&) {
         // Named as the whole file's decoding names it.
         pieces.clear();
         pieces.push_back(IniProfile::decodeBig5(bytes));
+        lines = lineBound(bytes);
     }
     return pieces;
 }
@@ -521,12 +535,12 @@ std::vector<std::string> decodedPieces(std::string_view bytes) {
 
 ReadOutcome readApplicationBytes(FormState& state, std::string big5Bytes, std::string_view name) {
     std::vector<std::string> pieces;
+    std::size_t lines = 0;
     try {
-        pieces = decodedPieces(big5Bytes);
+        pieces = decodedPieces(big5Bytes, lines);
     } catch (const IniReadError& e) {
         return failed(state, std::string(name) + e.what());
     }
-    const std::size_t lines = lineBound(big5Bytes);
     std::string().swap(big5Bytes);  // the bytes go before the reading
     return readDocument(state, TextSource(std::move(pieces), lines));
 }

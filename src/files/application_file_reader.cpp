@@ -1,5 +1,9 @@
 #include "files/application_file_reader.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
@@ -82,6 +86,20 @@ std::size_t lineBound(std::string_view text) {
     };
     std::size_t n = 1;
     std::size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes a step where the processor has it; a byte is CR or LF, never both.
+    const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+    while (i + 16 <= text.size()) {
+        __m128i lanes = _mm_setzero_si128();
+        for (int round = 0; round < 255 && i + 16 <= text.size(); ++round, i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+            lanes = _mm_sub_epi8(lanes, _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)));
+        }
+        const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
+        n += static_cast<std::size_t>(_mm_cvtsi128_si64(sums)) +
+             static_cast<std::size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+    }
+#endif
     while (i + 8 <= text.size()) {
         std::uint64_t lanes = 0;  // a count in each byte, which 255 rounds cannot overflow
         for (int round = 0; round < 255 && i + 8 <= text.size(); ++round, i += 8) {

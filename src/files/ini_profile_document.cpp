@@ -1,5 +1,9 @@
 #include "files/ini_profile_document.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstring>
 
@@ -128,6 +132,18 @@ std::size_t LineReader::lineEnd(std::size_t pos) const {
     constexpr std::uint64_t ones = 0x0101010101010101ULL;
     const char* const p = text_.data();
     const std::size_t n = text_.size();
+#if defined(__SSE2__)
+    // Sixteen bytes a step where the processor has it.
+    const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+    while (pos + 16 <= n) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + pos));
+        const int ends =
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)));
+        if (ends != 0)
+            return pos + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(ends)));
+        pos += 16;
+    }
+#endif
     while (pos + 8 <= n) {
         std::uint64_t w;
         std::memcpy(&w, p + pos, 8);

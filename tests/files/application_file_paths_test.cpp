@@ -151,5 +151,29 @@ TEST(ApplicationFilePaths, ACountBeyondTheLastRowIsRefusedWithoutItsRows) {
     EXPECT_EQ(profile.message, straight.message);
 }
 
+// The lines that bound a count are counted generously (CR LF twice): a count of exactly that
+// many rows is read, one more is refused, whichever line ends and line lengths lead there.
+TEST(ApplicationFilePaths, ACountIsBoundByTheLinesOfTheFile) {
+    std::string padding;
+    const char* const ends[] = {"\r\n", "\n", "\r"};
+    for (std::size_t i = 0; i < 120; ++i) padding += ";" + std::string(i % 41, 'x') + ends[i % 3];
+    const auto text = [&](std::size_t count) {
+        return kHead + "[SERIAL_DATA]\nSERIAL_COUNT=" + std::to_string(count) + "\n" + padding +
+               "SERIAL_S" + std::to_string(count) + "=x\n";
+    };
+    const std::string probe = text(0);
+    std::size_t lines = 1;
+    for (char c : probe) lines += c == '\n' || c == '\r';
+
+    for (const Way way : {Way::Text, Way::FileBytes}) {
+        const Reading read = readAs(way, Scheme::QMR1121, text(lines));
+        EXPECT_EQ(read.result, ReadResult::Read) << read.message;
+        const Reading refused = readAs(way, Scheme::QMR1121, text(lines + 1));
+        EXPECT_EQ(refused.message, std::string(messages::ReadFailed) +
+                                       messages::countBeyondFile("SERIAL_DATA", "SERIAL_COUNT",
+                                                                 std::to_string(lines + 1)));
+    }
+}
+
 }  // namespace
 }  // namespace zuli::files::testing

@@ -7,8 +7,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <new>
 #include <functional>
+#include <new>
 #include <string>
 #include <vector>
 

@@ -8,7 +8,6 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
-#include <deque>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -276,40 +275,6 @@ class Parser {
         std::size_t columns[16] = {};
         for (std::size_t k = 0; k < keys; ++k) columns[k] = listColumn(s, s.keys[k].key) - 1;
 
-        // One pass over the section instead of a lookup per cell; the rows are made only once
-        // the file is known to hold the last of them, so that memory follows the file and not
-        // what its count promises.
-        struct Found {
-            std::uint32_t row, key;  // from 0
-            std::string_view value;
-        };
-        std::vector<Found> found;
-        // A walk's value lives until the visit returns where it is a cut copy of a long value;
-        // a cut is never shorter than the longest value less one byte (UTF-8 is never shorter
-        // than Big5), so long values are kept.
-        std::deque<std::string> kept;
-        std::size_t expected = 0;
-        doc_.walk(s.name, [&](std::string_view name, std::string_view value) {
-            const auto cell = rowCell(s, name, rows, expected);
-            if (!cell) return;
-            if (value.size() + 1 >= detail::kMaxValueBytes) value = kept.emplace_back(value);
-            found.push_back({static_cast<std::uint32_t>(cell->row),
-                             static_cast<std::uint32_t>(cell->key), value});
-        });
-        // Rows after the last one the file holds could only be empty ones: a count like that
-        // is damage.
-        std::size_t lastRow = 0;
-        for (const Found& f : found) lastRow = std::max<std::size_t>(lastRow, f.row + 1);
-        if (rows > lastRow)
-            throw ReadFailure{messages::countBeyondFile(s.name, info.countKey, countText)};
-        // In row order, and within a row in key order, with the first line of a name first
-        // as a lookup finds it; a file as written is in that order already.
-        const auto before = [](const Found& a, const Found& b) {
-            return a.row != b.row ? a.row < b.row : a.key < b.key;
-        };
-        if (!std::is_sorted(found.begin(), found.end(), before))
-            std::stable_sort(found.begin(), found.end(), before);
-
         // What a missing cell reads as, a column at a time; a missing date is empty and needs
         // no check.
         DetailList::Row missing(info.columns.size());
@@ -317,34 +282,52 @@ class Parser {
             if (!isDate(s.keys[k].form)) missing[columns[k]] = restore(s.keys[k].form, {});
         const bool holesBlank = DetailList::blank(missing);
 
-        // Rows the file holds nothing of stay blank (empty, no cells) where a missing row reads
-        // as empty cells: memory follows the rows present, not the count. Rows are met in
-        // order, so dates fail or warn in the order the lookups met them.
-        out.rows.resize(rows);
-        for (std::size_t i = 0; i < found.size();) {
-            const std::size_t r = found[i].row;
-            DetailList::Row& row = out.rows[r];
-            row = missing;
-            std::uint32_t seen = 0;  // a bit per key
-            for (; i < found.size() && found[i].row == r; ++i) {
-                const Found& f = found[i];
-                if (seen & (1u << f.key)) continue;
-                seen |= 1u << f.key;
-                const ValueForm form = s.keys[f.key].form;
-                std::string& target = row[columns[f.key]];
-                if (isDate(form)) {
-                    target = restore(s, s.keys[f.key], r + 1, std::string(trimmed(f.value)));
-                } else if (form == ValueForm::Trimmed || form == ValueForm::AsIs) {
-                    target.assign(trimmed(f.value));
-                } else {
-                    target = restore(form, trimmed(f.value));
-                }
+        // One pass over the section instead of a lookup per cell, straight into the rows. Rows
+        // the file holds nothing of stay blank (empty, no cells), and rows are made only up to
+        // the last one the file holds: memory follows the file, not what its count promises.
+        // The first line of a name counts, as a lookup finds it. Values without side effects
+        // are restored on the way; dates can fail or warn, so they wait for the loop below.
+        std::vector<std::uint16_t> seen;  // a bit per key of each row (16 at most, as columns)
+        std::size_t expected = 0;
+        doc_.walk(s.name, [&](std::string_view name, std::string_view value) {
+            const auto cell = rowCell(s, name, rows, expected);
+            if (!cell) return;
+            if (cell->row >= seen.size()) {
+                seen.resize(cell->row + 1);
+                out.rows.resize(cell->row + 1);
             }
+            const auto bit = static_cast<std::uint16_t>(1u << cell->key);
+            if (seen[cell->row] & bit) return;
+            seen[cell->row] |= bit;
+            DetailList::Row& row = out.rows[cell->row];
+            if (row.empty()) row = missing;
+            const ValueForm form = s.keys[cell->key].form;
+            std::string& target = row[columns[cell->key]];
+            if (isDate(form) || form == ValueForm::Trimmed || form == ValueForm::AsIs)
+                target.assign(trimmed(value));
+            else
+                target = restore(form, trimmed(value));
+        });
+        // Rows after the last one the file holds could only be empty ones: a count like that
+        // is damage.
+        if (rows > out.rows.size())
+            throw ReadFailure{messages::countBeyondFile(s.name, info.countKey, countText)};
+
+        // Dates in row order and within a row in key order, so that they fail or warn in the
+        // order the lookups met them; missing ones are empty and need nothing.
+        for (std::size_t r = 0; r < rows; ++r) {
+            if (seen[r] == 0) {
+                if (!holesBlank) out.rows[r] = missing;
+                continue;
+            }
+            DetailList::Row& row = out.rows[r];
+            for (std::size_t k = 0; k < keys; ++k)
+                if (isDate(s.keys[k].form) && (seen[r] & (1u << k))) {
+                    std::string& cell = row[columns[k]];
+                    cell = restore(s, s.keys[k], r + 1, std::move(cell));
+                }
             if (DetailList::blank(row)) row = {};  // held as the list holds it
         }
-        if (!holesBlank)
-            for (DetailList::Row& row : out.rows)
-                if (row.empty()) row = missing;
         return out;
     }
 

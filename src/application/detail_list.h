@@ -69,9 +69,9 @@ class DetailList {
     void clearEntryRow();
 
   private:
-    ListId id_;
     void hold(Row& cells) const;  // to its held form
 
+    ListId id_;
     std::vector<std::string> headings_;
     GapVector<Row> rows_;
     Row blank_;  // what a blank data row reads as

@@ -1,9 +1,13 @@
 #include "files/application_file_writer.h"
 
+#include <charconv>
 #include <exception>
+#include <utility>
 
 #include "components/big5.h"
 #include "files/file_messages.h"
+#include "files/ini_profile_document.h"
+#include "files/platform_file.h"
 
 namespace zuli::files {
 
@@ -73,7 +77,113 @@ void writeApplication(IniProfile& doc, const StoredApplication& app) {
         doc.write(app.sections.back().section->name, kToOrgKey, *app.toOrg);
 }
 
-void writeApplicationFile(const std::filesystem::path& file, const StoredApplication& app) {
+namespace {
+
+// Lines gathered as UTF-8 and turned into code page 950 a block at a time, so that a large
+// application is never held whole as UTF-8 beside its bytes. Every block, the last too, is
+// large enough for big5's table (1 MB); smaller texts are encoded whole.
+class Big5Lines {
+  public:
+    std::string& text() { return utf8_; }
+    // After each line; false when a character cannot be encoded.
+    bool lineDone() {
+        if (utf8_.size() < kFlushAt) return true;
+        const std::size_t cut = utf8_.rfind('\n', utf8_.size() - kKeep);
+        return cut == std::string::npos || encode(cut + 1);
+    }
+    std::optional<std::string> finish() {
+        if (!encode(utf8_.size())) return std::nullopt;
+        return std::move(bytes_);
+    }
+
+  private:
+    static constexpr std::size_t kKeep = std::size_t{1} << 21, kFlushAt = 3 * kKeep;
+    bool encode(std::size_t n) {
+        try {
+            bytes_ += big5::fromUtf8(std::string_view(utf8_).substr(0, n));
+        } catch (const big5::Big5Error&) {
+            return false;
+        }
+        utf8_.erase(0, n);
+        return true;
+    }
+    std::string utf8_, bytes_;
+};
+
+// The sections as writeApplication puts them at the end of a document: a section's header
+// with its first line.
+class SectionWriter {
+  public:
+    void begin(const FileSection& s) {
+        out_.sections.push_back(&s);
+        current_ = &s;
+        headerDone_ = false;
+    }
+    // False for a value that cannot be stored.
+    bool line(std::string_view key, std::string_view value) {
+        const std::string_view name = current_->name;
+        std::string& text = lines_.text();
+        if (!headerDone_) text.append("[").append(name).append("]\r\n");
+        headerDone_ = true;
+        try {
+            IniProfile::appendLine(text, name, key, value);
+        } catch (const IniArgumentError&) {
+            return false;
+        }
+        return lines_.lineDone();
+    }
+    std::optional<SectionBytes> finish() {
+        auto bytes = lines_.finish();
+        if (!bytes) return std::nullopt;
+        out_.bytes = std::move(*bytes);
+        return std::move(out_);
+    }
+
+  private:
+    Big5Lines lines_;
+    SectionBytes out_;
+    const FileSection* current_ = nullptr;
+    bool headerDone_ = false;
+};
+
+bool isWritten(std::string_view name, const std::vector<const FileSection*>& written) {
+    for (const FileSection* s : written)
+        if (detail::NoCaseEqual{}(s->name, name)) return true;
+    return false;
+}
+
+// What a save keeps of the old file, as writeApplication leaves it before it adds the
+// sections: everything but the sections written, `Ver` in place. Only that part is made into
+// a document. Nothing is kept of a file that cannot be read or is no code page 950 text.
+// Throws big5::Big5Error as IniProfile::bytes() does.
+std::string keptBytes(const std::filesystem::path& file,
+                      const std::vector<const FileSection*>& written) {
+    std::string utf8;
+    try {
+        if (const auto bytes = readWholeFile(file)) utf8 = IniProfile::decodeBig5(*bytes);
+    } catch (const FileError&) {
+    } catch (const IniReadError&) {
+    }
+    std::string kept;
+    detail::LineReader lines(utf8);
+    std::string_view line;
+    bool skip = false;
+    while (lines.next(line)) {
+        const std::string_view t = detail::trimBlanks(line);
+        if (!t.empty() && t.front() == '[') {
+            const detail::LineKind k = detail::classifyLine(line);
+            if (k.kind == detail::LineKind::Header) skip = isWritten(k.name, written);
+        }
+        if (!skip) kept.append(line).append("\r\n");
+    }
+    utf8 = {};
+    IniProfile doc = IniProfile::parse(kept);
+    doc.write(kVersionSection, kVersionKey, kVersion);
+    return doc.bytes();
+}
+
+// The profile way, kept for the errors: it names what cannot be written as a save always has.
+void writeThroughProfile(const std::filesystem::path& file, const StoredApplication& app) {
     IniProfile doc;
     try {
         doc = IniProfile::load(file);
@@ -92,7 +202,79 @@ void writeApplicationFile(const std::filesystem::path& file, const StoredApplica
     }
 }
 
+}  // namespace
+
+std::optional<SectionBytes> sectionBytes(const StoredApplication& app) {
+    SectionWriter out;
+    for (const StoredSection& s : app.sections) {
+        out.begin(*s.section);
+        for (const StoredEntry& e : s.entries)
+            if (!out.line(e.key, e.value)) return std::nullopt;
+    }
+    if (app.toOrg && !app.sections.empty() && !out.line(kToOrgKey, *app.toOrg)) return std::nullopt;
+    return out.finish();
+}
+
+std::optional<SectionBytes> sectionBytes(const application::ApplyRecord& record,
+                                         const application::PageSet& pages,
+                                         const StoredValueSeen& seen) {
+    const StoredApplication app = storedCountsAndScalars(record, pages);
+    SectionWriter out;
+    std::string key;
+    for (const StoredSection& s : app.sections) {
+        const FileSection& section = *s.section;
+        out.begin(section);
+        for (const StoredEntry& e : s.entries) {
+            if (!e.isCount) seen(&section, e.key, e.value);
+            if (!out.line(e.key, e.value)) return std::nullopt;
+        }
+        if (!section.list) continue;
+        bool ok = true;
+        char number[16];
+        std::size_t digits = 0;
+        forEachStoredCell(
+            record, section, [&](std::uint32_t r, std::size_t k, const std::string& value) {
+                if (!ok) return;
+                if (k == 0)
+                    digits = static_cast<std::size_t>(
+                        std::to_chars(number, number + sizeof number, r).ptr - number);
+                key.assign(section.keys[k].key).append(number, digits);
+                seen(&section, key, value);
+                ok = out.line(key, value);
+            });
+        if (!ok) return std::nullopt;
+    }
+    if (app.toOrg) {
+        seen(nullptr, kToOrgKey, *app.toOrg);
+        if (!app.sections.empty() && !out.line(kToOrgKey, *app.toOrg)) return std::nullopt;
+    }
+    return out.finish();
+}
+
+void writeApplicationFile(const std::filesystem::path& file, const StoredApplication& app) {
+    if (const auto sections = sectionBytes(app)) return writeApplicationFile(file, *sections);
+    writeThroughProfile(file, app);  // throws
+}
+
+void writeApplicationFile(const std::filesystem::path& file, const SectionBytes& sections) {
+    const std::string name = file.string();
+    if (name.empty()) throw IniWriteError("Unable to write to : no file name");
+    std::string bytes;
+    try {
+        bytes = keptBytes(file, sections.sections);
+    } catch (const big5::Big5Error& e) {
+        throw IniWriteError("Unable to write to " + name + ": " + e.what());
+    }
+    bytes += sections.bytes;
+    try {
+        replaceFile(file, bytes);
+    } catch (const FileError& e) {
+        throw IniWriteError("Unable to write to " + name + ": " + e.what());
+    }
+}
+
 std::string applicationFileBytes(const StoredApplication& app) {
+    if (const auto sections = sectionBytes(app)) return applicationFileBytes(*sections);
     IniProfile doc;
     try {
         writeApplication(doc, app);
@@ -102,6 +284,12 @@ std::string applicationFileBytes(const StoredApplication& app) {
     } catch (const big5::Big5Error& e) {
         throw IniWriteError(std::string("Unable to write: ") + e.what());
     }
+}
+
+std::string applicationFileBytes(const SectionBytes& sections) {
+    IniProfile doc;
+    doc.write(kVersionSection, kVersionKey, kVersion);
+    return doc.bytes() + sections.bytes;
 }
 
 void showWriteProblem(application::FormState& state, const WriteProblem& problem) {

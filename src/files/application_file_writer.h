@@ -3,9 +3,12 @@
 // order, over whatever the old file held. The new content goes to a temporary file that is
 // renamed over the old one, so a failed save leaves the old file as it was.
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "application/form_state.h"
@@ -34,13 +37,36 @@ std::vector<WriteProblem> unstorableValues(const application::ApplyRecord& recor
 // afresh at the end, `TO_ORG` last into the last of them. Other sections stay as they were.
 void writeApplication(IniProfile& doc, const StoredApplication& app);
 
+// The sections a save writes after VERSION (each header and its lines, `TO_ORG` last), in code
+// page 950 and in the layout writeApplication gives them, made straight from the values
+// without a document; and the sections they replace in an old file.
+struct SectionBytes {
+    std::string bytes;
+    std::vector<const FileSection*> sections;
+};
+
+// None when a value has a line break, a NUL or a character code page 950 lacks
+// (unstorableValue names it).
+std::optional<SectionBytes> sectionBytes(const StoredApplication& app);
+
+// The same from the record's cells, without holding a StoredApplication. Every stored value
+// but the count keys goes to seen(section, key, value) first, in file order (`TO_ORG` last, its
+// section null); it stops at the first value that cannot be stored.
+using StoredValueSeen =
+    std::function<void(const FileSection* section, std::string_view key, std::string_view value)>;
+std::optional<SectionBytes> sectionBytes(const application::ApplyRecord& record,
+                                         const application::PageSet& pages,
+                                         const StoredValueSeen& seen);
+
 // The old file's content carried over (a file that is not code page 950 text is replaced
 // whole), then written safely. Throws IniWriteError; the old file is then unchanged.
 void writeApplicationFile(const std::filesystem::path& file, const StoredApplication& app);
+void writeApplicationFile(const std::filesystem::path& file, const SectionBytes& sections);
 
 // The bytes of the application as a new file (nothing carried over), for writing to a stream.
 // Throws IniWriteError as writeApplicationFile does.
 std::string applicationFileBytes(const StoredApplication& app);
+std::string applicationFileBytes(const SectionBytes& sections);
 
 enum class WriteResult { Written, NoName, Refused, Failed };
 

@@ -147,6 +147,13 @@ std::string_view kept(json::Reader& in, JsonDocument& doc) {
     return doc.copies.emplace_back(v);
 }
 
+JsonValue valueAt(const FileSection& s, const files::FileKey& key, std::uint32_t row,
+                  std::string_view value) {
+    return {value.data(), static_cast<std::uint32_t>(value.size()), row,
+            static_cast<std::uint16_t>(&s - files::fileSections().data()),
+            static_cast<std::uint16_t>(&key - s.keys.data())};
+}
+
 bool takesToOrg(const FileSection& s, Scheme scheme) {
     return s.name != files::kVersionSection && s.name != "APPLY_KIND" &&
            (!s.onlyIn || *s.onlyIn == scheme);
@@ -158,6 +165,9 @@ bool takesToOrg(const FileSection& s, Scheme scheme) {
 JsonDocument readDocument(std::string_view json, Scheme scheme) {
     json::Reader in(json);
     JsonDocument out;
+    // Room for the usual: a text of about the JSON's size, a value for every few dozen bytes.
+    out.text.reserve(json.size());
+    out.values.reserve(json.size() / 32);
     expectNext(in, Value::Type::Object, [] { return "the application"; });
     in.enterObject();
     putHeader(out.text, files::kVersionSection);
@@ -229,7 +239,7 @@ JsonDocument readDocument(std::string_view json, Scheme scheme) {
                 const std::size_t line = in.line();
                 const std::string_view v = kept(in, out);
                 putLine(out.text, s->name, fileKey->key, v, line);
-                out.values.push_back({s, fileKey->key, 0, v});
+                out.values.push_back(valueAt(*s, *fileKey, 0, v));
             }
             endSection(*s);
             continue;
@@ -257,7 +267,7 @@ JsonDocument readDocument(std::string_view json, Scheme scheme) {
                 const std::string_view v = kept(in, out);
                 key.assign(fileKey->key).append(number);
                 putLine(out.text, s->name, key, v, line);
-                out.values.push_back({s, fileKey->key, rows + 1, v});
+                out.values.push_back(valueAt(*s, *fileKey, rows + 1, v));
             }
             ++rows;
         }
@@ -269,7 +279,8 @@ JsonDocument readDocument(std::string_view json, Scheme scheme) {
     if (!schemeSeen) throw ConvertError("the member \"scheme\" is missing");
     if (!toOrg) return out;
     if (toOrgProblem) throw *toOrgProblem;
-    out.values.push_back({nullptr, files::kToOrgKey, 0, *toOrg});
+    out.values.push_back(
+        {toOrg->data(), static_cast<std::uint32_t>(toOrg->size()), 0, JsonValue::kToOrg, 0});
     // Sections that came before the institution, from the last so that the places hold.
     for (auto at = toOrgWaits.rbegin(); at != toOrgWaits.rend(); ++at)
         out.text.insert(*at, toOrgLine);
@@ -287,13 +298,23 @@ JsonDocument readDocument(std::string_view json, Scheme scheme) {
 
 }  // namespace
 
+const FileSection* JsonValue::section() const {
+    return sectionIndex == kToOrg ? nullptr : &files::fileSections()[sectionIndex];
+}
+
+std::string_view JsonValue::key() const {
+    return sectionIndex == kToOrg ? files::kToOrgKey : section()->keys[keyIndex].key;
+}
+
 std::string JsonValue::fileKey() const {
-    return row == 0 ? std::string(key) : std::string(key) + std::to_string(row);
+    return row == 0 ? std::string(key()) : std::string(key()) + std::to_string(row);
 }
 
 bool JsonValue::is(const FileSection* s, std::string_view name) const {
-    if (s != section || name.substr(0, key.size()) != key) return false;
-    const std::string_view digits = name.substr(key.size());
+    if (s != section()) return false;
+    const std::string_view stem = key();
+    if (name.substr(0, stem.size()) != stem) return false;
+    const std::string_view digits = name.substr(stem.size());
     if (row == 0) return digits.empty();
     char buffer[16];
     const auto end = std::to_chars(buffer, buffer + sizeof buffer, row).ptr;

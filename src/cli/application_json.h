@@ -32,13 +32,18 @@ std::string applicationJson(const application::ApplyRecord& record,
 void writeApplicationJson(std::ostream& out, const application::ApplyRecord& record,
                           const application::PageSet& pages);
 
-// One value of the JSON, where the file holds it.
+// One value of the JSON, where the file holds it; small, for there is one for every cell.
 struct JsonValue {
-    const files::FileSection* section;  // null for TO_ORG
-    std::string_view key;               // the key, or a list column's key stem
-    std::uint32_t row;                  // list rows from 1 (the key is then numbered), 0 otherwise
-    std::string_view value;             // into the JSON text, or into the document's copies
+    static constexpr std::uint16_t kToOrg = 0xFFFF;
+    const char* text;  // into the JSON text, or into the document's copies
+    std::uint32_t size;
+    std::uint32_t row;           // list rows from 1 (the key is then numbered), 0 otherwise
+    std::uint16_t sectionIndex;  // into files::fileSections(), or kToOrg
+    std::uint16_t keyIndex;      // into the section's keys
 
+    const files::FileSection* section() const;  // null for TO_ORG
+    std::string_view key() const;               // the key, or a list column's key stem
+    std::string_view value() const { return {text, size}; }
     // The key as the file spells it ("FACTORY_U2").
     std::string fileKey() const;
     bool is(const files::FileSection* s, std::string_view fileKey) const;

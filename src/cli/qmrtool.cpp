@@ -1,6 +1,7 @@
 #include "cli/qmrtool.h"
 
 #include <exception>
+#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <optional>
@@ -129,8 +130,8 @@ int toJson(const Options& o, std::ostream& out, std::ostream& err) {
 void noteChange(std::string& notes, const std::string& in, const JsonValue& v,
                 std::string_view stored) {
     notes.append(in).append(": ");
-    if (v.section) notes.append(v.section->name).append(".");
-    notes.append(v.fileKey()).append(" \"").append(v.value).append("\" is stored as \"");
+    if (v.section()) notes.append(v.section()->name).append(".");
+    notes.append(v.fileKey()).append(" \"").append(v.value()).append("\" is stored as \"");
     notes.append(stored).append("\"\n");
 }
 
@@ -144,9 +145,10 @@ std::string changedValues(const JsonDocument& parsed, const files::StoredApplica
     if (app.toOrg) stored.emplace(std::string(1, '\0') + std::string(files::kToOrgKey), *app.toOrg);
     std::string notes;
     for (const JsonValue& v : parsed.values) {
-        const std::string name = std::string(v.section ? v.section->name : "") + '\0' + v.fileKey();
+        const std::string name =
+            std::string(v.section() ? v.section()->name : "") + '\0' + v.fileKey();
         const auto it = stored.find(name);
-        if (it != stored.end() && it->second != v.value) noteChange(notes, in, v, it->second);
+        if (it != stored.end() && it->second != v.value()) noteChange(notes, in, v, it->second);
     }
     return notes;
 }
@@ -175,6 +177,7 @@ int fromJson(const Options& o, std::ostream& out, std::ostream& err) {
 
     ToolUi ui;
     FormState state(scheme, ui);
+    const std::size_t textSize = parsed.text.size();
     const files::ReadOutcome r = files::readApplicationText(state, std::move(parsed.text));
     ui.flushTo(err);
     if (r.result != files::ReadResult::Read) {
@@ -200,31 +203,44 @@ int fromJson(const Options& o, std::ostream& out, std::ostream& err) {
             return;
         }
         const JsonValue& v = parsed.values[next++];
-        if (v.value != value) noteChange(notes, in, v, value);
+        if (v.value() != value) noteChange(notes, in, v, value);
     };
-    const auto sections = files::sectionBytes(state.record(), pages, seen);
+    const bool toStream = toStandardOutput(outFile);
+    const std::filesystem::path target(outFile);
+    std::optional<std::string> fileBytes, writeProblem;
+    try {
+        fileBytes =
+            files::saveBytes(toStream ? nullptr : &target, state.record(), pages, seen, textSize);
+    } catch (const files::IniWriteError& e) {  // what the old file keeps cannot be written
+        writeProblem = e.what();
+    }
     std::optional<files::StoredApplication> app;
-    if (!sections || !inStep || next != parsed.values.size()) {
+    if ((!fileBytes && !writeProblem) || !inStep || next != parsed.values.size()) {
         app = files::storedApplication(state.record(), pages);
         notes = changedValues(parsed, *app, in);
     }
     err << notes;
-    if (app)
-        if (const auto problem = files::unstorableValue(state.record(), *app)) {
-            err << problem->message << "\n";
-            return 2;
-        }
+    if (writeProblem) {
+        err << *writeProblem << "\n";
+        return 2;
+    }
     try {
-        if (toStandardOutput(outFile)) {
-            const std::string file = sections ? files::applicationFileBytes(*sections)
-                                              : files::applicationFileBytes(*app);
-            out.write(file.data(), static_cast<std::streamsize>(file.size()));
+        if (!fileBytes) {  // the profile way names what cannot be stored
+            if (const auto problem = files::unstorableValue(state.record(), *app)) {
+                err << problem->message << "\n";
+                return 2;
+            }
+            if (!toStream) {
+                files::writeApplicationFile(target, *app);
+                return 0;
+            }
+            fileBytes = files::applicationFileBytes(*app);
+        }
+        if (toStream) {
+            out.write(fileBytes->data(), static_cast<std::streamsize>(fileBytes->size()));
             return out.flush() ? 0 : 2;
         }
-        if (sections)
-            files::writeApplicationFile(outFile, *sections);
-        else
-            files::writeApplicationFile(outFile, *app);
+        files::writeSaveBytes(target, *fileBytes);
     } catch (const std::exception& e) {
         err << e.what() << "\n";
         return 2;

@@ -1,5 +1,6 @@
 #include "files/application_file_writer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <exception>
 #include <utility>
@@ -84,6 +85,10 @@ namespace {
 // large enough for big5's table (1 MB); smaller texts are encoded whole.
 class Big5Lines {
   public:
+    Big5Lines(std::string bytes, std::size_t sizeHint) : bytes_(std::move(bytes)) {
+        bytes_.reserve(bytes_.size() + sizeHint);
+        utf8_.reserve(std::min(sizeHint, kFlushAt) + 4096);
+    }
     std::string& text() { return utf8_; }
     // After each line; false when a character cannot be encoded.
     bool lineDone() {
@@ -110,12 +115,51 @@ class Big5Lines {
     std::string utf8_, bytes_;
 };
 
-// The sections as writeApplication puts them at the end of a document: a section's header
-// with its first line.
-class SectionWriter {
+bool isWritten(std::string_view name, const StoredApplication& app) {
+    for (const StoredSection& s : app.sections)
+        if (detail::NoCaseEqual{}(s.section->name, name)) return true;
+    return false;
+}
+
+// What a save keeps of the old file, as writeApplication leaves it before it adds the
+// sections: everything but the sections written, `Ver` in place. Only that part is made into
+// a document. Nothing is kept of a file that cannot be read or is no code page 950 text.
+// Throws big5::Big5Error as IniProfile::bytes() does.
+std::string keptBytes(const std::filesystem::path* file, const StoredApplication& app) {
+    std::string utf8;
+    try {
+        if (file)
+            if (const auto bytes = readWholeFile(*file)) utf8 = IniProfile::decodeBig5(*bytes);
+    } catch (const FileError&) {
+    } catch (const IniReadError&) {
+    }
+    std::string kept;
+    detail::LineReader lines(utf8);
+    std::string_view line;
+    bool skip = false;
+    while (lines.next(line)) {
+        const std::string_view t = detail::trimBlanks(line);
+        if (!t.empty() && t.front() == '[') {
+            const detail::LineKind k = detail::classifyLine(line);
+            if (k.kind == detail::LineKind::Header) skip = isWritten(k.name, app);
+        }
+        if (!skip) kept.append(line).append("\r\n");
+    }
+    utf8 = {};
+    IniProfile doc = IniProfile::parse(kept);
+    doc.write(kVersionSection, kVersionKey, kVersion);
+    return doc.bytes();
+}
+
+// The save's bytes: the kept part, then the sections as writeApplication puts them at the end
+// of a document (a section's header with its first line). A kept part that cannot be written
+// is reported only when the values can be.
+class SaveWriter {
   public:
+    SaveWriter(const std::filesystem::path* over, const StoredApplication& app,
+               std::size_t sizeHint)
+        : lines_(kept(over, app), sizeHint) {}
     void begin(const FileSection& s) {
-        out_.sections.push_back(&s);
         current_ = &s;
         headerDone_ = false;
     }
@@ -132,55 +176,26 @@ class SectionWriter {
         }
         return lines_.lineDone();
     }
-    std::optional<SectionBytes> finish() {
+    std::optional<std::string> finish() {
         auto bytes = lines_.finish();
-        if (!bytes) return std::nullopt;
-        out_.bytes = std::move(*bytes);
-        return std::move(out_);
+        if (bytes && keptProblem_) throw IniWriteError(*keptProblem_);
+        return bytes;
     }
 
   private:
+    std::string kept(const std::filesystem::path* over, const StoredApplication& app) {
+        try {
+            return keptBytes(over, app);
+        } catch (const big5::Big5Error& e) {
+            keptProblem_ = "Unable to write to " + over->string() + ": " + e.what();
+            return {};
+        }
+    }
+    std::optional<std::string> keptProblem_;
     Big5Lines lines_;
-    SectionBytes out_;
     const FileSection* current_ = nullptr;
     bool headerDone_ = false;
 };
-
-bool isWritten(std::string_view name, const std::vector<const FileSection*>& written) {
-    for (const FileSection* s : written)
-        if (detail::NoCaseEqual{}(s->name, name)) return true;
-    return false;
-}
-
-// What a save keeps of the old file, as writeApplication leaves it before it adds the
-// sections: everything but the sections written, `Ver` in place. Only that part is made into
-// a document. Nothing is kept of a file that cannot be read or is no code page 950 text.
-// Throws big5::Big5Error as IniProfile::bytes() does.
-std::string keptBytes(const std::filesystem::path& file,
-                      const std::vector<const FileSection*>& written) {
-    std::string utf8;
-    try {
-        if (const auto bytes = readWholeFile(file)) utf8 = IniProfile::decodeBig5(*bytes);
-    } catch (const FileError&) {
-    } catch (const IniReadError&) {
-    }
-    std::string kept;
-    detail::LineReader lines(utf8);
-    std::string_view line;
-    bool skip = false;
-    while (lines.next(line)) {
-        const std::string_view t = detail::trimBlanks(line);
-        if (!t.empty() && t.front() == '[') {
-            const detail::LineKind k = detail::classifyLine(line);
-            if (k.kind == detail::LineKind::Header) skip = isWritten(k.name, written);
-        }
-        if (!skip) kept.append(line).append("\r\n");
-    }
-    utf8 = {};
-    IniProfile doc = IniProfile::parse(kept);
-    doc.write(kVersionSection, kVersionKey, kVersion);
-    return doc.bytes();
-}
 
 // The profile way, kept for the errors: it names what cannot be written as a save always has.
 void writeThroughProfile(const std::filesystem::path& file, const StoredApplication& app) {
@@ -204,8 +219,12 @@ void writeThroughProfile(const std::filesystem::path& file, const StoredApplicat
 
 }  // namespace
 
-std::optional<SectionBytes> sectionBytes(const StoredApplication& app) {
-    SectionWriter out;
+std::optional<std::string> saveBytes(const std::filesystem::path* over,
+                                     const StoredApplication& app) {
+    std::size_t size = 0;
+    for (const StoredSection& s : app.sections)
+        for (const StoredEntry& e : s.entries) size += e.key.size() + e.value.size() + 3;
+    SaveWriter out(over, app, size + 256);
     for (const StoredSection& s : app.sections) {
         out.begin(*s.section);
         for (const StoredEntry& e : s.entries)
@@ -215,11 +234,12 @@ std::optional<SectionBytes> sectionBytes(const StoredApplication& app) {
     return out.finish();
 }
 
-std::optional<SectionBytes> sectionBytes(const application::ApplyRecord& record,
-                                         const application::PageSet& pages,
-                                         const StoredValueSeen& seen) {
+std::optional<std::string> saveBytes(const std::filesystem::path* over,
+                                     const application::ApplyRecord& record,
+                                     const application::PageSet& pages, const StoredValueSeen& seen,
+                                     std::size_t sizeHint) {
     const StoredApplication app = storedCountsAndScalars(record, pages);
-    SectionWriter out;
+    SaveWriter out(over, app, sizeHint);
     std::string key;
     for (const StoredSection& s : app.sections) {
         const FileSection& section = *s.section;
@@ -251,21 +271,9 @@ std::optional<SectionBytes> sectionBytes(const application::ApplyRecord& record,
     return out.finish();
 }
 
-void writeApplicationFile(const std::filesystem::path& file, const StoredApplication& app) {
-    if (const auto sections = sectionBytes(app)) return writeApplicationFile(file, *sections);
-    writeThroughProfile(file, app);  // throws
-}
-
-void writeApplicationFile(const std::filesystem::path& file, const SectionBytes& sections) {
+void writeSaveBytes(const std::filesystem::path& file, std::string_view bytes) {
     const std::string name = file.string();
     if (name.empty()) throw IniWriteError("Unable to write to : no file name");
-    std::string bytes;
-    try {
-        bytes = keptBytes(file, sections.sections);
-    } catch (const big5::Big5Error& e) {
-        throw IniWriteError("Unable to write to " + name + ": " + e.what());
-    }
-    bytes += sections.bytes;
     try {
         replaceFile(file, bytes);
     } catch (const FileError& e) {
@@ -273,8 +281,13 @@ void writeApplicationFile(const std::filesystem::path& file, const SectionBytes&
     }
 }
 
+void writeApplicationFile(const std::filesystem::path& file, const StoredApplication& app) {
+    if (const auto bytes = saveBytes(&file, app)) return writeSaveBytes(file, *bytes);
+    writeThroughProfile(file, app);  // throws
+}
+
 std::string applicationFileBytes(const StoredApplication& app) {
-    if (const auto sections = sectionBytes(app)) return applicationFileBytes(*sections);
+    if (auto bytes = saveBytes(nullptr, app)) return std::move(*bytes);
     IniProfile doc;
     try {
         writeApplication(doc, app);
@@ -284,12 +297,6 @@ std::string applicationFileBytes(const StoredApplication& app) {
     } catch (const big5::Big5Error& e) {
         throw IniWriteError(std::string("Unable to write: ") + e.what());
     }
-}
-
-std::string applicationFileBytes(const SectionBytes& sections) {
-    IniProfile doc;
-    doc.write(kVersionSection, kVersionKey, kVersion);
-    return doc.bytes() + sections.bytes;
 }
 
 void showWriteProblem(application::FormState& state, const WriteProblem& problem) {

@@ -37,36 +37,37 @@ std::vector<WriteProblem> unstorableValues(const application::ApplyRecord& recor
 // afresh at the end, `TO_ORG` last into the last of them. Other sections stay as they were.
 void writeApplication(IniProfile& doc, const StoredApplication& app);
 
-// The sections a save writes after VERSION (each header and its lines, `TO_ORG` last), in code
-// page 950 and in the layout writeApplication gives them, made straight from the values
-// without a document; and the sections they replace in an old file.
-struct SectionBytes {
-    std::string bytes;
-    std::vector<const FileSection*> sections;
-};
-
-// None when a value has a line break, a NUL or a character code page 950 lacks
-// (unstorableValue names it).
-std::optional<SectionBytes> sectionBytes(const StoredApplication& app);
+// What a save writes, made before anything is written: what it keeps of the old file `over`
+// (null: a new file) and the sections in use after it (each header and its lines, `TO_ORG`
+// last), in code page 950 and in the layout writeApplication gives, made without a document
+// but for the kept part. None when a value has a line break, a NUL or a character code page
+// 950 lacks (unstorableValue names it); throws IniWriteError, after the values, when the kept
+// part cannot be written.
+std::optional<std::string> saveBytes(const std::filesystem::path* over,
+                                     const StoredApplication& app);
 
 // The same from the record's cells, without holding a StoredApplication. Every stored value
-// but the count keys goes to seen(section, key, value) first, in file order (`TO_ORG` last, its
-// section null); it stops at the first value that cannot be stored.
+// but the count keys goes to seen(section, key, value) on the way, in file order (`TO_ORG`
+// last, its section null); it stops at the first value that cannot be stored. sizeHint: about
+// the size of the text, for room.
 using StoredValueSeen =
     std::function<void(const FileSection* section, std::string_view key, std::string_view value)>;
-std::optional<SectionBytes> sectionBytes(const application::ApplyRecord& record,
-                                         const application::PageSet& pages,
-                                         const StoredValueSeen& seen);
+std::optional<std::string> saveBytes(const std::filesystem::path* over,
+                                     const application::ApplyRecord& record,
+                                     const application::PageSet& pages, const StoredValueSeen& seen,
+                                     std::size_t sizeHint = 0);
+
+// Bytes that saveBytes made over the file, written safely. Throws IniWriteError; the old file
+// is then unchanged.
+void writeSaveBytes(const std::filesystem::path& file, std::string_view bytes);
 
 // The old file's content carried over (a file that is not code page 950 text is replaced
 // whole), then written safely. Throws IniWriteError; the old file is then unchanged.
 void writeApplicationFile(const std::filesystem::path& file, const StoredApplication& app);
-void writeApplicationFile(const std::filesystem::path& file, const SectionBytes& sections);
 
 // The bytes of the application as a new file (nothing carried over), for writing to a stream.
 // Throws IniWriteError as writeApplicationFile does.
 std::string applicationFileBytes(const StoredApplication& app);
-std::string applicationFileBytes(const SectionBytes& sections);
 
 enum class WriteResult { Written, NoName, Refused, Failed };
 

@@ -439,6 +439,46 @@ struct Reader::Impl : Lexer {
         }
         return true;
     }
+    // Before the next member: false at the object's end; else its name is read, with the ':'.
+    bool member() {
+        if (!next('}')) return false;
+        skipSpace();
+        if (!at('"')) fail("a member name is missing");
+        const std::size_t start = pos_;
+        name = string(buffer);
+        if (frames[depth - 1].names.seenBefore(name)) {
+            pos_ = start;
+            fail("member \"" + name + "\" appears twice");
+        }
+        skipSpace();
+        if (!at(':')) fail("':' is missing");
+        ++pos_;
+        return true;
+    }
+    // The value at pos_ (peek() has looked at it), whatever it holds.
+    void skip(Reader& reader) {
+        switch (typeAt(s_[pos_])) {
+            case Value::Type::Object:
+                enter(true);
+                while (member()) reader.skip();
+                break;
+            case Value::Type::Array:
+                enter(false);
+                while (next(']')) reader.skip();
+                break;
+            case Value::Type::String:
+                string(buffer);
+                break;
+            case Value::Type::Bool:
+                if (!literal("true") && !literal("false")) fail("unknown word");
+                break;
+            case Value::Type::Null:
+                if (!literal("null")) fail("unknown word");
+                break;
+            case Value::Type::Number:
+                number();
+        }
+    }
     friend class Reader;
 };
 
@@ -459,28 +499,18 @@ std::size_t Reader::line() const { return impl_->valueLine; }
 
 void Reader::enterObject() { impl_->enter(true); }
 
-const std::string* Reader::nextMember() {
-    Impl& r = *impl_;
-    if (!r.next('}')) return nullptr;
-    r.skipSpace();
-    if (!r.at('"')) r.fail("a member name is missing");
-    const std::size_t start = r.pos_;
-    r.name = r.string(r.buffer);
-    if (r.frames[r.depth - 1].names.seenBefore(r.name)) {
-        r.pos_ = start;
-        r.fail("member \"" + r.name + "\" appears twice");
-    }
-    r.skipSpace();
-    if (!r.at(':')) r.fail("':' is missing");
-    ++r.pos_;
-    return &r.name;
-}
+const std::string* Reader::nextMember() { return impl_->member() ? &impl_->name : nullptr; }
 
 void Reader::enterArray() { impl_->enter(false); }
 
 bool Reader::nextItem() { return impl_->next(']'); }
 
 std::string_view Reader::string() { return impl_->string(impl_->buffer); }
+
+void Reader::skip() {
+    peek();
+    impl_->skip(*this);
+}
 
 bool Reader::inText(std::string_view s) const {
     const std::string_view t = impl_->s_;

@@ -65,6 +65,8 @@ class Reader {
     // it lies in it, else until the next string or member.
     std::string_view string();
     bool inText(std::string_view s) const;
+    // The next value, whatever it holds, passed over (and checked as parse() checks it).
+    void skip();
     // After the outermost value: nothing but blanks may follow.
     void end();
 

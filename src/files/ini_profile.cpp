@@ -212,13 +212,6 @@ void IniProfile::write(std::string_view section, std::string_view key, std::stri
     impl_->doc.write(s, k, mended(value, core));
 }
 
-std::string IniProfile::lineValue(std::string_view section, std::string_view key,
-                                  std::string_view value) {
-    checkWrite(trimBlanks(section), trimBlanks(key), value);
-    std::string_view core = trimBlanks(value);
-    return quoted(core) ? mended(value, core) : std::string(value);
-}
-
 void IniProfile::appendLine(std::string& out, std::string_view section, std::string_view key,
                             std::string_view value) {
     const std::string_view s = trimBlanks(section), k = trimBlanks(key);
@@ -229,13 +222,7 @@ void IniProfile::appendLine(std::string& out, std::string_view section, std::str
         checkWrite(s, k, value);
     out.append(k).append(1, '=');
     const std::string_view core = trimBlanks(value);
-    if (quoted(core)) {
-        const std::size_t lead = static_cast<std::size_t>(core.data() - value.data());
-        out.append(value.substr(0, lead)).append(1, core.front()).append(core);
-        out.append(1, core.front()).append(value.substr(lead + core.size()));
-    } else {
-        out.append(value);
-    }
+    out.append(quoted(core) ? std::string_view(mended(value, core)) : value);
     out.append("\r\n");
 }
 

@@ -82,12 +82,8 @@ class IniProfile {
     // mark is written inside one more pair, so that it reads back unchanged. Throws
     // IniArgumentError.
     void write(std::string_view section, std::string_view key, std::string_view value);
-    // What write() puts after "key=" for the value, for a text made in the file's layout
-    // without a document. Throws IniArgumentError as write() does.
-    static std::string lineValue(std::string_view section, std::string_view key,
-                                 std::string_view value);
-    // The whole line write() makes ("key=" and that value), with its CR LF, appended to out.
-    // Throws IniArgumentError as write() does.
+    // The line write() makes, with its CR LF, appended to out: for a text made in the file's
+    // layout without a document. Throws IniArgumentError as write() does.
     static void appendLine(std::string& out, std::string_view section, std::string_view key,
                            std::string_view value);
     // Removes every section of the name with all its lines.

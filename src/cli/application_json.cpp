@@ -58,9 +58,14 @@ void expectNext(json::Reader& in, Value::Type type, What&& what) {
                            ", not " + json::typeName(found) + where(in.line()));
 }
 
-const files::FileKey* keyOf(const FileSection& s, std::string_view key) {
+// The section's key of the name; the JSON mostly holds them in the table's order, so the one
+// after the last found is looked at first.
+const files::FileKey* keyOf(const FileSection& s, std::string_view key,
+                            const files::FileKey*& last) {
+    const files::FileKey* next = last ? last + 1 : s.keys.data();
+    if (next < s.keys.data() + s.keys.size() && next->key == key) return last = next;
     for (const auto& k : s.keys)
-        if (k.key == key) return &k;
+        if (k.key == key) return last = &k;
     return nullptr;
 }
 
@@ -228,8 +233,9 @@ JsonDocument readDocument(std::string_view json, Scheme scheme) {
         if (!s->list) {
             expectNext(in, Value::Type::Object, [&] { return "section \"" + name + "\""; });
             in.enterObject();
+            const files::FileKey* last = nullptr;
             while (const std::string* k = in.nextMember()) {
-                const files::FileKey* fileKey = keyOf(*s, *k);
+                const files::FileKey* fileKey = keyOf(*s, *k, last);
                 if (!fileKey) {
                     in.peek();
                     throw ConvertError("unknown key \"" + *k + "\" in section \"" + name + "\"" +
@@ -254,8 +260,9 @@ JsonDocument readDocument(std::string_view json, Scheme scheme) {
             expectNext(in, Value::Type::Object, rowName);
             in.enterObject();
             number = std::to_string(rows + 1);
+            const files::FileKey* last = nullptr;
             while (const std::string* k = in.nextMember()) {
-                const files::FileKey* fileKey = keyOf(*s, *k);
+                const files::FileKey* fileKey = keyOf(*s, *k, last);
                 if (!fileKey) {
                     in.peek();
                     throw ConvertError("unknown key \"" + *k + "\" in " + rowName() +

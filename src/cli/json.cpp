@@ -88,7 +88,7 @@ class Lexer {
             }
             if (c < 0x20) fail("a control character inside a string");
             if (c == '\\') break;
-            pos_ += utf8Length();
+            pos_ += commonCharacter() ? 3 : utf8Length();
         }
         pos_ = open;
         escapedString(buffer);
@@ -103,6 +103,17 @@ class Lexer {
   private:
     // Over plain ASCII: no control character, quote mark or backslash.
     void plainRun() {
+        // Eight bytes a step while none is below 0x20, at or above 0x80, a quote or a backslash.
+        constexpr std::uint64_t ones = 0x0101010101010101ULL, high = 0x80 * ones;
+        const auto below = [](std::uint64_t x, std::uint64_t n) { return (x - n * ones) & ~x; };
+        while (pos_ + 8 <= s_.size()) {
+            std::uint64_t w;
+            std::memcpy(&w, s_.data() + pos_, 8);
+            if ((below(w, 0x20) | w | below(w ^ ('"' * ones), 1) | below(w ^ ('\\' * ones), 1)) &
+                high)
+                break;
+            pos_ += 8;
+        }
         while (pos_ < s_.size()) {
             const auto b = static_cast<unsigned char>(s_[pos_]);
             if (b < 0x20 || b >= 0x80 || b == '"' || b == '\\') break;
@@ -144,6 +155,15 @@ class Lexer {
             out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
             out += static_cast<char>(0x80 | (cp & 0x3F));
         }
+    }
+
+    // A three-byte character that needs no further check (most of a Chinese text): no overlong
+    // form, no surrogate, and not the text's last bytes (utf8Length's rule there).
+    bool commonCharacter() const {
+        if (pos_ + 3 >= s_.size()) return false;
+        const auto* p = reinterpret_cast<const unsigned char*>(s_.data() + pos_);
+        const bool lead = (p[0] >= 0xE1 && p[0] <= 0xEC) || p[0] == 0xEE || p[0] == 0xEF;
+        return lead && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80;
     }
 
     // The length of the UTF-8 character at pos_, checked for being well formed.
@@ -257,8 +277,10 @@ class MemberNames {
     bool seenBefore(std::string_view name) {
         constexpr std::size_t kFew = 16;
         if (names_.size() < kFew) {
+            // The last byte first: the keys of a row mostly differ there ("FACTORY_U", "_N").
             for (const std::string& n : names_)
-                if (n == name) return true;
+                if (n.size() == name.size() && (n.empty() || n.back() == name.back()) && n == name)
+                    return true;
             names_.emplace_back(name);
             return false;
         }

@@ -152,8 +152,8 @@ std::string keptBytes(const std::filesystem::path* file, const StoredApplication
 }
 
 // The save's bytes: the kept part, then the sections as writeApplication puts them at the end
-// of a document (a section's header with its first line). A kept part that cannot be written
-// is reported only when the values can be.
+// of a document (a header goes out with its section's first line, as a write adds it). A kept
+// part that cannot be written is reported only when the values can be.
 class SaveWriter {
   public:
     SaveWriter(const std::filesystem::path* over, const StoredApplication& app,

@@ -59,6 +59,8 @@ class WindowFixture {
         QApplication::setActiveWindow(window.get());
         window->activateWindow();
         expectActive(window.get());
+        // At rest, as the user finds it: the pages not on screen are made while it is idle.
+        settle();
     }
     ~WindowFixture() {
         window.reset();

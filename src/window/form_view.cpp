@@ -132,10 +132,6 @@ void FormView::buildPage(Page page) {
     refreshGrids();
 }
 
-void FormView::buildAllPages() {
-    for (const PageInfo& p : application::pages()) buildPage(p.page);
-}
-
 void FormView::buildOnScreenPages() {
     // The active page of each control that is itself on screen.
     const FormState& s = *state_;

@@ -54,8 +54,6 @@ class FormView : public QWidget, private FormUi {
 
     // Makes the page's widgets (not those of the pages inside it), once.
     void buildPage(Page page);
-    // Makes every page not made yet.
-    void buildAllPages();
 
     // The applicant memory that typing a known number recalls from; may be null. It must
     // outlive the view.

@@ -153,8 +153,9 @@ void FormView::buildNextIdle() {
     }
 }
 
-void FormView::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
+void FormView::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    // The other pages once the window has been painted, so that it is not kept waiting.
     if (idleBuilding_) return;
     idleBuilding_ = true;
     QTimer::singleShot(0, this, &FormView::buildNextIdle);

@@ -4,7 +4,8 @@
 // page turns, focus) is shown here through the window that hosts the view. No rule lives here.
 //
 // A page's widgets are made when it first comes on screen, when the model turns the focus to
-// one of its fields, or, once the view was shown, one page at a time while the window is idle.
+// one of its fields, or, once the view was first painted, one page at a time while the window
+// is idle.
 // Until then the model alone holds the page's values; a page shows them as it is made.
 
 #include <QWidget>
@@ -74,7 +75,7 @@ class FormView : public QWidget, private FormUi {
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
   private:
     // FormUi

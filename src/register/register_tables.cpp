@@ -29,7 +29,7 @@ constexpr DetailColumn kSite[] = {
     {"country", "FACTORY_D"},
     {"name", "FACTORY_N"},
     {"address", "FACTORY_A"},
-    {"qm_issuer", "FACTORY_O", "品管證書/檢查機構"},
+    {"qm_issuer", "FACTORY_O", "品管/檢查機構"},
     {"qm_cert_no", "FACTORY_R", "證書/報告編號"},
     {"qm_valid_to", "FACTORY_C"},
     {"name_en", "FACTORY_E"},

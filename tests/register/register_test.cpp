@@ -299,7 +299,7 @@ TEST_P(RegisterTest, EveryColumnTheCoresShowHasTheClerksHeading) {
         {"receipt", "receipt_no", "收件編號"},
         {"receipt", "clerk", "承辦人"},
         {"site", "name", "廠場名稱"},
-        {"site", "qm_issuer", "品管證書/檢查機構"},
+        {"site", "qm_issuer", "品管/檢查機構"},
         {"case_change", "item", "變更項目"},
         {"product_code", "code", "商品號列/產品類別"},
         {"state_history", "changed_by", "異動人員"},

@@ -42,6 +42,7 @@
 #include "register/import.h"
 #include "register/register.h"
 #include "register/register_tables.h"
+#include "shell/main_window.h"
 
 namespace zuli::reg {
 
@@ -202,7 +203,8 @@ QToolButton* TfmRegister::commandButton(const char* name, const char* caption,
         CommandButton(name, caption,
                       command ? std::function<void()>([this, command] { (this->*command)(); })
                               : std::function<void()>());
-    b->setMinimumHeight(NAV->ButtonHeight());
+    // As wide as its caption, so that the navigator and every command share one row.
+    shell::fitCommandButton(b, NAV->ButtonHeight());
     return b;
 }
 
@@ -358,6 +360,9 @@ void TfmRegister::buildDetails(QWidget* parent) {
     h->setObjectName(QStringLiteral("grid_history"));
     h->setCore(&reg_.history());
     tabDetails->addTab(h, qs(kHistoryCaption));
+    // A receipt has few detail lines: their columns are as wide as what they hold.
+    for (auto* g : tabDetails->findChildren<data::THDBCtrlGrid*>())
+        g->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     parent->layout()->addWidget(tabDetails);
 }
 

@@ -175,6 +175,29 @@ class RegisterWindowTest : public QObject {
         QCOMPARE(r->rights().value_or(0), 11);
         auto w = openWindow(*r);
         QCOMPARE(w->panProgID->text(), QStringLiteral("收件登錄"));
+        // The navigator and the commands share one row of a 1024-pixel window (where the
+        // screen lets the window be that wide, at the default size and at 1024×700), and no
+        // caption is cut.
+        int rowWidth = 0;
+        for (auto* b : w->NAV->findChildren<QAbstractButton*>()) {
+            if (!b->isVisibleTo(w.get())) continue;
+            rowWidth += b->width();
+            QVERIFY2(b->width() >= b->fontMetrics().horizontalAdvance(b->text()),
+                     qPrintable(b->text()));
+        }
+        QVERIFY2(rowWidth <= 1024 - 8, qPrintable(QString::number(rowWidth)));
+        const QSize original = w->size();
+        for (const QSize size : {original, QSize(1024, 700)}) {
+            w->resize(size);
+            QApplication::processEvents();
+            // Only where the screen lets the window be that wide (offscreen is 800 pixels).
+            if (size.width() < 1024 || w->width() < size.width()) continue;
+            const int top = w->NAV->Button(components::tbbFirst)->y();
+            for (auto* b : w->NAV->findChildren<QAbstractButton*>())
+                if (b->isVisibleTo(w.get())) QVERIFY2(b->y() == top, qPrintable(b->text()));
+            if (size.width() == 1024) shoot(w.get(), "register-1024.png");
+        }
+        w->resize(original);
         QCOMPARE(rows(*w), 0);
         QVERIFY(w->btnImport->isEnabled());
 

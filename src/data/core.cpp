@@ -572,11 +572,8 @@ void THrCore::ApplyUpdates() {
         if (ShowMessage) ShowMessage(texts::applyFailed(Name()));
         throw;
     }
-    if (failed > 0) {
-        const std::string text = texts::applyFailed(Name());
-        if (ShowMessage) ShowMessage(text);
-        throw ApplyError(text);
-    }
+    // Raised only: whoever catches it shows it, so it is seen once.
+    if (failed > 0) throw ApplyError(texts::applyFailed(Name()));
     if (own) {
         try {
             own->commit();

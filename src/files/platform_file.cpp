@@ -262,10 +262,16 @@ void replaceFile(const std::filesystem::path& file, std::string_view bytes,
             return;
         }
     } else if (old && old->st_gid != ::getegid()) {
-        (void)::fchown(fd, static_cast<uid_t>(-1), old->st_gid);
+        // Only a member of the old group may hand the file to it; otherwise ours it stays.
+        if (::fchown(fd, static_cast<uid_t>(-1), old->st_gid) != 0) errno = 0;
     }
-    if (old || options.privateToUser)
-        (void)::fchmod(fd, options.privateToUser ? 0600 : old->st_mode & 07777);
+    if ((old || options.privateToUser) &&
+        ::fchmod(fd, options.privateToUser ? 0600 : old->st_mode & 07777) != 0) {
+        // A copy with other rights than the old file must not take its place.
+        const int error = errno;
+        giveUp();
+        fail(error);
+    }
 
     int error = writeAll(fd, bytes);
     if (!error && ::fsync(fd) != 0) error = errno;

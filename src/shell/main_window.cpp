@@ -88,6 +88,15 @@ void fitCommandButton(QToolButton* button, int height) {
     button->resize(width, height);
 }
 
+// An installed program's folder belongs to the system, even when root could write there.
+bool IsSystemFolder(const QString& folder) {
+    const QString real = QFileInfo(folder).canonicalFilePath();
+    for (const QString& system : {QStringLiteral("/usr"), QStringLiteral("/opt"),
+                                  QStringLiteral("/bin"), QStringLiteral("/sbin")})
+        if (real == system || real.startsWith(system + QLatin1Char('/'))) return true;
+    return false;
+}
+
 QString DefaultFolder() {
     const QByteArray home = qgetenv("ZULI_HOME");
     if (!home.isEmpty()) return QString::fromLocal8Bit(home);
@@ -354,7 +363,7 @@ void TfmBase1::SpeedButton69Click() {
     };
     // Beside the program, or where the applications are kept when that folder is not ours.
     const QString beside = QFileInfo(QString::fromStdString(Params().Program())).absolutePath();
-    QString written = writeTo(beside);
+    QString written = IsSystemFolder(beside) ? QString() : writeTo(beside);
     if (written.isEmpty()) {
         QDir().mkpath(DefaultFolder());
         written = writeTo(DefaultFolder());

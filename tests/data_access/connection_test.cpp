@@ -1,6 +1,7 @@
 // Connections and their faults: placeholders, files that are no database, read-only
 // connections, the server list, refused logons and rights, and a server that dies before COMMIT.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -261,8 +262,9 @@ TEST_P(PgTest, ARoleWithoutInsertGetsTheRightsMessage) {
     core.Insert();
     core.DataSet()->SetFieldValue("id", std::int64_t{2});
     core.PostRecord();
-    EXPECT_THROW(core.TransactSave(), ApplyError);
-    EXPECT_EQ(messages, (std::vector<std::string>{texts::kNoAddRight, "資料異動失敗!!! (core)"}));
+    EXPECT_THAT([&] { core.TransactSave(); },
+                ::testing::ThrowsMessage<ApplyError>(::testing::StrEq("資料異動失敗!!! (core)")));
+    EXPECT_EQ(messages, std::vector<std::string>{texts::kNoAddRight});
     core.CancelUpdates();
     core.Edit();
     core.DataSet()->SetFieldValue("name", std::string("uno"));

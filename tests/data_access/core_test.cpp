@@ -3,6 +3,7 @@
 
 #include "data/core.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -404,9 +405,9 @@ TEST_P(CoreTest, DuplicateKeysAreRefusedWithTheirMessageAndNothingIsApplied) {
     core.Insert();
     core.DataSet()->SetFieldValue("id", std::int64_t{2});
     core.PostRecord();
-    EXPECT_THROW(core.TransactSave(), ApplyError);
-    EXPECT_EQ(messages,
-              (std::vector<std::string>{texts::kDuplicateOnInsert, "資料異動失敗!!! (MainCore)"}));
+    EXPECT_THAT([&] { core.TransactSave(); }, ::testing::ThrowsMessage<ApplyError>(
+                                                  ::testing::StrEq("資料異動失敗!!! (MainCore)")));
+    EXPECT_EQ(messages, std::vector<std::string>{texts::kDuplicateOnInsert});
     EXPECT_EQ(codes, std::vector<int>{9729});
     EXPECT_EQ(count("m", "name = 'changed'"), 0);
     EXPECT_FALSE(db->inTransaction());
@@ -545,8 +546,7 @@ TEST_P(CoreTest, TwoUsersEditingOneRowTheSecondIsRefused) {
     theirs.Edit();
     theirs.DataSet()->SetFieldValue("name", std::string("theirs"));
     EXPECT_THROW(theirs.TransactSave(), ApplyError);
-    ASSERT_EQ(theirMessages.size(), 2u);
-    EXPECT_EQ(theirMessages[0], texts::kChangedByOther);
+    EXPECT_EQ(theirMessages, std::vector<std::string>{texts::kChangedByOther});
     EXPECT_EQ(count("m", "name = 'mine'"), 1);
 
     // A row deleted meanwhile: the other user's delete of it is refused the same way.

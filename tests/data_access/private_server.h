@@ -37,9 +37,10 @@ class PrivateServer {
         start();
     }
     ~PrivateServer() {
-        std::system((asUser_ + (bin_ / "pg_ctl").string() + " -D " + (dir_ / "data").string() +
-                     " -m immediate stop >/dev/null 2>&1")
-                        .c_str());
+        [[maybe_unused]] const int stopped =
+            std::system((asUser_ + (bin_ / "pg_ctl").string() + " -D " + (dir_ / "data").string() +
+                         " -m immediate stop >/dev/null 2>&1")
+                            .c_str());
         std::filesystem::remove_all(dir_);
     }
 

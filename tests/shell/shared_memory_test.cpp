@@ -88,7 +88,7 @@ TEST(SharedMemory, TheLastHolderRemovesTheNameAndACrashedOneBlocksNothing) {
     if (pid == 0) {
         TSharedMemory held(testName(), kLauncherBlockSize);
         std::memcpy(held.Memory(), "left", 5);
-        (void)::write(ready[1], "x", 1);
+        if (::write(ready[1], "x", 1) != 1) ::_exit(1);
         ::pause();
         ::_exit(0);
     }

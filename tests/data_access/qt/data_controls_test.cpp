@@ -487,8 +487,7 @@ class DataControlsTest : public QObject {
         typeInto(w->edName, QStringLiteral("new"));
         w->nav->Button(tbbOK)->click();
         QCOMPARE(w->errors,
-                 (std::vector<std::string>{texts::kNoAddRight, "資料異動失敗!!! (master)",
-                                           "資料異動失敗!!! (master)"}));
+                 (std::vector<std::string>{texts::kNoAddRight, "資料異動失敗!!! (master)"}));
         QCOMPARE(count(db(), "SELECT COUNT(*) FROM m WHERE id = 90"), std::int64_t{0});
         link.SetUSERMan(nullptr);
         w.reset();  // its cores use the logon's connection

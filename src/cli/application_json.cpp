@@ -1,5 +1,7 @@
 #include "cli/application_json.h"
 
+#include <charconv>
+#include <optional>
 #include <ostream>
 #include <string_view>
 #include <utility>
@@ -44,32 +46,39 @@ class JsonOut {
     std::string text_;
 };
 
-std::string where(const Value& v) { return " (line " + std::to_string(v.line) + ")"; }
+std::string where(std::size_t line) { return " (line " + std::to_string(line) + ")"; }
 
-void expectType(const Value& v, Value::Type type, const std::string& what) {
-    if (v.type != type)
-        throw ConvertError(what + " must be " + (type == Value::Type::Array ? "an " : "a ") +
-                           json::typeName(type) + ", not " + json::typeName(v.type) + where(v));
+// The next value must be of the type; what() names it in the message.
+template <typename What>
+void expectNext(json::Reader& in, Value::Type type, What&& what) {
+    const Value::Type found = in.peek();
+    if (found != type)
+        throw ConvertError(std::string(what()) + " must be " +
+                           (type == Value::Type::Array ? "an " : "a ") + json::typeName(type) +
+                           ", not " + json::typeName(found) + where(in.line()));
 }
 
-bool hasKey(const FileSection& s, std::string_view key) {
+// The section's key of the name; the JSON mostly holds them in the table's order, so the one
+// after the last found is looked at first.
+const files::FileKey* keyOf(const FileSection& s, std::string_view key,
+                            const files::FileKey*& last) {
+    const files::FileKey* next = last ? last + 1 : s.keys.data();
+    if (next < s.keys.data() + s.keys.size() && next->key == key) return last = next;
     for (const auto& k : s.keys)
-        if (k.key == key) return true;
-    return false;
+        if (k.key == key) return last = &k;
+    return nullptr;
 }
 
 // The line a profile write would make, at the end of text.
-void putLine(std::string& text, std::string_view section, std::string_view key, const Value& v) {
+void putLine(std::string& text, std::string_view section, std::string_view key,
+             std::string_view value, std::size_t line) {
     try {
-        text.append(key)
-            .append("=")
-            .append(files::IniProfile::lineValue(section, key, v.text))
-            .append("\r\n");
+        files::IniProfile::appendLine(text, section, key, value);
     } catch (const files::IniArgumentError&) {
-        const bool nul = v.text.find('\0') != std::string::npos;
+        const bool nul = value.find('\0') != std::string_view::npos;
         throw ConvertError(std::string(section) + "." + std::string(key) +
                            (nul ? ": a NUL character" : ": a line break") + " cannot be stored" +
-                           where(v));
+                           where(line));
     }
 }
 
@@ -134,113 +143,199 @@ void writeApplicationJson(std::ostream& out, const application::ApplyRecord& rec
     writeJson(json, record, pages);
 }
 
-JsonDocument applicationDocument(const Value& root, Scheme scheme) {
-    expectType(root, Value::Type::Object, "the application");
-    JsonDocument out;
-    // The text as writing each value into a profile would make it: sections in the JSON's
-    // order, each key after the last, the institution after every section's keys.
-    std::vector<std::pair<const FileSection*, std::string>> sections;
-    const Value* toOrg = nullptr;
-    bool schemeSeen = false;
+namespace {
 
-    for (const json::Member& m : root.members) {
-        if (m.name == kSchemeMember) {
-            expectType(m.value, Value::Type::String, "\"scheme\"");
-            if (m.value.text != application::ProgID(scheme))
-                throw ConvertError("scheme mismatch: the JSON is " + m.value.text +
+// A string value that outlives the reader's next string.
+std::string_view kept(json::Reader& in, JsonDocument& doc) {
+    const std::string_view v = in.string();
+    if (in.inText(v)) return v;
+    return doc.copies.emplace_back(v);
+}
+
+JsonValue valueAt(const FileSection& s, const files::FileKey& key, std::uint32_t row,
+                  std::string_view value) {
+    return {value.data(), static_cast<std::uint32_t>(value.size()), row,
+            static_cast<std::uint16_t>(&s - files::fileSections().data()),
+            static_cast<std::uint16_t>(&key - s.keys.data())};
+}
+
+bool takesToOrg(const FileSection& s, Scheme scheme) {
+    return s.name != files::kVersionSection && s.name != "APPLY_KIND" &&
+           (!s.onlyIn || *s.onlyIn == scheme);
+}
+
+// The text as writing each value into a profile would make it: sections in the JSON's order,
+// each key after the last, the institution after every section's keys. The checks come in
+// the order of the JSON, as they would over a tree of it.
+JsonDocument readDocument(std::string_view json, Scheme scheme) {
+    json::Reader in(json);
+    JsonDocument out;
+    // Room for the usual: a text of about the JSON's size, a value for every few dozen bytes.
+    out.text.reserve(json.size());
+    out.values.reserve(json.size() / 32);
+    expectNext(in, Value::Type::Object, [] { return "the application"; });
+    in.enterObject();
+    putHeader(out.text, files::kVersionSection);
+    out.text.append(files::kVersionKey).append("=").append(files::kVersion).append("\r\n");
+
+    bool schemeSeen = false;
+    std::optional<std::string_view> toOrg;
+    std::string toOrgLine;
+    std::optional<ConvertError> toOrgProblem;  // reported once every section has been checked
+    std::vector<std::size_t> toOrgWaits;       // where sections before it want its line
+    std::vector<const FileSection*> written;
+    std::string key, number;
+    const auto endSection = [&](const FileSection& s) {
+        if (s.name == "APPLY_KIND") return;
+        if (!toOrg)
+            toOrgWaits.push_back(out.text.size());
+        else if (!toOrgProblem)
+            out.text.append(toOrgLine);
+    };
+
+    while (const std::string* member = in.nextMember()) {
+        const std::string name = *member;
+        if (name == kSchemeMember) {
+            expectNext(in, Value::Type::String, [] { return "\"scheme\""; });
+            const std::string_view v = in.string();
+            if (v != application::ProgID(scheme))
+                throw ConvertError("scheme mismatch: the JSON is " + std::string(v) +
                                    ", the application file " +
                                    std::string(application::ProgID(scheme)));
             schemeSeen = true;
             continue;
         }
-        if (m.name == files::kToOrgKey && scheme == Scheme::QMR1121) {
-            expectType(m.value, Value::Type::String, "\"TO_ORG\"");
-            toOrg = &m.value;
+        if (name == files::kToOrgKey && scheme == Scheme::QMR1121) {
+            expectNext(in, Value::Type::String, [] { return "\"TO_ORG\""; });
+            const std::size_t line = in.line();
+            toOrg = kept(in, out);
+            for (const FileSection& s : files::fileSections()) {
+                if (!takesToOrg(s, scheme)) continue;
+                try {
+                    putLine(toOrgLine, s.name, files::kToOrgKey, *toOrg, line);
+                } catch (const ConvertError& e) {
+                    toOrgProblem = e;
+                }
+                break;
+            }
             continue;
         }
-        if (m.name == files::kToOrgKey)
-            throw ConvertError("\"TO_ORG\" does not exist in QMR1122" + where(m.value));
-        const FileSection* s = files::fileSection(m.name);
+        in.peek();
+        if (name == files::kToOrgKey)
+            throw ConvertError("\"TO_ORG\" does not exist in QMR1122" + where(in.line()));
+        const FileSection* s = files::fileSection(name);
         if (!s || s->name == files::kVersionSection || (s->onlyIn && *s->onlyIn != scheme))
-            throw ConvertError("unknown section \"" + m.name + "\" in " +
-                               std::string(application::ProgID(scheme)) + where(m.value));
-        out.sections.push_back(m.name);
-        std::string& text = sections.emplace_back(s, std::string()).second;
+            throw ConvertError("unknown section \"" + name + "\" in " +
+                               std::string(application::ProgID(scheme)) + where(in.line()));
+        out.sections.push_back(name);
+        written.push_back(s);
+        putHeader(out.text, s->name);
         if (!s->list) {
-            expectType(m.value, Value::Type::Object, "section \"" + m.name + "\"");
-            for (const json::Member& k : m.value.members) {
-                if (!hasKey(*s, k.name))
-                    throw ConvertError("unknown key \"" + k.name + "\" in section \"" + m.name +
-                                       "\"" + where(k.value));
-                expectType(k.value, Value::Type::String, m.name + "." + k.name);
-                putLine(text, s->name, k.name, k.value);
-                out.values.push_back({s->name, k.name, k.value.text});
+            expectNext(in, Value::Type::Object, [&] { return "section \"" + name + "\""; });
+            in.enterObject();
+            const files::FileKey* last = nullptr;
+            while (const std::string* k = in.nextMember()) {
+                const files::FileKey* fileKey = keyOf(*s, *k, last);
+                if (!fileKey) {
+                    in.peek();
+                    throw ConvertError("unknown key \"" + *k + "\" in section \"" + name + "\"" +
+                                       where(in.line()));
+                }
+                expectNext(in, Value::Type::String, [&] { return name + "." + *k; });
+                const std::size_t line = in.line();
+                const std::string_view v = kept(in, out);
+                putLine(out.text, s->name, fileKey->key, v, line);
+                out.values.push_back(valueAt(*s, *fileKey, 0, v));
             }
+            endSection(*s);
             continue;
         }
-        expectType(m.value, Value::Type::Array, "section \"" + m.name + "\"");
-        const auto& info = application::listInfo(*s->list);
-        text.append(info.countKey)
-            .append("=")
-            .append(std::to_string(m.value.items.size()))
-            .append("\r\n");
-        std::string key;
-        for (std::size_t r = 0; r < m.value.items.size(); ++r) {
-            const Value& row = m.value.items[r];
-            const auto rowName = [&] { return m.name + "[" + std::to_string(r) + "]"; };
-            expectType(row, Value::Type::Object,
-                       row.type == Value::Type::Object ? std::string() : rowName());
-            const std::string number = std::to_string(r + 1);
-            for (const json::Member& k : row.members) {
-                if (!hasKey(*s, k.name))
-                    throw ConvertError("unknown key \"" + k.name + "\" in " + rowName() +
-                                       where(k.value));
-                if (k.value.type != Value::Type::String)
-                    expectType(k.value, Value::Type::String, rowName() + "." + k.name);
-                key.assign(k.name).append(number);
-                putLine(text, s->name, key, k.value);
-                out.values.push_back({s->name, key, k.value.text});
+        expectNext(in, Value::Type::Array, [&] { return "section \"" + name + "\""; });
+        in.enterArray();
+        // The count goes before the rows; it is known after them.
+        const std::size_t countAt = out.text.size();
+        std::uint32_t rows = 0;
+        while (in.nextItem()) {
+            const auto rowName = [&] { return name + "[" + std::to_string(rows) + "]"; };
+            expectNext(in, Value::Type::Object, rowName);
+            in.enterObject();
+            number = std::to_string(rows + 1);
+            const files::FileKey* last = nullptr;
+            while (const std::string* k = in.nextMember()) {
+                const files::FileKey* fileKey = keyOf(*s, *k, last);
+                if (!fileKey) {
+                    in.peek();
+                    throw ConvertError("unknown key \"" + *k + "\" in " + rowName() +
+                                       where(in.line()));
+                }
+                if (in.peek() != Value::Type::String)
+                    expectNext(in, Value::Type::String, [&] { return rowName() + "." + *k; });
+                const std::size_t line = in.line();
+                const std::string_view v = kept(in, out);
+                key.assign(fileKey->key).append(number);
+                putLine(out.text, s->name, key, v, line);
+                out.values.push_back(valueAt(*s, *fileKey, rows + 1, v));
             }
+            ++rows;
         }
+        const auto& info = application::listInfo(*s->list);
+        out.text.insert(countAt, std::string(info.countKey) + "=" + std::to_string(rows) + "\r\n");
+        endSection(*s);
     }
+    in.end();
     if (!schemeSeen) throw ConvertError("the member \"scheme\" is missing");
+    if (!toOrg) return out;
+    if (toOrgProblem) throw *toOrgProblem;
+    out.values.push_back(
+        {toOrg->data(), static_cast<std::uint32_t>(toOrg->size()), 0, JsonValue::kToOrg, 0});
+    // Sections that came before the institution, from the last so that the places hold.
+    for (auto at = toOrgWaits.rbegin(); at != toOrgWaits.rend(); ++at)
+        out.text.insert(*at, toOrgLine);
     // The reader takes the institution from whichever section it reads last; it may be any.
-    std::string toOrgLine;
-    if (toOrg) {
-        out.values.push_back({"", std::string(files::kToOrgKey), toOrg->text});
-        for (const FileSection& s : files::fileSections()) {
-            if (s.name == files::kVersionSection || s.name == "APPLY_KIND" ||
-                (s.onlyIn && *s.onlyIn != scheme))
-                continue;
-            toOrgLine.clear();
-            putLine(toOrgLine, s.name, files::kToOrgKey, *toOrg);
-            break;
-        }
+    for (const FileSection& s : files::fileSections()) {
+        if (!takesToOrg(s, scheme)) continue;
+        bool isWritten = false;
+        for (const FileSection* w : written) isWritten = isWritten || w == &s;
+        if (isWritten) continue;
+        putHeader(out.text, s.name);
+        out.text.append(toOrgLine);
     }
-    std::size_t size = 32;
-    for (const auto& [s, text] : sections)
-        size += s->name.size() + 4 + text.size() + toOrgLine.size();
-    out.text.reserve(size);
-    putHeader(out.text, files::kVersionSection);
-    out.text.append(files::kVersionKey).append("=").append(files::kVersion).append("\r\n");
-    for (auto& [s, text] : sections) {
-        putHeader(out.text, s->name);
-        out.text.append(text);
-        text = {};
-        if (toOrg && s->name != "APPLY_KIND") out.text.append(toOrgLine);
-    }
-    if (toOrg)
-        for (const FileSection& s : files::fileSections()) {
-            if (s.name == files::kVersionSection || s.name == "APPLY_KIND" ||
-                (s.onlyIn && *s.onlyIn != scheme))
-                continue;
-            bool written = false;
-            for (const auto& part : sections) written = written || part.first == &s;
-            if (written) continue;
-            putHeader(out.text, s.name);
-            out.text.append(toOrgLine);
-        }
     return out;
+}
+
+}  // namespace
+
+const FileSection* JsonValue::section() const {
+    return sectionIndex == kToOrg ? nullptr : &files::fileSections()[sectionIndex];
+}
+
+std::string_view JsonValue::key() const {
+    return sectionIndex == kToOrg ? files::kToOrgKey : section()->keys[keyIndex].key;
+}
+
+std::string JsonValue::fileKey() const {
+    return row == 0 ? std::string(key()) : std::string(key()) + std::to_string(row);
+}
+
+bool JsonValue::is(const FileSection* s, std::string_view name) const {
+    if (s != section()) return false;
+    const std::string_view stem = key();
+    if (name.substr(0, stem.size()) != stem) return false;
+    const std::string_view digits = name.substr(stem.size());
+    if (row == 0) return digits.empty();
+    char buffer[16];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, row).ptr;
+    return digits == std::string_view(buffer, static_cast<std::size_t>(end - buffer));
+}
+
+JsonDocument applicationDocument(std::string_view json, Scheme scheme) {
+    try {
+        return readDocument(json, scheme);
+    } catch (const ConvertError&) {
+        // A text that is no JSON at all says so first, wherever its fault lies.
+        (void)json::parse(json);
+        throw;
+    }
 }
 
 }  // namespace zuli::cli

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <set>
 
 namespace zuli::cli::json {
@@ -10,19 +11,12 @@ namespace {
 
 constexpr int kMaxDepth = 64;
 
-class Parser {
+// The tokens of the grammar, shared by the tree and the stream so that both refuse the same
+// texts with the same messages at the same places.
+class Lexer {
   public:
-    explicit Parser(std::string_view text) : s_(text) {}
+    explicit Lexer(std::string_view text) : s_(text) {}
 
-    Value document() {
-        skipSpace();
-        Value v = value(0);
-        skipSpace();
-        if (pos_ != s_.size()) fail("unexpected text after the value");
-        return v;
-    }
-
-  private:
     [[noreturn]] void fail(const std::string& what) const {
         std::size_t line = 1, column = 1;
         for (std::size_t i = 0; i < pos_ && i < s_.size(); ++i) {
@@ -47,116 +41,12 @@ class Parser {
         }
     }
 
+    bool at(char c) const { return pos_ < s_.size() && s_[pos_] == c; }
+
     bool literal(std::string_view word) {
         if (s_.compare(pos_, word.size(), word) != 0) return false;
         pos_ += word.size();
         return true;
-    }
-
-    Value value(int depth) {
-        if (depth >= kMaxDepth) fail("nested too deeply");
-        if (pos_ >= s_.size()) fail("a value is missing");
-        Value v;
-        v.line = line_;
-        switch (s_[pos_]) {
-            case '{':
-                object(v, depth);
-                break;
-            case '[':
-                array(v, depth);
-                break;
-            case '"':
-                v.type = Value::Type::String;
-                v.text = string();
-                break;
-            case 't':
-            case 'f':
-                v.type = Value::Type::Bool;
-                if (literal("true"))
-                    v.boolean = true;
-                else if (!literal("false"))
-                    fail("unknown word");
-                break;
-            case 'n':
-                if (!literal("null")) fail("unknown word");
-                break;
-            default:
-                v.type = Value::Type::Number;
-                v.text = number();
-        }
-        return v;
-    }
-
-    void object(Value& v, int depth) {
-        v.type = Value::Type::Object;
-        ++pos_;
-        skipSpace();
-        if (pos_ < s_.size() && s_[pos_] == '}') {
-            ++pos_;
-            return;
-        }
-        // Names seen so far: looked through one by one while an object is small (a list row
-        // is), in a set once it grows.
-        constexpr std::size_t kFew = 16;
-        std::set<std::string, std::less<>> names;
-        for (;;) {
-            skipSpace();
-            if (pos_ >= s_.size() || s_[pos_] != '"') fail("a member name is missing");
-            const std::size_t at = pos_;
-            std::string name = string();
-            bool twice = false;
-            if (v.members.size() < kFew) {
-                for (const Member& m : v.members) twice = twice || m.name == name;
-            } else {
-                if (names.empty())
-                    for (const Member& m : v.members) names.insert(m.name);
-                twice = !names.insert(name).second;
-            }
-            if (twice) {
-                pos_ = at;
-                fail("member \"" + name + "\" appears twice");
-            }
-            skipSpace();
-            if (pos_ >= s_.size() || s_[pos_] != ':') fail("':' is missing");
-            ++pos_;
-            skipSpace();
-            Value member = value(depth + 1);
-            v.members.push_back({std::move(name), std::move(member)});
-            skipSpace();
-            if (pos_ < s_.size() && s_[pos_] == ',') {
-                ++pos_;
-                continue;
-            }
-            if (pos_ < s_.size() && s_[pos_] == '}') {
-                ++pos_;
-                return;
-            }
-            fail("',' or '}' is missing");
-        }
-    }
-
-    void array(Value& v, int depth) {
-        v.type = Value::Type::Array;
-        ++pos_;
-        skipSpace();
-        if (pos_ < s_.size() && s_[pos_] == ']') {
-            ++pos_;
-            return;
-        }
-        for (;;) {
-            skipSpace();
-            v.items.push_back(value(depth + 1));
-            skipSpace();
-            if (pos_ < s_.size() && s_[pos_] == ',') {
-                ++pos_;
-                continue;
-            }
-            if (pos_ < s_.size() && s_[pos_] == ']') {
-                ++pos_;
-                return;
-            }
-            fail("',' or ']' is missing");
-        }
     }
 
     std::string number() {
@@ -181,6 +71,54 @@ class Parser {
             if (!digits()) fail("digits are missing in the exponent");
         }
         return std::string(s_.substr(begin, pos_ - begin));
+    }
+
+    // A string at pos_ (its opening quote): a view into the text where it holds no escape,
+    // else its value made in *buffer.
+    std::string_view string(std::string& buffer) {
+        const std::size_t open = pos_;
+        ++pos_;
+        for (;;) {
+            plainRun();
+            if (pos_ >= s_.size()) fail("the string does not end");
+            const auto c = static_cast<unsigned char>(s_[pos_]);
+            if (c == '"') {
+                ++pos_;
+                return s_.substr(open + 1, pos_ - open - 2);
+            }
+            if (c < 0x20) fail("a control character inside a string");
+            if (c == '\\') break;
+            pos_ += commonCharacter() ? 3 : utf8Length();
+        }
+        pos_ = open;
+        escapedString(buffer);
+        return buffer;
+    }
+
+  protected:
+    std::string_view s_;
+    std::size_t pos_ = 0;
+    std::size_t line_ = 1;
+
+  private:
+    // Over plain ASCII: no control character, quote mark or backslash.
+    void plainRun() {
+        // Eight bytes a step while none is below 0x20, at or above 0x80, a quote or a backslash.
+        constexpr std::uint64_t ones = 0x0101010101010101ULL, high = 0x80 * ones;
+        const auto below = [](std::uint64_t x, std::uint64_t n) { return (x - n * ones) & ~x; };
+        while (pos_ + 8 <= s_.size()) {
+            std::uint64_t w;
+            std::memcpy(&w, s_.data() + pos_, 8);
+            if ((below(w, 0x20) | w | below(w ^ ('"' * ones), 1) | below(w ^ ('\\' * ones), 1)) &
+                high)
+                break;
+            pos_ += 8;
+        }
+        while (pos_ < s_.size()) {
+            const auto b = static_cast<unsigned char>(s_[pos_]);
+            if (b < 0x20 || b >= 0x80 || b == '"' || b == '\\') break;
+            ++pos_;
+        }
     }
 
     unsigned hex4() {
@@ -219,8 +157,17 @@ class Parser {
         }
     }
 
-    // One UTF-8 character copied as it is, checked for being well formed.
-    void utf8Char(std::string& out) {
+    // A three-byte character that needs no further check (most of a Chinese text): no overlong
+    // form, no surrogate, and not the text's last bytes (utf8Length's rule there).
+    bool commonCharacter() const {
+        if (pos_ + 3 >= s_.size()) return false;
+        const auto* p = reinterpret_cast<const unsigned char*>(s_.data() + pos_);
+        const bool lead = (p[0] >= 0xE1 && p[0] <= 0xEC) || p[0] == 0xEE || p[0] == 0xEF;
+        return lead && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80;
+    }
+
+    // The length of the UTF-8 character at pos_, checked for being well formed.
+    std::size_t utf8Length() const {
         const auto lead = static_cast<unsigned char>(s_[pos_]);
         std::size_t n = 0;
         std::uint32_t cp = 0;
@@ -244,32 +191,28 @@ class Parser {
         }
         const bool overlong = (n == 2 && cp < 0x800) || (n == 3 && cp < 0x10000);
         if (overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) fail("invalid UTF-8");
-        out.append(s_.substr(pos_, n + 1));
-        pos_ += n + 1;
+        return n + 1;
     }
 
-    std::string string() {
+    void escapedString(std::string& out) {
         ++pos_;  // the opening quote
-        std::string out;
+        out.clear();
         for (;;) {
             // A run of plain ASCII goes over whole.
-            std::size_t run = pos_;
-            while (run < s_.size()) {
-                const auto b = static_cast<unsigned char>(s_[run]);
-                if (b < 0x20 || b >= 0x80 || b == '"' || b == '\\') break;
-                ++run;
-            }
-            out.append(s_.substr(pos_, run - pos_));
-            pos_ = run;
+            const std::size_t from = pos_;
+            plainRun();
+            out.append(s_.substr(from, pos_ - from));
             if (pos_ >= s_.size()) fail("the string does not end");
             const char c = s_[pos_];
             if (c == '"') {
                 ++pos_;
-                return out;
+                return;
             }
             if (static_cast<unsigned char>(c) < 0x20) fail("a control character inside a string");
             if (static_cast<unsigned char>(c) >= 0x80) {
-                utf8Char(out);
+                const std::size_t n = utf8Length();
+                out.append(s_.substr(pos_, n));
+                pos_ += n;
                 continue;
             }
             ++pos_;
@@ -321,15 +264,286 @@ class Parser {
             }
         }
     }
+};
 
-    std::string_view s_;
-    std::size_t pos_ = 0;
-    std::size_t line_ = 1;
+// Names seen in one object: looked through one by one while an object is small (a list row
+// is), in a set once it grows. True when the name was there already.
+class MemberNames {
+  public:
+    void clear() {
+        names_.clear();
+        set_.clear();
+    }
+    bool seenBefore(std::string_view name) {
+        constexpr std::size_t kFew = 16;
+        if (names_.size() < kFew) {
+            // The last byte first: the keys of a row mostly differ there ("FACTORY_U", "_N").
+            for (const std::string& n : names_)
+                if (n.size() == name.size() && (n.empty() || n.back() == name.back()) && n == name)
+                    return true;
+            names_.emplace_back(name);
+            return false;
+        }
+        if (set_.empty()) set_.insert(names_.begin(), names_.end());
+        return !set_.emplace(name).second;
+    }
+
+  private:
+    std::vector<std::string> names_;
+    std::set<std::string, std::less<>> set_;
+};
+
+Value::Type typeAt(char c) {
+    switch (c) {
+        case '{':
+            return Value::Type::Object;
+        case '[':
+            return Value::Type::Array;
+        case '"':
+            return Value::Type::String;
+        case 't':
+        case 'f':
+            return Value::Type::Bool;
+        case 'n':
+            return Value::Type::Null;
+        default:
+            return Value::Type::Number;
+    }
+}
+
+class Parser : Lexer {
+  public:
+    using Lexer::Lexer;
+
+    Value document() {
+        skipSpace();
+        Value v = value(0);
+        skipSpace();
+        if (pos_ != s_.size()) fail("unexpected text after the value");
+        return v;
+    }
+
+  private:
+    Value value(int depth) {
+        if (depth >= kMaxDepth) fail("nested too deeply");
+        if (pos_ >= s_.size()) fail("a value is missing");
+        Value v;
+        v.line = line_;
+        v.type = typeAt(s_[pos_]);
+        switch (v.type) {
+            case Value::Type::Object:
+                object(v, depth);
+                break;
+            case Value::Type::Array:
+                array(v, depth);
+                break;
+            case Value::Type::String:
+                v.text = string(buffer_);
+                break;
+            case Value::Type::Bool:
+                if (literal("true"))
+                    v.boolean = true;
+                else if (!literal("false"))
+                    fail("unknown word");
+                break;
+            case Value::Type::Null:
+                if (!literal("null")) fail("unknown word");
+                break;
+            case Value::Type::Number:
+                v.text = number();
+        }
+        return v;
+    }
+
+    void object(Value& v, int depth) {
+        ++pos_;
+        skipSpace();
+        if (at('}')) {
+            ++pos_;
+            return;
+        }
+        MemberNames names;
+        for (;;) {
+            skipSpace();
+            if (!at('"')) fail("a member name is missing");
+            const std::size_t start = pos_;
+            std::string name(string(buffer_));
+            if (names.seenBefore(name)) {
+                pos_ = start;
+                fail("member \"" + name + "\" appears twice");
+            }
+            skipSpace();
+            if (!at(':')) fail("':' is missing");
+            ++pos_;
+            skipSpace();
+            Value member = value(depth + 1);
+            v.members.push_back({std::move(name), std::move(member)});
+            skipSpace();
+            if (at(',')) {
+                ++pos_;
+                continue;
+            }
+            if (at('}')) {
+                ++pos_;
+                return;
+            }
+            fail("',' or '}' is missing");
+        }
+    }
+
+    void array(Value& v, int depth) {
+        ++pos_;
+        skipSpace();
+        if (at(']')) {
+            ++pos_;
+            return;
+        }
+        for (;;) {
+            skipSpace();
+            v.items.push_back(value(depth + 1));
+            skipSpace();
+            if (at(',')) {
+                ++pos_;
+                continue;
+            }
+            if (at(']')) {
+                ++pos_;
+                return;
+            }
+            fail("',' or ']' is missing");
+        }
+    }
+
+    std::string buffer_;
 };
 
 }  // namespace
 
 Value parse(std::string_view text) { return Parser(text).document(); }
+
+struct Reader::Impl : Lexer {
+    using Lexer::Lexer;
+    struct Frame {
+        bool object = false;
+        bool first = true;
+        MemberNames names;
+    };
+    std::vector<Frame> frames;  // the containers open, outermost first; kept for their room
+    std::size_t depth = 0;
+    std::size_t valueLine = 0;
+    std::string buffer, name;
+
+    void enter(bool object) {
+        ++pos_;
+        if (frames.size() == depth) frames.emplace_back();
+        Frame& f = frames[depth++];
+        f.object = object;
+        f.first = true;
+        f.names.clear();
+    }
+    // Before the next member or item: false at the container's end, which it passes.
+    bool next(char close) {
+        Frame& f = frames[depth - 1];
+        skipSpace();
+        if (f.first) {
+            f.first = false;
+        } else if (at(',')) {
+            ++pos_;
+            skipSpace();
+            return true;
+        } else if (!at(close)) {
+            fail(close == '}' ? "',' or '}' is missing" : "',' or ']' is missing");
+        }
+        if (at(close)) {
+            ++pos_;
+            --depth;
+            return false;
+        }
+        return true;
+    }
+    // Before the next member: false at the object's end; else its name is read, with the ':'.
+    bool member() {
+        if (!next('}')) return false;
+        skipSpace();
+        if (!at('"')) fail("a member name is missing");
+        const std::size_t start = pos_;
+        name = string(buffer);
+        if (frames[depth - 1].names.seenBefore(name)) {
+            pos_ = start;
+            fail("member \"" + name + "\" appears twice");
+        }
+        skipSpace();
+        if (!at(':')) fail("':' is missing");
+        ++pos_;
+        return true;
+    }
+    // The value at pos_ (peek() has looked at it), whatever it holds.
+    void skip(Reader& reader) {
+        switch (typeAt(s_[pos_])) {
+            case Value::Type::Object:
+                enter(true);
+                while (member()) reader.skip();
+                break;
+            case Value::Type::Array:
+                enter(false);
+                while (next(']')) reader.skip();
+                break;
+            case Value::Type::String:
+                string(buffer);
+                break;
+            case Value::Type::Bool:
+                if (!literal("true") && !literal("false")) fail("unknown word");
+                break;
+            case Value::Type::Null:
+                if (!literal("null")) fail("unknown word");
+                break;
+            case Value::Type::Number:
+                number();
+        }
+    }
+    friend class Reader;
+};
+
+Reader::Reader(std::string_view text) : impl_(std::make_unique<Impl>(text)) { impl_->skipSpace(); }
+
+Reader::~Reader() = default;
+
+Value::Type Reader::peek() {
+    Impl& r = *impl_;
+    r.skipSpace();
+    if (r.depth >= static_cast<std::size_t>(kMaxDepth)) r.fail("nested too deeply");
+    if (r.pos_ >= r.s_.size()) r.fail("a value is missing");
+    r.valueLine = r.line_;
+    return typeAt(r.s_[r.pos_]);
+}
+
+std::size_t Reader::line() const { return impl_->valueLine; }
+
+void Reader::enterObject() { impl_->enter(true); }
+
+const std::string* Reader::nextMember() { return impl_->member() ? &impl_->name : nullptr; }
+
+void Reader::enterArray() { impl_->enter(false); }
+
+bool Reader::nextItem() { return impl_->next(']'); }
+
+std::string_view Reader::string() { return impl_->string(impl_->buffer); }
+
+void Reader::skip() {
+    peek();
+    impl_->skip(*this);
+}
+
+bool Reader::inText(std::string_view s) const {
+    const std::string_view t = impl_->s_;
+    return s.data() >= t.data() && s.data() + s.size() <= t.data() + t.size();
+}
+
+void Reader::end() {
+    Impl& r = *impl_;
+    r.skipSpace();
+    if (r.pos_ != r.s_.size()) r.fail("unexpected text after the value");
+}
 
 const char* typeName(Value::Type type) {
     switch (type) {

@@ -1,6 +1,7 @@
 #include "cli/qmrtool.h"
 
 #include <exception>
+#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <optional>
@@ -126,40 +127,30 @@ int toJson(const Options& o, std::ostream& out, std::ostream& err) {
 
 // A JSON value that the file will hold in another form (blanks trimmed, separators in a
 // commodity code, an unknown category) is worth a note: the JSON should hold stored texts.
-void noteChangedValues(const JsonDocument& parsed, const files::StoredApplication& app,
-                       const std::string& in, std::ostream& err) {
-    struct Stored {
-        std::string_view section, key, value;
-    };
-    std::vector<Stored> stored;
+void noteChange(std::string& notes, const std::string& in, const JsonValue& v,
+                std::string_view stored) {
+    notes.append(in).append(": ");
+    if (v.section()) notes.append(v.section()->name).append(".");
+    notes.append(v.fileKey()).append(" \"").append(v.value()).append("\" is stored as \"");
+    notes.append(stored).append("\"\n");
+}
+
+// The notes for a JSON that goes its own way: each of its values looked up among the stored.
+std::string changedValues(const JsonDocument& parsed, const files::StoredApplication& app,
+                          const std::string& in) {
+    std::unordered_map<std::string, std::string_view> stored;
     for (const auto& s : app.sections)
         for (const auto& e : s.entries)
-            if (!e.isCount) stored.push_back({s.section->name, e.key, e.value});
-    if (app.toOrg) stored.push_back({"", files::kToOrgKey, *app.toOrg});
-
-    // The JSON mostly holds the values in the file's order: follow it, and look a value up only
-    // where the JSON goes its own way.
-    std::unordered_map<std::string, std::string_view> index;
-    const auto lookUp = [&](const JsonValue& v) -> const std::string_view* {
-        if (index.empty()) {
-            index.reserve(stored.size());
-            for (const Stored& s : stored)
-                index.emplace(std::string(s.section) + '\0' + std::string(s.key), s.value);
-        }
-        const auto it = index.find(std::string(v.section) + '\0' + v.key);
-        return it == index.end() ? nullptr : &it->second;
-    };
-    std::size_t next = 0;
-    for (const auto& v : parsed.values) {
-        const std::string_view* value = nullptr;
-        if (next < stored.size() && stored[next].section == v.section && stored[next].key == v.key)
-            value = &stored[next++].value;
-        else
-            value = lookUp(v);
-        if (!value || *value == v.value) continue;
-        err << in << ": " << v.section << (v.section.empty() ? "" : ".") << v.key << " \""
-            << v.value << "\" is stored as \"" << *value << "\"\n";
+            if (!e.isCount) stored.emplace(std::string(s.section->name) + '\0' + e.key, e.value);
+    if (app.toOrg) stored.emplace(std::string(1, '\0') + std::string(files::kToOrgKey), *app.toOrg);
+    std::string notes;
+    for (const JsonValue& v : parsed.values) {
+        const std::string name =
+            std::string(v.section() ? v.section()->name : "") + '\0' + v.fileKey();
+        const auto it = stored.find(name);
+        if (it != stored.end() && it->second != v.value()) noteChange(notes, in, v, it->second);
     }
+    return notes;
 }
 
 int fromJson(const Options& o, std::ostream& out, std::ostream& err) {
@@ -178,7 +169,7 @@ int fromJson(const Options& o, std::ostream& out, std::ostream& err) {
     }
     JsonDocument parsed;
     try {
-        parsed = applicationDocument(json::parse(*bytes), scheme);
+        parsed = applicationDocument(*bytes, scheme);
     } catch (const std::exception& e) {  // json::ParseError, ConvertError
         err << in << ": " << e.what() << "\n";
         return 2;
@@ -186,6 +177,7 @@ int fromJson(const Options& o, std::ostream& out, std::ostream& err) {
 
     ToolUi ui;
     FormState state(scheme, ui);
+    const std::size_t textSize = parsed.text.size();
     const files::ReadOutcome r = files::readApplicationText(state, std::move(parsed.text));
     ui.flushTo(err);
     if (r.result != files::ReadResult::Read) {
@@ -198,19 +190,57 @@ int fromJson(const Options& o, std::ostream& out, std::ostream& err) {
             err << in << ": section \"" << name << "\" is not in use for kind " << state.ApplyKind()
                 << ", left out\n";
 
-    const files::StoredApplication app = files::storedApplication(state.record(), pages);
-    noteChangedValues(parsed, app, in, err);
-    if (const auto problem = files::unstorableValue(state.record(), app)) {
-        err << problem->message << "\n";
+    // The stored values come in the file's order, as a dump holds them: while the JSON keeps
+    // step with them, the notes are made on the way.
+    std::string notes;
+    std::size_t next = 0;
+    bool inStep = true;
+    const auto seen = [&](const files::FileSection* s, std::string_view key,
+                          std::string_view value) {
+        if (!inStep) return;
+        if (next == parsed.values.size() || !parsed.values[next].is(s, key)) {
+            inStep = false;
+            return;
+        }
+        const JsonValue& v = parsed.values[next++];
+        if (v.value() != value) noteChange(notes, in, v, value);
+    };
+    const bool toStream = toStandardOutput(outFile);
+    const std::filesystem::path target(outFile);
+    std::optional<std::string> fileBytes, writeProblem;
+    try {
+        fileBytes =
+            files::saveBytes(toStream ? nullptr : &target, state.record(), pages, seen, textSize);
+    } catch (const files::IniWriteError& e) {  // what the old file keeps cannot be written
+        writeProblem = e.what();
+    }
+    std::optional<files::StoredApplication> app;
+    if ((!fileBytes && !writeProblem) || !inStep || next != parsed.values.size()) {
+        app = files::storedApplication(state.record(), pages);
+        notes = changedValues(parsed, *app, in);
+    }
+    err << notes;
+    if (writeProblem) {
+        err << *writeProblem << "\n";
         return 2;
     }
     try {
-        if (toStandardOutput(outFile)) {
-            const std::string bytes = files::applicationFileBytes(app);
-            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (!fileBytes) {  // the profile way names what cannot be stored
+            if (const auto problem = files::unstorableValue(state.record(), *app)) {
+                err << problem->message << "\n";
+                return 2;
+            }
+            if (!toStream) {
+                files::writeApplicationFile(target, *app);
+                return 0;
+            }
+            fileBytes = files::applicationFileBytes(*app);
+        }
+        if (toStream) {
+            out.write(fileBytes->data(), static_cast<std::streamsize>(fileBytes->size()));
             return out.flush() ? 0 : 2;
         }
-        files::writeApplicationFile(outFile, app);
+        files::writeSaveBytes(target, *fileBytes);
     } catch (const std::exception& e) {
         err << e.what() << "\n";
         return 2;

@@ -140,6 +140,21 @@ void THrQuery::AddCalculatedField(std::string name, FieldType type) {
     calculated_.push_back(TField{std::move(name), {}, {}, type, FieldKind::Calculated});
 }
 
+void THrQuery::SetDisplayLabel(std::string_view field, std::string label) {
+    auto it = std::find_if(displayLabels_.begin(), displayLabels_.end(),
+                           [&](const auto& p) { return sameName(p.first, field); });
+    if (it == displayLabels_.end())
+        it = displayLabels_.insert(displayLabels_.end(), {std::string(field), {}});
+    it->second = std::move(label);
+    for (TField& f : fields_) labelField(f);
+    for (TField& f : calculated_) labelField(f);
+}
+
+void THrQuery::labelField(TField& field) const {
+    for (const auto& [name, label] : displayLabels_)
+        if (sameName(name, field.name)) field.displayLabel = label;
+}
+
 void THrQuery::calculate(std::vector<Value>& row) {
     if (calculated_.empty()) return;
     for (std::size_t i = 0; i < fields_.size(); ++i) {
@@ -252,6 +267,7 @@ void THrQuery::runPacket(bool first) {
                 TField{col.name, col.originName, col.originTable, col.type, FieldKind::Data});
         }
         fields_.insert(fields_.end(), calculated_.begin(), calculated_.end());
+        for (TField& f : fields_) labelField(f);
         keyIndex_.clear();
         for (const std::string& k : keyFields_) {
             const int i = FieldIndex(lastPart(k));

@@ -29,6 +29,9 @@ struct TField {
     std::string originTable;  // its table as SQL names it, or empty
     FieldType type = FieldType::Unknown;
     FieldKind kind = FieldKind::Data;
+    std::string displayLabel = {};  // the heading a grid shows; empty: the name
+
+    const std::string& DisplayLabel() const { return displayLabel.empty() ? name : displayLabel; }
 };
 
 enum class UpdateKind : std::uint8_t { Insert, Modify, Delete };
@@ -82,6 +85,9 @@ class THrQuery : public components::INavDataSource {
     // A field after the query's own, computed for each row by OnCalcFields and never written
     // to the database. Takes effect on the next Open.
     void AddCalculatedField(std::string name, FieldType type);
+    // The heading shown for a field (by name, letter case ignored); kept across opens, so it
+    // may be set before the fields exist.
+    void SetDisplayLabel(std::string_view field, std::string label);
 
     // None: no user manager, nothing is checked. Query state: the blank record that holds
     // query conditions, which is never posted.
@@ -221,6 +227,7 @@ class THrQuery : public components::INavDataSource {
     bool rowExists(const std::vector<Value>& values);
     std::vector<Value> boundParams() const;
     void calculate(std::vector<Value>& row);
+    void labelField(TField& field) const;
 
     std::string name_;
     Connection* connection_ = nullptr;
@@ -241,6 +248,7 @@ class THrQuery : public components::INavDataSource {
     components::TDataSetState state_ = components::TDataSetState::Inactive;
     std::vector<TField> fields_;
     std::vector<TField> calculated_;
+    std::vector<std::pair<std::string, std::string>> displayLabels_;  // field, heading
     std::vector<Value>* calcRow_ = nullptr;  // the row OnCalcFields is filling
     std::vector<Row> rows_;
     std::vector<Deleted> deleted_;

@@ -3,9 +3,12 @@
 // order, over whatever the old file held. The new content goes to a temporary file that is
 // renamed over the old one, so a failed save leaves the old file as it was.
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "application/form_state.h"
@@ -33,6 +36,30 @@ std::vector<WriteProblem> unstorableValues(const application::ApplyRecord& recor
 // The application over the old document: `Ver` in place, each section erased and written
 // afresh at the end, `TO_ORG` last into the last of them. Other sections stay as they were.
 void writeApplication(IniProfile& doc, const StoredApplication& app);
+
+// What a save writes, made before anything is written: what it keeps of the old file `over`
+// (null: a new file) and the sections in use after it (each header and its lines, `TO_ORG`
+// last), in code page 950 and in the layout writeApplication gives, made without a document
+// but for the kept part. None when a value has a line break, a NUL or a character code page
+// 950 lacks (unstorableValue names it); throws IniWriteError, after the values, when the kept
+// part cannot be written.
+std::optional<std::string> saveBytes(const std::filesystem::path* over,
+                                     const StoredApplication& app);
+
+// The same from the record's cells, without holding a StoredApplication. Every stored value
+// but the count keys goes to seen(section, key, value) on the way, in file order (`TO_ORG`
+// last, its section null); it stops at the first value that cannot be stored. sizeHint: about
+// the size of the text, for room.
+using StoredValueSeen =
+    std::function<void(const FileSection* section, std::string_view key, std::string_view value)>;
+std::optional<std::string> saveBytes(const std::filesystem::path* over,
+                                     const application::ApplyRecord& record,
+                                     const application::PageSet& pages, const StoredValueSeen& seen,
+                                     std::size_t sizeHint = 0);
+
+// Bytes that saveBytes made over the file, written safely. Throws IniWriteError; the old file
+// is then unchanged.
+void writeSaveBytes(const std::filesystem::path& file, std::string_view bytes);
 
 // The old file's content carried over (a file that is not code page 950 text is replaced
 // whole), then written safely. Throws IniWriteError; the old file is then unchanged.

@@ -1,5 +1,7 @@
 #include "files/ini_profile.h"
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -34,6 +36,20 @@ bool hasLineBreak(std::string_view s) {
     // A plain loop: find_first_of calls memchr once per character.
     for (char c : s)
         if (c == '\r' || c == '\n') return true;
+    return false;
+}
+
+// Whether a byte below 0x0E (CR, LF and NUL among them) occurs; eight bytes a step.
+bool mayHoldBreakOrNul(std::string_view s) {
+    constexpr std::uint64_t ones = 0x0101010101010101ULL;
+    std::size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, s.data() + i, 8);
+        if ((w - 0x0E * ones) & ~w & (0x80 * ones)) return true;
+    }
+    for (; i < s.size(); ++i)
+        if (static_cast<unsigned char>(s[i]) < 0x0E) return true;
     return false;
 }
 
@@ -196,11 +212,18 @@ void IniProfile::write(std::string_view section, std::string_view key, std::stri
     impl_->doc.write(s, k, mended(value, core));
 }
 
-std::string IniProfile::lineValue(std::string_view section, std::string_view key,
-                                  std::string_view value) {
-    checkWrite(trimBlanks(section), trimBlanks(key), value);
-    std::string_view core = trimBlanks(value);
-    return quoted(core) ? mended(value, core) : std::string(value);
+void IniProfile::appendLine(std::string& out, std::string_view section, std::string_view key,
+                            std::string_view value) {
+    const std::string_view s = trimBlanks(section), k = trimBlanks(key);
+    // The exact checks only where a quick look finds something to refuse: a save of a large
+    // application makes a line for each of some 200,000 values.
+    if (mayHoldBreakOrNul(value) || mayHoldBreakOrNul(s) || mayHoldBreakOrNul(k) || k.empty() ||
+        k.front() == ';' || k.front() == '[' || k.find('=') != std::string_view::npos)
+        checkWrite(s, k, value);
+    out.append(k).append(1, '=');
+    const std::string_view core = trimBlanks(value);
+    out.append(quoted(core) ? std::string_view(mended(value, core)) : value);
+    out.append("\r\n");
 }
 
 void IniProfile::eraseSection(std::string_view section) {
@@ -225,17 +248,20 @@ std::vector<std::string> IniProfile::keys(std::string_view section) const {
 
 std::string IniProfile::text() const { return impl_->doc.text(); }
 
-void IniProfile::flush() const {
-    const std::string name = impl_->file.string();
-    if (name.empty()) throw IniWriteError("Unable to write to : no file name");
-    std::string bytes;
+std::string IniProfile::bytes() const {
     try {
-        bytes = big5::fromUtf8(impl_->doc.text());
+        return big5::fromUtf8(impl_->doc.text());
     } catch (const big5::Big5Error& e) {
         rethrowUnencodable(impl_->doc, e);
     }
+}
+
+void IniProfile::flush() const {
+    const std::string name = impl_->file.string();
+    if (name.empty()) throw IniWriteError("Unable to write to : no file name");
+    const std::string big5Bytes = bytes();
     try {
-        replaceFile(impl_->file, bytes);
+        replaceFile(impl_->file, big5Bytes);
     } catch (const FileError& e) {
         throw IniWriteError("Unable to write to " + name + ": " + e.what());
     }

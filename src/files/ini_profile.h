@@ -82,10 +82,10 @@ class IniProfile {
     // mark is written inside one more pair, so that it reads back unchanged. Throws
     // IniArgumentError.
     void write(std::string_view section, std::string_view key, std::string_view value);
-    // What write() puts after "key=" for the value, for a text made in the file's layout
-    // without a document. Throws IniArgumentError as write() does.
-    static std::string lineValue(std::string_view section, std::string_view key,
-                                 std::string_view value);
+    // The line write() makes, with its CR LF, appended to out: for a text made in the file's
+    // layout without a document. Throws IniArgumentError as write() does.
+    static void appendLine(std::string& out, std::string_view section, std::string_view key,
+                           std::string_view value);
     // Removes every section of the name with all its lines.
     void eraseSection(std::string_view section);
 
@@ -96,6 +96,9 @@ class IniProfile {
 
     // The document as UTF-8 text with CR LF line ends.
     std::string text() const;
+    // The same in code page 950, as flush() writes it. Throws big5::Big5Error naming the
+    // section and key of a character that code page 950 lacks.
+    std::string bytes() const;
     // Writes the whole document to a temporary file beside file() and renames it over the
     // file. Throws IniWriteError; the old file is then unchanged. Throws big5::Big5Error
     // (nothing written) for a text that code page 950 cannot hold.

@@ -21,6 +21,12 @@ namespace {
 
 using data::Value;
 
+// The grids head the columns with the clerk's captions.
+void labelColumns(data::THrCore& core) {
+    for (const ColumnCaption& c : columnCaptions(core.Name()))
+        core.DataSet()->SetDisplayLabel(c.column, std::string(c.caption));
+}
+
 void linkDetail(data::THrCore& detail, data::THrCore& master) {
     detail.SetMaster(&master);
     detail.SetMasterFields("receipt_no");
@@ -67,10 +73,12 @@ Register::Register(std::unique_ptr<data::TConnectionComponent> component)
     history_.DataSet()->SetKeyFields({"id"});
     linkDetail(history_, receipts_);
     for (data::THCustomCore* core : cores()) {
-        if (auto* r = dynamic_cast<data::THrCore*>(core))
+        if (auto* r = dynamic_cast<data::THrCore*>(core)) {
+            labelColumns(*r);
             r->ShowMessage = [this](const std::string& m) {
                 if (ShowMessage) ShowMessage(m);
             };
+        }
     }
 }
 
@@ -160,6 +168,8 @@ void Register::changeState(const std::string& receiptNo, const std::string& stat
     h.SetFieldValue("note", note);
     history_.PostRecord();
     saveOrThrow();
+    // The new line's id is the database's: read the lines again so that it is shown complete.
+    history_.Open();
 }
 
 void Register::setRemarks(const std::string& receiptNo, const std::string& remarks) {

@@ -15,6 +15,7 @@
 #include "data/connection_components.h"
 #include "data/core.h"
 #include "data/user_core_link.h"
+#include "register/register_tables.h"
 
 namespace zuli::data {
 class TCustomUSER;
@@ -44,6 +45,8 @@ class Register {
     Register& operator=(const Register&) = delete;
 
     data::Connection& db() { return *component_->GetDataBase(); }
+    // The connection the cores use, for a window's idle disconnect and reconnect.
+    data::TConnectionComponent& component() { return *component_; }
 
     // The master of received files, one detail per detail table, the state history.
     data::THrCore& receipts() { return receipts_; }
@@ -82,7 +85,7 @@ class Register {
     std::unique_ptr<data::TConnectionComponent> component_;
     data::THrCore receipts_{"receipt"};
     std::vector<std::unique_ptr<data::THrCore>> details_;
-    data::THrCore history_{"state_history"};
+    data::THrCore history_{std::string(kHistoryTable)};
     std::vector<std::unique_ptr<data::TCoreUserLink>> userLinks_;
     data::TCustomUSER* user_ = nullptr;
 };

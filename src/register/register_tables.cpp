@@ -23,13 +23,20 @@ constexpr RoleInfo kRoles[] = {
      c::kRightQuery | c::kRightAdd | c::kRightModify | c::kRightDelete},
 };
 
+// Columns 5 and 6 of the production sites are headed by scheme and mode in the application.
 constexpr DetailColumn kSite[] = {
-    {"tax_no", "FACTORY_U"},      {"country", "FACTORY_D"},   {"name", "FACTORY_N"},
-    {"address", "FACTORY_A"},     {"qm_issuer", "FACTORY_O"}, {"qm_cert_no", "FACTORY_R"},
-    {"qm_valid_to", "FACTORY_C"}, {"name_en", "FACTORY_E"},   {"address_en", "FACTORY_P"},
+    {"tax_no", "FACTORY_U"},
+    {"country", "FACTORY_D"},
+    {"name", "FACTORY_N"},
+    {"address", "FACTORY_A"},
+    {"qm_issuer", "FACTORY_O", "品管/檢查機構"},
+    {"qm_cert_no", "FACTORY_R", "證書/報告編號"},
+    {"qm_valid_to", "FACTORY_C"},
+    {"name_en", "FACTORY_E"},
+    {"address_en", "FACTORY_P"},
 };
 // The product list's one column, whichever list the scheme uses (no stem).
-constexpr DetailColumn kProductCode[] = {{"code", ""}};
+constexpr DetailColumn kProductCode[] = {{"code", "", "商品號列/產品類別"}};
 constexpr DetailColumn kSeries[] = {{"model", "SERIAL_S"}};
 constexpr DetailColumn kReport[] = {{"lab_no", "REPORT_L"}, {"report_no", "REPORT_R"}};
 constexpr DetailColumn kCertificate[] = {{"cert_type", "CERT_T"},
@@ -40,13 +47,49 @@ constexpr DetailColumn kCaseChange[] = {
     {"item", "CASECHANGE_C"}, {"before_text", "CASECHANGE_B"}, {"after_text", "CASECHANGE_A"}};
 
 constexpr DetailTable kDetails[] = {
-    {"site", ListId::AdvSG1, kSite},
-    {"product_code", ListId::AdvSG2, kProductCode},
-    {"series", ListId::AdvSG3, kSeries},
-    {"test_report", ListId::AdvSG4, kReport},
-    {"certificate", ListId::AdvSG5, kCertificate},
-    {"case_change", ListId::AdvSG6, kCaseChange},
+    {"site", ListId::AdvSG1, kSite, "生產廠場"},
+    {"product_code", ListId::AdvSG2, kProductCode, "商品號列/產品類別"},
+    {"series", ListId::AdvSG3, kSeries, "系列型號"},
+    {"test_report", ListId::AdvSG4, kReport, "試驗報告"},
+    {"certificate", ListId::AdvSG5, kCertificate, "相關證書"},
+    {"case_change", ListId::AdvSG6, kCaseChange, "證書資料變更"},
 };
+
+constexpr ColumnCaption kReceiptCaptions[] = {
+    {"receipt_no", "收件編號"},    {"scheme", "方案"},
+    {"kind", "申請類別"},          {"apply_no", "原證書號碼"},
+    {"tax_no", "統一編號"},        {"company", "公司名稱"},
+    {"product", "產品名稱"},       {"institution", "受理機構"},
+    {"received_date", "收件日期"}, {"state", "狀態"},
+    {"clerk", "承辦人"},           {"remarks", "備註"},
+    {"check_failure", "檢查結果"}, {"file_name", "檔案名稱"},
+    {"file_size", "檔案大小"},     {"file_sha256", "檔案 SHA-256"},
+    {"file_data", "檔案內容"},
+};
+constexpr ColumnCaption kHistoryCaptions[] = {
+    {"id", "序號"},
+    {"receipt_no", "收件編號"},
+    {"changed_by", "異動人員"},
+    {"changed_at", "異動時間"},
+    {"from_state", "原狀態"},
+    {"to_state", "新狀態"},
+    {"note", "說明"},
+};
+// A detail row's link to its receipt and its place in the list.
+constexpr ColumnCaption kDetailKeyCaptions[] = {{"receipt_no", "收件編號"}, {"line_no", "項次"}};
+
+// The heading the application gives the list column of a key stem (QMR1121's).
+std::string_view listHeading(ListId list, std::string_view keyStem) {
+    const auto columns = application::listInfo(list).columns;
+    for (const application::ListColumn& c : columns)
+        if (c.keyStem == keyStem) return c.heading;
+    return columns.empty() ? std::string_view{} : columns.front().heading;
+}
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    return text;
+}
 
 }  // namespace
 
@@ -76,6 +119,27 @@ std::span<const DetailTable> detailTables() { return kDetails; }
 
 ListId detailList(const DetailTable& table, application::Scheme scheme) {
     return table.list == ListId::AdvSG2 ? application::productList(scheme) : table.list;
+}
+
+std::vector<ColumnCaption> columnCaptions(std::string_view table) {
+    if (table == "receipt") return {std::begin(kReceiptCaptions), std::end(kReceiptCaptions)};
+    if (table == kHistoryTable) return {std::begin(kHistoryCaptions), std::end(kHistoryCaptions)};
+    for (const DetailTable& t : kDetails) {
+        if (t.table != table) continue;
+        std::vector<ColumnCaption> out(std::begin(kDetailKeyCaptions),
+                                       std::end(kDetailKeyCaptions));
+        for (const DetailColumn& c : t.columns)
+            out.push_back({c.column, c.caption.empty() ? trimmed(listHeading(t.list, c.keyStem))
+                                                       : c.caption});
+        return out;
+    }
+    return {};
+}
+
+std::string_view columnCaption(std::string_view table, std::string_view column) {
+    for (const ColumnCaption& c : columnCaptions(table))
+        if (c.column == column) return c.caption;
+    return {};
 }
 
 std::optional<int> institutionCode(std::string_view name) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "application/fields.h"
 #include "application/scheme.h"
@@ -38,10 +39,12 @@ std::optional<Role> roleByName(std::string_view name);
 bool mayManageUsers(std::uint8_t rights);
 
 // A column of a detail table and the key stem of the list column it is read from (empty: the
-// list's first column).
+// list's first column). Its heading is the list column's unless it has a caption of its own
+// (columns whose heading differs between the schemes).
 struct DetailColumn {
     std::string_view column;
     std::string_view keyStem;
+    std::string_view caption = {};
 };
 
 struct DetailTable {
@@ -49,6 +52,7 @@ struct DetailTable {
     // The list it is read from; for the product codes the scheme decides (see detailList).
     application::ListId list;
     std::span<const DetailColumn> columns;
+    std::string_view caption;  // the tab the window shows it on
 };
 
 // Production sites, product codes (commodity codes or product categories), series, test
@@ -56,6 +60,18 @@ struct DetailTable {
 std::span<const DetailTable> detailTables();
 // The list a detail table reads in the scheme: product_code takes the scheme's product list.
 application::ListId detailList(const DetailTable& table, application::Scheme scheme);
+
+// The heading the clerk sees for a column of the receipts, a detail table or the history.
+struct ColumnCaption {
+    std::string_view column;
+    std::string_view caption;
+};
+inline constexpr std::string_view kHistoryTable = "state_history";
+inline constexpr std::string_view kHistoryCaption = "狀態紀錄";
+// Every column of the table with its heading; none for a table the register does not have.
+std::vector<ColumnCaption> columnCaptions(std::string_view table);
+// Empty for a column the table does not have.
+std::string_view columnCaption(std::string_view table, std::string_view column);
 
 // The accepting institution's code (its item 1..7) for a name; none for an empty or unknown one.
 std::optional<int> institutionCode(std::string_view name);

@@ -196,20 +196,26 @@ void TfmBase::FinishCreation() {
     if (created_) return;
     created_ = true;
 
-    LinkStyledControls(this, styleSet_);
-    // Data edits not set to the Chinese input method open no particular one.
-    for (auto* edit : findChildren<data::THDBCustomEdit*>()) {
-        if (edit->Ime().ImeMode() != TImeMode::imChinese) edit->Ime().setImeName(QString());
-    }
-    if (ReadOnly()) {
-        NAV->setVisibleButtons(kReadOnlyButtons);
-        setStyledControlTypes(false);
-    }
+    linkControls(this);
+    if (ReadOnly()) NAV->setVisibleButtons(kReadOnlyButtons);
 
     // As the window's system window is made.
     log_.Trim();
     if (params_.Launched()) startLaunched();
     if (params_.IdleTimerWanted()) TimerBeDisConn->start();
+}
+
+void TfmBase::FinishControls(QWidget* under) {
+    if (created_ && under) linkControls(under);
+}
+
+void TfmBase::linkControls(QObject* under) {
+    LinkStyledControls(under, styleSet_);
+    // Data edits not set to the Chinese input method open no particular one.
+    for (auto* edit : under->findChildren<data::THDBCustomEdit*>()) {
+        if (edit->Ime().ImeMode() != TImeMode::imChinese) edit->Ime().setImeName(QString());
+    }
+    if (ReadOnly()) setStyledControlTypes(under, false);
 }
 
 void TfmBase::startLaunched() {
@@ -366,8 +372,8 @@ bool TfmBase::hasUnsavedChanges() const {
     return core->UpdatesPending() || (data && data->Active() && data->Modified());
 }
 
-void TfmBase::setStyledControlTypes(bool query) {
-    forEachStyled(this, [&](QObject* control, TStyleLink& link) {
+void TfmBase::setStyledControlTypes(QObject* under, bool query) {
+    forEachStyled(under, [&](QObject* control, TStyleLink& link) {
         if (keepsTypeWhenReadOnly(control)) return;
         if (!query) {
             link.setControlType(ctDisplay);
@@ -437,8 +443,8 @@ void TfmBase::navDone(TButtonID id) {
         NAV->Button(tbbNext)->setEnabled(!data->Eof());
     }
     if (ReadOnly()) {
-        if (id == tbbEnterQuery) setStyledControlTypes(true);
-        if (id == tbbExecQuery || id == tbbCancel) setStyledControlTypes(false);
+        if (id == tbbEnterQuery) setStyledControlTypes(this, true);
+        if (id == tbbExecQuery || id == tbbCancel) setStyledControlTypes(this, false);
     }
 }
 

@@ -89,6 +89,9 @@ class TfmBase : public QMainWindow {
 
     // Runs the creation steps that need the derived window's controls; once only.
     void FinishCreation();
+    // The same steps for controls made after them (a page made when first needed); nothing
+    // before, since they then reach these controls too.
+    void FinishControls(QWidget* under);
 
     // The window's cores and connections: the close question asks about every core, the idle
     // timer disconnects, the caption names the hosts that answered.
@@ -129,7 +132,8 @@ class TfmBase : public QMainWindow {
     void runLauncherCommand(LauncherCommand command);
     void restartIdleTimer();
     bool hasActiveCore() const;
-    void setStyledControlTypes(bool query);
+    void setStyledControlTypes(QObject* under, bool query);
+    void linkControls(QObject* under);
 
     void navBeforeActive(components::TButtonID id, bool& canActive);
     void navAfterActive(components::TButtonID id);

@@ -182,6 +182,9 @@ TfmBase1::TfmBase1(ProgramParams params, QWidget* parent)
                 SpeedButton60->setEnabled(form);
                 SpeedButton0->setEnabled(attachments);
             });
+    // A page made after the window's creation steps is linked to the styles as they were.
+    connect(form_, &application::FormView::pageMade, this,
+            [this](application::Page page) { FinishControls(form_->pages().sheet(page)); });
     form_->refresh();
 
     memory_ = std::make_unique<files::ApplicantMemoryFile>(files::GetIniPath(scheme_));

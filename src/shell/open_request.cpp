@@ -66,8 +66,12 @@ std::string DesktopId(application::Scheme scheme) {
 void SetDesktopIdentity(application::Scheme scheme) {
     const QString id = QString::fromStdString(DesktopId(scheme));
     QGuiApplication::setDesktopFileName(id);
-    const QIcon icon = QIcon::fromTheme(id);
-    if (!icon.isNull()) QGuiApplication::setWindowIcon(icon);
+    // Finding the icon reads the icon themes' folders: done once the event loop runs, after
+    // the window is on screen, which takes the icon then.
+    QTimer::singleShot(0, qApp, [id] {
+        const QIcon icon = QIcon::fromTheme(id);
+        if (!icon.isNull()) QGuiApplication::setWindowIcon(icon);
+    });
 }
 
 }  // namespace zuli::shell

@@ -24,7 +24,8 @@ std::optional<std::string> FileToOpen(const std::vector<std::string>& args);
 void OpenAtStart(TfmBase1& window, const QString& path);
 
 // The desktop entry and icon of the scheme, so that docks and task bars match the window to
-// its menu entry: "tw.gov.zuli.qmr1121" or "tw.gov.zuli.qmr1122".
+// its menu entry: "tw.gov.zuli.qmr1121" or "tw.gov.zuli.qmr1122". The icon is set once the
+// event loop runs.
 std::string DesktopId(application::Scheme scheme);
 void SetDesktopIdentity(application::Scheme scheme);
 

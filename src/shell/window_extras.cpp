@@ -106,6 +106,10 @@ WindowExtras::WindowExtras(TfmBase1& window) : QObject(&window), window_(window)
     window.setAcceptDrops(true);
     window.installEventFilter(this);
     for (QWidget* w : window.findChildren<QWidget*>()) w->installEventFilter(this);
+    connect(&view, &application::FormView::pageMade, this, [this, &view](application::Page p) {
+        for (QWidget* w : view.pages().sheet(p)->findChildren<QWidget*>())
+            w->installEventFilter(this);
+    });
 }
 
 QAction* WindowExtras::addKey(const char* name, const char* key) {

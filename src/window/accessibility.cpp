@@ -33,8 +33,9 @@ bool canTakeFocus(const QWidget* w) {
 void applyAccessibleNames(FormView& view) {
     const FieldWidgets& fields = view.fields();
     for (const FieldInfo& f : application::fields()) {
-        const QString caption = qstr(fieldCaption(view.state(), f.control));
         QWidget* w = fields.widget(f.control);
+        if (!w) continue;  // named when its page is made
+        const QString caption = qstr(fieldCaption(view.state(), f.control));
         w->setAccessibleName(caption);
         // The hint is what the check says when the field is missing; a field without one gets
         // its caption and limit.
@@ -110,8 +111,9 @@ class GridKeys : public QObject {
 
 }  // namespace
 
-void addListButtonKeys(FormView& view) {
+void addListButtonKeys(FormView& view, Page page) {
     for (const ListInfo& info : lists()) {
+        if (info.page != page) continue;
         if (QTableView* grid = view.pages().grid(info.id)) new GridKeys(view, info.id, *grid);
         // The innermost page holding the list: its keys work wherever the focus is on it.
         QWidget* page = view.pages().sheet(info.page);
@@ -200,7 +202,14 @@ bool StatusHelp::eventFilter(QObject* watched, QEvent* event) {
 void makeAccessible(FormView& view, QWidget& window, QLabel& statusLine) {
     applyAccessibleNames(view);
     applyCheckTabOrder(view);
-    addListButtonKeys(view);
+    for (const PageInfo& p : pages())
+        if (view.pages().isBuilt(p.page)) addListButtonKeys(view, p.page);
+    // Pages made later get the same.
+    QObject::connect(&view, &FormView::pageMade, &view, [&view](Page page) {
+        applyAccessibleNames(view);
+        applyCheckTabOrder(view);
+        addListButtonKeys(view, page);
+    });
     addPageKeys(view, window);
     new StatusHelp(view, statusLine);
 }

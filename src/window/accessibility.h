@@ -51,8 +51,8 @@ void applyAccessibleNames(FormView& view);
 std::vector<QWidget*> checkTabOrder(const FormView& view);
 void applyCheckTabOrder(FormView& view);
 
-// Alt+A, Alt+M, Alt+D and the moves on every list page; the page keys on the window.
-void addListButtonKeys(FormView& view);
+// Alt+A, Alt+M, Alt+D and the moves on the lists of a page; the page keys on the window.
+void addListButtonKeys(FormView& view, Page page);
 void addPageKeys(FormView& view, QWidget& window);
 
 // The focused field's caption and limit on the status line, beside the messages: shown while
@@ -77,7 +77,7 @@ class StatusHelp : public QObject {
     QLabel* help_;
 };
 
-// All of the above.
+// All of the above, for the pages made now and those made later.
 void makeAccessible(FormView& view, QWidget& window, QLabel& statusLine);
 
 }  // namespace zuli::application

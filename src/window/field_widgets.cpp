@@ -83,76 +83,86 @@ class MaskKeys : public QObject {
 
 }  // namespace
 
-FieldWidgets::FieldWidgets(Scheme scheme) : scheme_(scheme) {
-    for (const FieldInfo& f : fields()) {
-        const std::size_t i = controlIndex(f.control);
-        QWidget* w = nullptr;
-        switch (f.kind) {
-            case ControlKind::Edit:
-            case ControlKind::MaskEdit: {
-                auto* e = new THEdit;
-                if (f.kind == ControlKind::MaskEdit) {
-                    masks_[i] = std::make_unique<EditMask>(f.mask, fieldLimit(f.control, scheme));
-                    e->setInputMask(masks_[i]->inputMask(f.upperCase));
-                    new MaskKeys(e, *masks_[i]);
-                } else {
-                    e->setMaxLength(static_cast<int>(fieldLimit(f.control, scheme)));
-                }
-                if (f.upperCase) e->setCharCase(TEditCharCase::ecUpperCase);
-                if (switchesIme(f.control)) e->Ime().setImeName(qstr(kTextIme));
-                w = e;
-                break;
-            }
-            case ControlKind::Memo: {
-                auto* m = new MemoEdit;
-                m->setMaxBytes(static_cast<int>(f.limit));
-                w = m;
-                break;
-            }
-            case ControlKind::CodeBox: {
-                auto* box = new THCodeBox;
-                QStringList names, codes;
-                for (const CodeItem& item : codeList(*f.codeList).items) {
-                    names << qstr(item.name);
-                    codes << qstr(item.code);
-                }
-                box->setItems(names);
-                box->setValues(codes);
-                box->setCharCase(TEditCharCase::ecUpperCase);
-                if (f.codeList == CodeListId::Categories) {
-                    box->setEditVisible(false);  // the codes are the names without their numbers
-                }
-                if (f.readOnly) {
-                    box->setReadOnly(true);
-                    box->setTabStop(false);
-                }
-                w = box;
-                break;
-            }
-            case ControlKind::ComboBox: {
-                auto* combo = new THiComboBox;
-                for (const Institution& inst : institutions()) combo->addItem(qstr(inst.name));
-                combo->setCurrentIndex(0);
-                w = combo;
-                break;
-            }
-        }
-        w->setObjectName(qstr(f.name));
-        if (!f.hint.empty()) w->setToolTip(qstr(f.hint));
-        widgets_[i] = w;
+FieldWidgets::FieldWidgets(Scheme scheme) : scheme_(scheme) {}
 
-        // The category list is captioned as its page in the scheme ("產品名稱" in QMR1122).
-        auto* label = new QLabel(qstr(
-            f.control == Control::HCodeBox5 ? schemeTexts(scheme).productPageCaption : f.label));
-        const std::string_view name = labelName(f.control);
-        label->setObjectName(name.empty() ? QStringLiteral("lbl") + qstr(f.name) : qstr(name));
-        label->setBuddy(w);
-        labels_[i] = label;
-        if (!f.note.empty()) {
-            notes_[i] = new QLabel(qstr(f.note));
-            notes_[i]->setObjectName(QStringLiteral("note") + qstr(f.name));
+void FieldWidgets::make(Control c, QWidget* parent) {
+    const FieldInfo& f = fieldInfo(c);
+    const std::size_t i = controlIndex(c);
+    if (widgets_[i]) return;
+    QWidget* w = nullptr;
+    switch (f.kind) {
+        case ControlKind::Edit:
+        case ControlKind::MaskEdit: {
+            auto* e = new THEdit(parent);
+            if (f.kind == ControlKind::MaskEdit) {
+                masks_[i] = std::make_unique<EditMask>(f.mask, fieldLimit(f.control, scheme_));
+                e->setInputMask(masks_[i]->inputMask(f.upperCase));
+                new MaskKeys(e, *masks_[i]);
+            } else {
+                e->setMaxLength(static_cast<int>(fieldLimit(f.control, scheme_)));
+            }
+            if (f.upperCase) e->setCharCase(TEditCharCase::ecUpperCase);
+            if (switchesIme(f.control)) e->Ime().setImeName(qstr(kTextIme));
+            w = e;
+            break;
+        }
+        case ControlKind::Memo: {
+            auto* m = new MemoEdit(parent);
+            m->setMaxBytes(static_cast<int>(f.limit));
+            w = m;
+            break;
+        }
+        case ControlKind::CodeBox: {
+            auto* box = new THCodeBox(parent);
+            box->setCharCase(TEditCharCase::ecUpperCase);
+            if (f.codeList == CodeListId::Categories) {
+                box->setEditVisible(false);  // the codes are the names without their numbers
+            }
+            if (f.readOnly) {
+                box->setReadOnly(true);
+                box->setTabStop(false);
+            }
+            w = box;
+            break;
+        }
+        case ControlKind::ComboBox: {
+            auto* combo = new THiComboBox(parent);
+            for (const Institution& inst : institutions()) combo->addItem(qstr(inst.name));
+            combo->setCurrentIndex(0);
+            w = combo;
+            break;
         }
     }
+    w->setObjectName(qstr(f.name));
+    if (!f.hint.empty()) w->setToolTip(qstr(f.hint));
+    widgets_[i] = w;
+
+    // The category list is captioned as its page in the scheme ("產品名稱" in QMR1122).
+    auto* label = new QLabel(
+        qstr(f.control == Control::HCodeBox5 ? schemeTexts(scheme_).productPageCaption : f.label),
+        parent);
+    const std::string_view name = labelName(f.control);
+    label->setObjectName(name.empty() ? QStringLiteral("lbl") + qstr(f.name) : qstr(name));
+    label->setBuddy(w);
+    labels_[i] = label;
+    if (!f.note.empty()) {
+        notes_[i] = new QLabel(qstr(f.note), parent);
+        notes_[i]->setObjectName(QStringLiteral("note") + qstr(f.name));
+    }
+}
+
+void FieldWidgets::fill(Control c) {
+    auto* box = qobject_cast<THCodeBox*>(widget(c));
+    if (!box || !box->Values().isEmpty()) return;
+    const FieldInfo& f = fieldInfo(c);
+    QStringList names, codes;
+    for (const CodeItem& item : codeList(*f.codeList).items) {
+        names << qstr(item.name);
+        codes << qstr(item.code);
+    }
+    // Filling selects the name of the code already there.
+    box->setItems(names);
+    box->setValues(codes);
 }
 
 FieldWidgets::~FieldWidgets() {

@@ -27,11 +27,18 @@ inline const QColor kReadOnlyColor{192, 192, 192};
 
 class FieldWidgets {
   public:
-    // The widgets are made without a parent; the pages take them into their layouts.
+    // No widget is made yet: each comes with its page (make), null until then.
     explicit FieldWidgets(Scheme scheme);
     ~FieldWidgets();
     FieldWidgets(const FieldWidgets&) = delete;
     FieldWidgets& operator=(const FieldWidgets&) = delete;
+
+    // The control's widget, its caption and note, made in `parent` (whose font they keep);
+    // a code box is left empty until fill.
+    void make(Control c, QWidget* parent);
+    // The names and codes of a code box. Filled once the box has its final font, since every
+    // change of font makes its list measure every name again.
+    void fill(Control c);
 
     QWidget* widget(Control c) const { return widgets_[controlIndex(c)]; }
     // The caption beside the field; the few the rules change are named ("Label15").

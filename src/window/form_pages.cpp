@@ -42,8 +42,9 @@ QTabWidget* tabs(const char* name, QWidget* parent = nullptr) {
     return t;
 }
 
-QGroupBox* box(const QString& title, const char* name) {
-    auto* g = new QGroupBox(title);
+// Made in its page, so that nothing laid out in it is moved to another parent (and font) later.
+QGroupBox* box(const QString& title, const char* name, QWidget* page) {
+    auto* g = new QGroupBox(title, page);
     g->setObjectName(QString::fromLatin1(name));
     return g;
 }
@@ -74,41 +75,41 @@ QButtonGroup* radioGroup(QGroupBox* group, std::span<const std::string_view> ite
 // certificate concerned and the mode.
 void kindPage(Builder& b) {
     FormPages& p = b.pages;
-    QWidget* page = b.sheet(Page::TabSheet1, p.PageControl1, true);
+    QWidget* page = b.content;
     auto* outer = new QHBoxLayout(page);
     auto* left = new QVBoxLayout;
     outer->addLayout(left, 3);
 
     p.kindButtons = new QButtonGroup(page);
 
-    QGroupBox* fresh = box(QStringLiteral("新申請案"), "GroupBox1");
+    QGroupBox* fresh = box(QStringLiteral("新申請案"), "GroupBox1", b.content);
     auto* freshLayout = new QVBoxLayout(fresh);
     p.RadioButton1 = radio(QStringLiteral("新申請案"), "RadioButton1");
     p.kindButtons->addButton(p.RadioButton1, 0);
     freshLayout->addWidget(p.RadioButton1);
     b.walk(p.RadioButton1);
+    left->addWidget(fresh);
     QGridLayout* freshGrid = fieldGrid(1);
+    freshLayout->addLayout(freshGrid);
     b.field(freshGrid, MaskEdit1, 0, 0);
     b.field(freshGrid, HiComboBox1, 1, 0);
-    freshLayout->addLayout(freshGrid);
-    left->addWidget(fresh);
 
-    QGroupBox* change = box(QStringLiteral("變更申請案"), "GroupBox2");
+    QGroupBox* change = box(QStringLiteral("變更申請案"), "GroupBox2", b.content);
     auto* changeLayout = new QVBoxLayout(change);
     p.RadioButton2 = radio(QStringLiteral("變更申請案"), "RadioButton2");
     p.kindButtons->addButton(p.RadioButton2, 1);
     changeLayout->addWidget(p.RadioButton2);
     b.walk(p.RadioButton2);
-    p.RadioGroup1 = box({}, "RadioGroup1");
+    left->addWidget(change);
+    p.RadioGroup1 = box({}, "RadioGroup1", change);
     p.subKinds = radioGroup(p.RadioGroup1, schemeTexts(b.scheme).subKindItems, 2, b);
     changeLayout->addWidget(p.RadioGroup1);
     QGridLayout* changeGrid = fieldGrid(1);
+    changeLayout->addLayout(changeGrid);
     // The note below: the column leaves room for the long QMR1122 mode names beside it.
     b.field(changeGrid, MaskEdit2, 0, 0, 1, true);
-    changeLayout->addLayout(changeGrid);
-    left->addWidget(change);
 
-    QGroupBox* conversion = box({}, "GroupBox3");
+    QGroupBox* conversion = box({}, "GroupBox3", b.content);
     auto* conversionLayout = new QVBoxLayout(conversion);
     p.RadioButton3 = radio(QStringLiteral("證書轉換申請案"), "RadioButton3");
     p.kindButtons->addButton(p.RadioButton3, 2);
@@ -118,7 +119,7 @@ void kindPage(Builder& b) {
     left->addStretch(1);
 
     auto* right = new QVBoxLayout;
-    p.RadioGroup2 = box(qstr(schemeTexts(b.scheme).modeCaption), "RadioGroup2");
+    p.RadioGroup2 = box(qstr(schemeTexts(b.scheme).modeCaption), "RadioGroup2", b.content);
     p.RadioGroup2->setAutoFillBackground(true);
     QPalette aqua = p.RadioGroup2->palette();
     aqua.setColor(QPalette::Window, kRequiredColor);
@@ -131,9 +132,10 @@ void kindPage(Builder& b) {
 
 // "二、申請人".
 void applicantPage(Builder& b) {
-    QWidget* page = b.sheet(Page::TabSheet14, b.pages.PageControl1, true);
+    QWidget* page = b.content;
     auto* v = new QVBoxLayout(page);
     QGridLayout* g = fieldGrid(2);
+    v->addLayout(g);
     // Laid out in the order the check walks the page, which is also the tab order, so the
     // focus reads left to right, top to bottom.
     b.field(g, Edit1, 0, 0, 2);
@@ -146,15 +148,15 @@ void applicantPage(Builder& b) {
     b.field(g, Edit41, 4, 1);
     b.field(g, Edit_c_email, 5, 0);
     b.field(g, Edit_companyeng, 6, 0, 2);
-    v->addLayout(g);
     v->addStretch(1);
 }
 
 // "生產廠場": the production-site entry and its list.
 void sitesPage(Builder& b) {
-    QWidget* page = b.sheet(Page::TabSheet5, b.pages.PageControl2, true);
+    QWidget* page = b.content;
     auto* v = new QVBoxLayout(page);
     QGridLayout* g = fieldGrid(2);
+    v->addLayout(g);
     b.field(g, Edit42, 0, 0);
     b.field(g, HCodeBox3, 0, 1);
     b.field(g, Edit8, 1, 0, 2);
@@ -166,69 +168,44 @@ void sitesPage(Builder& b) {
     b.field(g, Edit10, 6, 0);
     b.field(g, MaskEdit5, 6, 1);
     b.field(g, HCodeBox6, 7, 0);
-    v->addLayout(g);
     b.list(v, ListId::AdvSG1);
 }
 
-// "產品資料": the product and the sub-pages of its lists.
+// "產品資料": the product above the sub-pages of its lists (in the frame).
 void productPage(Builder& b) {
-    FormPages& p = b.pages;
-    QWidget* page = b.sheet(Page::TabSheet6, p.PageControl2, true);
-    auto* v = new QVBoxLayout(page);
+    auto* v = static_cast<QVBoxLayout*>(b.content->layout());
     // In the order the check walks them, which is the order Tab takes.
     QGridLayout* g = fieldGrid(1);
+    v->insertLayout(0, g);
     b.field(g, EDIT12, 0, 0);
     b.field(g, Edit13, 1, 0);
     b.field(g, Edit11, 2, 0);
-    v->addLayout(g);
-
-    p.PageControl3 = tabs("PageControl3");
-    v->addWidget(p.PageControl3, 1);
-    b.walk(p.PageControl3->tabBar());  // the sub-pages' tabs come after the fields above them
-
-    const auto listPage = [&](Page sheet, std::initializer_list<Control> entry, ListId id) {
-        QWidget* w = b.sheet(sheet, p.PageControl3, false);
-        auto* lv = new QVBoxLayout(w);
-        QGridLayout* lg = fieldGrid(2);
-        int i = 0;
-        for (Control c : entry) {
-            b.field(lg, c, i / 2, i % 2);
-            ++i;
-        }
-        lv->addLayout(lg);
-        b.list(lv, id, 5);
-    };
-    listPage(Page::TabSheet7, {MaskEdit12}, ListId::AdvSG2);
-    listPage(Page::TabSheet4, {HCodeBox5}, ListId::AdvSG2_1);
-    listPage(Page::TabSheet8, {Edit14}, ListId::AdvSG3);
-    listPage(Page::TabSheet9, {Edit15, Edit16}, ListId::AdvSG4);
-    listPage(Page::TabSheet10, {HCodeBox1, Edit17, MaskEdit6, MaskEdit4}, ListId::AdvSG5);
 }
 
-// "三、申請資料".
-void dataPage(Builder& b) {
-    FormPages& p = b.pages;
-    QWidget* page = b.sheet(Page::TabSheet2, p.PageControl1, false);
-    auto* v = new QVBoxLayout(page);
-    v->setContentsMargins(2, 2, 2, 2);
-    p.PageControl2 = tabs("PageControl2");
-    v->addWidget(p.PageControl2);
-    b.walk(p.PageControl2->tabBar());
-    sitesPage(b);
-    productPage(b);
+// A sub-page of the product: the entry of one list and the list.
+void listPage(Builder& b, std::initializer_list<Control> entry, ListId id) {
+    auto* lv = new QVBoxLayout(b.content);
+    QGridLayout* lg = fieldGrid(2);
+    lv->addLayout(lg);
+    int i = 0;
+    for (Control c : entry) {
+        b.field(lg, c, i / 2, i % 2);
+        ++i;
+    }
+    b.list(lv, id, 5);
 }
 
 // "四、證書資料變更".
 void changePage(Builder& b) {
-    QWidget* page = b.sheet(Page::TabSheet3, b.pages.PageControl1, true);
+    QWidget* page = b.content;
     auto* v = new QVBoxLayout(page);
     QGridLayout* g = fieldGrid(1);
+    v->addLayout(g);
     b.field(g, HCodeBox4, 0, 0);
     b.field(g, Edit19, 1, 0);
     b.field(g, Edit20, 2, 0);
-    v->addLayout(g);
     b.list(v, ListId::AdvSG6);
-    QGroupBox* contact = box({}, "GroupBox4");
+    QGroupBox* contact = box({}, "GroupBox4", b.content);
     QGridLayout* cg = fieldGrid(3);
     contact->setLayout(cg);
     b.field(cg, Edit31, 0, 0);
@@ -239,23 +216,24 @@ void changePage(Builder& b) {
 
 // "四、核備申請資料".
 void filingPage(Builder& b) {
-    QWidget* page = b.sheet(Page::TabSheet11, b.pages.PageControl1, true);
+    QWidget* page = b.content;
     auto* v = new QVBoxLayout(page);
     QGridLayout* g = fieldGrid(1);
+    v->addLayout(g);
     b.field(g, Memo1, 0, 0);
     b.field(g, Edit21, 1, 0);
     b.field(g, Edit22, 2, 0);
     b.field(g, Edit30, 3, 0);
-    v->addLayout(g);
     v->addStretch(1);
 }
 
 // "四、被授權人資料".
 void authorisationPage(Builder& b) {
-    QWidget* page = b.sheet(Page::TabSheet12, b.pages.PageControl1, true);
+    QWidget* page = b.content;
     auto* v = new QVBoxLayout(page);
     // In the order the check walks them, which is the order Tab takes.
     QGridLayout* g = fieldGrid(2);
+    v->addLayout(g);
     b.field(g, Edit23, 0, 0, 2);
     b.field(g, Edit24, 1, 0, 2);
     b.field(g, Edit25, 2, 0);
@@ -266,15 +244,14 @@ void authorisationPage(Builder& b) {
     b.field(g, Edit43, 5, 0);
     b.field(g, MaskEdit8, 6, 0, 2);
     b.field(g, Edit45, 7, 0, 2);
-    v->addLayout(g);
     v->addStretch(1);
 }
 
 // "三、證書轉換資料".
 void conversionPage(Builder& b) {
-    QWidget* page = b.sheet(Page::TabSheet13, b.pages.PageControl1, true);
+    QWidget* page = b.content;
     auto* v = new QVBoxLayout(page);
-    QGroupBox* survivor = box(QStringLiteral("最終存續申請人"), "GroupBox5");
+    QGroupBox* survivor = box(QStringLiteral("最終存續申請人"), "GroupBox5", b.content);
     QGridLayout* g = fieldGrid(2);
     survivor->setLayout(g);
     // In the order the check walks them, which is the order Tab takes.
@@ -288,28 +265,124 @@ void conversionPage(Builder& b) {
     b.field(g, Edit38, 5, 0, 2);
     b.field(g, Edit44, 6, 0);
     v->addWidget(survivor);
-    QGroupBox* converted = box(QStringLiteral("轉換證書"), "GroupBox6");
+    QGroupBox* converted = box(QStringLiteral("轉換證書"), "GroupBox6", b.content);
     auto* cv = new QVBoxLayout(converted);
     QGridLayout* cg = fieldGrid(1);
-    b.field(cg, MaskEdit3, 0, 0);
     cv->addLayout(cg);
+    b.field(cg, MaskEdit3, 0, 0);
     b.list(cv, ListId::AdvSG7, 3);  // the page fits a 1024 x 700 window
     v->addWidget(converted, 1);
 }
 
+// Whether a page scrolls: those of PageControl1 and PageControl2 except the one holding
+// PageControl2; the product's sub-pages sit in the product page's scrolling.
+bool scrolls(Page page) {
+    return page != Page::TabSheet2 && pageInfo(page).control != PageControl::PageControl3;
+}
+
 }  // namespace
 
-void buildPages(FormPages& pages, FieldWidgets& fields, const FormState& state, QWidget* parent) {
+std::vector<QWidget*> FormPages::walkOfBuiltPages() const {
+    std::vector<QWidget*> out;
+    for (const auto& step : walkPlan) {
+        if (const auto* w = std::get_if<QWidget*>(&step)) {
+            out.push_back(*w);
+        } else if (const Page p = std::get<Page>(step); isBuilt(p)) {
+            out.insert(out.end(), walks[pageIndex(p)].begin(), walks[pageIndex(p)].end());
+        }
+    }
+    return out;
+}
+
+void buildFrame(FormPages& pages, const FormState& state, QWidget* parent) {
     pages.PageControl1 = tabs("PageControl1", parent);
-    Builder b(pages, fields, state, parent->fontMetrics().horizontalAdvance(QLatin1Char('0')));
-    b.walk(pages.PageControl1->tabBar());
-    kindPage(b);
-    applicantPage(b);
-    dataPage(b);
-    changePage(b);
-    filingPage(b);
-    authorisationPage(b);
-    conversionPage(b);
+    Builder b(pages, nullptr, state, 0);
+    for (const PageInfo& info : application::pages()) {
+        QWidget* content = b.sheet(info.page, pages.pageControl(info.control), scrolls(info.page));
+        pages.contents[pageIndex(info.page)] = content;
+        if (info.page == Page::TabSheet2) {
+            auto* v = new QVBoxLayout(content);
+            v->setContentsMargins(2, 2, 2, 2);
+            pages.PageControl2 = tabs("PageControl2", content);
+            v->addWidget(pages.PageControl2);
+        } else if (info.page == Page::TabSheet6) {
+            // The product's fields come above it when the page is built.
+            auto* v = new QVBoxLayout(content);
+            pages.PageControl3 = tabs("PageControl3", content);
+            v->addWidget(pages.PageControl3, 1);
+        }
+    }
+    // Each page control's tabs before its pages; the product's sub-pages' tabs after the
+    // fields above them.
+    using enum Page;
+    pages.walkPlan = {pages.PageControl1->tabBar(),
+                      TabSheet1,
+                      TabSheet14,
+                      pages.PageControl2->tabBar(),
+                      TabSheet5,
+                      TabSheet6,
+                      pages.PageControl3->tabBar(),
+                      TabSheet7,
+                      TabSheet4,
+                      TabSheet8,
+                      TabSheet9,
+                      TabSheet10,
+                      TabSheet3,
+                      TabSheet11,
+                      TabSheet12,
+                      TabSheet13};
+}
+
+void buildPage(FormPages& pages, FieldWidgets& fields, const FormState& state, Page page) {
+    if (pages.isBuilt(page)) return;
+    pages.built[pageIndex(page)] = true;
+    const QFontMetrics fm(pages.PageControl1->parentWidget()->font());
+    Builder b(pages, &fields, state, fm.horizontalAdvance(QLatin1Char('0')));
+    b.page = page;
+    b.content = pages.content(page);
+    switch (page) {
+        case Page::TabSheet1:
+            kindPage(b);
+            return;
+        case Page::TabSheet14:
+            applicantPage(b);
+            return;
+        case Page::TabSheet2:
+            return;  // PageControl2 only, in the frame
+        case Page::TabSheet5:
+            sitesPage(b);
+            return;
+        case Page::TabSheet6:
+            productPage(b);
+            return;
+        case Page::TabSheet7:
+            listPage(b, {MaskEdit12}, ListId::AdvSG2);
+            return;
+        case Page::TabSheet4:
+            listPage(b, {HCodeBox5}, ListId::AdvSG2_1);
+            return;
+        case Page::TabSheet8:
+            listPage(b, {Edit14}, ListId::AdvSG3);
+            return;
+        case Page::TabSheet9:
+            listPage(b, {Edit15, Edit16}, ListId::AdvSG4);
+            return;
+        case Page::TabSheet10:
+            listPage(b, {HCodeBox1, Edit17, MaskEdit6, MaskEdit4}, ListId::AdvSG5);
+            return;
+        case Page::TabSheet3:
+            changePage(b);
+            return;
+        case Page::TabSheet11:
+            filingPage(b);
+            return;
+        case Page::TabSheet12:
+            authorisationPage(b);
+            return;
+        case Page::TabSheet13:
+            conversionPage(b);
+            return;
+    }
 }
 
 }  // namespace zuli::application

@@ -2,10 +2,14 @@
 // The pages of the main window, laid out around the entry controls of FieldWidgets: the three
 // page controls with their tab sheets, the kind and mode selections, the eight list grids and
 // the buttons of each list page. Layout only; the form view binds them to the model.
+//
+// The frame (page controls and empty tab sheets) is made at once; a page's content only when
+// buildPage asks for it, so that starting the window costs what its first page costs.
 
 #include <QString>
 #include <array>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "application/fields.h"
@@ -36,7 +40,9 @@ struct FormPages {
     QTabWidget* PageControl1 = nullptr;
     QTabWidget* PageControl2 = nullptr;
     QTabWidget* PageControl3 = nullptr;
-    std::array<QWidget*, kPageCount> sheets{};  // the tab pages, by Page
+    std::array<QWidget*, kPageCount> sheets{};    // the tab pages, by Page
+    std::array<QWidget*, kPageCount> contents{};  // what holds a page's layout (in its scroll area)
+    std::array<bool, kPageCount> built{};
 
     QRadioButton* RadioButton1 = nullptr;
     QRadioButton* RadioButton2 = nullptr;
@@ -51,8 +57,18 @@ struct FormPages {
     std::array<DetailGridModel*, kListCount> gridModels{};
     std::array<std::array<QAbstractButton*, kListButtonCount>, kListCount> buttons{};
 
-    // Every control that takes the focus, in the order Tab walks them.
+    // The window's Tab walk: a tab bar, or the controls of a page in the order they were laid
+    // out (in `walks`, once the page is built).
+    std::vector<std::variant<QWidget*, Page>> walkPlan;
+    std::array<std::vector<QWidget*>, kPageCount> walks{};
+    // Every control of the built pages that takes the focus, in the order Tab walks them (the
+    // form view keeps it).
     std::vector<QWidget*> tabOrder;
+    // The walk plan over the built pages.
+    std::vector<QWidget*> walkOfBuiltPages() const;
+
+    bool isBuilt(Page p) const { return built[pageIndex(p)]; }
+    QWidget* content(Page p) const { return contents[pageIndex(p)]; }
 
     QWidget* sheet(Page p) const { return sheets[pageIndex(p)]; }
     QTableView* grid(ListId id) const { return grids[static_cast<std::size_t>(id)]; }
@@ -63,8 +79,11 @@ struct FormPages {
     QTabWidget* pageControl(PageControl c) const;
 };
 
-// Builds every page into PageControl1, which it returns in pages.PageControl1 (parented to
-// `parent`). The grids show the lists of `state`.
-void buildPages(FormPages& pages, FieldWidgets& fields, const FormState& state, QWidget* parent);
+// The three page controls and every tab sheet, without content; PageControl1 is parented to
+// `parent`, whose font the fields will be sized by.
+void buildFrame(FormPages& pages, const FormState& state, QWidget* parent);
+// The content of one page (not of the pages inside it): its fields, selections, lists and
+// buttons. The grids show the lists of `state`. Once per page.
+void buildPage(FormPages& pages, FieldWidgets& fields, const FormState& state, Page page);
 
 }  // namespace zuli::application

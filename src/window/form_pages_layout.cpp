@@ -10,6 +10,7 @@
 #include <QTabWidget>
 #include <QTableView>
 
+#include "application/codelists.h"
 #include "application/form_state.h"
 #include "application/lists.h"
 #include "components/qt/code_box.h"
@@ -18,39 +19,39 @@
 
 namespace zuli::application::layout {
 
-Builder::Builder(FormPages& p, FieldWidgets& f, const FormState& s, int charWidth)
+Builder::Builder(FormPages& p, FieldWidgets* f, const FormState& s, int charWidth)
     : pages(p), fields(f), state(s), scheme(s.scheme()), cw(charWidth) {}
 
 QWidget* Builder::sheet(Page page, QTabWidget* control, bool scrolling) {
     QWidget* tab = nullptr;
-    QWidget* content = nullptr;
+    QWidget* inner = nullptr;
     if (scrolling) {
         auto* area = new QScrollArea;
         area->setWidgetResizable(true);
         area->setFrameShape(QFrame::NoFrame);
         // A click on the page or on a list button must not take the focus from the field.
         area->setFocusPolicy(Qt::NoFocus);
-        content = new QWidget;
-        area->setWidget(content);
+        inner = new QWidget;
+        area->setWidget(inner);
         tab = area;
     } else {
-        tab = content = new QWidget;
+        tab = inner = new QWidget;
     }
     tab->setObjectName(qstr(pageInfo(page).name));
     control->addTab(tab, qstr(pageCaption(page, scheme)));
     pages.sheets[pageIndex(page)] = tab;
-    return content;
+    return inner;
 }
 
 void Builder::size(Control c) {
     const FieldInfo& f = fieldInfo(c);
-    QWidget* w = fields.widget(c);
+    QWidget* w = fields->widget(c);
     switch (f.kind) {
         case ControlKind::MaskEdit:
             // Wide separators ("年") take more room than digits.
-            w->setFixedWidth(std::max(cw * (static_cast<int>(fields.mask(c)->positions()) + 3),
+            w->setFixedWidth(std::max(cw * (static_cast<int>(fields->mask(c)->positions()) + 3),
                                       QFontMetrics(pages.PageControl1->font())
-                                              .horizontalAdvance(fields.mask(c)->placeholder()) +
+                                              .horizontalAdvance(fields->mask(c)->placeholder()) +
                                           cw * 3));
             return;
         case ControlKind::Edit: {
@@ -65,9 +66,10 @@ void Builder::size(Control c) {
         }
         case ControlKind::CodeBox: {
             auto* box = static_cast<components::THCodeBox*>(w);
+            // From the code list: the box is filled once its page has its final font.
             int longest = 2;
-            for (const QString& code : box->Values())
-                longest = std::max(longest, static_cast<int>(code.size()));
+            for (const CodeItem& item : codeList(*f.codeList).items)
+                longest = std::max(longest, static_cast<int>(qstr(item.code).size()));
             if (box->EditVisible()) box->setEditWidth(cw * (std::min(longest, 10) + 2));
             // Two boxes and their captions fit a row of a 1024-pixel window; the list drops
             // down as wide as its longest name.
@@ -84,18 +86,20 @@ void Builder::size(Control c) {
 }
 
 void Builder::field(QGridLayout* grid, Control c, int row, int col, int span, bool noteBelow) {
-    QLabel* label = fields.label(c);
+    QWidget* parent = grid->parentWidget() ? grid->parentWidget() : content;
+    fields->make(c, parent);
+    QLabel* label = fields->label(c);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     grid->addWidget(label, row, 2 * col,
                     fieldInfo(c).kind == ControlKind::Memo ? Qt::AlignTop | Qt::AlignRight
                                                            : Qt::AlignRight | Qt::AlignVCenter);
     size(c);
-    QWidget* w = fields.widget(c);
+    QWidget* w = fields->widget(c);
     const bool fixed = w->minimumWidth() == w->maximumWidth();
-    QLabel* note = fields.note(c);
+    QLabel* note = fields->note(c);
     if (note && fixed && !noteBelow) {
         // The note stands right after the field.
-        auto* holder = new QWidget;
+        auto* holder = new QWidget(parent);
         auto* h = new QHBoxLayout(holder);
         h->setContentsMargins(0, 0, 0, 0);
         h->addWidget(w);
@@ -112,12 +116,13 @@ void Builder::field(QGridLayout* grid, Control c, int row, int col, int span, bo
 
 void Builder::list(QBoxLayout* into, ListId id, int visibleRows) {
     const ListInfo& info = listInfo(id);
+    QWidget* parent = into->parentWidget() ? into->parentWidget() : content;
     auto* row = new QHBoxLayout;
     const std::array<std::string_view, kListButtonCount> names = {
         info.addButton,      info.changeButton,   info.deleteButton,   info.moveButtons[0],
         info.moveButtons[1], info.moveButtons[2], info.moveButtons[3], info.moveButtons[4]};
     for (std::size_t b = 0; b < kListButtonCount; ++b) {
-        auto* button = new QPushButton(qstr(kListButtonCaptions[b]));
+        auto* button = new QPushButton(qstr(kListButtonCaptions[b]), parent);
         button->setObjectName(qstr(names[b]));
         // A click must not take the focus: the field being typed in stays where it is.
         button->setFocusPolicy(Qt::NoFocus);
@@ -129,7 +134,7 @@ void Builder::list(QBoxLayout* into, ListId id, int visibleRows) {
     row->addStretch(1);
     into->addLayout(row);
 
-    auto* view = new QTableView;
+    auto* view = new QTableView(parent);
     view->setObjectName(qstr(info.grid));
     auto* model = new DetailGridModel(state.list(id), view);
     view->setModel(model);

@@ -14,20 +14,24 @@ namespace zuli::application::layout {
 
 class Builder {
   public:
-    Builder(FormPages& pages, FieldWidgets& fields, const FormState& state, int charWidth);
+    // `fields` may be null while only the frame is made.
+    Builder(FormPages& pages, FieldWidgets* fields, const FormState& state, int charWidth);
 
     FormPages& pages;
-    FieldWidgets& fields;
+    FieldWidgets* fields;
     const FormState& state;
     Scheme scheme;
-    int cw;  // width of a digit in the window's font
+    int cw;                       // width of a digit in the window's font
+    Page page = Page::TabSheet1;  // the page being built, whose walk `walk` extends
+    QWidget* content = nullptr;   // and the widget its layout lives in
 
     // A tab page of the control; a scrolling one holds its content in a scroll area, so that a
     // page that does not fit the window can be scrolled. Returns the widget to lay out.
     QWidget* sheet(Page page, QTabWidget* control, bool scrolling);
 
     // Caption and field at (row, 2 * col), the field spanning `span` cells; a note follows the
-    // field in the next cell, or stands below it in a narrow column.
+    // field in the next cell, or stands below it in a narrow column. The grid must already be
+    // in its widget: the field is made there, in the font it keeps.
     void field(QGridLayout* grid, Control c, int row, int col, int span = 1,
                bool noteBelow = false);
     // Width of a field from its limit or mask; wide fields stretch.
@@ -37,7 +41,7 @@ class Builder {
     void list(QBoxLayout* into, ListId id, int visibleRows = 6);
 
     // Adds to the tab walk.
-    void walk(QWidget* w) { pages.tabOrder.push_back(w); }
+    void walk(QWidget* w) { pages.walks[pageIndex(page)].push_back(w); }
 };
 
 // A grid of caption/field pairs with the captions right-aligned and the fields' columns taking

@@ -15,6 +15,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "application/lists.h"
@@ -83,18 +84,16 @@ FormView::FormView(Scheme scheme, FormHost& host, const calendar::Clock& clock, 
     setFont(font);
     state_ = std::make_unique<FormState>(scheme, static_cast<FormUi&>(*this));
     state_->setChangeHook(fieldRulesHook(nullptr));
-    buildPages(pages_, fields_, *state_, this);
+    buildFrame(pages_, *state_, this);
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
     v->addWidget(pages_.PageControl1);
-    // A code box's own part takes the focus: ordering the box itself lets the platform put
-    // other widgets (a tab bar) between its neighbours.
-    for (QWidget*& w : pages_.tabOrder)
-        if (w->focusProxy()) w = w->focusProxy();
-    for (std::size_t i = 1; i < pages_.tabOrder.size(); ++i)
-        setTabOrder(pages_.tabOrder[i - 1], pages_.tabOrder[i]);
-    bind();
-    refresh();
+    // A sheet that comes on screen before its page was made (a page control showing its
+    // current sheet) is made then.
+    for (QWidget* sheet : pages_.sheets) sheet->installEventFilter(this);
+    bindFrame();
+    applyTabOrder();
+    refresh();  // makes the pages on screen
     saved_ = std::make_unique<SavedPoint>(*state_);
 }
 
@@ -104,10 +103,79 @@ void FormView::setApplicantMemory(ApplicantMemory* memory) {
     state_->setChangeHook(fieldRulesHook(memory));
 }
 
+// ---- Making pages -------------------------------------------------------------------------
+
+QWidget* FormView::control(Control c) {
+    buildPage(fieldInfo(c).page);
+    return fields_.widget(c);
+}
+
+void FormView::buildPage(Page page) {
+    if (pages_.isBuilt(page)) return;
+    QWidget* content = pages_.content(page);
+    const bool onScreen = content->isVisible();
+    application::buildPage(pages_, fields_, *state_, page);
+    bindPage(page);
+    applyTabOrder();
+    emit pageMade(page);
+    for (const FieldInfo& f : application::fields())
+        if (f.page == page) fields_.fill(f.control);
+    if (onScreen) {
+        // Laid out into a visible page, the widgets would only show in the next round of the
+        // event loop, after a paint of the empty page and too late for a focus moved now.
+        for (QWidget* w : content->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (!w->testAttribute(Qt::WA_WState_ExplicitShowHide)) w->show();
+    }
+    const Count writing(syncing_);
+    refreshFields();
+    if (page == Page::TabSheet1) refreshSelections();
+    refreshGrids();
+}
+
+void FormView::buildOnScreenPages() {
+    // The active page of each control that is itself on screen.
+    const FormState& s = *state_;
+    const Page top = s.activePage(PageControl::PageControl1);
+    buildPage(top);
+    if (top != Page::TabSheet2) return;
+    const Page data = s.activePage(PageControl::PageControl2);
+    buildPage(data);
+    if (data == Page::TabSheet6) buildPage(s.activePage(PageControl::PageControl3));
+}
+
+void FormView::buildNextIdle() {
+    for (const PageInfo& p : application::pages()) {
+        if (pages_.isBuilt(p.page)) continue;
+        buildPage(p.page);
+        // One page a round, so that painting and the user's input come in between.
+        QTimer::singleShot(0, this, &FormView::buildNextIdle);
+        return;
+    }
+}
+
+void FormView::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    // The other pages once the window has been painted, so that it is not kept waiting.
+    if (idleBuilding_) return;
+    idleBuilding_ = true;
+    QTimer::singleShot(0, this, &FormView::buildNextIdle);
+}
+
+void FormView::applyTabOrder() {
+    pages_.tabOrder = pages_.walkOfBuiltPages();
+    // A code box's own part takes the focus: ordering the box itself lets the platform put
+    // other widgets (a tab bar) between its neighbours.
+    for (QWidget*& w : pages_.tabOrder)
+        if (w->focusProxy()) w = w->focusProxy();
+    for (std::size_t i = 1; i < pages_.tabOrder.size(); ++i)
+        setTabOrder(pages_.tabOrder[i - 1], pages_.tabOrder[i]);
+}
+
 // ---- Binding ------------------------------------------------------------------------------
 
-void FormView::bind() {
+void FormView::bindPage(Page page) {
     for (const FieldInfo& f : application::fields()) {
+        if (f.page != page) continue;
         const Control c = f.control;
         QWidget* w = fields_.widget(c);
         if (auto* box = qobject_cast<components::THCodeBox*>(w)) {
@@ -126,32 +194,8 @@ void FormView::bind() {
         if (f.keyFilter) fields_.keyTarget(c)->installEventFilter(this);
     }
 
-    connect(pages_.kindButtons, &QButtonGroup::idClicked, this, [this](int id) {
-        (void)run([&] {
-            state_->clickKindButton(static_cast<KindButton>(id));
-            return Flow::Go;
-        });
-    });
-    connect(pages_.subKinds, &QButtonGroup::idClicked, this, [this](int id) {
-        (void)run([&] {
-            state_->clickSubKind(id);
-            return Flow::Go;
-        });
-    });
-    connect(pages_.modes, &QButtonGroup::idClicked, this, [this](int id) {
-        (void)run([&] {
-            state_->clickMode(id);
-            return Flow::Go;
-        });
-    });
-
-    for (PageControl pc :
-         {PageControl::PageControl1, PageControl::PageControl2, PageControl::PageControl3}) {
-        connect(pages_.pageControl(pc), &QTabWidget::currentChanged, this,
-                [this, pc](int index) { userPickedTab(pc, index); });
-    }
-
     for (const ListInfo& info : lists()) {
+        if (info.page != page || !pages_.grid(info.id)) continue;
         const ListId id = info.id;
         connect(pages_.grid(id), &QTableView::clicked, this, [this, id](const QModelIndex& index) {
             (void)run([&] {
@@ -174,6 +218,33 @@ void FormView::bind() {
         on(ListButton::DeleteAll, [&s] { return s.deleteAll(); });
     }
 
+    if (page != Page::TabSheet1) return;
+    connect(pages_.kindButtons, &QButtonGroup::idClicked, this, [this](int id) {
+        (void)run([&] {
+            state_->clickKindButton(static_cast<KindButton>(id));
+            return Flow::Go;
+        });
+    });
+    connect(pages_.subKinds, &QButtonGroup::idClicked, this, [this](int id) {
+        (void)run([&] {
+            state_->clickSubKind(id);
+            return Flow::Go;
+        });
+    });
+    connect(pages_.modes, &QButtonGroup::idClicked, this, [this](int id) {
+        (void)run([&] {
+            state_->clickMode(id);
+            return Flow::Go;
+        });
+    });
+}
+
+void FormView::bindFrame() {
+    for (PageControl pc :
+         {PageControl::PageControl1, PageControl::PageControl2, PageControl::PageControl3}) {
+        connect(pages_.pageControl(pc), &QTabWidget::currentChanged, this,
+                [this, pc](int index) { userPickedTab(pc, index); });
+    }
     focusConnection_ = connect(qApp, &QApplication::focusChanged, this, &FormView::focusMoved);
 }
 
@@ -203,6 +274,10 @@ void FormView::userPickedTab(PageControl control, int index) {
 }
 
 bool FormView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Show) {
+        for (const PageInfo& p : application::pages())
+            if (pages_.sheet(p.page) == watched) buildPage(p.page);
+    }
     if (event->type() == QEvent::KeyPress) {
         const auto* w = qobject_cast<QWidget*>(watched);
         const auto c = w ? fields_.controlOf(w) : std::nullopt;
@@ -276,6 +351,7 @@ void FormView::turnTo(Page) {
 
 void FormView::focus(Control control) {
     if (!pages_.PageControl1) return;
+    buildPage(fieldInfo(control).page);
     refresh();
     QWidget* w = fields_.widget(control);
     if (!w->isEnabled()) return;
@@ -308,10 +384,12 @@ void FormView::refreshFields() {
         const Control c = f.control;
         const std::size_t i = controlIndex(c);
         QWidget* w = fields_.widget(c);
+        if (!w) continue;  // its page is not made yet
         const std::string& text = s.text(c);
-        if (!shownOnce_ || shown_[i] != text) {
+        if (!synced_[i] || shown_[i] != text) {
             fields_.show(c, text);
             shown_[i] = text;
+            synced_[i] = true;
         }
         const QColor colour = s.required(c)                 ? kRequiredColor
                               : s.readOnly(c) && f.readOnly ? kReadOnlyColor
@@ -322,12 +400,13 @@ void FormView::refreshFields() {
         setShown(w, s.visible(c));
         setShown(fields_.label(c), s.visible(c));
     }
-    fields_.label(Control::HCodeBox2)->setText(qstr(s.label15()));
-    fields_.label(Control::Edit10)->setText(qstr(s.label16()));
+    if (QLabel* l = fields_.label(Control::HCodeBox2)) l->setText(qstr(s.label15()));
+    if (QLabel* l = fields_.label(Control::Edit10)) l->setText(qstr(s.label16()));
 }
 
 void FormView::refreshSelections() {
     const FormState& s = *state_;
+    if (!pages_.kindButtons) return;  // the kind page is not made yet
     checkOnly(pages_.kindButtons, static_cast<int>(s.selection().button));
     checkOnly(pages_.subKinds, s.selection().subKind);
     checkOnly(pages_.modes, s.selection().modeIndex);
@@ -337,6 +416,8 @@ void FormView::refreshSelections() {
 
 void FormView::refreshPages() {
     const FormState& s = *state_;
+    // Made before they come on screen, so that they show complete.
+    buildOnScreenPages();
     for (const PageInfo& p : application::pages()) {
         QTabWidget* tabs = pages_.pageControl(p.control);
         const int index = tabs->indexOf(pages_.sheet(p.page));
@@ -359,7 +440,13 @@ void FormView::refreshPages() {
 void FormView::refreshGrids() {
     for (const ListInfo& info : lists()) {
         DetailGridModel* model = pages_.gridModel(info.id);
-        if (model->refresh() || !shownOnce_) fitGrid(info.id);
+        if (!model) continue;  // its page is not made yet
+        const bool changed = model->refresh();
+        bool& fitted = fitted_[static_cast<std::size_t>(info.id)];
+        if (changed || !fitted) {
+            fitGrid(info.id);
+            fitted = true;
+        }
         const DetailList& l = model->list();
         QTableView* view = pages_.grid(info.id);
         const QModelIndex want = model->index(DetailGridModel::modelRow(l.currentRow()),

@@ -2,6 +2,11 @@
 // The pages of the main window as a view of the form state: every widget shows the model, every
 // user input goes to the model, and what the model reports (status line, boxes, questions,
 // page turns, focus) is shown here through the window that hosts the view. No rule lives here.
+//
+// A page's widgets are made when it first comes on screen, when the model turns the focus to
+// one of its fields, or, once the view was first painted, one page at a time while the window
+// is idle.
+// Until then the model alone holds the page's values; a page shows them as it is made.
 
 #include <QWidget>
 #include <array>
@@ -45,7 +50,11 @@ class FormView : public QWidget, private FormUi {
     const SavedPoint& saved() const { return *saved_; }
     const FieldWidgets& fields() const { return fields_; }
     const FormPages& pages() const { return pages_; }
-    QWidget* control(Control c) const { return fields_.widget(c); }
+    // The control's widget, its page made first.
+    QWidget* control(Control c);
+
+    // Makes the page's widgets (not those of the pages inside it), once.
+    void buildPage(Page page);
 
     // The applicant memory that typing a known number recalls from; may be null. It must
     // outlive the view.
@@ -59,10 +68,14 @@ class FormView : public QWidget, private FormUi {
   signals:
     // "列印申請書 F6" and "列印相關附件 F3" as the kind rules left them.
     void printButtonsChanged(bool form, bool attachments);
+    // A page's widgets were just made, before they show the model: the window links them to
+    // its styles and keys.
+    void pageMade(Page page);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
   private:
     // FormUi
@@ -74,7 +87,11 @@ class FormView : public QWidget, private FormUi {
     void turnTo(Page page) override;
     void focus(Control control) override;
 
-    void bind();
+    void bindFrame();
+    void bindPage(Page page);
+    void applyTabOrder();
+    void buildOnScreenPages();
+    void buildNextIdle();
     void userEdited(Control c);
     void userPickedTab(PageControl control, int index);
     void focusMoved(QWidget* old, QWidget* now);
@@ -94,7 +111,10 @@ class FormView : public QWidget, private FormUi {
     FieldWidgets fields_;
     FormPages pages_;
     std::array<std::string, kControlCount> shown_{};  // the model's text each widget shows
+    std::array<bool, kControlCount> synced_{};        // shown_ holds what the widget shows
+    std::array<bool, kListCount> fitted_{};           // the grid was sized once
     bool shownOnce_ = false;
+    bool idleBuilding_ = false;
     int syncing_ = 0;            // the view is writing the widgets: no change is the user's
     int programmaticFocus_ = 0;  // the model moves the focus: no field is being left
     bool printForm_ = true;

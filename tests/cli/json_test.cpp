@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace zuli::cli::json {
 namespace {
@@ -78,6 +80,78 @@ TEST(Json, RefusesWhatIsNoJson) {
     EXPECT_NO_THROW(parse(many + "\"k\": 1, \"K1\": 1, \"k1 \": 1}"));
     for (const char* twice : {"k3", "k39", "k20"})
         EXPECT_THROW(parse(many + "\"" + twice + "\": 2}"), ParseError) << twice;
+}
+
+// What the stream refuses, and with which message at which place, is what the tree refuses:
+// a sample, cut at every byte and with every byte replaced by a character that matters.
+TEST(Json, TheStreamRefusesWhatTheTreeRefuses) {
+    const std::string sample =
+        "{\"a\": [1, -2.5e3, true, false, null, {}, []],\n \"b\": {\"c\": \"佐立\\u4f50\\n\","
+        " \"d\": [[\"x\"], {\"e\": \"\\ud83d\\ude00\"}]}, \"f\": \"plain\"}";
+    std::vector<std::string> texts = {sample,
+                                      std::string(64, '[') + std::string(64, ']'),
+                                      std::string(65, '[') + std::string(65, ']'),
+                                      "{\"a\":1,\"a\":2}",
+                                      "{} {}",
+                                      "\"\\x\""};
+    for (std::size_t at = 0; at <= sample.size(); ++at) {
+        texts.push_back(sample.substr(0, at));
+        for (const char c : {'"', ',', ':', '}', ']', '\\', '\x01', '\xff', 'x'})
+            if (at < sample.size())
+                texts.push_back(sample.substr(0, at) + c + sample.substr(at + 1));
+    }
+    const auto outcome = [](const std::function<void()>& read) {
+        try {
+            read();
+        } catch (const ParseError& e) {
+            return std::string(e.what());
+        }
+        return std::string("read");
+    };
+    std::size_t refused = 0;
+    for (const std::string& t : texts) {
+        const std::string tree = outcome([&] { (void)parse(t); });
+        EXPECT_EQ(outcome([&] {
+                      Reader r(t);
+                      r.skip();
+                      r.end();
+                  }),
+                  tree)
+            << t;
+        refused += tree != "read";
+    }
+    EXPECT_GT(refused, texts.size() / 2);
+}
+
+TEST(Json, TheStreamGivesTheTreesMembersAndStrings) {
+    const std::string text = R"({"plain": "佐立", "escaped": "a\"b\u4f50", "list": ["x", "\n"]})";
+    const Value tree = parse(text);
+    Reader r(text);
+    ASSERT_EQ(r.peek(), Value::Type::Object);
+    r.enterObject();
+    for (const Member& m : tree.members) {
+        const std::string* name = r.nextMember();
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(*name, m.name);
+        EXPECT_EQ(r.peek(), m.value.type);
+        EXPECT_EQ(r.line(), 1u);
+        if (m.value.type == Value::Type::String) {
+            const std::string_view v = r.string();
+            EXPECT_EQ(v, m.value.text);
+            // A string without escapes is a view into the text; one with them is made.
+            EXPECT_EQ(r.inText(v), m.name == "plain") << m.name;
+            continue;
+        }
+        r.enterArray();
+        for (const Value& item : m.value.items) {
+            ASSERT_TRUE(r.nextItem());
+            ASSERT_EQ(r.peek(), Value::Type::String);
+            EXPECT_EQ(r.string(), item.text);
+        }
+        EXPECT_FALSE(r.nextItem());
+    }
+    EXPECT_EQ(r.nextMember(), nullptr);
+    EXPECT_NO_THROW(r.end());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
@@ -237,6 +238,96 @@ TEST_F(ApplicationFileTest, AnOldFileThatIsNoBig5TextIsReplacedWhole) {
     const IniProfile doc = saved(f);
     EXPECT_EQ(doc.sections().front(), "VERSION");
     EXPECT_EQ(doc.read("VERSION", "Ver"), "1.0");
+}
+
+// A save writes the bytes that writing the application into the old file's document gives:
+// every kind of both schemes over old files that keep parts in every way, one large enough to
+// be encoded in blocks, and values the file refuses (the same message, the old file as it was).
+TEST_F(ApplicationFileTest, SavesWriteWhatWritingIntoTheOldDocumentGives) {
+    const std::optional<std::string> olds[] = {
+        std::nullopt,
+        "",
+        big5File("; only a comment"),
+        big5File("; kept\n[VERSION]\nExtra=1\nver=0.9\n; after\n\n[UNKNOWN]\nA=1\n[apply_data]\n"
+                 "X=1\n[ FACTORY_DATA ]\nFACTORY_COUNT=9\n[OTHER]\nB=中文\rC=2\n[APPLY_DATA]\n"
+                 "dup=1\n[CASECHANGE]\nNAMEOFCONTACT=舊\n[CASECHANGE_DATA\nNOT=a header\n[ZZ]\n") +
+            "LAST=no line end",
+        big5File("[UNKNOWN]\nX=1\n"),
+        big5File("[version]\n; no Ver\n[VERSION]\nVer=0.1\n[TRANS_DATA_M]\nAPPLYNO=1\n"),
+        std::string("\x99\x0A\xFF garbage", 11),
+        std::string("[VERSION]\r\nVer=1.0\0\r\n[UNKNOWN]\r\nX=1\r\n", 34),
+    };
+    // What the profile document makes of the old file with the application written into it.
+    const auto throughDocument = [](const std::optional<std::string>& old,
+                                    const StoredApplication& app) {
+        IniProfile doc;
+        try {
+            if (old) doc = IniProfile::fromBig5(*old);
+        } catch (const IniReadError&) {
+        }
+        writeApplication(doc, app);
+        return doc.bytes();
+    };
+    std::vector<std::unique_ptr<Form>> forms;
+    for (Scheme scheme : {A, B})
+        for (int kind = 1; kind <= 7; ++kind) forms.push_back(filledApplication(scheme, kind));
+    // Quote marks the reader would strip, blanks, and rows enough for several blocks.
+    auto large = filledApplication(A, 6);
+    large->form.record().setText(Control::Edit1, " \"佐立\" ");
+    for (int i = 0; i < 40000; ++i)
+        large->form.record()
+            .list(ListId::AdvSG1)
+            .appendRow({std::to_string(10000000 + i), "TW",
+                        "交流馬達電容器（額定電壓二百五十伏特）", "新北市板橋區文化路二段",
+                        "'TW-SGS'"});
+    forms.push_back(std::move(large));
+
+    const fs::path file = path("A.QMR");
+    for (std::size_t f = 0; f < forms.size(); ++f) {
+        const StoredApplication app =
+            storedApplication(forms[f]->form.record(), pagesInUse(forms[f]->form));
+        if (f == 0) {
+            EXPECT_EQ(applicationFileBytes(app), throughDocument(std::nullopt, app));
+        }
+        for (std::size_t o = 0; o < std::size(olds); ++o) {
+            SCOPED_TRACE("application " + std::to_string(f) + " over old file " +
+                         std::to_string(o));
+            fs::remove(file);
+            if (olds[o]) spit(file, *olds[o]);
+            writeApplicationFile(file, app);
+            // Where the bytes part, not the bytes: the large application's are megabytes.
+            const std::string written = slurp(file), expected = throughDocument(olds[o], app);
+            const auto parted =
+                std::mismatch(written.begin(), written.end(), expected.begin(), expected.end());
+            EXPECT_EQ(parted.first - written.begin(), written.size()) << "of " << expected.size();
+            EXPECT_EQ(written.size(), expected.size());
+            if (f + 1 == forms.size()) break;  // the large one over no file only
+        }
+    }
+
+    const std::string old = *olds[3];
+    for (const std::string& bad :
+         {std::string("二廠😀"), std::string("台北市\n中正區"), std::string("台\0北", 7)}) {
+        SCOPED_TRACE(bad);
+        Form form(A);
+        form->record().setText(Control::Edit2, bad);
+        const StoredApplication app = storedApplication(form->record(), pagesInUse(form.form));
+        spit(file, old);
+        std::string expected;
+        try {
+            throughDocument(old, app);
+        } catch (const std::exception& e) {
+            expected = "Unable to write to " + file.string() + ": " + e.what();
+        }
+        ASSERT_FALSE(expected.empty());
+        try {
+            writeApplicationFile(file, app);
+            ADD_FAILURE() << "written: " << bad;
+        } catch (const IniWriteError& e) {
+            EXPECT_EQ(e.what(), expected);
+        }
+        EXPECT_EQ(slurp(file), old);
+    }
 }
 
 TEST_F(ApplicationFileTest, EmptiesTheIssuerAndCountryEntryAfterTheSites) {

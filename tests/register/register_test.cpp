@@ -260,6 +260,55 @@ TEST_P(RegisterTest, AStateChangeIsRecordedWithWhoWhenAndNote) {
     EXPECT_EQ(data::toText(h[1][2]), "REVIEW");
     EXPECT_EQ(data::toText(h[1][3]), "送審");
     EXPECT_EQ(data::toText(h[1][4]).size(), 19u);
+
+    // The history core shows the new line complete at once, with the id the database gave it.
+    data::THrQuery& lines = *reg->history().DataSet();
+    ASSERT_EQ(lines.RecordCount(), 2);
+    const auto ids = rows("SELECT id FROM state_history WHERE receipt_no = ? ORDER BY id", {no});
+    bool found = false;
+    for (int i = 0; i < lines.RecordCount(); ++i) {
+        if (data::toText(lines.RowValue(i, lines.FieldIndex("to_state"))) != "REVIEW") continue;
+        found = true;
+        EXPECT_EQ(data::toText(lines.RowValue(i, lines.FieldIndex("id"))), data::toText(ids[1][0]));
+        EXPECT_EQ(data::toText(lines.RowValue(i, lines.FieldIndex("changed_by"))), "clerk1");
+        EXPECT_EQ(data::toText(lines.RowValue(i, lines.FieldIndex("from_state"))), "RECEIVED");
+        EXPECT_EQ(data::toText(lines.RowValue(i, lines.FieldIndex("note"))), "送審");
+        EXPECT_EQ(data::toText(lines.RowValue(i, lines.FieldIndex("changed_at"))),
+                  data::toText(h[1][4]));
+    }
+    EXPECT_TRUE(found);
+}
+
+TEST_P(RegisterTest, EveryColumnTheCoresShowHasTheClerksHeading) {
+    import(*reg, {write("a.QMR", variant(1))});
+    reg->receipts().Open();
+    for (data::THCustomCore* core : reg->cores()) {
+        auto* q = dynamic_cast<data::THrCore&>(*core).DataSet();
+        ASSERT_TRUE(q->Active()) << core->Name();
+        for (const data::TField& f : q->Fields()) {
+            EXPECT_FALSE(f.displayLabel.empty()) << core->Name() << "." << f.name;
+            EXPECT_EQ(f.DisplayLabel(), reg::columnCaption(core->Name(), f.name));
+        }
+    }
+    // The receipt's own, the application's list headings, and where the schemes differ.
+    const struct {
+        const char* table;
+        const char* column;
+        const char* heading;
+    } cases[] = {
+        {"receipt", "receipt_no", "收件編號"},
+        {"receipt", "clerk", "承辦人"},
+        {"site", "name", "廠場名稱"},
+        {"site", "qm_issuer", "品管/檢查機構"},
+        {"case_change", "item", "變更項目"},
+        {"product_code", "code", "商品號列/產品類別"},
+        {"state_history", "changed_by", "異動人員"},
+        {"series", "line_no", "項次"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(reg::columnCaption(c.table, c.column), c.heading) << c.table << "." << c.column;
+    EXPECT_EQ(reg::columnCaption("receipt", "no_such"), "");
+    EXPECT_TRUE(reg::columnCaptions("no_such").empty());
 }
 
 TEST_P(RegisterTest, EachRoleHasItsRights) {

@@ -33,8 +33,12 @@ struct Box {
 
 class WindowFixture {
   public:
+    // Shown and at rest, or made only (showAtRest shows it later).
+    enum class Start { AtRest, NotShown };
+
     // The program file's name picks the scheme ("QMR1121", "QMR1122").
-    explicit WindowFixture(const QString& programName, calendar::Date today = {2024, 5, 1})
+    explicit WindowFixture(const QString& programName, calendar::Date today = {2024, 5, 1},
+                           Start start = Start::AtRest)
         : clock_(today) {
         qputenv("ZULI_WINDIR", dir_.filePath(QStringLiteral("windows")).toLocal8Bit());
         qputenv("ZULI_HOME", dir_.filePath(QStringLiteral("zuli")).toLocal8Bit());
@@ -55,10 +59,15 @@ class WindowFixture {
             opened << path;
             return true;
         });
+        if (start == Start::AtRest) showAtRest();
+    }
+    // At rest, as the user finds it: the pages not on screen are made while it is idle.
+    void showAtRest() {
         window->show();
         QApplication::setActiveWindow(window.get());
         window->activateWindow();
         expectActive(window.get());
+        settle();
     }
     ~WindowFixture() {
         window.reset();

@@ -1,8 +1,10 @@
 #include "components/qt/nav_glyphs.h"
 
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <optional>
 
 namespace zuli::components {
 
@@ -188,7 +190,9 @@ QPixmap NavGlyphImage(TButtonID id, bool enabled, int size) {
     return pixmap;
 }
 
-QIcon NavGlyph(TButtonID id) {
+namespace {
+
+QIcon drawnGlyph(TButtonID id) {
     QIcon icon;
     for (int size : {16, 32}) {
         icon.addPixmap(NavGlyphImage(id, true, size), QIcon::Normal);
@@ -196,5 +200,47 @@ QIcon NavGlyph(TButtonID id) {
     }
     return icon;
 }
+
+// Draws a glyph's images the first time one is asked for: most buttons of a window are never
+// shown, and drawing all of them would cost the window's start more than the rest of the
+// navigator.
+class LazyGlyph final : public QIconEngine {
+  public:
+    explicit LazyGlyph(TButtonID id) : id_(id) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
+               QIcon::State state) override {
+        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        // The caller has scaled the size for the screen already.
+        return icon().pixmap(size, 1.0, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return icon().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+        return {QSize(16, 16), QSize(32, 32)};
+    }
+    bool isNull() override { return false; }
+    QIconEngine* clone() const override {
+        auto* copy = new LazyGlyph(id_);
+        copy->icon_ = icon_;
+        return copy;
+    }
+
+  private:
+    const QIcon& icon() {
+        if (!icon_) icon_ = drawnGlyph(id_);
+        return *icon_;
+    }
+
+    TButtonID id_;
+    std::optional<QIcon> icon_;
+};
+
+}  // namespace
+
+QIcon NavGlyph(TButtonID id) { return QIcon(new LazyGlyph(id)); }
 
 }  // namespace zuli::components

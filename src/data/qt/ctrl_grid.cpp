@@ -75,7 +75,8 @@ QVariant TDataSetModel::headerData(int section, Qt::Orientation orientation, int
     if (role != Qt::DisplayRole) return {};
     if (orientation == Qt::Vertical) return section + 1;
     if (!source_ || section < 0 || section >= columns_) return {};
-    return QString::fromStdString(source_->Fields()[static_cast<std::size_t>(section)].name);
+    return QString::fromStdString(
+        source_->Fields()[static_cast<std::size_t>(section)].DisplayLabel());
 }
 
 bool TDataSetModel::canFetchMore(const QModelIndex& parent) const {

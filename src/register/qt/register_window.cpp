@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -41,6 +42,7 @@
 #include "register/import.h"
 #include "register/register.h"
 #include "register/register_tables.h"
+#include "shell/main_window.h"
 
 namespace zuli::reg {
 
@@ -50,22 +52,8 @@ QString qs(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
 }
 
-// The tabs of the details, in the order of the register's detail tables.
-struct DetailCaption {
-    std::string_view table;
-    const char* caption;
-};
-constexpr DetailCaption kDetailCaptions[] = {
-    {"site", "生產廠場"},    {"product_code", "貨品號列/產品類別"},
-    {"series", "系列"},      {"test_report", "試驗報告"},
-    {"certificate", "證書"}, {"case_change", "案件異動"},
-};
-
-const char* detailCaption(std::string_view table) {
-    for (const auto& c : kDetailCaptions)
-        if (c.table == table) return c.caption;
-    return "";
-}
+// The heading of a receipt's column, as the grids show it.
+QString receiptHeading(std::string_view column) { return qs(columnCaption("receipt", column)); }
 
 // "1151201" (seven ROC digits) as the register stores a date, "115/12/01".
 std::string storedDate(const std::string& digits) {
@@ -199,11 +187,15 @@ TfmRegister::TfmRegister(shell::ProgramParams params, Register& reg, QWidget* pa
     connect(gridReceipts->DataModel(), &data::TDataSetModel::currentRecordChanged, this,
             [this] { updateCommands(); });
     for (data::THCustomCore* core : reg_.cores()) DataServices().AddCore(core);
+    DataServices().AddConnection(&reg_.component());
     NAV->setCore(&reg_.receipts());
     resize(1180, 760);
 }
 
-TfmRegister::~TfmRegister() { reg_.ShowMessage = nullptr; }
+TfmRegister::~TfmRegister() {
+    DataServices().RemoveConnection(&reg_.component());
+    reg_.ShowMessage = nullptr;
+}
 
 QToolButton* TfmRegister::commandButton(const char* name, const char* caption,
                                         void (TfmRegister::*command)()) {
@@ -211,36 +203,35 @@ QToolButton* TfmRegister::commandButton(const char* name, const char* caption,
         CommandButton(name, caption,
                       command ? std::function<void()>([this, command] { (this->*command)(); })
                               : std::function<void()>());
-    b->setMinimumHeight(NAV->ButtonHeight());
+    // As wide as its caption, so that the navigator and every command share one row.
+    shell::fitCommandButton(b, NAV->ButtonHeight());
     return b;
 }
 
 void TfmRegister::buildQueryForm(QWidget* parent) {
     auto* box = new QGroupBox(QStringLiteral("查詢條件"), parent);
     auto* row = new QHBoxLayout(box);
-    auto label = [&](const char* text) {
-        row->addWidget(new QLabel(QString::fromUtf8(text), box));
-    };
-    label("收件日期");
+    auto label = [&](const QString& text) { row->addWidget(new QLabel(text, box)); };
+    label(receiptHeading("received_date"));
     edFrom = new data::THDBDateEdit(box);
     edFrom->setObjectName(QStringLiteral("edFrom"));
     row->addWidget(edFrom);
-    label("至");
+    label(QStringLiteral("至"));
     edTo = new data::THDBDateEdit(box);
     edTo->setObjectName(QStringLiteral("edTo"));
     row->addWidget(edTo);
-    label("統一編號");
+    label(receiptHeading("tax_no"));
     edTaxPrefix = new QLineEdit(box);
     edTaxPrefix->setObjectName(QStringLiteral("edTaxPrefix"));
     edTaxPrefix->setMaxLength(8);
     edTaxPrefix->setMaximumWidth(100);
     row->addWidget(edTaxPrefix);
-    label("受理機構");
+    label(receiptHeading("institution"));
     cbInstitution = new components::THiComboBox(box);
     cbInstitution->setObjectName(QStringLiteral("cbInstitution"));
     cbInstitution->setMinimumWidth(200);
     row->addWidget(cbInstitution);
-    label("狀態");
+    label(receiptHeading("state"));
     cbState = new components::THiComboBox(box);
     cbState->setObjectName(QStringLiteral("cbState"));
     QStringList names{QString()}, codes{QString()};
@@ -307,17 +298,18 @@ void TfmRegister::buildRecord(QWidget* parent) {
     grid->setContentsMargins(0, 4, 0, 4);
     data::THrCore& core = reg_.receipts();
     int n = 0;
-    auto edit = [&](data::THDBEdit*& e, const char* name, const char* field, const char* caption,
-                    int span = 1, QLabel** shownName = nullptr) {
+    auto edit = [&](data::THDBEdit*& e, const char* name, const char* field, int span = 1,
+                    QLabel** shownName = nullptr) {
+        const QString heading = receiptHeading(field);
         e = new data::THDBEdit(box);
         e->setObjectName(QString::fromLatin1(name));
         e->setDataField(QString::fromLatin1(field));
-        e->setDisplayLabel(QString::fromUtf8(caption));
+        e->setDisplayLabel(heading);
         e->setSQLScript({data::TSQLOperation::soIgnore, data::TSQLComm::scLIKE});
         e->setReadOnly(true);
         e->setCore(&core);
         const int row = n / 4, col = (n % 4) * 2;
-        grid->addWidget(new QLabel(QString::fromUtf8(caption), box), row, col);
+        grid->addWidget(new QLabel(heading, box), row, col);
         if (shownName) {
             // A code with the name it stands for beside it.
             auto* cell = new QWidget(box);
@@ -334,24 +326,24 @@ void TfmRegister::buildRecord(QWidget* parent) {
         }
         n += span;
     };
-    edit(edReceiptNo, "edReceiptNo", "receipt_no", "收件編號");
+    edit(edReceiptNo, "edReceiptNo", "receipt_no");
     edReceived = new TReceivedDateEdit(box);
     edReceived->setObjectName(QStringLiteral("edReceived"));
     edReceived->setDataField(QStringLiteral("received_date"));
     edReceived->setSQLScript({data::TSQLOperation::soIgnore, data::TSQLComm::scEqual});
     edReceived->setReadOnly(true);
     edReceived->setCore(&core);
-    grid->addWidget(new QLabel(QStringLiteral("收件日期"), box), 0, 2);
+    grid->addWidget(new QLabel(receiptHeading("received_date"), box), 0, 2);
     grid->addWidget(edReceived, 0, 3);
     ++n;
-    edit(edState, "edState", "state", "狀態", 1, &lbStateName);
-    edit(edInstitution, "edInstitution", "institution", "受理機構", 1, &lbInstitutionName);
-    edit(edTaxNo, "edTaxNo", "tax_no", "統一編號");
-    edit(edCompany, "edCompany", "company", "公司名稱", 2);
-    edit(edApplyNo, "edApplyNo", "apply_no", "申請編號");
-    edit(edProduct, "edProduct", "product", "產品名稱", 2);
-    edit(edCheck, "edCheck", "check_failure", "檢查結果", 2);
-    edit(edRemarks, "edRemarks", "remarks", "備註", 4);
+    edit(edState, "edState", "state", 1, &lbStateName);
+    edit(edInstitution, "edInstitution", "institution", 1, &lbInstitutionName);
+    edit(edTaxNo, "edTaxNo", "tax_no");
+    edit(edCompany, "edCompany", "company", 2);
+    edit(edApplyNo, "edApplyNo", "apply_no");
+    edit(edProduct, "edProduct", "product", 2);
+    edit(edCheck, "edCheck", "check_failure", 2);
+    edit(edRemarks, "edRemarks", "remarks", 4);
     parent->layout()->addWidget(box);
 }
 
@@ -362,12 +354,15 @@ void TfmRegister::buildDetails(QWidget* parent) {
         auto* g = new data::THDBCtrlGrid(tabDetails);
         g->setObjectName(QStringLiteral("grid_") + qs(t.table));
         g->setCore(&reg_.detail(t.table));
-        tabDetails->addTab(g, QString::fromUtf8(detailCaption(t.table)));
+        tabDetails->addTab(g, qs(t.caption));
     }
     auto* h = new data::THDBCtrlGrid(tabDetails);
     h->setObjectName(QStringLiteral("grid_history"));
     h->setCore(&reg_.history());
-    tabDetails->addTab(h, QStringLiteral("狀態紀錄"));
+    tabDetails->addTab(h, qs(kHistoryCaption));
+    // A receipt has few detail lines: their columns are as wide as what they hold.
+    for (auto* g : tabDetails->findChildren<data::THDBCtrlGrid*>())
+        g->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     parent->layout()->addWidget(tabDetails);
 }
 
@@ -418,16 +413,31 @@ void TfmRegister::showNames() {
     lbInstitutionName->setText(at > 0 ? cbInstitution->itemText(at) : QString());
 }
 
+void TfmRegister::SetConnTorF(bool connect) {
+    const bool dropped = !reg_.component().Connected();
+    TfmBase::SetConnTorF(connect);
+    if (!connect || !dropped || !reg_.receipts().Active()) return;
+    // The statements of the open queries went with the old connection.
+    reopen(currentReceipt());
+    for (data::THCustomCore* core : reg_.cores())
+        if (core != &reg_.receipts()) core->Open();
+}
+
 bool TfmRegister::attempt(const std::function<void()>& operation) {
+    bool done = false;
     try {
+        SetConnTorF(true);
         operation();
-        return true;
+        done = true;
     } catch (const data::DbError& e) {
         ErrorBox(QString::fromStdString(e.message()));
     } catch (const std::exception& e) {
         ErrorBox(QString::fromUtf8(e.what()));
     }
-    return false;
+    // The idle time counts from the last command, as after a navigator action.
+    TimerBeDisConn->stop();
+    if (Params().IdleTimerWanted()) TimerBeDisConn->start();
+    return done;
 }
 
 std::string TfmRegister::currentReceipt() {

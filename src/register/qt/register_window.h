@@ -118,6 +118,8 @@ class TfmRegister : public shell::TfmBase {
 
   protected:
     void FirstActivate() override;
+    // After an idle disconnect the open queries run again on the new connection.
+    void SetConnTorF(bool connect) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -132,7 +134,8 @@ class TfmRegister : public shell::TfmBase {
     void showNames();
     // The query again, on `receiptNo` when it is still there.
     void reopen(const std::string& receiptNo);
-    // Runs a register operation; its refusal or error goes to the error box.
+    // Runs a register operation on a live connection (connecting again after an idle
+    // disconnect); its refusal or error goes to the error box.
     bool attempt(const std::function<void()>& operation);
     std::string currentScheme();
 

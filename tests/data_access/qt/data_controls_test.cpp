@@ -267,6 +267,13 @@ class DataControlsTest : public QObject {
         QCOMPARE(model->columnCount(), 3);
         QCOMPARE(model->headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(),
                  QStringLiteral("item"));
+        // A display label is the heading (the name's letter case does not matter); the others
+        // keep their names.
+        w->detail.DataSet()->SetDisplayLabel("ITEM", "品項");
+        QCOMPARE(model->headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(),
+                 QStringLiteral("品項"));
+        QCOMPARE(model->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(),
+                 QString::fromStdString(w->detail.DataSet()->Fields()[0].name));
         QCOMPARE(model->index(4, 2).data().toString(), QStringLiteral("item5"));
         w->grid->resize(800, 80);
         QScrollBar* bar = w->grid->verticalScrollBar();
@@ -285,6 +292,9 @@ class DataControlsTest : public QObject {
         w->master.Prior();
         QVERIFY(model->rowCount() >= 5);
         QCOMPARE(model->rowCount(), w->detail.DataSet()->RecordCount());
+        // The label outlives the detail's reopening with its master.
+        QCOMPARE(model->headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(),
+                 QStringLiteral("品項"));
     }
 
     void gridKeys() {

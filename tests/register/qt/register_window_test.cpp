@@ -24,6 +24,7 @@
 #include "components/calendar.h"
 #include "components/qt/combo_boxes.h"
 #include "components/qt/message_dlg.h"
+#include "components/qt/navigator.h"
 #include "data/connection_components.h"
 #include "data/errors.h"
 #include "data/postgres/pg_connection.h"
@@ -72,6 +73,14 @@ void logOnWhenAsked(const QString& name, const QString& password) {
 
 int rows(reg::TfmRegister& w) { return w.gridReceipts->model()->rowCount(); }
 
+// Lets the window's idle timer fire now.
+bool idleDisconnect(reg::TfmRegister& w, reg::Register& r) {
+    w.TimerBeDisConn->setInterval(1);
+    w.TimerBeDisConn->start();
+    [&] { QTRY_VERIFY_WITH_TIMEOUT(!r.component().Connected(), 5000); }();
+    return !QTest::currentTestFailed();
+}
+
 }  // namespace
 
 class RegisterWindowTest : public QObject {
@@ -93,6 +102,34 @@ class RegisterWindowTest : public QObject {
         reg::LogonOutcome out = reg::logOnToRegister(target, user);
         if (!out.reg) qWarning() << out.message;
         return std::move(out.reg);
+    }
+
+    // After an idle disconnect the navigator goes to the last of `count` receipts, past the
+    // first packet, without an error.
+    bool lastAfterIdle(reg::TfmRegister& w, reg::Register& r, int count) {
+        w.findChild<QPushButton*>(QStringLiteral("btnQueryAll"))->click();
+        boxes.clear();
+        if (!idleDisconnect(w, r)) return false;
+        // The grid loads what it shows; the rest waits for the new connection.
+        [&] { QVERIFY(rows(w) < count && r.receipts().DataSet()->CanFetchMore()); }();
+        w.NAV->ClickButton(components::tbbLast);
+        [&] {
+            QVERIFY(r.component().Connected());
+            QCOMPARE(boxes, QStringList());
+            QCOMPARE(r.receipts().DataSet()->RecNo(), count - 1);
+            QCOMPARE(rows(w), count);
+        }();
+        return !QTest::currentTestFailed();
+    }
+
+    QStringList variants(const char* prefix, int first, int n) {
+        QStringList out;
+        for (int i = 0; i < n; ++i) {
+            std::string bytes = fixture("complete.QMR");
+            bytes.replace(bytes.find("TYPE=ZL-100"), 11, "TYPE=ZL-" + std::to_string(first + i));
+            out << write((prefix + std::to_string(i) + ".QMR").c_str(), bytes);
+        }
+        return out;
     }
 
     std::unique_ptr<reg::TfmRegister> openWindow(reg::Register& r) {
@@ -138,6 +175,29 @@ class RegisterWindowTest : public QObject {
         QCOMPARE(r->rights().value_or(0), 11);
         auto w = openWindow(*r);
         QCOMPARE(w->panProgID->text(), QStringLiteral("收件登錄"));
+        // The navigator and the commands share one row of a 1024-pixel window (where the
+        // screen lets the window be that wide, at the default size and at 1024×700), and no
+        // caption is cut.
+        int rowWidth = 0;
+        for (auto* b : w->NAV->findChildren<QAbstractButton*>()) {
+            if (!b->isVisibleTo(w.get())) continue;
+            rowWidth += b->width();
+            QVERIFY2(b->width() >= b->fontMetrics().horizontalAdvance(b->text()),
+                     qPrintable(b->text()));
+        }
+        QVERIFY2(rowWidth <= 1024 - 8, qPrintable(QString::number(rowWidth)));
+        const QSize original = w->size();
+        for (const QSize size : {original, QSize(1024, 700)}) {
+            w->resize(size);
+            QApplication::processEvents();
+            // Only where the screen lets the window be that wide (offscreen is 800 pixels).
+            if (size.width() < 1024 || w->width() < size.width()) continue;
+            const int top = w->NAV->Button(components::tbbFirst)->y();
+            for (auto* b : w->NAV->findChildren<QAbstractButton*>())
+                if (b->isVisibleTo(w.get())) QVERIFY2(b->y() == top, qPrintable(b->text()));
+            if (size.width() == 1024) shoot(w.get(), "register-1024.png");
+        }
+        w->resize(original);
         QCOMPARE(rows(*w), 0);
         QVERIFY(w->btnImport->isEnabled());
 
@@ -163,6 +223,19 @@ class RegisterWindowTest : public QObject {
         QVERIFY(lines[3].startsWith(QStringLiteral("bad.QMR: 拒收")));
         QCOMPARE(w->btnDelete->isEnabled(), false);  // a clerk deletes nothing
         QCOMPARE(w->edReceived->text(), QStringLiteral("115/12/22"));
+        // The grids head their columns with the clerk's captions, not the column names.
+        const auto heading = [](QAbstractItemView* grid, int column) {
+            return grid->model()->headerData(column, Qt::Horizontal).toString();
+        };
+        QCOMPARE(heading(w->gridReceipts, 0), QStringLiteral("收件編號"));
+        QCOMPARE(heading(w->gridReceipts, 5), QStringLiteral("公司名稱"));
+        QCOMPARE(heading(w->findChild<data::THDBCtrlGrid*>(QStringLiteral("grid_site")), 4),
+                 QStringLiteral("廠場名稱"));
+        auto* history = w->findChild<data::THDBCtrlGrid*>(QStringLiteral("grid_history"));
+        QVERIFY(history);
+        QCOMPARE(heading(history, 0), QStringLiteral("序號"));
+        for (int c = 0; c < w->gridReceipts->model()->columnCount(); ++c)
+            QVERIFY(!heading(w->gridReceipts, c).contains(QLatin1Char('_')));
         shoot(w.get(), "register-imported.png");
 
         // Query by form: a range before today finds nothing, one around it both, the state one.
@@ -214,15 +287,27 @@ class RegisterWindowTest : public QObject {
         QCOMPARE(w->lbStateName->text(), QStringLiteral("審查中"));
         QVERIFY(!w->lbInstitutionName->text().isEmpty());
         w->tabDetails->setCurrentIndex(w->tabDetails->count() - 1);
+        // The new history line is complete at once: id, who, when, from, to, note.
+        QCOMPARE(history->model()->rowCount(), 2);
+        const auto cell = [&](int column) {
+            return history->model()->index(1, column).data().toString();
+        };
+        QVERIFY(!cell(0).isEmpty());
+        QCOMPARE(cell(2), QStringLiteral("clerk"));
+        QCOMPARE(cell(3).size(), 19);
+        QCOMPARE(cell(4), QStringLiteral("RECEIVED"));
+        QCOMPARE(cell(5), QStringLiteral("REVIEW"));
+        QCOMPARE(cell(6), QStringLiteral("開始審查"));
         shoot(w.get(), "register-history.png");
         w->tabDetails->setCurrentIndex(0);
         auto h = r->db().query(
-            "SELECT changed_by, from_state, to_state, note FROM state_history WHERE receipt_no = ? "
-            "ORDER BY id",
+            "SELECT changed_by, from_state, to_state, note, id FROM state_history "
+            "WHERE receipt_no = ? ORDER BY id",
             {no});
         std::vector<data::Value> row;
         QVERIFY(h->next(row));  // the import's line
         QVERIFY(h->next(row));
+        QCOMPARE(cell(0).toStdString(), data::toText(row[4]));
         QCOMPARE(data::toText(row[0]), std::string("clerk"));
         QCOMPARE(data::toText(row[1]), std::string("RECEIVED"));
         QCOMPARE(data::toText(row[2]), std::string("REVIEW"));
@@ -351,6 +436,10 @@ class RegisterWindowTest : public QObject {
             w->importFiles({write("server.QMR", fixture("complete.QMR"))});
             QCOMPARE(rows(*w), 1);
             QCOMPARE(data::toText(out.reg->receipts().DataSet()->FieldValue("clerk")), role);
+            // The server's connection is closed by the idle timer; the queries come back on
+            // the new one.
+            w->importFiles(variants("server", 400, 30));
+            QVERIFY(lastAfterIdle(*w, *out.reg, 31));
         }
         admin->execute("DROP DATABASE " + dbname + " WITH (FORCE)");
         admin->execute("DROP ROLE " + role);
@@ -370,6 +459,45 @@ class RegisterWindowTest : public QObject {
         QVERIFY(!w->btnState->isEnabled());
         QVERIFY(!w->btnDelete->isEnabled());
         QVERIFY(w->btnExport->isEnabled());
+    }
+
+    // The base window's idle timer drops the register's connection too; the next command and
+    // the navigator connect again and work on the same records.
+    void idleDisconnectReachesTheRegister() {
+        data::TCustomUSER user;
+        auto r = logOn(user, "clerk");
+        QVERIFY(r);
+        auto w = openWindow(*r);
+        QCOMPARE(rows(*w), 2);
+        QVERIFY(r->component().Connected());
+        const auto idle = [&] { QVERIFY(idleDisconnect(*w, *r)); };
+        idle();
+        boxes.clear();
+        w->findChild<QPushButton*>(QStringLiteral("btnQueryAll"))->click();
+        QVERIFY(r->component().Connected());
+        QCOMPARE(rows(*w), 2);
+        QVERIFY(boxes.isEmpty());
+
+        // A state change after the disconnect, recorded and shown.
+        idle();
+        const std::string no = w->currentReceipt();
+        w->chooseState = [](QWidget*, const std::string& current) {
+            return std::optional<reg::StateChoice>(
+                {current == "REJECTED" ? "WITHDRAWN" : "REJECTED", "逾期未補件"});
+        };
+        w->btnState->click();
+        QVERIFY(boxes.isEmpty());
+        QCOMPARE(w->currentReceipt(), no);
+        auto* history = w->findChild<data::THDBCtrlGrid*>(QStringLiteral("grid_history"));
+        const int last = history->model()->rowCount() - 1;
+        QCOMPARE(history->model()->index(last, 6).data().toString(), QStringLiteral("逾期未補件"));
+
+        // The navigator reconnects through the base window, and the records beyond the first
+        // packet come in on the new connection.
+        w->importFiles(variants("idle", 300, 30));
+        w->findChild<QPushButton*>(QStringLiteral("btnQueryAll"))->click();
+        QVERIFY(lastAfterIdle(*w, *r, 32));
+        QCOMPARE(history->model()->rowCount(), 1);  // the last one's import line
     }
 };
 

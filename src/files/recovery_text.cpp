@@ -168,6 +168,7 @@ class Lines {
 
     std::size_t number() const { return number_; }
     bool atEnd() const { return rest_.empty(); }
+    std::size_t bytesLeft() const { return rest_.size(); }
 
     std::string_view next() {
         if (rest_.empty()) damaged(number_ + 1, "檔案不完整");
@@ -345,7 +346,8 @@ RecoverySnapshot parseBody(std::string_view body, Scheme scheme, std::string& ow
             static_cast<std::size_t>(parseInt(parts[2], 1, static_cast<long>(count) + 1, line));
         l.currentColumn =
             static_cast<std::size_t>(parseInt(parts[3], 1, static_cast<long>(columns), line));
-        l.rows.reserve(count);
+        // A damaged count must not reserve more rows than the lines left could hold.
+        l.rows.reserve(std::min(count, in.bytesLeft() / 4));
         for (std::size_t r = 0; r < count; ++r) {
             const std::string_view cells = in.tagged("row");
             l.rows.push_back(parseCells(cells, columns, in.number()));

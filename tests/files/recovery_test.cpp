@@ -305,6 +305,8 @@ TEST(Recovery, DamageInsideASealedFileIsFoundWithItsLine) {
         {"row with a cell too few",
          resealed(replaced(text, "row 10000009\tTW\t", "row 10000009\t")), 0},
         {"more rows than counted", resealed(replaced(text, "list AdvSG1 2 ", "list AdvSG1 3 ")), 0},
+        {"a count far beyond the file",
+         resealed(replaced(text, "list AdvSG1 2 ", "list AdvSG1 99999999 ")), 0},
         {"current row beyond the entry row",
          resealed(replaced(text, "list AdvSG3 1 2 1", "list AdvSG3 1 3 1")), 0},
         {"a line after the lists", resealed(replaced(text, "end ", "text Edit1 again\nend ")), 0},

@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -20,10 +19,10 @@
 
 #include "cli/qmrtool.h"
 #include "data/postgres/pg_connection.h"
-#include "files/platform_file.h"
 #include "register/database.h"
 #include "register/import.h"
 #include "register/register.h"
+#include "register_files.h"
 
 namespace fs = std::filesystem;
 using namespace zuli;
@@ -36,20 +35,6 @@ double seconds(auto&& f) {
     const auto t0 = std::chrono::steady_clock::now();
     f();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-std::vector<fs::path> makeFiles(const fs::path& folder) {
-    const std::string bytes = *files::readWholeFile(fs::path(ZULI_BENCH_DIR) / ".." / "tests" /
-                                                    "data" / "files" / "complete.QMR");
-    const auto at = bytes.find("TYPE=ZL-100");
-    std::vector<fs::path> out;
-    for (int i = 0; i < kFiles; ++i) {
-        std::string b = bytes;
-        b.replace(at, 11, "TYPE=ZL-" + std::to_string(100000 + i));
-        out.push_back(folder / ("app" + std::to_string(i) + ".QMR"));
-        std::ofstream(out.back(), std::ios::binary) << b;
-    }
-    return out;
 }
 
 double checkAll(const std::vector<fs::path>& paths) {
@@ -89,7 +74,7 @@ int main(int argc, char** argv) {
     const fs::path folder =
         fs::temp_directory_path() / ("zuli_register_bench_" + std::to_string(::getpid()));
     fs::create_directories(folder);
-    const auto paths = makeFiles(folder);
+    const auto paths = bench::makeRegisterFiles(folder, kFiles);
 
     const bool pg = std::getenv("PGHOST") || std::getenv("PGPORT");
     double check = 1e9, sqlite = 1e9, postgres = 1e9;

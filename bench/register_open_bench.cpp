@@ -15,7 +15,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -24,12 +23,12 @@
 #include "data/connection_components.h"
 #include "data/postgres/pg_connection.h"
 #include "data/qt/ctrl_grid.h"
-#include "files/platform_file.h"
 #include "register/database.h"
 #include "register/import.h"
 #include "register/qt/register_window.h"
 #include "register/register.h"
 #include "register/register_tables.h"
+#include "register_files.h"
 #include "shell/program_params.h"
 
 namespace fs = std::filesystem;
@@ -39,20 +38,6 @@ namespace {
 
 constexpr int kFiles = 1000;
 using Open = std::function<std::unique_ptr<data::TConnectionComponent>()>;
-
-std::vector<fs::path> makeFiles(const fs::path& folder) {
-    const std::string bytes = *files::readWholeFile(fs::path(ZULI_BENCH_DIR) / ".." / "tests" /
-                                                    "data" / "files" / "complete.QMR");
-    const auto at = bytes.find("TYPE=ZL-100");
-    std::vector<fs::path> out;
-    for (int i = 0; i < kFiles; ++i) {
-        std::string b = bytes;
-        b.replace(at, 11, "TYPE=ZL-" + std::to_string(100000 + i));
-        out.push_back(folder / ("app" + std::to_string(i) + ".QMR"));
-        std::ofstream(out.back(), std::ios::binary) << b;
-    }
-    return out;
-}
 
 std::vector<std::string> columnsOf(data::Connection& db, const std::string& table) {
     std::vector<std::string> out;
@@ -168,7 +153,7 @@ int main(int argc, char** argv) {
         fs::temp_directory_path() / ("zuli_register_open_bench_" + std::to_string(::getpid()));
     fs::create_directories(folder);
     qputenv("ZULI_WINDIR", folder.string().c_str());
-    const auto paths = makeFiles(folder);
+    const auto paths = bench::makeRegisterFiles(folder, kFiles);
 
     std::printf("Opening the register window, %d rounds, medians\n", rounds);
     std::printf("%-11s %11s %11s %7s\n", "", "1,000", "100,000", "ratio");

@@ -5,6 +5,7 @@
 #endif
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -19,6 +20,7 @@
 #include "application/lists.h"
 #include "components/big5.h"
 #include "components/calendar.h"
+#include "components/parallel.h"
 #include "components/text.h"
 #include "files/application_file_format.h"
 #include "files/file_messages.h"
@@ -130,7 +132,13 @@ class ProfileSource {
     void walk(std::string_view section, Visit&& visit) const {
         doc_.forEachKey(section, visit);
     }
+    std::size_t parts(std::string_view) const { return 1; }
+    template <typename Visit>
+    void walkPart(std::string_view section, std::size_t, bool, Visit&& visit) {
+        walk(section, visit);
+    }
     void release(std::string_view) {}
+    bool worthThreads() const { return false; }  // a document in memory is small
 
   private:
     const IniProfile& doc_;
@@ -143,8 +151,10 @@ class TextSource {
   public:
     // lines: the file's lines, counted generously.
     TextSource(std::vector<std::string> pieces, std::size_t lines)
-        : scan_(std::move(pieces)), lines_(lines) {}
+        : size_(textSize(pieces)), scan_(std::move(pieces)), lines_(lines) {}
     std::size_t lineBound() const { return lines_; }
+    // Only a large text pays for starting threads.
+    bool worthThreads() const { return size_ >= kThreadsFrom; }
     // The section is read no more: its text may go.
     void release(std::string_view section) {
         if (const auto* s = scan_.find(section)) scan_.release(*s);
@@ -158,23 +168,46 @@ class TextSource {
     }
     template <typename Visit>
     void walk(std::string_view section, Visit&& visit) const {
+        if (const auto* s = scan_.find(section)) scan_.forEachKeyLine(*s, readValue(visit));
+    }
+    // The walk in parts that may run on different threads at once, each part of a section
+    // visiting what walk() visits of it, in its order. lastReading: the text of a part may go
+    // once it is walked.
+    std::size_t parts(std::string_view section) const {
         const auto* s = scan_.find(section);
-        if (!s) return;
-        std::string cut;
-        scan_.forEachKeyLine(*s, [&](std::string_view name, std::string_view value) {
-            value = detail::unquoted(value);
-            if (value.size() > detail::kMaxValueBytes) value = cut = detail::cutValue(value);
-            visit(name, value);
-        });
+        return s ? scan_.pieceCount(*s) : 0;
+    }
+    template <typename Visit>
+    void walkPart(std::string_view section, std::size_t part, bool lastReading, Visit&& visit) {
+        if (const auto* s = scan_.find(section))
+            scan_.keyLinesOfPiece(*s, part, lastReading, readValue(visit));
     }
 
   private:
+    static constexpr std::size_t kThreadsFrom = 1 << 20;
+    static std::size_t textSize(const std::vector<std::string>& pieces) {
+        std::size_t n = 0;
+        for (const std::string& p : pieces) n += p.size();
+        return n;
+    }
+    // The visit as a read gives values.
+    template <typename Visit>
+    static auto readValue(Visit& visit) {
+        return
+            [&visit, cut = std::string()](std::string_view name, std::string_view value) mutable {
+                value = detail::unquoted(value);
+                if (value.size() > detail::kMaxValueBytes) value = cut = detail::cutValue(value);
+                visit(name, value);
+            };
+    }
+
     // The first key line of the name, as the profile finds it.
     std::optional<std::string_view> find(std::string_view section, std::string_view key) const {
         const auto* s = scan_.find(section);
         return s ? scan_.firstValue(*s, key) : std::nullopt;
     }
 
+    std::size_t size_;
     detail::SectionScan scan_;
     std::size_t lines_;
 };
@@ -193,6 +226,34 @@ struct ParsedApplication {
     int kind = 0;
     std::vector<ParsedSection> sections;  // after APPLY_KIND, in reading order
     std::optional<std::string> institution;
+};
+
+// A list section as far as it goes without the window, made in three steps: prepared in turn,
+// walked in parts (pieces of its text) side by side, the parts put together. What can fail is
+// kept for the section's turn.
+struct ListPart {
+    bool started = false;
+    std::size_t base = 0;  // the row of rows[0]: the first row the part names
+    std::vector<DetailList::Row> rows;
+    std::vector<std::uint16_t> seen, slow;  // bits per key, as in ListWalk
+    struct Cell {
+        std::size_t row, key;
+        std::string text;
+        bool slow;
+    };
+    std::vector<Cell> before;  // cells of rows before base, in file order
+};
+struct ListWalk {
+    std::optional<ReadFailure> failure;
+    std::size_t count = 0;
+    std::string countText;
+    std::array<std::size_t, 16> columns{};  // of each key, from 0
+    DetailList::Row missing;                // what a missing cell reads as
+    std::vector<ListPart> parts;
+    std::vector<DetailList::Row> rows;
+    std::vector<std::uint16_t> seen;    // per row: a bit per key the file gives
+    std::vector<std::uint16_t> slow;    // per row: keys whose dates need the full reading
+    std::vector<std::size_t> slowRows;  // rows with such dates, in order
 };
 
 template <typename Source>
@@ -218,9 +279,30 @@ class Parser {
         // with once it is parsed.
         const std::string_view last = used.empty() ? kindSection.name : used.back()->name;
         if (!used.empty()) doc_.release(kindSection.name);
-        for (const FileSection* s : used) {
-            out.sections.push_back(s->list ? list(*s) : scalars(*s));
-            if (s->name != last) doc_.release(s->name);
+        // The lists are walked first, side by side in a large file; what can fail or warn
+        // then comes section by section in file order, as reading them in turn would have it.
+        std::vector<ListWalk> walks(used.size());
+        std::vector<std::size_t> lists;
+        std::vector<std::pair<std::size_t, std::size_t>> parts;  // (section, part)
+        for (std::size_t i = 0; i < used.size(); ++i) {
+            if (!used[i]->list) continue;
+            lists.push_back(i);
+            walks[i] = prepareList(*used[i]);
+            for (std::size_t p = 0; p < walks[i].parts.size(); ++p) parts.emplace_back(i, p);
+        }
+        const auto threads = [&](std::size_t n) {
+            return doc_.worthThreads() ? parallel::threadsFor(n) : 1;
+        };
+        parallel::forEach(parts.size(), threads(parts.size()), [&](std::size_t j) {
+            const auto [i, p] = parts[j];
+            walkPart(*used[i], walks[i], p, used[i]->name != last);
+        });
+        parallel::forEach(lists.size(), threads(lists.size()),
+                          [&](std::size_t j) { joinParts(*used[lists[j]], walks[lists[j]]); });
+        for (std::size_t i = 0; i < used.size(); ++i) {
+            const FileSection& s = *used[i];
+            out.sections.push_back(s.list ? finishList(s, walks[i]) : scalars(s));
+            if (s.name != last) doc_.release(s.name);
         }
         if (scheme == Scheme::QMR1121) {
             const auto item = application::selHiComboBox(read(last, kToOrgKey));
@@ -260,73 +342,169 @@ class Parser {
         return out;
     }
 
-    ParsedSection list(const FileSection& s) {
-        ParsedSection out{&s, {}, {}, {}};
-        const application::ListInfo& info = application::listInfo(*s.list);
-        const std::string countText =
-            doc_.hasKey(s.name, info.countKey) ? read(s.name, info.countKey) : "0";
-        const int count = number(s.name, info.countKey, countText);
-        if (count <= 0) return out;
-        // No list can hold more rows than the file has lines.
-        if (static_cast<std::size_t>(count) > doc_.lineBound())
-            throw ReadFailure{messages::countBeyondFile(s.name, info.countKey, countText)};
-        const std::size_t keys = s.keys.size();
-        const std::size_t rows = static_cast<std::size_t>(count);
-        std::size_t columns[16] = {};
-        for (std::size_t k = 0; k < keys; ++k) columns[k] = listColumn(s, s.keys[k].key) - 1;
-
+    ListWalk prepareList(const FileSection& s) {
+        ListWalk w;
+        try {
+            const application::ListInfo& info = application::listInfo(*s.list);
+            w.countText = doc_.hasKey(s.name, info.countKey) ? read(s.name, info.countKey) : "0";
+            const int count = number(s.name, info.countKey, w.countText);
+            if (count <= 0) return w;
+            // No list can hold more rows than the file has lines.
+            if (static_cast<std::size_t>(count) > doc_.lineBound())
+                throw ReadFailure{messages::countBeyondFile(s.name, info.countKey, w.countText)};
+            w.count = static_cast<std::size_t>(count);
+        } catch (ReadFailure& f) {
+            w.failure = std::move(f);
+            return w;
+        }
+        for (std::size_t k = 0; k < s.keys.size(); ++k)
+            w.columns[k] = listColumn(s, s.keys[k].key) - 1;
         // What a missing cell reads as, a column at a time; a missing date is empty and needs
         // no check.
-        DetailList::Row missing(info.columns.size());
-        for (std::size_t k = 0; k < keys; ++k)
-            if (!isDate(s.keys[k].form)) missing[columns[k]] = restore(s.keys[k].form, {});
-        const bool holesBlank = DetailList::blank(missing);
+        w.missing.resize(application::listInfo(*s.list).columns.size());
+        for (std::size_t k = 0; k < s.keys.size(); ++k)
+            if (!isDate(s.keys[k].form)) w.missing[w.columns[k]] = restore(s.keys[k].form, {});
+        w.parts.resize(doc_.parts(s.name));
+        return w;
+    }
 
-        // One pass over the section instead of a lookup per cell, straight into the rows. Rows
-        // the file holds nothing of stay blank (empty, no cells), and rows are made only up to
-        // the last one the file holds: memory follows the file, not what its count promises.
-        // The first line of a name counts, as a lookup finds it. Values without side effects
-        // are restored on the way; dates can fail or warn, so they wait for the loop below.
-        std::vector<std::uint16_t> seen;  // a bit per key of each row (16 at most, as columns)
+    // One pass over a part instead of a lookup per cell, straight into rows. Rows are made only
+    // up to the last one the file holds: memory follows the file, not what its count promises.
+    // The first line of a name counts, as a lookup finds it. Values without side effects are
+    // restored on the way, and so are dates that can neither fail nor warn; the others wait
+    // for their turn.
+    void walkPart(const FileSection& s, ListWalk& w, std::size_t p, bool lastReading) {
+        ListPart& part = w.parts[p];
         std::size_t expected = 0;
-        doc_.walk(s.name, [&](std::string_view name, std::string_view value) {
-            const auto cell = rowCell(s, name, rows, expected);
+        doc_.walkPart(s.name, p, lastReading, [&](std::string_view name, std::string_view value) {
+            const auto cell = rowCell(s, name, w.count, expected);
             if (!cell) return;
-            if (cell->row >= seen.size()) {
-                seen.resize(cell->row + 1);
-                out.rows.resize(cell->row + 1);
+            const ValueForm form = s.keys[cell->key].form;
+            const std::string_view v = trimmed(value);
+            if (!part.started) {
+                part.started = true;
+                part.base = cell->row;
+            }
+            if (cell->row < part.base) {
+                ListPart::Cell c{cell->row, cell->key, {}, false};
+                c.slow = !restoreQuietly(form, v, c.text);
+                part.before.push_back(std::move(c));
+                return;
+            }
+            const std::size_t r = cell->row - part.base;
+            if (r >= part.seen.size()) {
+                part.seen.resize(r + 1);
+                part.slow.resize(r + 1);
+                part.rows.resize(r + 1);
             }
             const auto bit = static_cast<std::uint16_t>(1u << cell->key);
-            if (seen[cell->row] & bit) return;
-            seen[cell->row] |= bit;
-            DetailList::Row& row = out.rows[cell->row];
-            if (row.empty()) row = missing;
-            const ValueForm form = s.keys[cell->key].form;
-            std::string& target = row[columns[cell->key]];
-            if (isDate(form) || form == ValueForm::Trimmed || form == ValueForm::AsIs)
-                target.assign(trimmed(value));
-            else
-                target = restore(form, trimmed(value));
+            if (part.seen[r] & bit) return;
+            part.seen[r] |= bit;
+            DetailList::Row& row = part.rows[r];
+            if (row.empty()) row = w.missing;
+            if (!restoreQuietly(form, v, row[w.columns[cell->key]])) part.slow[r] |= bit;
         });
+    }
+
+    // The value as it goes into its cell; false (the text as it stands) for a date that may
+    // fail or warn.
+    static bool restoreQuietly(ValueForm form, std::string_view value, std::string& out) {
+        if (isDate(form)) {
+            if (quickDate(form, value, out)) return true;
+            out.assign(value);
+            return false;
+        }
+        if (form == ValueForm::Trimmed || form == ValueForm::AsIs)
+            out.assign(value);
+        else
+            out = restore(form, value);
+        return true;
+    }
+
+    // The parts in file order, an earlier line of a name winning as in one pass.
+    void joinParts(const FileSection& s, ListWalk& w) {
+        if (w.failure || w.count == 0) return;
+        std::size_t size = 0;
+        for (const ListPart& part : w.parts) {
+            if (!part.rows.empty()) size = std::max(size, part.base + part.rows.size());
+            for (const ListPart::Cell& c : part.before) size = std::max(size, c.row + 1);
+        }
         // Rows after the last one the file holds could only be empty ones: a count like that
         // is damage.
-        if (rows > out.rows.size())
-            throw ReadFailure{messages::countBeyondFile(s.name, info.countKey, countText)};
-
-        // Dates in row order and within a row in key order, so that they fail or warn in the
-        // order the lookups met them; missing ones are empty and need nothing.
-        for (std::size_t r = 0; r < rows; ++r) {
-            if (seen[r] == 0) {
-                if (!holesBlank) out.rows[r] = missing;
-                continue;
+        if (w.count > size) {
+            w.failure = ReadFailure{messages::countBeyondFile(
+                s.name, application::listInfo(*s.list).countKey, w.countText)};
+            return;
+        }
+        w.rows.resize(size);
+        w.seen.resize(size);
+        w.slow.resize(size);
+        const auto put = [&](std::size_t r, std::size_t k, std::string& text, bool slow) {
+            const auto bit = static_cast<std::uint16_t>(1u << k);
+            if (w.seen[r] & bit) return;
+            w.seen[r] |= bit;
+            if (w.rows[r].empty()) w.rows[r] = w.missing;
+            w.rows[r][w.columns[k]] = std::move(text);
+            if (slow) w.slow[r] |= bit;
+        };
+        for (ListPart& part : w.parts) {
+            for (std::size_t i = 0; i < part.rows.size(); ++i) {
+                const std::size_t r = part.base + i;
+                if (part.seen[i] == 0) continue;
+                if (w.seen[r] == 0) {
+                    w.rows[r] = std::move(part.rows[i]);
+                    w.seen[r] = part.seen[i];
+                    w.slow[r] = part.slow[i];
+                    continue;
+                }
+                for (std::size_t k = 0; k < s.keys.size(); ++k)
+                    if (part.seen[i] & (1u << k))
+                        put(r, k, part.rows[i][w.columns[k]], part.slow[i] & (1u << k));
             }
+            for (ListPart::Cell& c : part.before) put(c.row, c.key, c.text, c.slow);
+            part = {};
+        }
+        const bool holesBlank = DetailList::blank(w.missing);
+        for (std::size_t r = 0; r < size; ++r) {
+            if (w.seen[r] == 0) {
+                if (!holesBlank) w.rows[r] = w.missing;
+            } else if (w.slow[r] != 0) {
+                w.slowRows.push_back(r);
+            } else if (DetailList::blank(w.rows[r])) {
+                w.rows[r] = {};  // held as the list holds it
+            }
+        }
+    }
+
+    // A date in seven digits that is a real day, as the full reading gives it; false for
+    // anything else (it may fail or warn there).
+    static bool quickDate(ValueForm form, std::string_view value, std::string& out) {
+        if (value.empty()) {
+            out.clear();
+            return true;
+        }
+        if (form == ValueForm::ValidityDate && (value[0] < '0' || value[0] > '2')) return false;
+        if (!sevenDigits(value) || !calendar::IsRocDate(value)) return false;
+        const char slashed[] = {value[0], value[1], value[2], '/',     value[3],
+                                value[4], '/',      value[5], value[6]};
+        out.assign(slashed, sizeof slashed);
+        return true;
+    }
+
+    // The rest of a walked list, in its turn: its failure, and the dates that wait, in row
+    // order and within a row in key order, so that they fail or warn in the order the lookups
+    // met them.
+    ParsedSection finishList(const FileSection& s, ListWalk& w) {
+        if (w.failure) throw std::move(*w.failure);
+        ParsedSection out{&s, {}, {}, std::move(w.rows)};
+        for (const std::size_t r : w.slowRows) {
             DetailList::Row& row = out.rows[r];
-            for (std::size_t k = 0; k < keys; ++k)
-                if (isDate(s.keys[k].form) && (seen[r] & (1u << k))) {
-                    std::string& cell = row[columns[k]];
+            for (std::size_t k = 0; k < s.keys.size(); ++k)
+                if (w.slow[r] & (1u << k)) {
+                    std::string& cell = row[w.columns[k]];
                     cell = restore(s, s.keys[k], r + 1, std::move(cell));
                 }
-            if (DetailList::blank(row)) row = {};  // held as the list holds it
+            if (DetailList::blank(row)) row = {};
         }
         return out;
     }
@@ -404,11 +582,7 @@ class Parser {
                      const std::string& value) {
         if (value.empty()) return value;
         // A real day in seven digits comes out of the conversion with its slashes put in.
-        if (sevenDigits(value) && calendar::IsRocDate(value)) {
-            const char slashed[] = {value[0], value[1], value[2], '/',     value[3],
-                                    value[4], '/',      value[5], value[6]};
-            return std::string(slashed, sizeof slashed);
-        }
+        if (std::string out; quickDate(ValueForm::Date, value, out)) return out;
         calendar::Converted c;
         try {
             c = calendar::ConvertDate(value, 0, 7);
@@ -492,44 +666,86 @@ ReadOutcome readApplicationText(FormState& state, std::string utf8Text) {
 
 namespace {
 
-// The file's text in pieces that each begin with a line whose first non-blank byte is "[" (a
-// section header, mostly), so that a section read for the last time can give its text back.
-// A line starts at a character in Big5 too (no trail byte is a line end), so each piece
-// decodes as it would within the whole. Throws IniReadError as decoding the whole does.
-// lines: the text's lines, counted as lineBound() counts them, while each piece is at hand.
-std::vector<std::string> decodedPieces(std::string_view bytes, std::size_t& lines) {
-    std::vector<std::string> pieces;
+// Where the file's text is cut into pieces: at each line whose first non-blank byte is "[" (a
+// section header, mostly), so that a section read for the last time can give its text back,
+// and within a long section at a line start every kPiece bytes or so, so that it gives its text
+// back while it is read and the pieces can be decoded side by side. A line starts at a
+// character in Big5 too (no trail byte is a line end), so each piece decodes as it would
+// within the whole.
+std::vector<std::size_t> pieceStarts(std::string_view bytes) {
+    constexpr std::size_t kPiece = 256 * 1024;
     const auto isBreak = [](char c) { return c == '\n' || c == '\r'; };
     const auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
-    struct HoldsNul {};
-    std::size_t from = 0;
-    lines = 1;
-    const auto decode = [&](std::string_view piece) {
-        if (std::memchr(piece.data(), '\0', piece.size())) throw HoldsNul{};
-        pieces.push_back(big5::toUtf8Part(piece, bytes.size()));
-        lines += lineBound(piece) - 1;
-    };
-    try {
-        // From each "[" back to its line's start. A "[" that is a trail byte follows its lead
-        // byte, never a blank or a line end, so it is never taken for a line's first character.
-        for (std::size_t at = bytes.find('['); at != std::string_view::npos;
-             at = bytes.find('[', at + 1)) {
-            std::size_t start = at;
-            while (start > 0 && !isBreak(bytes[start - 1]) && isBlank(bytes[start - 1])) --start;
-            if ((start > 0 && !isBreak(bytes[start - 1])) || start == from) continue;
-            decode(bytes.substr(from, start - from));
-            from = start;
+    std::vector<std::size_t> starts{0};
+    const auto cutUpTo = [&](std::size_t start) {
+        while (start - starts.back() > kPiece) {
+            const std::size_t lf = bytes.find('\n', starts.back() + kPiece);
+            if (lf == std::string_view::npos || lf + 1 >= start) break;
+            starts.push_back(lf + 1);
         }
-        decode(bytes.substr(from));
-    } catch (const HoldsNul&) {
-        return {IniProfile::decodeBig5(bytes)};  // throws, as for the whole file
-    } catch (const big5::Big5Error&) {
-        // Named as the whole file's decoding names it.
-        pieces.clear();
-        pieces.push_back(IniProfile::decodeBig5(bytes));
-        lines = lineBound(bytes);
+        if (start != starts.back()) starts.push_back(start);
+    };
+    // From each "[" back to its line's start. A "[" that is a trail byte follows its lead byte,
+    // never a blank or a line end, so it is never taken for a line's first character.
+    for (std::size_t at = bytes.find('['); at != std::string_view::npos;
+         at = bytes.find('[', at + 1)) {
+        std::size_t start = at;
+        while (start > 0 && !isBreak(bytes[start - 1]) && isBlank(bytes[start - 1])) --start;
+        if (start > 0 && !isBreak(bytes[start - 1])) continue;
+        cutUpTo(start);
     }
-    return pieces;
+    cutUpTo(bytes.size());
+    return starts;
+}
+
+// The file's text in the pieces above, decoded side by side in a large file. Throws
+// IniReadError as decoding the whole does, for the first faulty piece.
+// lines: the text's lines, counted as lineBound() counts them, while each piece is at hand.
+std::vector<std::string> decodedPieces(std::string_view bytes, std::size_t& lines) {
+    const std::vector<std::size_t> starts = pieceStarts(bytes);
+    const std::size_t n = starts.size() - (bytes.empty() ? 0 : 1);
+    enum class Fault : char { None, Nul, NotBig5 };
+    struct Piece {
+        std::string text;
+        std::size_t lines = 0;
+        Fault fault = Fault::None;
+    };
+    std::vector<Piece> pieces(std::max<std::size_t>(n, 1));
+    const auto decode = [&](std::size_t i) {
+        const std::size_t end = i + 1 < starts.size() ? starts[i + 1] : bytes.size();
+        const std::string_view piece = bytes.substr(starts[i], end - starts[i]);
+        Piece& out = pieces[i];
+        if (std::memchr(piece.data(), '\0', piece.size())) {
+            out.fault = Fault::Nul;
+            return;
+        }
+        try {
+            out.text = big5::toUtf8Part(piece, bytes.size());
+        } catch (const big5::Big5Error&) {
+            out.fault = Fault::NotBig5;
+            return;
+        }
+        out.lines = lineBound(piece) - 1;
+    };
+    constexpr std::size_t kThreadsFrom = 1 << 20;
+    parallel::forEach(pieces.size(),
+                      bytes.size() >= kThreadsFrom ? parallel::threadsFor(pieces.size()) : 1,
+                      decode);
+    std::vector<std::string> texts;
+    texts.reserve(pieces.size());
+    lines = 1;
+    for (Piece& p : pieces) {
+        if (p.fault == Fault::Nul)
+            return {IniProfile::decodeBig5(bytes)};  // throws, as for the whole file
+        if (p.fault == Fault::NotBig5) {
+            // Named as the whole file's decoding names it.
+            lines = lineBound(bytes);
+            return {IniProfile::decodeBig5(bytes)};
+        }
+        texts.push_back(std::move(p.text));
+        lines += p.lines;
+    }
+    return texts;
 }
 
 }  // namespace

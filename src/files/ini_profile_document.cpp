@@ -215,6 +215,10 @@ SectionScan::SectionScan(std::vector<std::string> pieces) : pieces_(std::move(pi
                 {std::string(k.name), p, next, pieces_.size() - 1, pieces_.back().size()});
         }
     }
+    holders_.assign(pieces_.size(), 0);
+    for (const Section& s : sections_)
+        for (std::size_t p = s.first; p <= s.last; ++p)
+            if (holds(s, p)) holders_[p] = static_cast<std::uint8_t>(std::min(holders_[p] + 1, 2));
 }
 
 const SectionScan::Section* SectionScan::find(std::string_view name) const {

@@ -93,6 +93,24 @@ class SectionScan {
             return true;
         });
     }
+    // The pieces a section's lines lie in; forEachKeyLine visits them in this order.
+    std::size_t pieceCount(const Section& s) const {
+        return s.last - s.first + (holds(s, s.last) ? 1 : 0);
+    }
+    // forEachKeyLine over piece i of the section alone. giveBack: the section is read for the
+    // last time, and a piece that no other section found holds goes once it has been read.
+    // Pieces of one section or of different ones may be read on different threads at once;
+    // nothing else may read the scan meanwhile.
+    template <typename Visit>
+    void keyLinesOfPiece(const Section& s, std::size_t i, bool giveBack, Visit&& visit) {
+        const std::size_t p = s.first + i;
+        pieceLines(s, p, [&](std::string_view text) {
+            const LineKind k = classifyLine(text);
+            if (k.kind == LineKind::Key) visit(k.name, k.value);
+            return true;
+        });
+        if (giveBack && holders_[p] == 1) std::string().swap(pieces_[p]);
+    }
     // The section is read no more: the pieces that only it (of the sections found) holds go.
     void release(const Section& s);
 
@@ -100,18 +118,28 @@ class SectionScan {
     // Calls line(text) for each line of the section until it returns false.
     template <typename Line>
     void eachLine(const Section& s, Line&& line) const {
-        for (std::size_t p = s.first; p <= s.last; ++p) {
-            const std::string_view piece = pieces_[p];
-            LineReader lines(piece.substr(0, p == s.last ? s.end : piece.size()),
-                             p == s.first ? s.begin : 0);
-            std::string_view text;
-            while (lines.next(text))
-                if (!line(text)) return;
-        }
+        for (std::size_t p = s.first; p <= s.last; ++p)
+            if (!pieceLines(s, p, line)) return;
+    }
+    // A section that ends where the next header starts its piece holds nothing of that piece.
+    static bool holds(const Section& s, std::size_t p) {
+        return p != s.last || s.end > 0 || p == s.first;
+    }
+    // The lines of the section in piece p; false when line() said stop.
+    template <typename Line>
+    bool pieceLines(const Section& s, std::size_t p, const Line& line) const {
+        const std::string_view piece = pieces_[p];
+        LineReader lines(piece.substr(0, p == s.last ? s.end : piece.size()),
+                         p == s.first ? s.begin : 0);
+        std::string_view text;
+        while (lines.next(text))
+            if (!line(text)) return false;
+        return true;
     }
 
     std::vector<std::string> pieces_;
-    std::vector<Section> sections_;  // first of each name only, in file order
+    std::vector<Section> sections_;      // first of each name only, in file order
+    std::vector<std::uint8_t> holders_;  // sections found in each piece, up to 2
 };
 
 struct IniLine {

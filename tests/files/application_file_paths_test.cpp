@@ -136,6 +136,71 @@ TEST(ApplicationFilePaths, DamagedCopiesReadAlike) {
     }
 }
 
+// A large file is decoded and walked in pieces side by side; it must read as the profile reads
+// the same text in one go: the first line of a name winning across pieces, rows named out of
+// order, boxes and failures in file order.
+TEST(ApplicationFilePaths, ALargeFileReadInPiecesReadsAlike) {
+    const auto rows = [](const std::string& head, std::size_t from, std::size_t to, auto line) {
+        std::string out = head;
+        for (std::size_t r = from; r != to; r += from < to ? 1 : -1) out += line(r);
+        return out;
+    };
+    const std::string sites =
+        rows("[FACTORY_DATA]\nFACTORY_COUNT=12000\n", 1, 12001,
+             [](std::size_t r) {
+                 const std::string n = std::to_string(r);
+                 const std::string day = r == 7 || r == 11000 ? "1131341"
+                                         : r % 2              ? "1140115"
+                                                              : "1140220";
+                 return "FACTORY_U" + n + "=佐立製造廠第" + n + "號\nFACTORY_N" + n +
+                        "=臺北市中正區" + n + "\nFACTORY_C" + n + "=" + day + "\n";
+             }) +
+        "factory_u5=later\nFACTORY_D2=JP\nFACTORY_N11999=again\nFACTORY_N12001=beyond\n";
+    // Written last row first: every piece after the first names rows before its own.
+    const std::string serials =
+        rows("[SERIAL_DATA]\nSERIAL_COUNT=20000\n", 20000, 0,
+             [](std::size_t r) {
+                 return r % 97 == 0
+                            ? std::string()
+                            : "SERIAL_S" + std::to_string(r) + "=序號" + std::to_string(r) + "\n";
+             }) +
+        "SERIAL_S20000=again\n";
+    const std::string certs = rows("[CERT_DATA]\nCERT_COUNT=8000\n", 1, 8001, [](std::size_t r) {
+        return "CERT_D" + std::to_string(r) + "=1140101\nCERT_C" + std::to_string(r) + "=證書\n";
+    });
+    const std::string reads = kHead + sites + serials + certs;
+    ASSERT_GT(big5::fromUtf8(reads).size(), std::size_t(1) << 20);
+    expectAlike(Scheme::QMR1121, reads, "a large file that reads");
+    const Reading read = readAs(Way::FileBytes, Scheme::QMR1121, reads);
+    EXPECT_EQ(read.result, ReadResult::Read);
+    EXPECT_EQ(read.shown.size(), 2u);  // the two impossible days, in row order
+    for (const char* cell : {"|佐立製造廠第5號||臺北市中正區5|", "|JP|", "|序號1\n"})
+        EXPECT_NE(read.picture.find(cell), std::string::npos) << cell;
+    for (const char* later : {"later", "again", "beyond"})  // the first line of a name wins
+        EXPECT_EQ(read.picture.find(later), std::string::npos) << later;
+
+    // A date that fails in the last list, after the boxes of the first.
+    std::string fails = reads;
+    fails.replace(fails.find("CERT_D7999=1140101"), 18, "CERT_D7999=11a0101");
+    expectAlike(Scheme::QMR1121, fails, "a large file that fails late");
+
+    // Bytes that are no text, far into the file: named as decoding the whole file names them.
+    for (const std::string& bad : {std::string("\x99"), std::string(1, '\0')}) {
+        std::string bytes = big5::fromUtf8(reads);
+        bytes.insert(bytes.size() - 1000, bad);
+        std::string whole;
+        try {
+            (void)IniProfile::decodeBig5(bytes);
+        } catch (const IniReadError& e) {
+            whole = e.what();
+        }
+        ASSERT_FALSE(whole.empty());
+        auto holder = filledApplication(Scheme::QMR1121, 6);
+        EXPECT_EQ(readApplicationBytes(holder->form, bytes, "").message,
+                  std::string(messages::ReadFailed) + whole);
+    }
+}
+
 TEST(ApplicationFilePaths, ACountBeyondTheLastRowIsRefusedWithoutItsRows) {
     // A small file promising a million rows in each list: refused as damage, as a count
     // beyond the file's lines is.

@@ -94,8 +94,9 @@ TEST_F(QmrtoolBinaryTest, ToolNeedsOnlyIcuAndTheRuntimeAndEachModuleItsOwnLibrar
     ASSERT_FALSE(dataModule.empty());
     EXPECT_EQ(dataModule.parent_path(), printModule.parent_path());
     const std::vector<std::string> data = needed(dataModule);
-    for (const char* wanted : {"libpq", "libsqlite3", "libsodium"})
+    for (const char* wanted : {"libsqlite3", "libsodium"})
         EXPECT_TRUE(needs(data, wanted)) << wanted;
+    EXPECT_FALSE(needs(data, "libpq"));  // loaded when a server is first talked to
     EXPECT_FALSE(needs(data, "libQt6"));
     expectOnlyExport(dataModule, "zuli_qmrtool_data_v1");
 }

@@ -1,7 +1,5 @@
 #include "data/postgres/pg_connection.h"
 
-#include <libpq-fe.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
@@ -10,6 +8,7 @@
 #include <utility>
 
 #include "data/errors.h"
+#include "data/postgres/libpq_library.h"
 #include "data/postgres/pg_sql.h"
 
 namespace zuli::data::postgres {
@@ -74,20 +73,20 @@ std::string firstLine(std::string text) {
 [[noreturn]] void failResult(pg_conn* conn, PGresult* res) {
     std::string state, message;
     if (res) {
-        if (const char* s = PQresultErrorField(res, PG_DIAG_SQLSTATE)) state = s;
-        if (const char* m = PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY)) message = m;
-        if (message.empty()) message = firstLine(PQresultErrorMessage(res));
-        PQclear(res);
+        if (const char* s = libPq().PQresultErrorField(res, PG_DIAG_SQLSTATE)) state = s;
+        if (const char* m = libPq().PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY)) message = m;
+        if (message.empty()) message = firstLine(libPq().PQresultErrorMessage(res));
+        libPq().PQclear(res);
     }
-    if (message.empty()) message = firstLine(PQerrorMessage(conn));
-    if (PQstatus(conn) == CONNECTION_BAD) {
+    if (message.empty()) message = firstLine(libPq().PQerrorMessage(conn));
+    if (libPq().PQstatus(conn) == CONNECTION_BAD) {
         throw DbError(ErrorKind::ConnectionLost, message, state.empty() ? "08006" : state);
     }
     throw DbError(kindOfState(state), message, state);
 }
 
 PGresult* check(pg_conn* conn, PGresult* res) {
-    const ExecStatusType st = res ? PQresultStatus(res) : PGRES_FATAL_ERROR;
+    const ExecStatusType st = res ? libPq().PQresultStatus(res) : PGRES_FATAL_ERROR;
     if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK || st == PGRES_EMPTY_QUERY) return res;
     failResult(conn, res);
 }
@@ -118,18 +117,18 @@ Value parseValue(const char* text, int length, FieldType type) {
 class Rows : public RowStream {
   public:
     Rows(PGresult* res, std::vector<ColumnInfo> cols) : res_(res), cols_(std::move(cols)) {}
-    ~Rows() override { PQclear(res_); }
+    ~Rows() override { libPq().PQclear(res_); }
     const std::vector<ColumnInfo>& columns() const override { return cols_; }
     bool next(std::vector<Value>& row) override {
-        if (at_ >= PQntuples(res_)) return false;
+        if (at_ >= libPq().PQntuples(res_)) return false;
         row.resize(cols_.size());
         for (std::size_t i = 0; i < cols_.size(); ++i) {
             const int c = static_cast<int>(i);
-            if (PQgetisnull(res_, at_, c)) {
+            if (libPq().PQgetisnull(res_, at_, c)) {
                 row[i] = std::monostate{};
             } else {
-                row[i] =
-                    parseValue(PQgetvalue(res_, at_, c), PQgetlength(res_, at_, c), cols_[i].type);
+                row[i] = parseValue(libPq().PQgetvalue(res_, at_, c),
+                                    libPq().PQgetlength(res_, at_, c), cols_[i].type);
             }
         }
         ++at_;
@@ -158,12 +157,13 @@ class PgStatement : public PreparedStatement {
     std::unique_ptr<RowStream> query(const std::vector<Value>& params) override {
         PGresult* res = run(params);
         std::vector<ColumnInfo> cols;
-        const int n = PQnfields(res);
+        const int n = libPq().PQnfields(res);
         for (int i = 0; i < n; ++i) {
             ColumnInfo c;
-            c.name = PQfname(res, i);
-            c.type = typeOfOid(PQftype(res, i));
-            const auto origin = owner_.columnOrigin(PQftable(res, i), PQftablecol(res, i));
+            c.name = libPq().PQfname(res, i);
+            c.type = typeOfOid(libPq().PQftype(res, i));
+            const auto origin =
+                owner_.columnOrigin(libPq().PQftable(res, i), libPq().PQftablecol(res, i));
             c.originName = origin.first;
             c.originTable = origin.second;
             cols.push_back(std::move(c));
@@ -173,9 +173,9 @@ class PgStatement : public PreparedStatement {
 
     std::int64_t execute(const std::vector<Value>& params) override {
         PGresult* res = run(params);
-        const char* n = PQcmdTuples(res);
+        const char* n = libPq().PQcmdTuples(res);
         const std::int64_t count = n && *n ? std::strtoll(n, nullptr, 10) : 0;
-        PQclear(res);
+        libPq().PQclear(res);
         return count;
     }
 
@@ -193,8 +193,8 @@ class PgStatement : public PreparedStatement {
             texts[i] = textOf(params[i]);
             ptrs[i] = texts[i].c_str();
         }
-        return check(owner_.conn_, PQexecPrepared(owner_.conn_, name_.c_str(), paramCount_,
-                                                  ptrs.data(), nullptr, nullptr, 0));
+        return check(owner_.conn_, libPq().PQexecPrepared(owner_.conn_, name_.c_str(), paramCount_,
+                                                          ptrs.data(), nullptr, nullptr, 0));
     }
 
     PgConnection& owner_;
@@ -250,27 +250,27 @@ class PgCopyWriter : public RowWriter {
     void flush() override {
         if (buffer_.empty()) return;
         pg_conn* conn = owner_.conn_;
-        PGresult* res = PQexec(conn, sql_.c_str());
-        if (!res || PQresultStatus(res) != PGRES_COPY_IN) {
+        PGresult* res = libPq().PQexec(conn, sql_.c_str());
+        if (!res || libPq().PQresultStatus(res) != PGRES_COPY_IN) {
             discard();
             failResult(conn, res);
         }
-        PQclear(res);
+        libPq().PQclear(res);
         bool sent = true;
         constexpr std::size_t kChunk = 1 << 20;
         for (std::size_t at = 0; sent && at < buffer_.size(); at += kChunk) {
             const int n = static_cast<int>(std::min(kChunk, buffer_.size() - at));
-            sent = PQputCopyData(conn, buffer_.data() + at, n) == 1;
+            sent = libPq().PQputCopyData(conn, buffer_.data() + at, n) == 1;
         }
         discard();
-        PQputCopyEnd(conn, sent ? nullptr : "the rows could not be sent");
+        libPq().PQputCopyEnd(conn, sent ? nullptr : "the rows could not be sent");
         // The COPY's own result, then nothing: the first failure is the one to report.
         PGresult* failed = nullptr;
-        while (PGresult* r = PQgetResult(conn)) {
-            if (PQresultStatus(r) != PGRES_COMMAND_OK && !failed)
+        while (PGresult* r = libPq().PQgetResult(conn)) {
+            if (libPq().PQresultStatus(r) != PGRES_COMMAND_OK && !failed)
                 failed = r;
             else
-                PQclear(r);
+                libPq().PQclear(r);
         }
         if (failed || !sent) failResult(conn, failed);
     }
@@ -286,8 +286,8 @@ namespace {
 
 // A refused logon is the server's answer ("FATAL:"); a server starting or stopping is not.
 bool serverRefused(pg_conn* conn) {
-    if (PQconnectionNeedsPassword(conn)) return true;
-    const std::string msg = PQerrorMessage(conn);
+    if (libPq().PQconnectionNeedsPassword(conn)) return true;
+    const std::string msg = libPq().PQerrorMessage(conn);
     return msg.find("FATAL:") != std::string::npos &&
            msg.find("the database system is") == std::string::npos;
 }
@@ -315,40 +315,41 @@ std::unique_ptr<PgConnection> PgConnection::connect(const PgParams& p) {
     add("client_encoding", encoding);
     keys.push_back(nullptr);
     values.push_back(nullptr);
-    pg_conn* conn = PQconnectdbParams(keys.data(), values.data(), 0);
+    pg_conn* conn = libPq().PQconnectdbParams(keys.data(), values.data(), 0);
     if (!conn) throw DbError(ErrorKind::CantOpen, "out of memory");
-    if (PQstatus(conn) != CONNECTION_OK) {
+    if (libPq().PQstatus(conn) != CONNECTION_OK) {
         const ErrorKind kind = serverRefused(conn) ? ErrorKind::AuthFailed : ErrorKind::CantOpen;
-        const std::string msg = firstLine(PQerrorMessage(conn));
-        PQfinish(conn);
+        const std::string msg = firstLine(libPq().PQerrorMessage(conn));
+        libPq().PQfinish(conn);
         throw DbError(kind, msg, kind == ErrorKind::AuthFailed ? "28000" : "08001");
     }
     // Notices (NOTICE, WARNING) are the server's chatter, not ours to print.
-    PQsetNoticeProcessor(
+    libPq().PQsetNoticeProcessor(
         conn, [](void*, const char*) {}, nullptr);
     return std::unique_ptr<PgConnection>(new PgConnection(conn, p.readOnly));
 }
 
-PgConnection::~PgConnection() { PQfinish(conn_); }
+PgConnection::~PgConnection() { libPq().PQfinish(conn_); }
 
 void PgConnection::close() {
-    PQfinish(conn_);
+    libPq().PQfinish(conn_);
     conn_ = nullptr;  // libpq answers every later call as a broken connection
 }
 
 void PgConnection::run(const std::string& sql) {
-    PQclear(check(conn_, PQexec(conn_, sql.c_str())));
+    libPq().PQclear(check(conn_, libPq().PQexec(conn_, sql.c_str())));
 }
 
 void PgConnection::release(const std::string& name) {
     // A statement can only be dropped outside a failed transaction; else later.
     unused_.push_back(name);
-    if (PQtransactionStatus(conn_) == PQTRANS_IDLE) dropUnused();
+    if (libPq().PQtransactionStatus(conn_) == PQTRANS_IDLE) dropUnused();
 }
 
 void PgConnection::dropUnused() {
     for (const std::string& n : unused_) {
-        PQclear(PQexec(conn_, ("DEALLOCATE " + n).c_str()));  // our own names: z1, z2, ...
+        libPq().PQclear(
+            libPq().PQexec(conn_, ("DEALLOCATE " + n).c_str()));  // our own names: z1, z2, ...
     }
     unused_.clear();
 }
@@ -356,7 +357,8 @@ void PgConnection::dropUnused() {
 std::unique_ptr<PreparedStatement> PgConnection::prepare(std::string_view sql) {
     const NumberedSql numbered = numberPlaceholders(sql);
     const std::string name = "z" + std::to_string(++statementCounter_);
-    PQclear(check(conn_, PQprepare(conn_, name.c_str(), numbered.sql.c_str(), 0, nullptr)));
+    libPq().PQclear(
+        check(conn_, libPq().PQprepare(conn_, name.c_str(), numbered.sql.c_str(), 0, nullptr)));
     return std::make_unique<PgStatement>(*this, name, numbered.count);
 }
 
@@ -372,14 +374,16 @@ std::pair<std::string, std::string> PgConnection::columnOrigin(unsigned table, i
     if (auto it = columnOrigins_.find(key); it != columnOrigins_.end()) return it->second;
     const std::string t = std::to_string(table), c = std::to_string(column);
     const char* params[] = {t.c_str(), c.c_str()};
-    PGresult* res = check(conn_, PQexecParams(conn_,
-                                              "SELECT attname, attrelid::regclass::text "
-                                              "FROM pg_catalog.pg_attribute "
-                                              "WHERE attrelid = $1::oid AND attnum = $2::int2",
-                                              2, nullptr, params, nullptr, nullptr, 0));
+    PGresult* res =
+        check(conn_, libPq().PQexecParams(conn_,
+                                          "SELECT attname, attrelid::regclass::text "
+                                          "FROM pg_catalog.pg_attribute "
+                                          "WHERE attrelid = $1::oid AND attnum = $2::int2",
+                                          2, nullptr, params, nullptr, nullptr, 0));
     std::pair<std::string, std::string> origin;
-    if (PQntuples(res) == 1) origin = {PQgetvalue(res, 0, 0), PQgetvalue(res, 0, 1)};
-    PQclear(res);
+    if (libPq().PQntuples(res) == 1)
+        origin = {libPq().PQgetvalue(res, 0, 0), libPq().PQgetvalue(res, 0, 1)};
+    libPq().PQclear(res);
     columnOrigins_[key] = origin;
     return origin;
 }
@@ -390,10 +394,10 @@ void PgConnection::begin() {
 }
 
 void PgConnection::commit() {
-    PGresult* res = PQexec(conn_, "COMMIT");
-    if (PQstatus(conn_) == CONNECTION_BAD) {
-        const std::string msg = firstLine(PQerrorMessage(conn_));
-        PQclear(res);
+    PGresult* res = libPq().PQexec(conn_, "COMMIT");
+    if (libPq().PQstatus(conn_) == CONNECTION_BAD) {
+        const std::string msg = firstLine(libPq().PQerrorMessage(conn_));
+        libPq().PQclear(res);
         throw DbError(ErrorKind::CommitUnknown, msg, "08006");
     }
     try {
@@ -407,14 +411,14 @@ void PgConnection::commit() {
         throw;
     }
     // COMMIT of a failed transaction answers ROLLBACK without an error.
-    const bool rolledBack = std::strcmp(PQcmdStatus(res), "ROLLBACK") == 0;
-    PQclear(res);
+    const bool rolledBack = std::strcmp(libPq().PQcmdStatus(res), "ROLLBACK") == 0;
+    libPq().PQclear(res);
     if (rolledBack) throw DbError(ErrorKind::Other, "the transaction was rolled back", "25P02");
 }
 
 void PgConnection::rollback() {
-    if (PQstatus(conn_) != CONNECTION_OK) return;
-    if (PQtransactionStatus(conn_) == PQTRANS_IDLE) return;
+    if (libPq().PQstatus(conn_) != CONNECTION_OK) return;
+    if (libPq().PQtransactionStatus(conn_) == PQTRANS_IDLE) return;
     try {
         run("ROLLBACK");
     } catch (const DbError& e) {
@@ -425,7 +429,7 @@ void PgConnection::rollback() {
 }
 
 bool PgConnection::inTransaction() const {
-    const PGTransactionStatusType s = PQtransactionStatus(conn_);
+    const PGTransactionStatusType s = libPq().PQtransactionStatus(conn_);
     return s == PQTRANS_INTRANS || s == PQTRANS_INERROR || s == PQTRANS_ACTIVE;
 }
 
@@ -438,44 +442,44 @@ void PgConnection::rollbackToSavepoint(const std::string& name) {
 }
 
 std::string PgConnection::serverName() const {
-    const char* h = PQhost(conn_);
+    const char* h = libPq().PQhost(conn_);
     return h ? h : "";
 }
 
 bool PgConnection::alive() {
-    if (PQstatus(conn_) != CONNECTION_OK) return false;
-    if (PQtransactionStatus(conn_) != PQTRANS_IDLE) return true;
+    if (libPq().PQstatus(conn_) != CONNECTION_OK) return false;
+    if (libPq().PQtransactionStatus(conn_) != PQTRANS_IDLE) return true;
     // An empty statement finds a connection the server has dropped.
-    PQclear(PQexec(conn_, ""));
-    return PQstatus(conn_) == CONNECTION_OK;
+    libPq().PQclear(libPq().PQexec(conn_, ""));
+    return libPq().PQstatus(conn_) == CONNECTION_OK;
 }
 
 std::string PgConnection::userName() const {
-    const char* u = PQuser(conn_);
+    const char* u = libPq().PQuser(conn_);
     return u ? u : "";
 }
 
 std::string PgConnection::encryptPassword(const std::string& user, const std::string& password) {
-    char* v = PQencryptPasswordConn(conn_, password.c_str(), user.c_str(), "scram-sha-256");
-    if (!v) throw DbError(ErrorKind::Other, firstLine(PQerrorMessage(conn_)));
+    char* v = libPq().PQencryptPasswordConn(conn_, password.c_str(), user.c_str(), "scram-sha-256");
+    if (!v) throw DbError(ErrorKind::Other, firstLine(libPq().PQerrorMessage(conn_)));
     std::string out = v;
-    PQfreemem(v);
+    libPq().PQfreemem(v);
     return out;
 }
 
 std::string PgConnection::quoteLiteral(const std::string& text) {
-    char* q = PQescapeLiteral(conn_, text.data(), text.size());
-    if (!q) throw DbError(ErrorKind::Other, firstLine(PQerrorMessage(conn_)));
+    char* q = libPq().PQescapeLiteral(conn_, text.data(), text.size());
+    if (!q) throw DbError(ErrorKind::Other, firstLine(libPq().PQerrorMessage(conn_)));
     std::string out = q;
-    PQfreemem(q);
+    libPq().PQfreemem(q);
     return out;
 }
 
 std::string PgConnection::quoteIdentifier(const std::string& text) {
-    char* q = PQescapeIdentifier(conn_, text.data(), text.size());
-    if (!q) throw DbError(ErrorKind::Other, firstLine(PQerrorMessage(conn_)));
+    char* q = libPq().PQescapeIdentifier(conn_, text.data(), text.size());
+    if (!q) throw DbError(ErrorKind::Other, firstLine(libPq().PQerrorMessage(conn_)));
     std::string out = q;
-    PQfreemem(q);
+    libPq().PQfreemem(q);
     return out;
 }
 

@@ -1,5 +1,6 @@
 // The window from start to mapped, as whole processes: the program (QMR1121) against a bare Qt
-// Widgets window (bare_window.cpp), started in turn on an X display (an Xvfb of its own unless
+// Widgets window (bare_window.cpp), and for scale against the same showing one line of Chinese,
+// started in turn on an X display (an Xvfb of its own unless
 // ZULI_BENCH_DISPLAY names one), each timed from fork to the X server's MapNotify of its first
 // top-level window, with the CPU time its threads had used by then. The ratio is the median of
 // the pairs' ratios, so that the machine's drift over the rounds cancels.
@@ -171,11 +172,14 @@ int benchmark(int rounds) {
         display = screen->name();
     }
     Display x(display);
-    const std::vector<std::string> ours = {ZULI_PROGRAM}, bare = {ZULI_BARE_WINDOW};
+    const std::vector<std::string> ours = {ZULI_PROGRAM}, bare = {ZULI_BARE_WINDOW},
+                                   withText = {ZULI_BARE_WINDOW, "--text"};
     std::vector<double> oursWall, bareWall, wallRatio, oursCpu, bareCpu, cpuRatio;
+    std::vector<double> textWall, textWallRatio, textCpu, textCpuRatio;
     for (int i = -1; i < rounds; ++i) {
         const Start a = x.run(ours, display, home);
         const Start b = x.run(bare, display, home);
+        const Start t = x.run(withText, display, home);
         if (i < 0) continue;  // warm-up: caches, fonts, the program's first settings
         oursWall.push_back(a.wall);
         bareWall.push_back(b.wall);
@@ -183,6 +187,10 @@ int benchmark(int rounds) {
         oursCpu.push_back(a.cpu);
         bareCpu.push_back(b.cpu);
         cpuRatio.push_back(a.cpu / b.cpu);
+        textWall.push_back(t.wall);
+        textWallRatio.push_back(a.wall / t.wall);
+        textCpu.push_back(t.cpu);
+        textCpuRatio.push_back(a.cpu / t.cpu);
     }
     fs::remove_all(home);
     constexpr double goal = 1.3;
@@ -196,6 +204,12 @@ int benchmark(int rounds) {
     std::printf("%-44s %9.1f %9.1f %7.2f %6.2f  %s\n", "window mapped vs a bare Qt window, CPU",
                 median(oursCpu) * 1e3, median(bareCpu) * 1e3, c, goal,
                 c <= goal ? "met" : "NOT met");
+    std::printf("%-44s %9.1f %9.1f %7.2f %6s  %s\n", "  vs a bare window with a Chinese line, wall",
+                median(oursWall) * 1e3, median(textWall) * 1e3, median(textWallRatio), "-",
+                "for scale");
+    std::printf("%-44s %9.1f %9.1f %7.2f %6s  %s\n", "  vs a bare window with a Chinese line, CPU",
+                median(oursCpu) * 1e3, median(textCpu) * 1e3, median(textCpuRatio), "-",
+                "for scale");
     return 0;
 }
 

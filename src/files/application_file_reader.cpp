@@ -138,7 +138,11 @@ class ProfileSource {
         walk(section, visit);
     }
     void release(std::string_view) {}
-    bool worthThreads() const { return false; }  // a document in memory is small
+    // A document in memory is small: its parts run in turn here.
+    template <typename Work>
+    void sideBySide(std::size_t n, Work&& work) {
+        for (std::size_t i = 0; i < n; ++i) work(i);
+    }
 
   private:
     const IniProfile& doc_;
@@ -149,12 +153,20 @@ class ProfileSource {
 // only read costs its text and what it holds.
 class TextSource {
   public:
-    // lines: the file's lines, counted generously.
-    TextSource(std::vector<std::string> pieces, std::size_t lines)
-        : size_(textSize(pieces)), scan_(std::move(pieces)), lines_(lines) {}
+    // lines: the file's lines, counted generously. pool: threads to walk the pieces side by
+    // side; none walks them in turn.
+    TextSource(std::vector<std::string> pieces, std::size_t lines, parallel::Pool* pool = nullptr)
+        : scan_(std::move(pieces)), lines_(lines), pool_(pool) {}
     std::size_t lineBound() const { return lines_; }
-    // Only a large text pays for starting threads.
-    bool worthThreads() const { return size_ >= kThreadsFrom; }
+    // work(i) for i below n, on the pool's threads.
+    template <typename Work>
+    void sideBySide(std::size_t n, Work&& work) {
+        if (!pool_) {
+            for (std::size_t i = 0; i < n; ++i) work(i);
+            return;
+        }
+        pool_->forEach(n, work);
+    }
     // The section is read no more: its text may go.
     void release(std::string_view section) {
         if (const auto* s = scan_.find(section)) scan_.release(*s);
@@ -184,12 +196,6 @@ class TextSource {
     }
 
   private:
-    static constexpr std::size_t kThreadsFrom = 1 << 20;
-    static std::size_t textSize(const std::vector<std::string>& pieces) {
-        std::size_t n = 0;
-        for (const std::string& p : pieces) n += p.size();
-        return n;
-    }
     // The visit as a read gives values.
     template <typename Visit>
     static auto readValue(Visit& visit) {
@@ -207,9 +213,9 @@ class TextSource {
         return s ? scan_.firstValue(*s, key) : std::nullopt;
     }
 
-    std::size_t size_;
     detail::SectionScan scan_;
     std::size_t lines_;
+    parallel::Pool* pool_;
 };
 
 struct ParsedSection {
@@ -290,15 +296,12 @@ class Parser {
             walks[i] = prepareList(*used[i]);
             for (std::size_t p = 0; p < walks[i].parts.size(); ++p) parts.emplace_back(i, p);
         }
-        const auto threads = [&](std::size_t n) {
-            return doc_.worthThreads() ? parallel::threadsFor(n) : 1;
-        };
-        parallel::forEach(parts.size(), threads(parts.size()), [&](std::size_t j) {
+        doc_.sideBySide(parts.size(), [&](std::size_t j) {
             const auto [i, p] = parts[j];
             walkPart(*used[i], walks[i], p, used[i]->name != last);
         });
-        parallel::forEach(lists.size(), threads(lists.size()),
-                          [&](std::size_t j) { joinParts(*used[lists[j]], walks[lists[j]]); });
+        doc_.sideBySide(lists.size(),
+                        [&](std::size_t j) { joinParts(*used[lists[j]], walks[lists[j]]); });
         for (std::size_t i = 0; i < used.size(); ++i) {
             const FileSection& s = *used[i];
             out.sections.push_back(s.list ? finishList(s, walks[i]) : scalars(s));
@@ -666,20 +669,21 @@ ReadOutcome readApplicationText(FormState& state, std::string utf8Text) {
 
 namespace {
 
+constexpr std::size_t kPieceBytes = 256 * 1024;
+
 // Where the file's text is cut into pieces: at each line whose first non-blank byte is "[" (a
 // section header, mostly), so that a section read for the last time can give its text back,
-// and within a long section at a line start every kPiece bytes or so, so that it gives its text
+// and within a long section at a line start every kPieceBytes or so, so that it gives its text
 // back while it is read and the pieces can be decoded side by side. A line starts at a
 // character in Big5 too (no trail byte is a line end), so each piece decodes as it would
 // within the whole.
 std::vector<std::size_t> pieceStarts(std::string_view bytes) {
-    constexpr std::size_t kPiece = 256 * 1024;
     const auto isBreak = [](char c) { return c == '\n' || c == '\r'; };
     const auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
     std::vector<std::size_t> starts{0};
     const auto cutUpTo = [&](std::size_t start) {
-        while (start - starts.back() > kPiece) {
-            const std::size_t lf = bytes.find('\n', starts.back() + kPiece);
+        while (start - starts.back() > kPieceBytes) {
+            const std::size_t lf = bytes.find('\n', starts.back() + kPieceBytes);
             if (lf == std::string_view::npos || lf + 1 >= start) break;
             starts.push_back(lf + 1);
         }
@@ -698,10 +702,11 @@ std::vector<std::size_t> pieceStarts(std::string_view bytes) {
     return starts;
 }
 
-// The file's text in the pieces above, decoded side by side in a large file. Throws
-// IniReadError as decoding the whole does, for the first faulty piece.
+// The file's text in the pieces above, decoded side by side on the pool. Throws IniReadError
+// as decoding the whole does, for the first faulty piece.
 // lines: the text's lines, counted as lineBound() counts them, while each piece is at hand.
-std::vector<std::string> decodedPieces(std::string_view bytes, std::size_t& lines) {
+std::vector<std::string> decodedPieces(std::string_view bytes, std::size_t& lines,
+                                       parallel::Pool& pool) {
     const std::vector<std::size_t> starts = pieceStarts(bytes);
     const std::size_t n = starts.size() - (bytes.empty() ? 0 : 1);
     enum class Fault : char { None, Nul, NotBig5 };
@@ -727,10 +732,7 @@ std::vector<std::string> decodedPieces(std::string_view bytes, std::size_t& line
         }
         out.lines = lineBound(piece) - 1;
     };
-    constexpr std::size_t kThreadsFrom = 1 << 20;
-    parallel::forEach(pieces.size(),
-                      bytes.size() >= kThreadsFrom ? parallel::threadsFor(pieces.size()) : 1,
-                      decode);
+    pool.forEach(pieces.size(), decode);
     std::vector<std::string> texts;
     texts.reserve(pieces.size());
     lines = 1;
@@ -751,15 +753,29 @@ std::vector<std::string> decodedPieces(std::string_view bytes, std::size_t& line
 }  // namespace
 
 ReadOutcome readApplicationBytes(FormState& state, std::string big5Bytes, std::string_view name) {
+    // Only a large file pays for threads.
+    constexpr std::size_t kThreadsFrom = 1 << 20;
+    parallel::Pool pool(big5Bytes.size() >= kThreadsFrom
+                            ? parallel::threadsFor(big5Bytes.size() / kPieceBytes)
+                            : 1);
     std::vector<std::string> pieces;
     std::size_t lines = 0;
     try {
-        pieces = decodedPieces(big5Bytes, lines);
+        pieces = decodedPieces(big5Bytes, lines, pool);
     } catch (const IniReadError& e) {
         return failed(state, std::string(name) + e.what());
     }
-    std::string().swap(big5Bytes);  // the bytes go before the reading
-    return readDocument(state, TextSource(std::move(pieces), lines));
+    // The bytes go before the reading. A large file read on several threads would otherwise
+    // be held twice over: the room of its bytes stays with this thread's heap, where the other
+    // threads' rows cannot go, and what the threads free stays with theirs. Below that size,
+    // faulting the pages in again costs more than holding them.
+    constexpr std::size_t kGiveBackFrom = 8u << 20;
+    const bool giveBack = pool.threads() > 1 && big5Bytes.capacity() >= kGiveBackFrom;
+    if (giveBack) givePagesBack(big5Bytes);
+    std::string().swap(big5Bytes);
+    ReadOutcome out = readDocument(state, TextSource(std::move(pieces), lines, &pool));
+    if (giveBack) giveFreeRoomBack();
+    return out;
 }
 
 ReadOutcome ReadFromFile(FormState& state, const std::string& fileName) {

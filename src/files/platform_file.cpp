@@ -3,6 +3,10 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/mman.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -223,6 +227,22 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& file,
         if (content.size() > maxBytes) throw tooLarge();
     }
     return content;
+}
+
+void givePagesBack(std::string& text) {
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto data = reinterpret_cast<std::uintptr_t>(text.data());
+    // Clear of the allocator's own words at either end of the block.
+    const std::uintptr_t begin = (data + 64 + page - 1) & ~(page - 1);
+    const std::uintptr_t end = (data + text.capacity()) & ~(page - 1);
+    if (end > begin) (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+    text.clear();
+}
+
+void giveFreeRoomBack() {
+#if defined(__GLIBC__)
+    (void)::malloc_trim(0);
+#endif
 }
 
 void replaceFile(const std::filesystem::path& file, std::string_view bytes,

@@ -39,6 +39,13 @@ struct ReplaceOptions {
     bool privateToUser = false;
 };
 
+// The whole memory pages inside the text go back to the system now, their contents lost; for
+// a large block about to be freed whose room the allocator would otherwise keep for this
+// thread alone.
+void givePagesBack(std::string& text);
+// What the heaps of all threads hold free goes back to the system.
+void giveFreeRoomBack();
+
 // Replaces the file's content by bytes. The target must be a regular file that may be written,
 // or a new name; a symbolic link is followed and its target replaced.
 //  - Normally the bytes go to a temporary file in the same folder, which is synced and renamed

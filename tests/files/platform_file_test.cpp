@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,24 @@ TEST_F(PlatformFileTest, ReadingRefusesAFileAboveTheLimitAndReadsOneAtIt) {
               "file too large (more than 134217728 bytes)");
     EXPECT_EQ(message([&] { (void)readWholeFile(sized("small", 100), 99); }),
               "file too large (more than 99 bytes)");
+}
+
+// A block handed back before it is freed costs no memory from then on, whoever frees it.
+TEST_F(PlatformFileTest, PagesGivenBackLeaveTheProcessAtOnce) {
+    const auto resident = [] {
+        std::ifstream statm("/proc/self/statm");
+        std::size_t size = 0, pages = 0;
+        statm >> size >> pages;
+        return pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    };
+    constexpr std::size_t kBlock = 64u << 20;
+    std::string block(kBlock, 'x');
+    const std::size_t filled = resident();
+    givePagesBack(block);
+    EXPECT_TRUE(block.empty());
+    EXPECT_LT(resident() + kBlock - (1u << 20), filled);  // all but a page or two at the ends
+    block.assign(1000, 'y');  // the block is still the string's, and usable
+    EXPECT_EQ(block, std::string(1000, 'y'));
 }
 
 TEST_F(PlatformFileTest, ReplacingRefusesTargetsThatAreNoRegularFiles) {

@@ -529,8 +529,10 @@ TEST_P(CoreTest, DetailFollowsTheMasterAndANullKeyGivesNoDetail) {
     EXPECT_EQ(detail.DataSet()->RecordCount(), 2);
 }
 
-TEST_P(CoreTest, TwoUsersEditingOneRowTheSecondIsRefused) {
-    if (!canConnectTwice()) GTEST_SKIP() << "a private in-memory database has one user";
+// Two users need a database that two connections reach: not a private in-memory one.
+using SharedCoreTest = CoreTest;
+
+TEST_P(SharedCoreTest, TwoUsersEditingOneRowTheSecondIsRefused) {
     fillMasters(2);
     auto other = connect();
     THrCore mine("mine"), theirs("theirs");
@@ -644,5 +646,6 @@ TEST_P(CoreTest, RightsAreCheckedBeforeEveryChange) {
 }
 
 ZULI_ON_EVERY_BACKEND(CoreTest);
+ZULI_ON_SHARED_BACKENDS(SharedCoreTest);
 
 }  // namespace

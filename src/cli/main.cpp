@@ -2,7 +2,9 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -38,5 +40,13 @@ void tuneHeap() {
 int main(int argc, char** argv) {
     tuneHeap();
     std::vector<std::string> args(argv + 1, argv + argc);
-    return zuli::cli::run(args, std::cout, std::cerr);
+    const int code = zuli::cli::run(args, std::cout, std::cerr);
+    // Output that never arrived is a failure, whichever command wrote it (2 has said why).
+    errno = 0;
+    if (!std::cout.flush() && code != 2) {
+        std::cerr << "qmrtool: cannot write to standard output: "
+                  << (errno ? std::strerror(errno) : "write error") << "\n";
+        return 2;
+    }
+    return code;
 }

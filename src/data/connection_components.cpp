@@ -45,7 +45,8 @@ void THMIDASConnection::Connect() {
             handle_.set(connector_(host));
             return;
         } catch (const DbError& e) {
-            if (e.kind() == ErrorKind::AuthFailed) throw;
+            // The server answered: the next host would refuse the same.
+            if (e.kind() == ErrorKind::AuthFailed || e.kind() == ErrorKind::NoDatabase) throw;
             errors += (errors.empty() ? "" : "; ") + host + ": " + e.message();
         }
     }

@@ -59,6 +59,7 @@ ErrorKind kindOfState(const std::string& state) {
     if (state == "42501") return ErrorKind::Permission;
     if (state == "25006") return ErrorKind::ReadOnly;
     if (state == "42601") return ErrorKind::Syntax;
+    if (state == "55P03") return ErrorKind::Busy;  // lock_not_available
     if (state.rfind("08", 0) == 0 || state.rfind("57P0", 0) == 0) return ErrorKind::ConnectionLost;
     return ErrorKind::Other;
 }
@@ -284,6 +285,14 @@ class PgCopyWriter : public RowWriter {
 
 namespace {
 
+// The server's own refusal of a database it does not have (3D000), which libpq gives as text
+// only; distinct from a refused logon.
+bool noSuchDatabase(pg_conn* conn) {
+    const std::string msg = libPq().PQerrorMessage(conn);
+    return msg.find("FATAL:") != std::string::npos && msg.find("database \"") != std::string::npos &&
+           msg.find("\" does not exist") != std::string::npos;
+}
+
 // A refused logon is the server's answer ("FATAL:"); a server starting or stopping is not.
 bool serverRefused(pg_conn* conn) {
     if (libPq().PQconnectionNeedsPassword(conn)) return true;
@@ -318,10 +327,15 @@ std::unique_ptr<PgConnection> PgConnection::connect(const PgParams& p) {
     pg_conn* conn = libPq().PQconnectdbParams(keys.data(), values.data(), 0);
     if (!conn) throw DbError(ErrorKind::CantOpen, "out of memory");
     if (libPq().PQstatus(conn) != CONNECTION_OK) {
-        const ErrorKind kind = serverRefused(conn) ? ErrorKind::AuthFailed : ErrorKind::CantOpen;
+        const ErrorKind kind = noSuchDatabase(conn)  ? ErrorKind::NoDatabase
+                               : serverRefused(conn) ? ErrorKind::AuthFailed
+                                                     : ErrorKind::CantOpen;
         const std::string msg = firstLine(libPq().PQerrorMessage(conn));
         libPq().PQfinish(conn);
-        throw DbError(kind, msg, kind == ErrorKind::AuthFailed ? "28000" : "08001");
+        throw DbError(kind, msg,
+                      kind == ErrorKind::NoDatabase   ? "3D000"
+                      : kind == ErrorKind::AuthFailed ? "28000"
+                                                      : "08001");
     }
     // Notices (NOTICE, WARNING) are the server's chatter, not ours to print.
     libPq().PQsetNoticeProcessor(

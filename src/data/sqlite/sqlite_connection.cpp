@@ -32,6 +32,9 @@ ErrorKind kindOf(int extended) {
         case SQLITE_AUTH:
         case SQLITE_PERM:
             return ErrorKind::Permission;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return ErrorKind::Busy;
         default:
             return ErrorKind::Other;
     }
@@ -245,7 +248,9 @@ std::unique_ptr<PreparedStatement> SqliteConnection::prepare(std::string_view sq
     return std::make_unique<Stmt>(db_, st);
 }
 
-void SqliteConnection::begin() { run("BEGIN"); }
+// Every transaction this program begins writes. Taking the write lock at once makes another
+// writer wait its turn (the busy timeout) instead of failing when its read turns into a write.
+void SqliteConnection::begin() { run(readOnly() ? "BEGIN" : "BEGIN IMMEDIATE"); }
 void SqliteConnection::commit() { run("COMMIT"); }
 void SqliteConnection::rollback() {
     if (inTransaction()) run("ROLLBACK");

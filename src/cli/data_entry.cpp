@@ -1,5 +1,5 @@
-// The data module's one export (cli/modules.h): user, register, import and export. It lives outside the
-// static libraries, whose symbols the module keeps to itself.
+// The data module's one export (cli/modules.h): user, register, import and export. It lives outside
+// the static libraries, whose symbols the module keeps to itself.
 
 #include "cli/modules.h"
 #include "cli/register_command.h"

@@ -46,8 +46,8 @@ std::unique_ptr<data::TConnectionComponent> connectOrSay(const std::optional<std
     } catch (const reg::TargetError& e) {
         usage(err, command, e.what());
     } catch (const data::DbError& e) {
-        err << "qmrtool " << command << ": cannot open the register database: "
-            << oneLine(e.message()) << "\n";
+        err << "qmrtool " << command
+            << ": cannot open the register database: " << oneLine(e.message()) << "\n";
     }
     return nullptr;
 }
@@ -64,8 +64,8 @@ std::unique_ptr<reg::Register> openOrSay(const std::optional<std::string>& db,
         if (e.kind() == data::ErrorKind::Busy)
             err << "qmrtool " << command << ": " << failure(e, "") << "\n";
         else
-            err << "qmrtool " << command << ": cannot open the register database: "
-                << oneLine(e.message()) << "\n";
+            err << "qmrtool " << command
+                << ": cannot open the register database: " << oneLine(e.message()) << "\n";
     } catch (const reg::SchemaError& e) {
         err << "qmrtool " << command << ": " << oneLine(e.what()) << "\n";
     }
@@ -91,11 +91,12 @@ constexpr const char* kDbTakes = "--db takes a SQLite file or a postgresql:// UR
 int registerCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     std::optional<std::string> db;
     if (args.empty() || args[0] != "init")
-        return usage(err, "register", args.empty() ? "which action? init"
-                                                   : "unknown action \"" + args[0] + "\"");
+        return usage(err, "register",
+                     args.empty() ? "which action? init" : "unknown action \"" + args[0] + "\"");
     for (std::size_t i = 1; i < args.size(); ++i) {
         bool bad = false;
-        if (!readDb(args, i, db, bad)) return usage(err, "register", "unknown argument \"" + args[i] + "\"");
+        if (!readDb(args, i, db, bad))
+            return usage(err, "register", "unknown argument \"" + args[i] + "\"");
         if (bad) return usage(err, "register", kDbTakes);
     }
     auto component = connectOrSay(db, "register", err);
@@ -112,7 +113,8 @@ int registerCommand(const std::vector<std::string>& args, std::ostream& out, std
         err << "qmrtool register: " << oneLine(e.what()) << "\n";
         return 2;
     }
-    const std::string where = db ? reg::parseTarget(*db).describe() : reg::defaultTarget().describe();
+    const std::string where =
+        db ? reg::parseTarget(*db).describe() : reg::defaultTarget().describe();
     out << escapedName(where) << ": the register is at version " << reg::kSchemaVersion
         << (before == 0                    ? " (created)"
             : before < reg::kSchemaVersion ? " (upgraded from " + std::to_string(before) + ")"

@@ -10,15 +10,15 @@
 namespace zuli::cli {
 
 // Its lines in the tool's usage text, as literals so that the text takes them in place.
-#define QMRTOOL_USER_USAGE                                                                       \
-    "       qmrtool user add NAME DB [--role ROLE | --rights RIGHTS [--table TABLE]...]\n"       \
-    "       qmrtool user grant NAME (--role ROLE | RIGHTS [--table TABLE]...) DB\n"              \
-    "       qmrtool user passwd NAME DB\n"                                                       \
-    "       qmrtool user remove NAME DB\n"                                                       \
-    "       qmrtool user list DB [--table TABLE]...\n"                                           \
-    "         where DB is --db FILE, --db postgresql://[USER@][HOST][:PORT][/DATABASE], or\n"    \
+#define QMRTOOL_USER_USAGE                                                                    \
+    "       qmrtool user add NAME DB [--role ROLE | --rights RIGHTS [--table TABLE]...]\n"    \
+    "       qmrtool user grant NAME (--role ROLE | RIGHTS [--table TABLE]...) DB\n"           \
+    "       qmrtool user passwd NAME DB\n"                                                    \
+    "       qmrtool user remove NAME DB\n"                                                    \
+    "       qmrtool user list DB [--table TABLE]...\n"                                        \
+    "         where DB is --db FILE, --db postgresql://[USER@][HOST][:PORT][/DATABASE], or\n" \
     "         --server HOST[:PORT] [--database NAME] [--admin ROLE]\n"
-#define QMRTOOL_USER_HELP                                                                        \
+#define QMRTOOL_USER_HELP                                                                       \
     "user     administers the users of the data windows. With --db FILE, a local database\n"    \
     "         (the register's file, or one created by add, readable by its owner only): each\n" \
     "         user is a row of its table USERS with an Argon2id hash of the password and the\n" \
@@ -30,7 +30,7 @@ namespace zuli::cli {
     "         administrator's own password comes from PGPASSWORD or ~/.pgpass. RIGHTS: 0 to\n"  \
     "         15, the letters of amdq (add, modify, delete, query) or none; a new user has\n"   \
     "         none unless --role or --rights says. A password is read from the terminal\n"      \
-    "         without echo, twice, or else as the first line of standard input; never from\n"  \
+    "         without echo, twice, or else as the first line of standard input; never from\n"   \
     "         the command line. list prints each user and its rights. Exit 0 done,\n"           \
     "         1 refused, 2 bad command line.\n"
 

@@ -77,10 +77,10 @@ DatabaseTarget serverTarget(std::string_view rest) {
 void requireFileOrNothing(const std::filesystem::path& file) {
     struct stat st {};
     if (::stat(file.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return;
-    const char* what = S_ISFIFO(st.st_mode)                          ? "a FIFO"
+    const char* what = S_ISFIFO(st.st_mode)                         ? "a FIFO"
                        : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "a device"
-                       : S_ISDIR(st.st_mode)                         ? "a folder"
-                                                                     : "no regular file";
+                       : S_ISDIR(st.st_mode)                        ? "a folder"
+                                                                    : "no regular file";
     throw data::DbError(data::ErrorKind::CantOpen,
                         file.string() + " is " + what + ", not a database file");
 }

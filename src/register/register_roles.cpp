@@ -15,8 +15,8 @@ using data::Value;
 constexpr std::uint8_t S = kSelect, I = kInsert, U = kUpdate, D = kDelete;
 
 // What identifies a received file: the stored bytes, their checksum, size and name, the number.
-constexpr std::string_view kReceivedFile[] = {"receipt_no", "file_name", "file_size",
-                                              "file_sha256", "file_data"};
+constexpr std::string_view kReceivedFile[] = {"receipt_no", "file_name", "file_size", "file_sha256",
+                                              "file_data"};
 
 // The history is insert-only for every role: only the tables' owner changes a line.
 constexpr TableGrant kGrants[] = {

@@ -29,7 +29,9 @@ inline std::string envOr(const char* name, const std::string& fallback = {}) {
     return v && *v ? v : fallback;
 }
 
-inline bool pgRequired() { return !envOr("ZULI_PG_REQUIRED").empty() && envOr("ZULI_PG_REQUIRED") != "0"; }
+inline bool pgRequired() {
+    return !envOr("ZULI_PG_REQUIRED").empty() && envOr("ZULI_PG_REQUIRED") != "0";
+}
 
 inline std::string uniqueName(const std::string& prefix) {
     static std::atomic<int> n{0};
@@ -101,13 +103,13 @@ class ServerDatabase {
     std::string name_;
 };
 
-#define ZULI_NEED_SERVER_DATABASE(db)                                                 \
-    do {                                                                              \
-        if ((db).name().empty()) {                                                    \
-            if (::zuli::cli::testing::pgRequired())                                   \
-                FAIL() << "ZULI_PG_REQUIRED is set but PGHOST names no server";       \
-            GTEST_SKIP() << "no PostgreSQL server (PGHOST unset)";                    \
-        }                                                                             \
+#define ZULI_NEED_SERVER_DATABASE(db)                                           \
+    do {                                                                        \
+        if ((db).name().empty()) {                                              \
+            if (::zuli::cli::testing::pgRequired())                             \
+                FAIL() << "ZULI_PG_REQUIRED is set but PGHOST names no server"; \
+            GTEST_SKIP() << "no PostgreSQL server (PGHOST unset)";              \
+        }                                                                       \
     } while (0)
 
 }  // namespace zuli::cli::testing

@@ -289,7 +289,8 @@ namespace {
 // only; distinct from a refused logon.
 bool noSuchDatabase(pg_conn* conn) {
     const std::string msg = libPq().PQerrorMessage(conn);
-    return msg.find("FATAL:") != std::string::npos && msg.find("database \"") != std::string::npos &&
+    return msg.find("FATAL:") != std::string::npos &&
+           msg.find("database \"") != std::string::npos &&
            msg.find("\" does not exist") != std::string::npos;
 }
 

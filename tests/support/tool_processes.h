@@ -33,10 +33,31 @@ class ToolProcesses {
     ToolProcesses& operator=(const ToolProcesses&) = delete;
     ~ToolProcesses() { killAll(); }
 
+    // What a run gets besides its arguments.
+    struct Setting {
+        std::string input;             // its standard input (none: /dev/null)
+        std::vector<std::string> env;  // NAME=VALUE entries that replace or add to ours
+    };
+
     // Starts `program` with `args` (not waited for).
-    void start(const std::filesystem::path& program, const std::vector<std::string>& args) {
+    void start(const std::filesystem::path& program, const std::vector<std::string>& args,
+               const Setting& setting = {}) {
         const std::size_t n = runs_.size();
         runs_.emplace_back();
+        const std::string in = setting.input.empty() ? "/dev/null" : file(n, "in");
+        if (!setting.input.empty()) std::ofstream(in, std::ios::binary) << setting.input;
+        std::vector<std::string> env = setting.env;
+        for (char** e = environ; *e; ++e) {
+            const std::string entry = *e;
+            bool replaced = false;
+            for (const std::string& own : setting.env)
+                replaced = replaced || own.substr(0, own.find('=') + 1) ==
+                                           entry.substr(0, entry.find('=') + 1);
+            if (!replaced) env.push_back(entry);
+        }
+        std::vector<char*> envp;
+        for (std::string& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
         std::vector<std::string> all{program.string()};
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
@@ -45,13 +66,13 @@ class ToolProcesses {
         posix_spawn_file_actions_t files;
         posix_spawn_file_actions_init(&files);
         const std::string out = file(n, "out"), err = file(n, "err");
-        posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&files, 0, in.c_str(), O_RDONLY, 0);
         posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                          0600);
         posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                          0600);
         pid_t pid = -1;
-        if (posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ) == 0)
+        if (posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), envp.data()) == 0)
             runs_[n].pid = pid;
         posix_spawn_file_actions_destroy(&files);
     }

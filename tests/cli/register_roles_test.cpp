@@ -58,9 +58,8 @@ class RegisterRolesTest : public ::testing::Test {
     std::string addUser(const std::string& role) {
         const std::string name = uniqueName("zt_" + role + "_");
         roles_.names.push_back(name);
-        const auto added =
-            run(kTool, {"user", "add", name, "--role", role, "--db", server_->url()},
-                {password(name) + "\n", {}});
+        const auto added = run(kTool, {"user", "add", name, "--role", role, "--db", server_->url()},
+                               {password(name) + "\n", {}});
         EXPECT_EQ(added.code, 0) << added.err;
         return name;
     }
@@ -71,7 +70,8 @@ class RegisterRolesTest : public ::testing::Test {
         return {{}, {"PGUSER=" + name, "PGPASSWORD=" + password(name)}};
     }
     ToolProcesses::Run psql(const std::string& name, const std::string& sql) {
-        return run(kPsql, {"-X", "-q", "-At", "-v", "ON_ERROR_STOP=1", "-d", server_->name(), "-c", sql},
+        return run(kPsql,
+                   {"-X", "-q", "-At", "-v", "ON_ERROR_STOP=1", "-d", server_->name(), "-c", sql},
                    as(name));
     }
     fs::path file(int n) {
@@ -90,10 +90,12 @@ TEST_F(RegisterRolesTest, EachRoleHoldsExactlyWhatItNeedsTriedWithPsql) {
                       supervisor = addUser("supervisor");
 
     // The clerk receives files through the tool; the viewer may not, but reads them back.
-    const auto imported = run(kTool, {"import", file(1).string(), "--db", server_->url()}, as(clerk));
+    const auto imported =
+        run(kTool, {"import", file(1).string(), "--db", server_->url()}, as(clerk));
     ASSERT_EQ(imported.code, 0) << imported.err;
     const std::string no = imported.out.substr(imported.out.rfind(' ') + 1, 12);
-    const auto refused = run(kTool, {"import", file(2).string(), "--db", server_->url()}, as(viewer));
+    const auto refused =
+        run(kTool, {"import", file(2).string(), "--db", server_->url()}, as(viewer));
     EXPECT_EQ(refused.code, 2) << refused.out;
     const auto exported = run(kTool, {"export", no, "-o", "-", "--db", server_->url()}, as(viewer));
     EXPECT_EQ(exported.code, 0) << exported.err;
@@ -134,7 +136,8 @@ TEST_F(RegisterRolesTest, EachRoleHoldsExactlyWhatItNeedsTriedWithPsql) {
         }
     }
     const auto left = server_->connect();
-    auto rows = left->query("SELECT (SELECT count(*) FROM receipt) + (SELECT count(*) FROM state_history)");
+    auto rows =
+        left->query("SELECT (SELECT count(*) FROM receipt) + (SELECT count(*) FROM state_history)");
     std::vector<Value> row;
     ASSERT_TRUE(rows->next(row));
     EXPECT_EQ(data::toText(row[0]), "0");
@@ -145,9 +148,10 @@ TEST_F(RegisterRolesTest, ARoleWithRightsOnSomeTablesIsToldWhatItLacks) {
     // The old way: rights on the receipts alone.
     const std::string partial = uniqueName("zt_partial_");
     roles_.names.push_back(partial);
-    const auto added = run(kTool, {"user", "add", partial, "--rights", "q", "--table", "receipt",
-                                   "--db", server_->url()},
-                           {password(partial) + "\n", {}});
+    const auto added =
+        run(kTool,
+            {"user", "add", partial, "--rights", "q", "--table", "receipt", "--db", server_->url()},
+            {password(partial) + "\n", {}});
     ASSERT_EQ(added.code, 0) << added.err;
     // And one that lost its rights on one table.
     ASSERT_EQ(psql(viewer, "SELECT 1").code, 0);
@@ -162,17 +166,19 @@ TEST_F(RegisterRolesTest, ARoleWithRightsOnSomeTablesIsToldWhatItLacks) {
         {viewer, {"state_history (SELECT)"}, {"site (", "receipt ("}},
     };
     for (const Case& c : cases) {
-        const auto r = run(kTool, {"export", "1151222-0001", "-o", "-", "--db", server_->url()},
-                           as(c.user));
+        const auto r =
+            run(kTool, {"export", "1151222-0001", "-o", "-", "--db", server_->url()}, as(c.user));
         EXPECT_EQ(r.code, 2) << c.user << r.out;
         EXPECT_EQ(r.err.find("permission denied"), std::string::npos) << r.err;
         EXPECT_NE(r.err.find("缺少收件登錄資料表的權限"), std::string::npos) << r.err;
         for (const std::string& n : c.named) EXPECT_NE(r.err.find(n), std::string::npos) << r.err;
-        for (const std::string& n : c.notNamed) EXPECT_EQ(r.err.find(n), std::string::npos) << r.err;
+        for (const std::string& n : c.notNamed)
+            EXPECT_EQ(r.err.find(n), std::string::npos) << r.err;
     }
     // Once it may read the version, the partial role hears of every other table it lacks.
     server_->connect()->execute("GRANT SELECT ON register_meta TO " + partial);
-    const auto r = run(kTool, {"export", "1151222-0001", "-o", "-", "--db", server_->url()}, as(partial));
+    const auto r =
+        run(kTool, {"export", "1151222-0001", "-o", "-", "--db", server_->url()}, as(partial));
     EXPECT_EQ(r.code, 2);
     for (const char* t : {"site (SELECT)", "state_history (SELECT)", "institution (SELECT)"})
         EXPECT_NE(r.err.find(t), std::string::npos) << r.err;

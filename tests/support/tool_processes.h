@@ -51,8 +51,8 @@ class ToolProcesses {
             const std::string entry = *e;
             bool replaced = false;
             for (const std::string& own : setting.env)
-                replaced = replaced || own.substr(0, own.find('=') + 1) ==
-                                           entry.substr(0, entry.find('=') + 1);
+                replaced = replaced ||
+                           own.substr(0, own.find('=') + 1) == entry.substr(0, entry.find('=') + 1);
             if (!replaced) env.push_back(entry);
         }
         std::vector<char*> envp;

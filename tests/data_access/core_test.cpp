@@ -562,6 +562,24 @@ TEST_P(SharedCoreTest, TwoUsersEditingOneRowTheSecondIsRefused) {
     EXPECT_EQ(theirMessages[0], texts::kChangedByOther);
 }
 
+// Rows alike in every column but their key: a change or a delete of one leaves the other.
+TEST_P(CoreTest, TheKeyTellsRowsWithEqualValuesApart) {
+    db->execute("INSERT INTO m (id, name, amount) VALUES (1, 'same', 1), (2, 'same', 1)");
+    THrCore core("core");
+    setUp(core, *db, "SELECT id, name, amount FROM m ORDER BY id", {"id"});
+    core.Open();
+    core.Edit();
+    core.DataSet()->SetFieldValue("name", std::string("one"));
+    core.TransactSave();
+    EXPECT_EQ(count("m", "name = 'one'"), 1);
+    EXPECT_EQ(count("m", "id = 2 AND name = 'same'"), 1);
+    core.Next();
+    core.TransactDelete();
+    EXPECT_EQ(count("m"), 1);
+    EXPECT_EQ(count("m", "id = 1 AND name = 'one'"), 1);
+    EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
 TEST_P(CoreTest, FailedCheckStopsTheSaveBeforeAnyStatement) {
     fillMasters(1);
     CountingConnection counted(*db);

@@ -14,6 +14,7 @@
 #include "register/database.h"
 #include "register/import.h"
 #include "register/register.h"
+#include "register/register_roles.h"
 #include "register/register_tables.h"
 #include "register/schema.h"
 
@@ -102,10 +103,13 @@ int registerCommand(const std::vector<std::string>& args, std::ostream& out, std
     auto component = connectOrSay(db, "register", err);
     if (!component) return 2;
     data::Connection& c = *component->GetDataBase();
-    int before = 0;
+    int before = 0, regranted = 0;
     try {
         before = reg::schemaVersion(c);
         reg::upgradeSchema(c);
+        data::Transaction t(c);
+        regranted = reg::regrantRoles(c);
+        t.commit();
     } catch (const data::DbError& e) {
         err << "qmrtool register: " << failure(e, "") << "\n";
         return 2;
@@ -119,6 +123,7 @@ int registerCommand(const std::vector<std::string>& args, std::ostream& out, std
         << (before == 0                    ? " (created)"
             : before < reg::kSchemaVersion ? " (upgraded from " + std::to_string(before) + ")"
                                            : " (already)")
+        << (regranted ? ", the grants of " + std::to_string(regranted) + " users renewed" : "")
         << "\n";
     if (!out.flush()) {
         err << "qmrtool register: cannot write to standard output: " << outputProblem() << "\n";

@@ -13,7 +13,8 @@ namespace zuli::cli {
     "       qmrtool export RECEIPT -o FILE [--db DB]\n"
 #define QMRTOOL_REGISTER_HELP                                                                     \
     "register init creates the intake register's tables in DB, or upgrades them, and\n"           \
-    "         says which version they are at. Exit 0 done, 2 database error.\n"                   \
+    "         says which version they are at; on a server every user's role is granted\n"         \
+    "         again over what an upgrade added. Exit 0 done, 2 database error.\n"                 \
     "import   receives application files into the intake register: each is read and checked\n"    \
     "         as the window does, and one line per file says its receipt number (with the\n"      \
     "         check's first failure when it failed) or why it was refused. \"--\" ends the\n"     \

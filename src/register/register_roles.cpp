@@ -1,10 +1,10 @@
 #include "register/register_roles.h"
 
+#include <memory>
 #include <optional>
 
 #include "data/connection.h"
 #include "data/errors.h"
-#include "data/postgres/pg_connection.h"
 
 namespace zuli::reg {
 
@@ -45,6 +45,14 @@ void forEachTable(const TableGrant& g, F&& f) {
     for (const DetailTable& t : detailTables()) f(std::string(t.table));
 }
 
+// A name as SQL quotes it: in double quotes, each double quote doubled. Only names go this way
+// into a statement that takes no parameters (GRANT); every value is bound.
+std::string quoted(const std::string& name) {
+    std::string out = "\"";
+    for (const char c : name) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return out + '"';
+}
+
 bool exists(data::Connection& db, const std::string& table) {
     auto rows = db.query("SELECT to_regclass(?) IS NOT NULL", {table});
     std::vector<Value> row;
@@ -68,6 +76,32 @@ std::vector<std::string> updatableColumns(data::Connection& db, const std::strin
     return out;
 }
 
+// What a role (null: the connection's user) holds on a table; none for a table that is not
+// there. UPDATE granted by column counts where a table grants it so (`byColumn`).
+class Privileges {
+  public:
+    explicit Privileges(data::Connection& db)
+        : held_(db.prepare(
+              "SELECT has_table_privilege(r, c, 'SELECT'), has_table_privilege(r, c, 'INSERT'), "
+              "has_table_privilege(r, c, 'UPDATE'), has_table_privilege(r, c, 'DELETE'), "
+              "has_any_column_privilege(r, c, 'UPDATE') FROM (SELECT COALESCE(?::name, "
+              "current_user) AS r, to_regclass(?) AS c) AS t WHERE c IS NOT NULL")) {}
+
+    std::optional<std::uint8_t> held(const Value& role, const std::string& table, bool byColumn) {
+        auto rows = held_->query({role, table});
+        std::vector<Value> row;
+        if (!rows->next(row)) return std::nullopt;
+        const auto yes = [&](std::size_t i) {
+            return std::get_if<bool>(&row[i]) && std::get<bool>(row[i]);
+        };
+        return static_cast<std::uint8_t>((yes(0) ? S : 0) | (yes(1) ? I : 0) |
+                                         (yes(byColumn ? 4 : 2) ? U : 0) | (yes(3) ? D : 0));
+    }
+
+  private:
+    std::unique_ptr<data::PreparedStatement> held_;
+};
+
 Role roleOf(std::uint8_t onReceipts) {
     if (onReceipts & kDelete) return Role::Supervisor;
     if (onReceipts & (kInsert | kUpdate)) return Role::Clerk;
@@ -85,17 +119,15 @@ std::string privilegeNames(std::uint8_t privileges) {
     return out;
 }
 
-void grantRole(data::Connection& admin, const std::string& name, Role role) {
-    auto& pg = dynamic_cast<data::postgres::PgConnection&>(admin);
-    const std::string who = pg.quoteIdentifier(name);
+void grantRole(data::Connection& pg, const std::string& name, Role role) {
+    const std::string who = quoted(name);
     {
         auto rows = pg.query("SELECT current_schema()::text");
         std::vector<Value> row;
         if (!rows->next(row) || data::isNull(row[0]))
             throw data::DbError(data::ErrorKind::Other, "the connection has no current schema");
         rows.reset();
-        pg.execute("GRANT USAGE ON SCHEMA " + pg.quoteIdentifier(data::toText(row[0])) + " TO " +
-                   who);
+        pg.execute("GRANT USAGE ON SCHEMA " + quoted(data::toText(row[0])) + " TO " + who);
     }
     for (const TableGrant& g : kGrants) {
         forEachTable(g, [&](const std::string& table) {
@@ -108,7 +140,7 @@ void grantRole(data::Connection& admin, const std::string& name, Role role) {
             if (!byColumn) return;
             std::string columns;
             for (const std::string& c : updatableColumns(pg, table, g.fixedColumns))
-                columns += (columns.empty() ? "" : ", ") + pg.quoteIdentifier(c);
+                columns += (columns.empty() ? "" : ", ") + quoted(c);
             if (!columns.empty())
                 pg.execute("GRANT UPDATE (" + columns + ") ON " + table + " TO " + who);
         });
@@ -117,34 +149,35 @@ void grantRole(data::Connection& admin, const std::string& name, Role role) {
 
 std::vector<MissingGrant> missingGrants(data::Connection& db) {
     if (db.backend() != data::Backend::PostgreSQL) return {};
-    // UPDATE granted by column counts for the tables that grant it so; the rest need the table.
-    auto held = db.prepare(
-        "SELECT has_table_privilege(c, 'SELECT'), has_table_privilege(c, 'INSERT'), "
-        "has_table_privilege(c, 'UPDATE'), has_table_privilege(c, 'DELETE'), "
-        "has_any_column_privilege(c, 'UPDATE') FROM (SELECT to_regclass(?) AS c) AS t "
-        "WHERE c IS NOT NULL");
-    // None for a table that is not there (the schema's version decides which ones must be).
-    const auto privilegesOn = [&](const std::string& table,
-                                  bool byColumn) -> std::optional<std::uint8_t> {
-        auto rows = held->query({table});
-        std::vector<Value> row;
-        if (!rows->next(row)) return std::nullopt;
-        const auto yes = [&](std::size_t i) {
-            return std::get_if<bool>(&row[i]) && std::get<bool>(row[i]);
-        };
-        return static_cast<std::uint8_t>((yes(0) ? S : 0) | (yes(1) ? I : 0) |
-                                         (yes(byColumn ? 4 : 2) ? U : 0) | (yes(3) ? D : 0));
-    };
-    const Role role = roleOf(privilegesOn("receipt", true).value_or(0));
+    Privileges privileges(db);
+    const Role role = roleOf(privileges.held({}, "receipt", true).value_or(0));
     std::vector<MissingGrant> missing;
     for (const TableGrant& g : kGrants) {
         forEachTable(g, [&](const std::string& table) {
-            const auto has = privilegesOn(table, !g.fixedColumns.empty());
+            const auto has = privileges.held({}, table, !g.fixedColumns.empty());
             const auto lacking = static_cast<std::uint8_t>(has ? g.of(role) & ~*has : 0);
             if (lacking) missing.push_back({table, lacking});
         });
     }
     return missing;
+}
+
+int regrantRoles(data::Connection& admin) {
+    if (admin.backend() != data::Backend::PostgreSQL) return 0;
+    std::vector<std::string> names;
+    {
+        auto rows = admin.query(
+            "SELECT r.rolname::text FROM pg_catalog.pg_roles r, (SELECT to_regclass('receipt') "
+            "AS c) AS t WHERE t.c IS NOT NULL AND r.rolcanlogin AND NOT r.rolsuper AND r.oid <> "
+            "(SELECT relowner FROM pg_catalog.pg_class WHERE oid = t.c) AND "
+            "has_any_column_privilege(r.oid, t.c, 'SELECT') ORDER BY 1");
+        std::vector<Value> row;
+        while (rows->next(row)) names.push_back(data::toText(row[0]));
+    }
+    Privileges privileges(admin);
+    for (const std::string& name : names)
+        grantRole(admin, name, roleOf(privileges.held(name, "receipt", true).value_or(0)));
+    return static_cast<int>(names.size());
 }
 
 }  // namespace zuli::reg

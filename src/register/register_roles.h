@@ -38,8 +38,7 @@ std::span<const TableGrant> tableGrants();
 std::string privilegeNames(std::uint8_t privileges);
 
 // Makes the login role `name` hold exactly what `role` holds on each register table that
-// exists (what it held there before is revoked), and USAGE on the schema. Names are quoted by
-// the server. Throws data::DbError.
+// exists (what it held there before is revoked), and USAGE on the schema. Throws data::DbError.
 void grantRole(data::Connection& admin, const std::string& name, Role role);
 
 // On a server, each register table with the privileges the connection's user lacks of those
@@ -50,5 +49,10 @@ struct MissingGrant {
     std::uint8_t privileges;
 };
 std::vector<MissingGrant> missingGrants(data::Connection& db);
+
+// Grants every login role that holds a role of the register (as its rights on the receipts
+// tell) that role's privileges again, so that the tables and columns an upgrade added are
+// covered; the number of roles. Nothing on SQLite.
+int regrantRoles(data::Connection& admin);
 
 }  // namespace zuli::reg

@@ -159,6 +159,7 @@ void upgradeSchema(Connection& db, int target) {
                           ", newer than this program's " + std::to_string(kSchemaVersion) +
                           "; use a newer program");
     if (version < target && db.readOnly()) needAdministrator(db, version);
+    const int before = version;
     while (version < target) {
         try {
             data::Transaction t(db);
@@ -176,6 +177,12 @@ void upgradeSchema(Connection& db, int target) {
             throw;
         }
         ++version;
+    }
+    // The users of an older register keep their roles over what the upgrade added.
+    if (before > 0 && version > before && db.backend() == Backend::PostgreSQL) {
+        data::Transaction t(db);
+        regrantRoles(db);
+        t.commit();
     }
 }
 

@@ -143,6 +143,36 @@ TEST_F(RegisterRolesTest, EachRoleHoldsExactlyWhatItNeedsTriedWithPsql) {
     EXPECT_EQ(data::toText(row[0]), "0");
 }
 
+TEST_F(RegisterRolesTest, RegisterInitRenewsEveryUsersGrantsOverWhatAnUpgradeAdded) {
+    const std::string viewer = addUser("viewer"), clerk = addUser("clerk");
+    // As an upgrade would: a column the clerks may change, a table every role reads.
+    {
+        const auto owner = server_->connect();
+        owner->execute("ALTER TABLE receipt ADD COLUMN extra VARCHAR(10)");
+        owner->execute("DROP TABLE receipt_state");
+        owner->execute("CREATE TABLE receipt_state (code VARCHAR(12) PRIMARY KEY)");
+    }
+    EXPECT_NE(psql(clerk, "UPDATE receipt SET extra = 'x'").code, 0);
+    EXPECT_NE(psql(viewer, "SELECT * FROM receipt_state").code, 0);
+    const auto init = run(kTool, {"register", "init", "--db", server_->url()});
+    ASSERT_EQ(init.code, 0) << init.err;
+    EXPECT_NE(init.out.find("(already), the grants of 2 users renewed"), std::string::npos)
+        << init.out;
+    struct Case {
+        std::string user, sql;
+        bool allowed;
+    };
+    const std::vector<Case> cases{
+        {clerk, "UPDATE receipt SET extra = 'x'", true},
+        {clerk, "UPDATE receipt SET file_sha256 = 'x'", false},
+        {clerk, "SELECT * FROM receipt_state", true},
+        {viewer, "SELECT * FROM receipt_state", true},
+        {viewer, "UPDATE receipt SET extra = 'x'", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(psql(c.user, c.sql).code == 0, c.allowed) << c.user << ": " << c.sql;
+}
+
 TEST_F(RegisterRolesTest, ARoleWithRightsOnSomeTablesIsToldWhatItLacks) {
     const std::string viewer = addUser("viewer");
     // The old way: rights on the receipts alone.

@@ -159,7 +159,8 @@ void upgradeSchema(Connection& db, int target) {
                           ", newer than this program's " + std::to_string(kSchemaVersion) +
                           "; use a newer program");
     if (version < target && db.readOnly()) needAdministrator(db, version);
-    const int before = version;
+    bool upgraded = false;  // by this program: one that found it done leaves the grants alone
+    const bool older = version > 0;
     while (version < target) {
         try {
             data::Transaction t(db);
@@ -171,6 +172,7 @@ void upgradeSchema(Connection& db, int target) {
             db.execute("UPDATE register_meta SET value = ? WHERE name = 'schema_version'",
                        {std::to_string(version + 1)});
             t.commit();
+            upgraded = true;
         } catch (const data::DbError& e) {
             if (e.kind() == data::ErrorKind::Permission || e.kind() == data::ErrorKind::ReadOnly)
                 needAdministrator(db, version);
@@ -179,7 +181,7 @@ void upgradeSchema(Connection& db, int target) {
         ++version;
     }
     // The users of an older register keep their roles over what the upgrade added.
-    if (before > 0 && version > before && db.backend() == Backend::PostgreSQL) {
+    if (upgraded && older && db.backend() == Backend::PostgreSQL) {
         data::Transaction t(db);
         regrantRoles(db);
         t.commit();

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "../support/tool_processes.h"
+#include "register/schema.h"
 #include "register_fixture.h"
 
 namespace zuli::cli {
@@ -171,6 +172,29 @@ TEST_F(RegisterRolesTest, RegisterInitRenewsEveryUsersGrantsOverWhatAnUpgradeAdd
     };
     for (const Case& c : cases)
         EXPECT_EQ(psql(c.user, c.sql).code == 0, c.allowed) << c.user << ": " << c.sql;
+}
+
+TEST_F(RegisterRolesTest, AnOlderRegisterIsUpgradedByItsOwnerAndEveryUserKeepsItsRole) {
+    {
+        const auto owner = server_->connect();
+        owner->execute("DROP SCHEMA public CASCADE");
+        owner->execute("CREATE SCHEMA public");
+        reg::upgradeSchema(*owner, 1);
+    }
+    const std::string viewer = addUser("viewer");
+    const std::vector<std::string> exportOne{"export", "1151222-0001", "-o",
+                                             "-",      "--db",         server_->url()};
+    // A user may not upgrade: the administrator is named.
+    const auto refused = run(kTool, exportOne, as(viewer));
+    EXPECT_EQ(refused.code, 2);
+    EXPECT_NE(refused.err.find("收件登錄的資料表需要升級"), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("qmrtool register init"), std::string::npos) << refused.err;
+    EXPECT_EQ(refused.err.find("permission denied"), std::string::npos) << refused.err;
+
+    // The owner's next use upgrades; the table the upgrade made is the viewer's to read too.
+    EXPECT_EQ(run(kTool, exportOne).code, 1);
+    EXPECT_EQ(psql(viewer, "SELECT count(*) FROM receipt_state").code, 0);
+    EXPECT_EQ(run(kTool, exportOne, as(viewer)).code, 1);  // no such receipt, nothing missing
 }
 
 TEST_F(RegisterRolesTest, ARoleWithRightsOnSomeTablesIsToldWhatItLacks) {

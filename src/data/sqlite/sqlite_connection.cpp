@@ -105,29 +105,39 @@ struct Compiled {
         session->open();
         return st;
     }
-    std::shared_ptr<SqliteSession> session;
-    sqlite3_stmt* st;
-};
-
-class Rows : public RowStream {
-  public:
-    // The rows share the statement, so they stay readable when its owner lets it go first.
-    explicit Rows(std::shared_ptr<Compiled> shared) : shared_(std::move(shared)) {
-        sqlite3_stmt* st = shared_->get();
+    // Described once; again only when a changed schema changed the statement's columns.
+    const std::vector<ColumnInfo>& columns() {
         const int n = sqlite3_column_count(st);
+        if (described && static_cast<int>(cols.size()) == n) return cols;
+        cols.clear();
         for (int i = 0; i < n; ++i) {
             ColumnInfo c;
             c.name = sqlite3_column_name(st, i);
             if (const char* o = sqlite3_column_origin_name(st, i)) c.originName = o;
             if (const char* t = sqlite3_column_table_name(st, i)) c.originTable = quoteName(t);
             c.type = typeOfDeclared(sqlite3_column_decltype(st, i));
-            cols_.push_back(std::move(c));
+            cols.push_back(std::move(c));
         }
+        described = true;
+        return cols;
+    }
+    std::shared_ptr<SqliteSession> session;
+    sqlite3_stmt* st;
+    std::vector<ColumnInfo> cols;
+    bool described = false;
+};
+
+class Rows : public RowStream {
+  public:
+    // The rows share the statement, so they stay readable when its owner lets it go first.
+    explicit Rows(std::shared_ptr<Compiled> shared) : shared_(std::move(shared)) {
+        shared_->get();
+        cols_ = &shared_->columns();
     }
     ~Rows() override {
         if (shared_->session->db) sqlite3_reset(shared_->st);
     }
-    const std::vector<ColumnInfo>& columns() const override { return cols_; }
+    const std::vector<ColumnInfo>& columns() const override { return *cols_; }
     bool next(std::vector<Value>& row) override {
         if (done_) return false;
         sqlite3_stmt* st = shared_->get();
@@ -140,8 +150,8 @@ class Rows : public RowStream {
             done_ = true;
             fail(shared_->session->db, rc);
         }
-        row.resize(cols_.size());
-        for (std::size_t i = 0; i < cols_.size(); ++i) row[i] = value(st, static_cast<int>(i));
+        row.resize(cols_->size());
+        for (std::size_t i = 0; i < cols_->size(); ++i) row[i] = value(st, static_cast<int>(i));
         return true;
     }
 
@@ -152,7 +162,7 @@ class Rows : public RowStream {
                 return std::monostate{};
             case SQLITE_INTEGER: {
                 const sqlite3_int64 v = sqlite3_column_int64(st, c);
-                if (cols_[static_cast<std::size_t>(c)].type == FieldType::Boolean) return v != 0;
+                if ((*cols_)[static_cast<std::size_t>(c)].type == FieldType::Boolean) return v != 0;
                 return static_cast<std::int64_t>(v);
             }
             case SQLITE_FLOAT:
@@ -166,7 +176,7 @@ class Rows : public RowStream {
     }
 
     std::shared_ptr<Compiled> shared_;
-    std::vector<ColumnInfo> cols_;
+    const std::vector<ColumnInfo>* cols_;  // the statement's, described once
     bool done_ = false;
 };
 

@@ -194,8 +194,9 @@ class PgStatement : public PreparedStatement {
             texts[i] = textOf(params[i]);
             ptrs[i] = texts[i].c_str();
         }
-        return check(owner_.conn_, libPq().PQexecPrepared(owner_.conn_, name_.c_str(), paramCount_,
-                                                          ptrs.data(), nullptr, nullptr, 0));
+        pg_conn* conn = owner_.live();
+        return check(conn, libPq().PQexecPrepared(conn, name_.c_str(), paramCount_, ptrs.data(),
+                                                  nullptr, nullptr, 0));
     }
 
     PgConnection& owner_;
@@ -351,8 +352,13 @@ void PgConnection::close() {
     conn_ = nullptr;  // libpq answers every later call as a broken connection
 }
 
+pg_conn* PgConnection::live() const {
+    if (!conn_) throw DbError(ErrorKind::ConnectionLost, "the connection was closed", "08003");
+    return conn_;
+}
+
 void PgConnection::run(const std::string& sql) {
-    libPq().PQclear(check(conn_, libPq().PQexec(conn_, sql.c_str())));
+    libPq().PQclear(check(conn_, libPq().PQexec(live(), sql.c_str())));
 }
 
 void PgConnection::release(const std::string& name) {
@@ -372,8 +378,9 @@ void PgConnection::dropUnused() {
 std::unique_ptr<PreparedStatement> PgConnection::prepare(std::string_view sql) {
     const NumberedSql numbered = numberPlaceholders(sql);
     const std::string name = "z" + std::to_string(++statementCounter_);
+    pg_conn* conn = live();
     libPq().PQclear(
-        check(conn_, libPq().PQprepare(conn_, name.c_str(), numbered.sql.c_str(), 0, nullptr)));
+        check(conn, libPq().PQprepare(conn, name.c_str(), numbered.sql.c_str(), 0, nullptr)));
     return std::make_unique<PgStatement>(*this, name, numbered.count);
 }
 
@@ -409,7 +416,7 @@ void PgConnection::begin() {
 }
 
 void PgConnection::commit() {
-    PGresult* res = libPq().PQexec(conn_, "COMMIT");
+    PGresult* res = libPq().PQexec(live(), "COMMIT");
     if (libPq().PQstatus(conn_) == CONNECTION_BAD) {
         const std::string msg = firstLine(libPq().PQerrorMessage(conn_));
         libPq().PQclear(res);

@@ -172,10 +172,14 @@ class FormState {
     FormChange endChange();
     // Takes the step back (redo: makes it again) when the form stands as the step left it (as
     // it found it): values, lists and rules become what they were, without running any rule,
-    // then the step's page and field are shown. Otherwise nothing changes and the result is
-    // false.
-    [[nodiscard]] bool undo(const FormChange& change) { return applyChange(change, false); }
-    [[nodiscard]] bool redo(const FormChange& change) { return applyChange(change, true); }
+    // then the step's page and field are shown (unless `show` is false). Otherwise nothing
+    // changes and the result is false.
+    [[nodiscard]] bool undo(const FormChange& change, bool show = true) {
+        return applyChange(change, false, show);
+    }
+    [[nodiscard]] bool redo(const FormChange& change, bool show = true) {
+        return applyChange(change, true, show);
+    }
 
   private:
     // Fields: the change handling of setText and the code boxes' rules.
@@ -240,7 +244,7 @@ class FormState {
         std::vector<RowEdit> rows;
     };
     std::unique_ptr<Recording> recording_;
-    bool applyChange(const FormChange& change, bool forward);
+    bool applyChange(const FormChange& change, bool forward, bool show);
     void setRules(const RuleState& rules);
     void showPlace(const ChangePlace& place);
 };

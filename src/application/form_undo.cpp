@@ -67,7 +67,7 @@ FormChange FormState::endChange() {
     return change;
 }
 
-bool FormState::applyChange(const FormChange& c, bool forward) {
+bool FormState::applyChange(const FormChange& c, bool forward, bool show) {
     if (recording_) return false;
     for (const FieldEdit& f : c.fields)
         if (text(f.control) != (forward ? f.before : f.after)) return false;
@@ -95,7 +95,7 @@ bool FormState::applyChange(const FormChange& c, bool forward) {
         if (statusCause_ == f.control && text::trim(value).empty()) showStatus({});
     }
     if (c.rules) setRules(forward ? c.rules->after : c.rules->before);
-    showPlace(placeOf(c));
+    if (show) showPlace(placeOf(c));
     return true;
 }
 

@@ -16,6 +16,7 @@
 #include "shell/main_window.h"
 #include "window/accessibility.h"
 #include "window/autosave.h"
+#include "window/form_history.h"
 #include "window/form_view.h"
 #include "window/problem_list.h"
 #include "window/recent_files_menu.h"
@@ -70,6 +71,12 @@ WindowExtras::WindowExtras(TfmBase1& window) : QObject(&window), window_(window)
         toolButton("CheckAllButton", QString::fromUtf8(application::kCheckAllCaption) +
                                          QLatin1Char(' ') + QString::fromLatin1(kCheckAllKey));
     connect(CheckAllButton, &QToolButton::clicked, this, &WindowExtras::checkAll);
+    // Undo and redo show what they would take back or make again in their tool tips.
+    application::FormHistory& history = view.history();
+    UndoButton = toolButton("UndoButton", QString::fromUtf8(application::kUndoCaption));
+    UndoButton->setDefaultAction(history.undoAction());
+    RedoButton = toolButton("RedoButton", QString::fromUtf8(application::kRedoCaption));
+    RedoButton->setDefaultAction(history.redoAction());
     RecentButton = toolButton("RecentButton", QString::fromUtf8(application::kRecentFilesCaption));
     RecentButton->setMenu(recent_);
     RecentButton->setPopupMode(QToolButton::InstantPopup);

@@ -2,7 +2,11 @@
 
 #include <QAction>
 #include <QEvent>
+#include <QIcon>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
 #include <QTimer>
 #include <QUndoStack>
 #include <QWidget>
@@ -49,6 +53,35 @@ class FormHistory::Step final : public QUndoCommand {
     bool skipRedo_ = true;
 };
 
+namespace {
+
+// A half-turn arrow, pointing back (undo) or, mirrored, forward (redo), in the text colour; the
+// disabled look comes from the icon itself.
+QIcon turnArrow(bool back, const QColor& colour) {
+    constexpr int kSize = 32;
+    QPixmap pixmap(kSize, kSize);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (!back) p.setTransform(QTransform(-1, 0, 0, 1, kSize, 0));
+    QPainterPath arc;
+    arc.moveTo(25, 26);
+    arc.cubicTo(29, 14, 20, 6, 10, 12);
+    p.setPen(QPen(colour, 3.2, Qt::SolidLine, Qt::RoundCap));
+    p.drawPath(arc);
+    QPainterPath head;
+    head.moveTo(4, 8);
+    head.lineTo(14, 6);
+    head.lineTo(10, 17);
+    head.closeSubpath();
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    p.drawPath(head);
+    return QIcon(pixmap);
+}
+
+}  // namespace
+
 FormHistory::FormHistory(FormView& view)
     : QObject(&view),
       view_(view),
@@ -62,6 +95,8 @@ FormHistory::FormHistory(FormView& view)
     undo_->setShortcut(QKeySequence(QString::fromLatin1(kUndoKey)));
     redo_->setShortcuts({QKeySequence(QString::fromLatin1(kRedoKey)),
                          QKeySequence(QStringLiteral("Ctrl+Shift+Z"))});
+    undo_->setIcon(turnArrow(true, view.palette().color(QPalette::ButtonText)));
+    redo_->setIcon(turnArrow(false, view.palette().color(QPalette::ButtonText)));
     for (QAction* a : {undo_, redo_}) {
         a->setShortcutContext(Qt::WindowShortcut);
         a->setEnabled(false);

@@ -243,9 +243,10 @@ void TfmBase1::SpeedButton6Click() {
     if (!application::mayDiscard(form_->state(), form_->saved(), Discard::Clear,
                                  [this](std::string_view q) { return ask(q); }))
         return;
-    if (form_->runUnrecorded([this] { return commands_->clear(); }) == Flow::Stop) return;
+    const Flow cleared = form_->runUnrecorded([this] { return commands_->clear(); });
+    form_->history().reset();  // even a clear cut short leaves nothing to undo into
+    if (cleared == Flow::Stop) return;
     form_->saved().mark(form_->state());
-    form_->history().reset();
     emit applicationCleared();
 }
 

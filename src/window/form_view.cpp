@@ -272,10 +272,13 @@ Flow FormView::perform(const StepInfo& info, const std::function<Flow()>& comman
     const bool record = depth_ == 0 && unrecorded_ == 0;
     if (record) state_->beginChange();
     Flow result = Flow::Go;
-    {
+    try {
         const Count inside(depth_);
         result = command();
         refresh();
+    } catch (...) {
+        if (record) (void)state_->endChange();  // a failed command makes no step
+        throw;
     }
     if (!record) return result;
     FormChange change = state_->endChange();
@@ -294,10 +297,11 @@ Flow FormView::perform(const StepInfo& info, const std::function<Flow()>& comman
     change.label = info.label;
     if (change.label.empty()) {
         const ChangePlace place = placeOf(change);
-        change.label = place.field ? "輸入「" + fieldCaption(*state_, *place.field) + "」"
+        const std::string verb = info.typed ? "輸入" : "變更";
+        change.label = place.field ? verb + "「" + fieldCaption(*state_, *place.field) + "」"
                        : place.page
-                           ? "變更「" + std::string(pageCaption(*place.page, scheme_)) + "」"
-                           : "變更";
+                           ? verb + "「" + std::string(pageCaption(*place.page, scheme_)) + "」"
+                           : verb;
     }
     history_->record(std::move(change), session);
     return result;

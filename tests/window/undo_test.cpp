@@ -49,6 +49,7 @@ class UndoTest : public QObject {
     void aKindUndoneBringsBackItsPagesAndLists();
     void theLastSaveIsTheCleanPoint();
     void afterACrashTheRestoredWorkUndoesBackToTheSave();
+    void aStepThatNoLongerFitsChangesNothingAndEndsTheHistory();
 };
 
 void UndoTest::typingInAFieldIsOneStepAndUndoGoesBackToIt() {
@@ -240,6 +241,22 @@ void UndoTest::afterACrashTheRestoredWorkUndoesBackToTheSave() {
     undo(f);
     QCOMPARE(f.state().text(Control::Edit6), "");
     QVERIFY(extras(f).AutoSave()->hasUnsavedChanges());
+}
+
+void UndoTest::aStepThatNoLongerFitsChangesNothingAndEndsTheHistory() {
+    WindowFixture f(QStringLiteral("QMR1121"));
+    f.tab("PageControl1", QStringLiteral("二、申請人"));
+    f.type("Edit1", QStringLiteral("Zuli"));
+    f.type("Edit2", QStringLiteral("Taipei"));
+    // Changed past the history (as a fault would): undoing must not write over it.
+    (void)f.window->Form()->runUnrecorded(
+        [&] { return f.state().setText(Control::Edit2, "Tainan"); });
+    undo(f);
+    QCOMPARE(f.edit("Edit2")->text(), QStringLiteral("Tainan"));
+    QCOMPARE(f.edit("Edit1")->text(), QStringLiteral("Zuli"));
+    QCOMPARE(f.status(), QString::fromUtf8(zuli::application::kHistoryLost));
+    QCOMPARE(stack(f).count(), 0);
+    QVERIFY(!extras(f).UndoButton->isEnabled());
 }
 
 QTEST_MAIN(UndoTest)

@@ -90,7 +90,9 @@ void appendEdit(std::string& out, const RowEdit& e) {
 RowEdit parseEdit(Lines& in) {
     const auto parts = split(in.tagged("edit"), ' ');
     const std::size_t line = in.number();
-    const auto id = parts.size() >= 2 ? listByGrid(parts[0]) : std::nullopt;
+    std::optional<ListId> id;
+    for (const ListInfo& info : lists())
+        if (parts.size() >= 2 && info.grid == parts[0]) id = info.id;
     if (!id) damaged(line, "清單修改格式不正確");
     const std::size_t columns = listInfo(*id).columns.size();
     RowEdit e;

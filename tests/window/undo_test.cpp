@@ -58,6 +58,10 @@ void UndoTest::typingInAFieldIsOneStepAndUndoGoesBackToIt() {
     QVERIFY(!undoButton->isEnabled());
     QCOMPARE(undoButton->toolTip(), QStringLiteral("復原 (Ctrl+Z)"));
     f.tab("PageControl1", QStringLiteral("二、申請人"));
+    // Typed and erased again: no step is left.
+    f.type("Edit3", QStringLiteral("W"));
+    f.key(Qt::Key_Backspace);
+    QCOMPARE(stack(f).count(), 0);
     f.type("Edit1", QStringLiteral("佐立電器"));
     f.type("Edit2", QStringLiteral("Taipei"));
     QCOMPARE(stack(f).count(), 2);  // one step per field, not per key

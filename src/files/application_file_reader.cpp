@@ -364,9 +364,10 @@ class Parser {
             w.columns[k] = listColumn(s, s.keys[k].key) - 1;
         // What a missing cell reads as, a column at a time; a missing date is empty and needs
         // no check.
-        w.missing.resize(application::listInfo(*s.list).columns.size());
+        std::vector<std::string> missing(application::listInfo(*s.list).columns.size());
         for (std::size_t k = 0; k < s.keys.size(); ++k)
-            if (!isDate(s.keys[k].form)) w.missing[w.columns[k]] = restore(s.keys[k].form, {});
+            if (!isDate(s.keys[k].form)) missing[w.columns[k]] = restore(s.keys[k].form, {});
+        w.missing = DetailList::Row(missing);
         w.parts.resize(doc_.parts(s.name));
         return w;
     }
@@ -379,6 +380,7 @@ class Parser {
     void walkPart(const FileSection& s, ListWalk& w, std::size_t p, bool lastReading) {
         ListPart& part = w.parts[p];
         std::size_t expected = 0;
+        OpenRow open(w.missing.size());
         doc_.walkPart(s.name, p, lastReading, [&](std::string_view name, std::string_view value) {
             const auto cell = rowCell(s, name, w.count, expected);
             if (!cell) return;
@@ -403,11 +405,33 @@ class Parser {
             const auto bit = static_cast<std::uint16_t>(1u << cell->key);
             if (part.seen[r] & bit) return;
             part.seen[r] |= bit;
-            DetailList::Row& row = part.rows[r];
-            if (row.empty()) row = w.missing;
-            if (!restoreQuietly(form, v, row[w.columns[cell->key]])) part.slow[r] |= bit;
+            if (open.at != r) open.move(part.rows, r, w.missing);
+            if (!restoreQuietly(form, v, open.cells[w.columns[cell->key]])) part.slow[r] |= bit;
         });
+        open.close(part.rows);
     }
+
+    // The row whose keys are being read, as strings, packed once the keys move on to another
+    // row: a row's keys come together in a file as written.
+    struct OpenRow {
+        static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+        explicit OpenRow(std::size_t columns) : cells(columns) {}
+        std::size_t at = kNone;
+        std::vector<std::string> cells;
+
+        void close(std::vector<DetailList::Row>& rows) {
+            if (at != kNone) rows[at] = DetailList::Row(cells);
+            at = kNone;
+        }
+        // Row r opened with the cells it holds, or those of a missing row.
+        void move(std::vector<DetailList::Row>& rows, std::size_t r,
+                  const DetailList::Row& missing) {
+            close(rows);
+            const DetailList::Row& from = rows[r].empty() ? missing : rows[r];
+            for (std::size_t c = 0; c < cells.size(); ++c) cells[c].assign(from[c]);
+            at = r;
+        }
+    };
 
     // The value as it goes into its cell; false (the text as it stands) for a date that may
     // fail or warn.
@@ -442,12 +466,12 @@ class Parser {
         w.rows.resize(size);
         w.seen.resize(size);
         w.slow.resize(size);
-        const auto put = [&](std::size_t r, std::size_t k, std::string& text, bool slow) {
+        const auto put = [&](std::size_t r, std::size_t k, std::string_view text, bool slow) {
             const auto bit = static_cast<std::uint16_t>(1u << k);
             if (w.seen[r] & bit) return;
             w.seen[r] |= bit;
             if (w.rows[r].empty()) w.rows[r] = w.missing;
-            w.rows[r][w.columns[k]] = std::move(text);
+            w.rows[r].set(w.columns[k], text);
             if (slow) w.slow[r] |= bit;
         };
         for (ListPart& part : w.parts) {
@@ -501,13 +525,14 @@ class Parser {
         if (w.failure) throw std::move(*w.failure);
         ParsedSection out{&s, {}, {}, std::move(w.rows)};
         for (const std::size_t r : w.slowRows) {
-            DetailList::Row& row = out.rows[r];
+            std::vector<std::string> cells = out.rows[r].cells();
             for (std::size_t k = 0; k < s.keys.size(); ++k)
                 if (w.slow[r] & (1u << k)) {
-                    std::string& cell = row[w.columns[k]];
+                    std::string& cell = cells[w.columns[k]];
                     cell = restore(s, s.keys[k], r + 1, std::move(cell));
                 }
-            if (DetailList::blank(row)) row = {};
+            DetailList::Row row(cells);
+            out.rows[r] = row.blank() ? DetailList::Row() : std::move(row);
         }
         return out;
     }
@@ -703,47 +728,66 @@ std::vector<std::size_t> pieceStarts(std::string_view bytes) {
 }
 
 // The file's text in the pieces above, decoded side by side on the pool. Throws IniReadError
-// as decoding the whole does, for the first faulty piece.
+// as decoding the whole does, for the first faulty piece (the first with a NUL, else the first
+// that is no Big5). giveBack: the memory pages of each piece's bytes go back to the system once
+// it is decoded, so that the bytes and the text are not held whole at once; the bytes are then
+// no longer readable.
 // lines: the text's lines, counted as lineBound() counts them, while each piece is at hand.
-std::vector<std::string> decodedPieces(std::string_view bytes, std::size_t& lines,
-                                       parallel::Pool& pool) {
+std::vector<std::string> decodedPieces(std::string& bytes, std::size_t& lines, parallel::Pool& pool,
+                                       bool giveBack) {
     const std::vector<std::size_t> starts = pieceStarts(bytes);
     const std::size_t n = starts.size() - (bytes.empty() ? 0 : 1);
+    const auto endOf = [&](std::size_t i) {
+        return i + 1 < starts.size() ? starts[i + 1] : bytes.size();
+    };
     enum class Fault : char { None, Nul, NotBig5 };
     struct Piece {
         std::string text;
         std::size_t lines = 0;
         Fault fault = Fault::None;
+        std::size_t at = 0;  // of the fault, within the piece
+        std::string why;
     };
     std::vector<Piece> pieces(std::max<std::size_t>(n, 1));
     const auto decode = [&](std::size_t i) {
-        const std::size_t end = i + 1 < starts.size() ? starts[i + 1] : bytes.size();
-        const std::string_view piece = bytes.substr(starts[i], end - starts[i]);
+        const std::string_view piece =
+            std::string_view(bytes).substr(starts[i], endOf(i) - starts[i]);
         Piece& out = pieces[i];
-        if (std::memchr(piece.data(), '\0', piece.size())) {
+        if (const void* nul = std::memchr(piece.data(), '\0', piece.size())) {
             out.fault = Fault::Nul;
+            out.at = static_cast<std::size_t>(static_cast<const char*>(nul) - piece.data());
             return;
         }
         try {
-            out.text = big5::toUtf8Part(piece, bytes.size());
-        } catch (const big5::Big5Error&) {
+            out.text = big5::toUtf8Part(piece, bytes.size(), starts[i]);
+        } catch (const big5::Big5Error& e) {
             out.fault = Fault::NotBig5;
+            out.at = e.position() - starts[i];
+            out.why = e.what();
             return;
         }
         out.lines = lineBound(piece) - 1;
+        if (giveBack) givePagesBack(bytes, starts[i], endOf(i));
     };
     pool.forEach(pieces.size(), decode);
+    // A faulty piece keeps its bytes; the pieces before it are counted in their text or bytes.
+    for (const Fault fault : {Fault::Nul, Fault::NotBig5}) {
+        std::size_t line = 1;
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            const Piece& p = pieces[i];
+            const std::string_view piece =
+                std::string_view(bytes).substr(starts[i], endOf(i) - starts[i]);
+            if (p.fault == fault)
+                throw IniReadError(IniProfile::badBytes(
+                    line + IniProfile::lineOfOffset(piece, p.at) - 1, fault == Fault::Nul, p.why));
+            const std::string_view text = p.fault == Fault::None ? std::string_view(p.text) : piece;
+            line += IniProfile::lineOfOffset(text, text.size()) - 1;
+        }
+    }
     std::vector<std::string> texts;
     texts.reserve(pieces.size());
     lines = 1;
     for (Piece& p : pieces) {
-        if (p.fault == Fault::Nul)
-            return {IniProfile::decodeBig5(bytes)};  // throws, as for the whole file
-        if (p.fault == Fault::NotBig5) {
-            // Named as the whole file's decoding names it.
-            lines = lineBound(bytes);
-            return {IniProfile::decodeBig5(bytes)};
-        }
         texts.push_back(std::move(p.text));
         lines += p.lines;
     }
@@ -758,19 +802,19 @@ ReadOutcome readApplicationBytes(FormState& state, std::string big5Bytes, std::s
     parallel::Pool pool(big5Bytes.size() >= kThreadsFrom
                             ? parallel::threadsFor(big5Bytes.size() / kPieceBytes)
                             : 1);
+    // A large file read on several threads gives its bytes back while it is decoded: it would
+    // otherwise be held twice over, and the room of its bytes stays with this thread's heap,
+    // where the other threads' rows cannot go, as what the threads free stays with theirs.
+    // Below that size, faulting the pages in again costs more than holding them.
+    constexpr std::size_t kGiveBackFrom = 8u << 20;
+    const bool giveBack = pool.threads() > 1 && big5Bytes.capacity() >= kGiveBackFrom;
     std::vector<std::string> pieces;
     std::size_t lines = 0;
     try {
-        pieces = decodedPieces(big5Bytes, lines, pool);
+        pieces = decodedPieces(big5Bytes, lines, pool, giveBack);
     } catch (const IniReadError& e) {
         return failed(state, std::string(name) + e.what());
     }
-    // The bytes go before the reading. A large file read on several threads would otherwise
-    // be held twice over: the room of its bytes stays with this thread's heap, where the other
-    // threads' rows cannot go, and what the threads free stays with theirs. Below that size,
-    // faulting the pages in again costs more than holding them.
-    constexpr std::size_t kGiveBackFrom = 8u << 20;
-    const bool giveBack = pool.threads() > 1 && big5Bytes.capacity() >= kGiveBackFrom;
     if (giveBack) givePagesBack(big5Bytes);
     std::string().swap(big5Bytes);
     ReadOutcome out = readDocument(state, TextSource(std::move(pieces), lines, &pool));

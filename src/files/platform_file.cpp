@@ -11,6 +11,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
@@ -229,13 +230,17 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& file,
     return content;
 }
 
-void givePagesBack(std::string& text) {
+void givePagesBack(std::string& text, std::size_t from, std::size_t to) {
     const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
     const auto data = reinterpret_cast<std::uintptr_t>(text.data());
     // Clear of the allocator's own words at either end of the block.
-    const std::uintptr_t begin = (data + 64 + page - 1) & ~(page - 1);
-    const std::uintptr_t end = (data + text.capacity()) & ~(page - 1);
+    const std::uintptr_t begin = (data + std::max<std::size_t>(from, 64) + page - 1) & ~(page - 1);
+    const std::uintptr_t end = (data + std::min(to, text.capacity())) & ~(page - 1);
     if (end > begin) (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+}
+
+void givePagesBack(std::string& text) {
+    givePagesBack(text, 0, text.capacity());
     text.clear();
 }
 

@@ -115,8 +115,6 @@ void DetailList::appendRow(Row cells) {
 
 void DetailList::setRows(std::vector<Row> rows) {
     const std::size_t oldRow = currentRow_, oldColumn = currentColumn_;
-    for (Row& r : rows)
-        if (!r.empty()) r.resize(headings_.size());
     const bool wasOnEntry = currentIsEntryRow();
     if (journal_.to) {
         RowEdit e{id_, RowEdit::Part::Rows, 1, {}, rows};

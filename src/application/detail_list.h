@@ -81,8 +81,8 @@ class DetailList {
     void commitEntryRow();
     // Appends a data row before the entry row (file reading); missing cells are empty.
     void appendRow(Row cells);
-    // The data rows become these (file reading), each empty for a blank row or with a cell
-    // that is not empty (see heldRow), missing cells empty; the entry row stays.
+    // The data rows become these (file reading), each empty for a blank row or of the list's
+    // width with a cell that is not empty (see heldRow); the entry row stays.
     void setRows(std::vector<Row> rows);
     // Removes data row r; the row that moves into its place becomes current.
     void removeRow(std::size_t r);

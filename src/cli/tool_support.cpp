@@ -1,5 +1,10 @@
 #include "cli/tool_support.h"
 
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "components/text.h"
 #include "files/application_file_reader.h"
 #include "files/file_encoding.h"
@@ -134,24 +139,37 @@ const calendar::Clock& ToolClock::get() const {
     return system_;
 }
 
+namespace {
+bool keepStates = false;
+}
+
+void keepStatesUntilExit() { keepStates = true; }
+
+ToolState::~ToolState() {
+    // Held from a static, so that a leak check sees it reachable.
+    static auto* const kept = new std::vector<std::unique_ptr<application::FormState>>;
+    if (keepStates) kept->push_back(std::move(state_));
+}
+
 bool loadApplication(application::FormState& state, ToolUi& ui, const std::string& file,
                      std::ostream& err) {
     // What the window would take for a file without a version gets a message of its own here.
+    std::optional<std::string> bytes;
     try {
-        const auto bytes = files::readWholeFile(file);
-        if (!bytes) {
-            err << "qmrtool: cannot read " << file << ": No such file or directory\n";
-            return false;
-        }
-        if (const auto foreign = files::foreignText(*bytes)) {
-            err << "qmrtool: " << file << ": " << files::foreignTextReason(*foreign) << "\n";
-            return false;
-        }
+        bytes = files::readWholeFile(file);
     } catch (const files::FileError& e) {
         err << "qmrtool: cannot read " << file << ": " << e.what() << "\n";
         return false;
     }
-    const files::ReadOutcome r = files::ReadFromFile(state, file);
+    if (!bytes) {
+        err << "qmrtool: cannot read " << file << ": No such file or directory\n";
+        return false;
+    }
+    if (const auto foreign = files::foreignText(*bytes)) {
+        err << "qmrtool: " << file << ": " << files::foreignTextReason(*foreign) << "\n";
+        return false;
+    }
+    const files::ReadOutcome r = files::readApplicationBytes(state, std::move(*bytes), file + ": ");
     if (r.result == files::ReadResult::VersionMismatch) ui.boxes.clear();  // its box is the outcome
     ui.flushTo(err);
     if (r.result == files::ReadResult::Read) return true;

@@ -771,7 +771,10 @@ std::vector<std::string> decodedPieces(std::string& bytes, std::size_t& lines, p
     };
     pool.forEach(pieces.size(), decode);
     // A faulty piece keeps its bytes; the pieces before it are counted in their text or bytes.
+    const bool faulty = std::any_of(pieces.begin(), pieces.end(),
+                                    [](const Piece& p) { return p.fault != Fault::None; });
     for (const Fault fault : {Fault::Nul, Fault::NotBig5}) {
+        if (!faulty) break;
         std::size_t line = 1;
         for (std::size_t i = 0; i < pieces.size(); ++i) {
             const Piece& p = pieces[i];

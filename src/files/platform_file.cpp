@@ -193,6 +193,17 @@ void rewriteInPlace(const std::filesystem::path& target, std::string_view bytes)
     throw FileError(reason + (restored ? "" : "; the old content could not be put back"));
 }
 
+// A large block about to be filled: its faults come 2 MB at a time where the kernel gives large
+// pages on request, instead of one a 4 KB page.
+void askForLargePages(std::string& block) {
+    constexpr std::uintptr_t kLargePage = 2u << 20;
+    if (block.capacity() < 4 * kLargePage) return;
+    const auto data = reinterpret_cast<std::uintptr_t>(block.data());
+    const std::uintptr_t begin = (data + kLargePage - 1) & ~(kLargePage - 1);
+    const std::uintptr_t end = (data + block.capacity()) & ~(kLargePage - 1);
+    if (end > begin) (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
 }  // namespace
 
 std::optional<std::string> readWholeFile(const std::filesystem::path& file,
@@ -215,6 +226,7 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& file,
 
     std::string content;
     if (st.st_size > 0) content.reserve(static_cast<std::size_t>(st.st_size));
+    askForLargePages(content);
     char buffer[65536];
     for (;;) {
         ssize_t n = ::read(fd, buffer, sizeof buffer);

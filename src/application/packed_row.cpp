@@ -1,5 +1,7 @@
 #include "application/packed_row.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -10,21 +12,80 @@ namespace {
 
 char* allocate(std::size_t bytes) { return static_cast<char*>(::operator new(bytes)); }
 
+// A slab's start: how many rows (and the maker, while it cuts from it) still hold it.
+struct SlabHead {
+    std::atomic<std::size_t> holders;
+};
+constexpr std::size_t kSlabHead = 16;
+static_assert(sizeof(SlabHead) <= kSlabHead);
+// Slabs grow from the first to the largest, so that a short list costs little.
+constexpr std::size_t kFirstSlab = 4096, kLargestSlab = 32 * 1024;
+
+void letGo(char* slab) {
+    auto* head = reinterpret_cast<SlabHead*>(slab);
+    if (head->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        head->~SlabHead();
+        ::operator delete(slab);
+    }
+}
+
 }  // namespace
 
+PackedRow::Slabs::~Slabs() {
+    if (slab_) letGo(slab_);
+}
+
+char* PackedRow::Slabs::take(std::size_t bytes, std::uint32_t& offset) {
+    if (bytes > kLargestSlab / 8) return nullptr;  // a block of its own
+    if (!slab_ || used_ + bytes > size_) {
+        if (slab_) letGo(slab_);
+        size_ = std::max(slab_ ? std::min(2 * size_, kLargestSlab) : kFirstSlab, kSlabHead + bytes);
+        slab_ = allocate(size_);
+        new (slab_) SlabHead{1};
+        used_ = kSlabHead;
+    }
+    reinterpret_cast<SlabHead*>(slab_)->holders.fetch_add(1, std::memory_order_relaxed);
+    offset = static_cast<std::uint32_t>(used_);
+    char* at = slab_ + used_;
+    used_ += bytes;
+    return at;
+}
+
+PackedRow PackedRow::Slabs::make(std::span<const std::string> cells) {
+    PackedRow row;
+    row.build(cells, cells.size(), this);
+    return row;
+}
+
+void PackedRow::release(char* block) {
+    if (!block) return;
+    if (block[3] == 0) {
+        ::operator delete(block);
+        return;
+    }
+    std::uint32_t offset;
+    std::memcpy(&offset, block + 4, 4);
+    letGo(block - offset);
+}
+
 template <typename Texts>
-void PackedRow::build(const Texts& texts, std::size_t n) {
+void PackedRow::build(const Texts& texts, std::size_t n, Slabs* slabs) {
     if (n == 0) return;
     if (n > 0xFFFF) throw std::length_error("a row of more than 65535 cells");
     std::size_t total = 0;
     for (std::size_t i = 0; i < n; ++i) total += std::string_view(texts[i]).size();
     // Two-byte ends for every row a file can hold; four for longer texts typed or pasted.
     const std::size_t w = total <= 0xFFFF ? 2 : 4;
-    char* b = allocate(kHeader + n * w + total);
+    const std::size_t bytes = kHeader + n * w + total;
+    std::uint32_t offset = 0;
+    char* b = slabs ? slabs->take(bytes, offset) : nullptr;
+    const bool inSlab = b != nullptr;
+    if (!b) b = allocate(bytes);
     const auto count = static_cast<std::uint16_t>(n);
     std::memcpy(b, &count, 2);
     b[2] = static_cast<char>(w);
-    b[3] = 0;
+    b[3] = inSlab ? 1 : 0;
+    std::memcpy(b + 4, &offset, 4);
     char* ends = b + kHeader;
     char* out = ends + n * w;
     std::size_t end = 0;
@@ -61,6 +122,7 @@ PackedRow::PackedRow(const PackedRow& other) {
     const std::size_t n = other.bytes();
     block_ = allocate(n);
     std::memcpy(block_, other.block_, n);
+    std::memset(block_ + 3, 0, 5);  // a block of its own
 }
 
 PackedRow& PackedRow::operator=(const PackedRow& other) {
@@ -70,14 +132,14 @@ PackedRow& PackedRow::operator=(const PackedRow& other) {
 
 PackedRow& PackedRow::operator=(PackedRow&& other) noexcept {
     if (this != &other) {
-        ::operator delete(block_);
+        release(block_);
         block_ = other.block_;
         other.block_ = nullptr;
     }
     return *this;
 }
 
-PackedRow::~PackedRow() { ::operator delete(block_); }
+PackedRow::~PackedRow() { release(block_); }
 
 std::size_t PackedRow::count() const {
     std::uint16_t n;
@@ -133,8 +195,10 @@ void PackedRow::resize(std::size_t n) {
 
 bool PackedRow::operator==(const PackedRow& other) const {
     if (!block_ || !other.block_) return block_ == other.block_;
+    // Where a block lies is no part of the row.
     const std::size_t n = bytes();
-    return n == other.bytes() && std::memcmp(block_, other.block_, n) == 0;
+    return n == other.bytes() && std::memcmp(block_, other.block_, 3) == 0 &&
+           std::memcmp(block_ + kHeader, other.block_ + kHeader, n - kHeader) == 0;
 }
 
 }  // namespace zuli::application

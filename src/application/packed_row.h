@@ -1,7 +1,9 @@
 #pragma once
 // The cells of a list row in one block: a count, where each cell ends, the texts one after the
-// other. A list of many rows costs one allocation and a pointer a row instead of a string a
-// cell; a row without cells is a null pointer. Rows are compared byte for byte.
+// other. A list of many rows costs one block and a pointer a row instead of a string a cell; a
+// row without cells is a null pointer. Rows are compared by their cells, byte for byte. The
+// rows a file brings are cut from large slabs (Slabs), each slab freed with its last row, so
+// that reading and dropping a long list costs no allocation a row.
 
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +18,23 @@ namespace zuli::application {
 
 class PackedRow {
   public:
+    // Rows made one after the other, from slabs shared by them (none is ever copied into a
+    // slab). One maker is used by one thread; the rows it made may go on any thread.
+    class Slabs {
+      public:
+        Slabs() = default;
+        ~Slabs();
+        Slabs(const Slabs&) = delete;
+        Slabs& operator=(const Slabs&) = delete;
+        PackedRow make(std::span<const std::string> cells);
+
+      private:
+        friend class PackedRow;
+        char* take(std::size_t bytes, std::uint32_t& offset);
+        char* slab_ = nullptr;
+        std::size_t used_ = 0, size_ = 0;
+    };
+
     PackedRow() = default;
     // n empty cells, or n cells of the text.
     explicit PackedRow(std::size_t n, std::string_view text = {});
@@ -74,11 +93,13 @@ class PackedRow {
     const_iterator end() const { return {this, size()}; }
 
   private:
-    // The block: count (2 bytes), offsets' width (1 byte: 2 or 4), a spare byte, then the end
-    // of each cell's text counted from the texts' start, then the texts.
-    static constexpr std::size_t kHeader = 4;
+    // The block: count (2 bytes), offsets' width (1 byte: 2 or 4), whether it lies in a slab
+    // (1 byte), its distance from the slab's start (4 bytes), then the end of each cell's text
+    // counted from the texts' start, then the texts.
+    static constexpr std::size_t kHeader = 8;
     template <typename Texts>
-    void build(const Texts& texts, std::size_t n);
+    void build(const Texts& texts, std::size_t n, Slabs* slabs = nullptr);
+    static void release(char* block);
     std::size_t count() const;
     std::size_t width() const { return static_cast<unsigned char>(block_[2]); }
     std::size_t endOf(std::size_t i) const;

@@ -418,9 +418,10 @@ class Parser {
         explicit OpenRow(std::size_t columns) : cells(columns) {}
         std::size_t at = kNone;
         std::vector<std::string> cells;
+        DetailList::Row::Slabs slabs;
 
         void close(std::vector<DetailList::Row>& rows) {
-            if (at != kNone) rows[at] = DetailList::Row(cells);
+            if (at != kNone) rows[at] = slabs.make(cells);
             at = kNone;
         }
         // Row r opened with the cells it holds, or those of a missing row.

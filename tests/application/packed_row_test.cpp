@@ -1,11 +1,12 @@
 // A packed row gives back exactly the cells it was made of, short or long (its ends then take
-// four bytes), and two rows are equal exactly when their cells are.
+// four bytes), made alone or cut from slabs, and two rows are equal exactly when their cells are.
 
 #include "application/packed_row.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace zuli::application {
@@ -65,6 +66,33 @@ TEST(PackedRow, RowsAreEqualExactlyWhenTheirCellsAre) {
     for (std::size_t i = 0; i < std::size(rows); ++i)
         for (std::size_t j = 0; j < std::size(rows); ++j)
             EXPECT_EQ(rows[i] == rows[j], i == j) << i << " " << j;
+}
+
+// Rows cut from slabs read, compare and copy as rows of their own; they outlive their maker and
+// each other in any order, on any thread, and a row too large for a slab gets a block of its own.
+TEST(PackedRow, RowsFromSlabsAreRowsLikeAnyOther) {
+    std::vector<Cells> cells;
+    for (std::size_t i = 0; i < 3000; ++i)
+        cells.push_back({"ZL-" + std::to_string(i), std::string(i % 50, '*'), "佐立電機"});
+    cells.push_back({std::string(40000, 'L'), "big"});  // more than a slab takes
+    std::vector<PackedRow> rows;
+    {
+        PackedRow::Slabs slabs;
+        for (const Cells& c : cells) rows.push_back(slabs.make(c));
+    }  // the maker goes first
+    ASSERT_EQ(rows.size(), cells.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].cells(), cells[i]) << i;
+        EXPECT_EQ(rows[i], PackedRow(cells[i])) << i;
+    }
+    PackedRow copy = rows[10];
+    rows[10].set(0, "changed");
+    EXPECT_EQ(copy.cells(), cells[10]);
+    EXPECT_EQ(rows[10][0], "changed");
+    // Every other row goes here, the rest on another thread, then the copy.
+    for (std::size_t i = 0; i < rows.size(); i += 2) rows[i] = PackedRow();
+    std::thread([&] { rows.clear(); }).join();
+    EXPECT_EQ(copy.cells(), cells[10]);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QLocalSocket>
 #include <QMessageBox>
@@ -301,8 +302,12 @@ class BaseWindowTest : public QObject {
         w.show();
         QCOMPARE(w.edit->StyleLink().StyleSet(), w.StyleSet());
         QCOMPARE(w.label->StyleLink().StyleSet(), w.StyleSet());
-        QCOMPARE(w.edit->font().families().value(0), QString("細明體"));
-        QCOMPARE(w.edit->font().families().value(1), QString("AR PL UMing TW"));
+        // 細明體 where it is installed, the free Ming face behind it in any case.
+        const QStringList families = w.edit->font().families();
+        QCOMPARE(families.value(0), QFontDatabase::hasFamily(QString("細明體"))
+                                        ? QString("細明體")
+                                        : QString("AR PL UMing TW"));
+        QCOMPARE(families.value(families.size() - 1), QString("AR PL UMing TW"));
         QCOMPARE(w.edit->font().pointSize(), 14);
         w.edit->StyleLink().setControlType(ctMustKeyin);
         QCOMPARE(w.edit->Color(), QColor(Qt::cyan));

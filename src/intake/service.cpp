@@ -13,6 +13,7 @@
 #include "register/file_digest.h"
 #include "register/import.h"
 #include "register/online.h"
+#include "register/register_tables.h"
 #include "register/schema.h"
 
 namespace zuli::intake {
@@ -165,6 +166,12 @@ std::string fileName(const std::map<std::string, std::string>& query, const std:
         if (static_cast<unsigned char>(c) < 0x20) c = '_';
     if (name.size() > 255) name.resize(255);
     return name.empty() || name == "." || name == ".." ? fallback : name;
+}
+
+std::string stateName(const std::string& code) {
+    if (code.empty()) return {};
+    const reg::StateInfo* s = reg::findState(code);
+    return s ? std::string(s->name) : code;
 }
 
 Response unavailable() { return failure(503, "unavailable", texts::kUnavailable); }
@@ -472,7 +479,11 @@ Response Service::detail(const Caller& c, const std::string& receipt) {
         json out = receiptJson(d->receipt);
         json history = json::array();
         for (const auto& h : d->history) {
-            json line = {{"at", h.at}, {"from", h.fromState}, {"to", h.toState}};
+            json line = {{"at", h.at},
+                         {"from", h.fromState},
+                         {"fromName", stateName(h.fromState)},
+                         {"to", h.toState},
+                         {"toName", stateName(h.toState)}};
             if (h.note) line["note"] = *h.note;
             history.push_back(line);
         }

@@ -22,7 +22,6 @@ namespace {
 
 using nlohmann::json;
 
-constexpr std::string_view kApi = "/api/v1";
 constexpr std::string_view kCookie = "qmr_session";
 
 std::string dumped(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }

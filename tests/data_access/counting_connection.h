@@ -16,6 +16,7 @@ class CountingConnection : public Connection {
 
     std::vector<std::string> statements;  // prepared texts, in order
     std::vector<std::string> writes;      // those run with execute()
+    std::vector<std::string> queries;     // those run with query()
 
     Backend backend() const override { return inner_.backend(); }
     std::unique_ptr<PreparedStatement> prepare(std::string_view sql) override {
@@ -25,6 +26,7 @@ class CountingConnection : public Connection {
             std::string sql;
             CountingConnection* owner;
             std::unique_ptr<RowStream> query(const std::vector<Value>& p) override {
+                owner->queries.push_back(sql);
                 return st->query(p);
             }
             std::int64_t execute(const std::vector<Value>& p) override {

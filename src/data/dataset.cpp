@@ -302,16 +302,17 @@ THrQuery::Read THrQuery::readRows(PreparedStatement& st, const std::vector<Value
         for (int i : keyIndex_) key.push_back(row[static_cast<std::size_t>(i)]);
     };
     while (rows->next(row)) {
-        if (read.count++ == 0 && keyset_) keyOf(read.firstKey);
+        if (keyset_) keyOf(read.count == 0 ? read.firstKey : read.lastKey);
+        ++read.count;
         Row r;
-        r.values = row;
+        r.values = std::move(row);  // the stream fills a new one
         r.values.resize(fields_.size());
         calculate(r.values);
         if (OnFilterRecord && !OnFilterRecord(*this, r.values)) continue;
         r.original = r.values;
         into.push_back(std::move(r));
     }
-    if (read.count > 0 && keyset_) keyOf(read.lastKey);
+    if (read.count == 1) read.lastKey = read.firstKey;
     return read;
 }
 

@@ -124,6 +124,11 @@ class THrQuery : public components::INavDataSource {
     // as Prior() passes its first row. RecNo counts within the rows held.
     int RecordCount() const { return static_cast<int>(rows_.size()); }
     int RecNo() const { return cur_; }  // 0-based; -1 when empty
+    // Counts the times the rows held were numbered anew: rows read in front of them, or other
+    // rows in their place (a list showing them starts over).
+    std::uint64_t RenumberCount() const { return renumbered_; }
+    // False while rows before the first one held are not read: RecNo is no record number then.
+    bool HoldsFirstRow() const { return !before_; }
     void First();
     void Prior();  // before the first row held, the packet before it
     void Next();   // past the last loaded row, the next packet
@@ -294,6 +299,7 @@ class THrQuery : public components::INavDataSource {
     bool before_ = false;  // rows before the first one held
     bool keyset_ = false;
     bool paged_ = false;
+    std::uint64_t renumbered_ = 0;
 
     std::vector<components::INavDataObserver*> observers_;
     // Statements of one apply, prepared once for every row that takes them.

@@ -53,6 +53,7 @@ void THrQuery::fetchLastPacket() {
         rows_ = std::move(tail);
         firstKey_ = read.lastKey;
         before_ = true;
+        ++renumbered_;
     } else {
         rows_.insert(rows_.end(), std::make_move_iterator(tail.begin()),
                      std::make_move_iterator(tail.end()));
@@ -77,6 +78,7 @@ void THrQuery::fetchPrior(bool all) {
     for (Deleted& d : deleted_) d.position += added;
     if (read.count > 0) firstKey_ = read.lastKey;
     if (read.count < n) before_ = false;
+    if (added > 0 || !before_) ++renumbered_;
 }
 
 // From the first row again, as opened.
@@ -87,6 +89,7 @@ void THrQuery::reloadFirst() {
     more_ = paged_;
     before_ = false;
     cur_ = -1;
+    ++renumbered_;
     runPacket(true);
 }
 

@@ -304,13 +304,12 @@ THrQuery::Read THrQuery::readRows(PreparedStatement& st, const std::vector<Value
     while (rows->next(row)) {
         if (keyset_) keyOf(read.count == 0 ? read.firstKey : read.lastKey);
         ++read.count;
-        Row r;
-        r.values = std::move(row);  // the stream fills a new one
-        r.values.resize(fields_.size());
-        calculate(r.values);
-        if (OnFilterRecord && !OnFilterRecord(*this, r.values)) continue;
-        r.original = r.values;
-        into.push_back(std::move(r));
+        std::vector<Value> values = std::move(row);  // the stream fills a new one
+        values.resize(fields_.size());
+        calculate(values);
+        if (OnFilterRecord && !OnFilterRecord(*this, values)) continue;
+        std::vector<Value> original = values;
+        into.emplace_back(std::move(values), std::move(original), RowStatus::Unchanged);
     }
     if (read.count == 1) read.lastKey = read.firstKey;
     return read;

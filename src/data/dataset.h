@@ -203,9 +203,12 @@ class THrQuery : public components::INavDataSource {
   private:
     enum class RowStatus : std::uint8_t { Unchanged, Inserted, Modified };
     struct Row {
+        Row(std::vector<Value> v, std::vector<Value> o, RowStatus s)
+            : values(std::move(v)), original(std::move(o)), status(s) {}
         std::vector<Value> values;
         std::vector<Value> original;
         RowStatus status = RowStatus::Unchanged;
+        std::vector<Value> saved;  // as the database made it, applied and not yet committed
     };
     struct Deleted {
         std::vector<Value> original;
@@ -229,7 +232,8 @@ class THrQuery : public components::INavDataSource {
     Read readRows(PreparedStatement& st, const std::vector<Value>& params, bool describe,
                   std::vector<Row>& into);
     std::vector<Value> keyedParams(const std::vector<Value>& key, std::int64_t limit) const;
-    PreparedStatement& prepared(std::unique_ptr<PreparedStatement>& st, const std::string& sql);
+    PreparedStatement& packetStatement(std::unique_ptr<PreparedStatement>& st,
+                                       const std::string& sql);
     void fetchRest();
     void fetchLastPacket();
     void fetchPrior(bool all);
@@ -304,6 +308,7 @@ class THrQuery : public components::INavDataSource {
     std::vector<components::INavDataObserver*> observers_;
     // Statements of one apply, prepared once for every row that takes them.
     std::map<std::string, std::unique_ptr<PreparedStatement>> applyStatements_;
+    PreparedStatement& prepared(const std::string& sql);
     std::int64_t run(const std::string& sql, const std::vector<Value>& values);
 };
 

@@ -15,8 +15,8 @@ constexpr std::int64_t kLastRows = 1000;
 
 }  // namespace
 
-PreparedStatement& THrQuery::prepared(std::unique_ptr<PreparedStatement>& st,
-                                      const std::string& sql) {
+PreparedStatement& THrQuery::packetStatement(std::unique_ptr<PreparedStatement>& st,
+                                             const std::string& sql) {
     if (!st) st = conn().prepare(sql);
     return *st;
 }
@@ -47,7 +47,7 @@ void THrQuery::fetchLastPacket() {
     const std::int64_t n = std::max<std::int64_t>(kLastRows, packetRecords_);
     std::vector<Row> tail;
     const Read read =
-        readRows(prepared(lastPacket_, lastSql_), keyedParams(lastKey_, n), false, tail);
+        readRows(packetStatement(lastPacket_, lastSql_), keyedParams(lastKey_, n), false, tail);
     std::reverse(tail.begin(), tail.end());
     if (read.count >= n) {
         rows_ = std::move(tail);
@@ -68,7 +68,7 @@ void THrQuery::fetchPrior(bool all) {
     const std::int64_t n = all ? kEveryRow : packetRecords_;
     std::vector<Row> head;
     const Read read =
-        readRows(prepared(priorPacket_, priorSql_), keyedParams(firstKey_, n), false, head);
+        readRows(packetStatement(priorPacket_, priorSql_), keyedParams(firstKey_, n), false, head);
     std::reverse(head.begin(), head.end());
     const auto added = static_cast<int>(head.size());
     rows_.insert(rows_.begin(), std::make_move_iterator(head.begin()),

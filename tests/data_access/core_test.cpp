@@ -627,8 +627,10 @@ TEST_P(CoreTest, DetailFollowsTheMasterAndANullKeyGivesNoDetail) {
     EXPECT_EQ(detail.DataSet()->RecordCount(), 2);
 }
 
-TEST_P(CoreTest, TwoUsersEditingOneRowTheSecondIsRefused) {
-    if (!canConnectTwice()) GTEST_SKIP() << "a private in-memory database has one user";
+// Two users need a database that two connections reach: not a private in-memory one.
+using SharedCoreTest = CoreTest;
+
+TEST_P(SharedCoreTest, TwoUsersEditingOneRowTheSecondIsRefused) {
     fillMasters(2);
     auto other = connect();
     THrCore mine("mine"), theirs("theirs");
@@ -656,6 +658,24 @@ TEST_P(CoreTest, TwoUsersEditingOneRowTheSecondIsRefused) {
     EXPECT_THROW(theirs.TransactDelete(), ApplyError);
     ASSERT_FALSE(theirMessages.empty());
     EXPECT_EQ(theirMessages[0], texts::kChangedByOther);
+}
+
+// Rows alike in every column but their key: a change or a delete of one leaves the other.
+TEST_P(CoreTest, TheKeyTellsRowsWithEqualValuesApart) {
+    db->execute("INSERT INTO m (id, name, amount) VALUES (1, 'same', 1), (2, 'same', 1)");
+    THrCore core("core");
+    setUp(core, *db, "SELECT id, name, amount FROM m ORDER BY id", {"id"});
+    core.Open();
+    core.Edit();
+    core.DataSet()->SetFieldValue("name", std::string("one"));
+    core.TransactSave();
+    EXPECT_EQ(count("m", "name = 'one'"), 1);
+    EXPECT_EQ(count("m", "id = 2 AND name = 'same'"), 1);
+    core.Next();
+    core.TransactDelete();
+    EXPECT_EQ(count("m"), 1);
+    EXPECT_EQ(count("m", "id = 1 AND name = 'one'"), 1);
+    EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
 TEST_P(CoreTest, FailedCheckStopsTheSaveBeforeAnyStatement) {
@@ -742,5 +762,6 @@ TEST_P(CoreTest, RightsAreCheckedBeforeEveryChange) {
 }
 
 ZULI_ON_EVERY_BACKEND(CoreTest);
+ZULI_ON_SHARED_BACKENDS(SharedCoreTest);
 
 }  // namespace

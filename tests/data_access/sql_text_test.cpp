@@ -244,6 +244,17 @@ TEST_P(SqlTextTest, ACoreReturnsWhatTheDatabaseReturnsForItsSql) {
     }
 }
 
+TEST_P(SqlTextTest, TheValuesOfTheSqlsOwnTailAreBoundAfterTheConditions) {
+    THrCore core("core");
+    core.SetRemoteServer(db.get());
+    core.SetSQL("SELECT id, name FROM t WHERE kind = :K ORDER BY id LIMIT :N");
+    core.DataSet()->SetParam("K", std::int64_t{1});
+    core.DataSet()->SetParam("N", std::int64_t{2});
+    core.SetQuery(TNavQuery{{compare(Join::And, "id", TSQLComm::scBig, std::int64_t{1})}, {}});
+    core.Open();
+    EXPECT_EQ(walk(core), (std::vector<std::string>{"3|t3", "5|t5"}));
+}
+
 TEST_P(SqlTextTest, ADetailAndAnInquiryReadTheSqlAsWritten) {
     for (const char* detailSql : {"SELECT mid, line FROM d WHERE line > 0 -- every line",
                                   "SELECT mid, line FROM d WHERE line <= 2 UNION SELECT mid, line "

@@ -217,6 +217,7 @@ void THrQuery::Open() {
     baseValues_.assign(own.begin(), own.begin() + static_cast<long>(keyAt_));
     baseValues_.insert(baseValues_.end(), base.values.begin(), base.values.end());
     baseValues_.insert(baseValues_.end(), own.begin() + static_cast<long>(keyAt_), own.end());
+    wrapped_ = parts.wrapped;
     keyset_ = packetRecords_ > 0 && !keyFields_.empty() && parts.tail.empty();
     paged_ = packetRecords_ > 0 && !parts.limited;
     std::string first = base.sql, next;
@@ -282,8 +283,13 @@ THrQuery::Read THrQuery::readRows(PreparedStatement& st, const std::vector<Value
     if (describe) {
         fields_.clear();
         for (const ColumnInfo& col : rows->columns()) {
-            fields_.push_back(
-                TField{col.name, col.originName, col.originTable, col.type, FieldKind::Data});
+            // A compound's columns are its own: conditions name them so, and no table takes
+            // its rows.
+            if (wrapped_)
+                fields_.push_back(TField{col.name, {}, {}, col.type, FieldKind::Data});
+            else
+                fields_.push_back(
+                    TField{col.name, col.originName, col.originTable, col.type, FieldKind::Data});
         }
         fields_.insert(fields_.end(), calculated_.begin(), calculated_.end());
         for (TField& f : fields_) labelField(f);

@@ -303,6 +303,7 @@ class THrQuery : public components::INavDataSource {
     bool before_ = false;  // rows before the first one held
     bool keyset_ = false;
     bool paged_ = false;
+    bool wrapped_ = false;  // the SQL read as a sub-select
     std::uint64_t renumbered_ = 0;
 
     std::vector<components::INavDataObserver*> observers_;

@@ -255,6 +255,28 @@ TEST_P(SqlTextTest, TheValuesOfTheSqlsOwnTailAreBoundAfterTheConditions) {
     EXPECT_EQ(walk(core), (std::vector<std::string>{"3|t3", "5|t5"}));
 }
 
+TEST_P(SqlTextTest, AQueryByFormOnACompoundNamesItsColumnsAndSavesNothing) {
+    THrCore core("core");
+    core.SetRemoteServer(db.get());
+    core.SetSQL("SELECT id, name AS n FROM t UNION SELECT id, name FROM u");
+    core.ShowMessage = [](const std::string&) {};
+    core.Open();
+    const TField* n = &core.DataSet()->Fields()[1];
+    core.SetQuery(
+        TNavQuery{{FieldCondition(n, {TSQLOperation::soAND, TSQLComm::scLIKE}, "T1")}, {}});
+    core.Open();
+    std::vector<std::string> got = walk(core);
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, (std::vector<std::string>{"10|t10", "1|t1"}));
+    // No table of its own takes the change.
+    core.Edit();
+    core.DataSet()->SetFieldValue("n", std::string("x"));
+    EXPECT_THROW(core.TransactSave(), DbError);
+    EXPECT_EQ(direct("SELECT id, name FROM t WHERE name = 'x' UNION ALL SELECT id, name FROM u "
+                     "WHERE name = 'x'"),
+              std::vector<std::string>{});
+}
+
 TEST_P(SqlTextTest, ADetailAndAnInquiryReadTheSqlAsWritten) {
     for (const char* detailSql : {"SELECT mid, line FROM d WHERE line > 0 -- every line",
                                   "SELECT mid, line FROM d WHERE line <= 2 UNION SELECT mid, line "

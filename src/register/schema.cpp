@@ -100,8 +100,15 @@ void step2(Connection& db) {
     db.execute("CREATE INDEX state_history_receipt ON state_history (receipt_no)");
 }
 
+// The third: the search by tax-number prefix matches Latin letters in any case (as a data set's
+// LIKE does); on PostgreSQL an index on that expression serves it (SQLite's LIKE uses none).
+void step3(Connection& db) {
+    if (db.backend() == Backend::PostgreSQL)
+        db.execute("CREATE INDEX receipt_tax_no_fold ON receipt ((LOWER(tax_no COLLATE \"C\")))");
+}
+
 using Step = void (*)(Connection&);
-constexpr Step kSteps[] = {step1, step2};
+constexpr Step kSteps[] = {step1, step2, step3};
 static_assert(std::size(kSteps) == kSchemaVersion);
 
 // Any fixed number, the same in every program that changes the register's tables.

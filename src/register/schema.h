@@ -8,7 +8,7 @@
 
 namespace zuli::reg {
 
-inline constexpr int kSchemaVersion = 2;
+inline constexpr int kSchemaVersion = 3;
 
 // A database this program cannot use: made by a newer program, or not a register at all.
 class SchemaError : public std::runtime_error {

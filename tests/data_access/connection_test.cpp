@@ -81,7 +81,7 @@ TEST(FieldConditions, BindTheTextByTheFieldsType) {
     const TField calc{"C", "", "", FieldType::Text, FieldKind::Calculated};
     const TField flag{"F", "", "", FieldType::Boolean};
     Condition c = FieldCondition(&text, {}, "AB'C");
-    EXPECT_EQ(c.text, "CNAME LIKE ? ESCAPE '\\'");
+    EXPECT_EQ(c.text, "LOWER(CNAME COLLATE \"C\") LIKE LOWER(? COLLATE \"C\") ESCAPE '\\'");
     EXPECT_EQ(c.values, std::vector<Value>{std::string("AB'C%")});
     c = FieldCondition(&num, {TSQLOperation::soOR, TSQLComm::scLIKE}, "3");
     EXPECT_EQ(c.text, "KIND_COL = ?");  // LIKE on a number is "="; the origin name is the column

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -39,6 +41,17 @@ ErrorKind kindOf(int extended) {
         default:
             return ErrorKind::Other;
     }
+}
+
+// "C" is the byte order, as PostgreSQL names it: the statements of a query by form name it to
+// fold only A-Z on either database.
+void addByteOrder(sqlite3* db) {
+    sqlite3_create_collation(
+        db, "C", SQLITE_UTF8, nullptr, [](void*, int n1, const void* a, int n2, const void* b) {
+            const int n = std::min(n1, n2);
+            const int c = n > 0 ? std::memcmp(a, b, static_cast<std::size_t>(n)) : 0;
+            return c != 0 ? c : n1 - n2;
+        });
 }
 
 [[noreturn]] void fail(sqlite3* db, int rc) {
@@ -253,6 +266,7 @@ std::unique_ptr<SqliteConnection> SqliteConnection::open(const std::filesystem::
     }
     std::unique_ptr<SqliteConnection> c(new SqliteConnection(db, name));
     sqlite3_extended_result_codes(db, 1);
+    addByteOrder(db);
     sqlite3_busy_timeout(db, 5000);
     // Reading the schema reads the file header: a file that is no database says so here.
     c->run("PRAGMA schema_version");
@@ -270,6 +284,7 @@ std::unique_ptr<SqliteConnection> SqliteConnection::openMemory() {
     }
     std::unique_ptr<SqliteConnection> c(new SqliteConnection(db, ":memory:"));
     sqlite3_extended_result_codes(db, 1);
+    addByteOrder(db);
     c->run("PRAGMA foreign_keys = ON");
     return c;
 }

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <chrono>
+#include <thread>
 
 #include "components/text.h"
 #include "data/errors.h"
@@ -139,6 +141,28 @@ DatabaseTarget defaultTarget() {
     return t;
 }
 
+namespace {
+
+// Readers (a window, a query) and the one writer no longer block each other, and a commit writes
+// the log once instead of a journal and the file. Two programs switching a new file at once
+// deadlock on the upgrade of their read locks, and SQLite gives one of them up at once rather
+// than waiting: that one tries again, within the same time a writer waits for its turn.
+void useWriteAheadLog(data::Connection& db) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (;;) {
+        try {
+            db.execute("PRAGMA journal_mode = WAL");
+            return;
+        } catch (const data::DbError& e) {
+            if (e.kind() != data::ErrorKind::Busy || std::chrono::steady_clock::now() > deadline)
+                throw;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+}  // namespace
+
 std::unique_ptr<data::TConnectionComponent> connect(const DatabaseTarget& target, bool create) {
     std::unique_ptr<data::TConnectionComponent> c;
     switch (target.kind) {
@@ -153,9 +177,7 @@ std::unique_ptr<data::TConnectionComponent> connect(const DatabaseTarget& target
                     std::filesystem::permissions(folder, std::filesystem::perms::owner_all, ec);
                 if (create) createPrivately(file);
                 auto db = data::sqlite::SqliteConnection::open(file, {.create = create});
-                // Readers (a window, a query) and the one writer no longer block each other, and a
-                // commit writes the log once instead of a journal and the file.
-                db->execute("PRAGMA journal_mode = WAL");
+                useWriteAheadLog(*db);
                 return db;
             });
             break;

@@ -39,7 +39,8 @@ void* moduleEntry(const char* relative, const char* entry, const std::string& co
 }  // namespace
 
 bool isDataCommand(std::string_view name) {
-    return name == "user" || name == "import" || name == "export" || name == "applicant";
+    return name == "user" || name == "register" || name == "import" || name == "export" ||
+           name == "applicant";
 }
 
 bool isIntakeCommand(const std::vector<std::string>& args) {

@@ -5,6 +5,7 @@
 // clang-format off
 #include <boost/asio.hpp>
 // clang-format on
+#include <array>
 #include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -127,6 +128,7 @@ class Session : public std::enable_shared_from_this<Session> {
 
     void onHeader(beast::error_code ec) {
         started_ = Clock::now();
+        if (ec == http::error::header_limit) unread_ = true;
         if (ec == http::error::header_limit)
             return reply({431, {}, R"({"code":"header_too_large","message":"要求的標頭太大"})", {}},
                          false);
@@ -137,8 +139,10 @@ class Session : public std::enable_shared_from_this<Session> {
         limit_ =
             shared_.service.bodyLimit(std::string(req.method_string()), std::string(req.target()));
         // Refused on its announced size, before a byte of the body is read.
-        if (const auto length = parser_->content_length(); length && *length > limit_)
+        if (const auto length = parser_->content_length(); length && *length > limit_) {
+            unread_ = true;
             return reply(shared_.service.tooLarge(limit_), false);
+        }
         parser_->body_limit(limit_);
         if (beast::iequals(req[http::field::expect], "100-continue")) {
             auto cont = std::make_shared<http::response<http::empty_body>>(http::status::continue_,
@@ -216,7 +220,28 @@ class Session : public std::enable_shared_from_this<Session> {
             [self = shared_from_this(), res, keep](beast::error_code ec, std::size_t) {
                 if (ec) return;
                 if (keep) return self->readHeader();
+                if (self->unread_) return self->linger();
                 self->shutdown();
+            });
+    }
+
+    // A refused request's body may still be on its way: closing on it would reset the
+    // connection and lose the answer at the client. What still comes is read and dropped, for
+    // two seconds and a megabyte at most, then the connection closes.
+    void linger() {
+        if (lingered_ == 0) {
+            deadline(2);
+            boost::system::error_code ignored;
+            beast::get_lowest_layer(stream_).socket().shutdown(tcp::socket::shutdown_send, ignored);
+        }
+        // The TLS records are dropped as they are, undecrypted.
+        beast::get_lowest_layer(stream_).async_read_some(
+            net::buffer(scratch_),
+            [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+                self->lingered_ += n;
+                if (!ec && self->lingered_ < (1u << 20)) return self->linger();
+                boost::system::error_code ignored;
+                beast::get_lowest_layer(self->stream_).socket().close(ignored);
             });
     }
 
@@ -235,6 +260,9 @@ class Session : public std::enable_shared_from_this<Session> {
     std::string peer_, method_ = "-", path_ = "-";
     std::size_t limit_ = kMaxJsonBody;
     bool keepAlive_ = false, head_ = false, waiting_ = false;
+    bool unread_ = false;  // the request's body was refused, not read
+    std::size_t lingered_ = 0;
+    std::array<char, 16384> scratch_{};
     Clock::time_point started_;
 };
 

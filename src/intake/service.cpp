@@ -401,35 +401,50 @@ Response Service::upload(const Request& r, const Caller& c) {
     if (!scheme) return failure(400, "bad_scheme", texts::kBadScheme);
     if (r.body.size() > options_.maxUpload) return tooLarge(options_.maxUpload);
     if (r.body.empty()) return failure(422, "unreadable", texts::kEmptyFile);
-    reg::ImportOptions o;
-    o.scheme = scheme;
-    o.account = c.account;
-    const std::string name =
-        fileName(t.query, *scheme == application::Scheme::QMR1122 ? "online.WLD" : "online.QMR");
-    std::unique_lock<std::mutex> one;
-    if (pool_.target().kind == reg::DatabaseTarget::Kind::SQLiteFile)
-        one = std::unique_lock(writing_);
-    auto lease = pool_.acquire();
-    try {
-        // Twice at most: a copy that came in through another connection at the same moment is
-        // refused by the database the first time and found the second.
-        for (int round = 0; round < 2; ++round) {
-            const auto outcome = reg::importFiles(*lease, {reg::ReceivedFile{name, r.body}}, o)[0];
-            using Refusal = reg::ImportOutcome::Refusal;
-            if (outcome.refused == Refusal::Database) continue;
-            if (outcome.refused == Refusal::OtherTaxNo)
-                return failure(403, "other_tax_no", outcome.refusal);
-            if (outcome.refused == Refusal::Unreadable)
-                return failure(422, "unreadable", outcome.refusal);
-            const bool fresh = outcome.accepted();
+    UploadJob job;
+    job.account = c.account;
+    job.scheme = *scheme;
+    job.file = {
+        fileName(t.query, *scheme == application::Scheme::QMR1122 ? "online.WLD" : "online.QMR"),
+        r.body};
+    // Twice at most: a copy that came in through another connection at the same moment is
+    // refused by the database the first time and found the second.
+    for (int round = 0; round < 2; ++round) {
+        batcher_.run(job, [this](const std::string& account, application::Scheme kind,
+                                 const std::vector<reg::ReceivedFile>& files) {
+            std::unique_lock<std::mutex> one;
+            if (pool_.target().kind == reg::DatabaseTarget::Kind::SQLiteFile)
+                one = std::unique_lock(writing_);
+            auto lease = pool_.acquire();
+            reg::ImportOptions o;
+            o.scheme = kind;
+            o.account = account;
+            try {
+                return reg::importFiles(*lease, files, o);
+            } catch (const data::DbError&) {
+                lease.broken();
+                throw;
+            }
+        });
+        if (job.error) std::rethrow_exception(job.error);
+        const reg::ImportOutcome& outcome = job.outcome;
+        using Refusal = reg::ImportOutcome::Refusal;
+        if (outcome.refused == Refusal::Database) continue;
+        if (outcome.refused == Refusal::OtherTaxNo)
+            return failure(403, "other_tax_no", outcome.refusal);
+        if (outcome.refused == Refusal::Unreadable)
+            return failure(422, "unreadable", outcome.refusal);
+        const bool fresh = outcome.accepted();
+        auto lease = pool_.acquire();
+        try {
             const auto receipt = reg::applicantReceipt(
                 lease.db(), c.account, fresh ? outcome.receiptNo : outcome.earlierReceipt);
             if (!receipt) return failure(403, "other_tax_no", reg::kOtherTaxNo);
             return answer(fresh ? 201 : 200, receiptJson(*receipt));
+        } catch (const data::DbError&) {
+            lease.broken();
+            throw;
         }
-    } catch (const data::DbError&) {
-        lease.broken();
-        throw;
     }
     return unavailable();
 }

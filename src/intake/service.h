@@ -14,6 +14,7 @@
 
 #include "intake/exchange.h"
 #include "intake/register_pool.h"
+#include "intake/upload_batch.h"
 #include "register/accounts.h"
 
 namespace zuli::intake {
@@ -59,6 +60,7 @@ class Service {
 
     ServiceOptions options_;
     RegisterPool pool_;
+    UploadBatcher batcher_;
     std::mutex writing_;  // a SQLite file takes one writer at a time
     std::mutex attemptsMutex_;
     std::map<std::string, std::deque<std::int64_t>> attempts_;  // by address: recent times

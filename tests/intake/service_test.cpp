@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <set>
+#include <thread>
 
 #include "intake_fixture.h"
 #include "register/accounts.h"
@@ -188,6 +190,34 @@ TEST_P(ServiceTest, AnUploadIsImportedOnceAndReadAsTheImportReadsIt) {
     EXPECT_EQ(service->bodyLimit("POST", "/api/v1/applications/1-1/files"), options.maxUpload);
     EXPECT_EQ(service->bodyLimit("POST", "/api/v1/session"), intake::kMaxJsonBody);
     EXPECT_EQ(service->bodyLimit("GET", "/api/v1/applications"), intake::kMaxJsonBody);
+}
+
+// Uploads that arrive together go in together; each still gets its own answer, and two of
+// the same bytes one receipt.
+TEST_P(ServiceTest, UploadsAtOnceGetOneReceiptPerFileEvenForCopiesAmongThem) {
+    constexpr int kDistinct = 8;
+    std::vector<intake::Response> answers(2 * kDistinct);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 2 * kDistinct; ++i)
+        threads.emplace_back([&, i] { answers[i] = upload(tokenA, applicationOf(kTaxA, i / 2)); });
+    for (auto& t : threads) t.join();
+    std::map<int, std::string> receiptOf;
+    std::set<std::string> receipts;
+    int created = 0;
+    for (int i = 0; i < 2 * kDistinct; ++i) {
+        ASSERT_TRUE(answers[i].status == 201 || answers[i].status == 200) << answers[i].body;
+        created += answers[i].status == 201;
+        const std::string no = body(answers[i])["receipt"];
+        const auto [it, first] = receiptOf.emplace(i / 2, no);
+        EXPECT_EQ(it->second, no) << "file " << i / 2;
+        receipts.insert(no);
+    }
+    EXPECT_EQ(created, kDistinct);
+    EXPECT_EQ(receipts.size(), static_cast<std::size_t>(kDistinct));
+    auto rows = reg->db().query("SELECT COUNT(*) FROM receipt");
+    std::vector<data::Value> row;
+    ASSERT_TRUE(rows->next(row));
+    EXPECT_EQ(data::toText(row[0]), std::to_string(kDistinct));
 }
 
 TEST_P(ServiceTest, ASupplementIsTakenOnlyWhileIncompleteAndShowsInTheHistory) {

@@ -362,7 +362,8 @@ TEST_P(RegisterTest, EachRoleHasItsRights) {
 TEST_P(RegisterTest, AnOlderSchemaIsUpgradedAndANewerOneRefused) {
     reg.reset();
     for (const char* t :
-         {"state_history", "case_change", "certificate", "test_report", "series", "product_code",
+         {"applicant_token", "applicant_account", "applicant_logon", "receipt_file",
+          "state_history", "case_change", "certificate", "test_report", "series", "product_code",
           "site", "receipt", "receipt_counter", "institution", "receipt_state", "register_meta"})
         db->execute(std::string("DROP TABLE IF EXISTS ") + t);
     reg::upgradeSchema(*db, 1);

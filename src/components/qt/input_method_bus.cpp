@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QStandardPaths>
+#include <QTimer>
 
 namespace zuli::components {
 
@@ -24,6 +25,8 @@ const QString kFcitxPath = QStringLiteral("/controller");
 const QString kFcitxInterface = QStringLiteral("org.fcitx.Fcitx.Controller1");
 const QString kDefaultLatin = QStringLiteral("xkb:us::eng");
 constexpr int kCallTimeoutMs = 2000;
+constexpr int kFcitxTries = 20;
+constexpr int kFcitxRetryMs = 100;
 
 // Read from the files themselves: libdbus aborts the program when asked for an id it lacks.
 QString machineId() {
@@ -206,6 +209,34 @@ void InputMethodBus::call(const QString& service, const QString& path, const QSt
             });
 }
 
+void InputMethodBus::askFcitx5(quint64 request, int tries) {
+    if (fcitxLatin_)
+        call(kFcitxService, kFcitxPath, kFcitxInterface, QStringLiteral("Deactivate"), {});
+    else
+        call(kFcitxService, kFcitxPath, kFcitxInterface, QStringLiteral("SetCurrentIM"),
+             {fcitxEngine_});
+    // Fcitx 5 switches the input context that had the focus last. A field focused before the
+    // program's context reached Fcitx 5 finds none, so the request is made again until one is
+    // there, unless a newer one came.
+    const QDBusMessage ask = QDBusMessage::createMethodCall(
+        kFcitxService, kFcitxPath, kFcitxInterface, QStringLiteral("CurrentInputMethod"));
+    auto* watch = new QDBusPendingCallWatcher(
+        QDBusConnection::sessionBus().asyncCall(ask, kCallTimeoutMs), this);
+    connect(watch, &QDBusPendingCallWatcher::finished, this,
+            [this, request, tries](QDBusPendingCallWatcher* w) {
+                w->deleteLater();
+                const QDBusMessage reply = w->reply();
+                if (request != fcitxRequest_ || tries <= 1 || framework_ != ImeFramework::Fcitx5 ||
+                    reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty() ||
+                    !reply.arguments().front().toString().isEmpty())
+                    return;
+                QTimer::singleShot(kFcitxRetryMs, this, [this, request, tries] {
+                    if (request == fcitxRequest_ && framework_ == ImeFramework::Fcitx5)
+                        askFcitx5(request, tries - 1);
+                });
+            });
+}
+
 void InputMethodBus::switchTo(const QString& name, TImeMode mode) {
     const bool latin = mode == TImeMode::imClose || mode == TImeMode::imDisable;
     if (!latin && name.isEmpty()) return;
@@ -213,11 +244,9 @@ void InputMethodBus::switchTo(const QString& name, TImeMode mode) {
         case ImeFramework::None:
             return;
         case ImeFramework::Fcitx5:
-            if (latin)
-                call(kFcitxService, kFcitxPath, kFcitxInterface, QStringLiteral("Deactivate"), {});
-            else
-                call(kFcitxService, kFcitxPath, kFcitxInterface, QStringLiteral("SetCurrentIM"),
-                     {ImeEngineFor(name)});
+            fcitxLatin_ = latin;
+            fcitxEngine_ = ImeEngineFor(name);
+            askFcitx5(++fcitxRequest_, kFcitxTries);
             return;
         case ImeFramework::IBus:
             call(kIBusService, kIBusPath, kIBusService, QStringLiteral("SetGlobalEngine"),

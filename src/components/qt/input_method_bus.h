@@ -41,12 +41,17 @@ class InputMethodBus : public QObject {
     void call(const QString& service, const QString& path, const QString& interface,
               const QString& method, const QVariantList& args);
     void readLatinEngine();
+    void askFcitx5(quint64 request, int tries);
 
     ImeFramework framework_ = ImeFramework::None;
     bool ibusConnected_ = false;
     // IBus has no "off": Latin input is the keyboard layout the user had when we came, or the
     // US one.
     QString latinEngine_;
+    // The latest request to Fcitx 5, made again while it finds no input context.
+    quint64 fcitxRequest_ = 0;
+    bool fcitxLatin_ = false;
+    QString fcitxEngine_;
 };
 
 // A switcher for SetImeSwitcher over one InputMethodBus that lives as long as the program.

@@ -1,8 +1,8 @@
-// The window switches the IBus engine as the focus moves: chewing (注音) in the Chinese fields,
-// the user's own keyboard in codes, numbers and dates. Run by with_ibus.sh, which gives it an
-// IBus daemon with chewing, a D-Bus session and an X display of its own, the keyboard engine
-// "xkb:gb::eng" chosen before the program starts. Keys are pressed on the X display, so they
-// go through IBus as the user's do.
+// The window switches the desktop's input method as the focus moves: chewing (注音) in the
+// Chinese fields, the user's own keyboard in codes, numbers and dates. Run by run_with.sh,
+// which gives it an IBus or Fcitx 5 daemon with chewing, a D-Bus session and an X display of
+// its own, a British keyboard chosen before the program starts. Keys are pressed on the X
+// display, so they go through the input method as the user's do.
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -15,19 +15,28 @@ using zuli::testing::WindowFixture;
 
 namespace {
 
-const QString kChewing = QStringLiteral("chewing");
-const QString kKeyboard = QStringLiteral("xkb:gb::eng");
+using zuli::components::ImeFramework;
 
-// The engine IBus has now, as its own command-line tool tells.
+bool onFcitx5() { return qEnvironmentVariable("ZULI_TEST_IME") == QStringLiteral("fcitx5"); }
+
+const QString kChewing = QStringLiteral("chewing");
+QString keyboard() {
+    return onFcitx5() ? QStringLiteral("keyboard-gb") : QStringLiteral("xkb:gb::eng");
+}
+
+// The engine the daemon has now, as its own command-line tool tells.
 QString currentEngine() {
-    QProcess ibus;
-    ibus.start(QStringLiteral("ibus"), {QStringLiteral("engine")});
-    if (!ibus.waitForFinished(5000)) {
-        ibus.kill();
-        ibus.waitForFinished();
+    QProcess tool;
+    if (onFcitx5())
+        tool.start(QStringLiteral("fcitx5-remote"), {QStringLiteral("-n")});
+    else
+        tool.start(QStringLiteral("ibus"), {QStringLiteral("engine")});
+    if (!tool.waitForFinished(5000)) {
+        tool.kill();
+        tool.waitForFinished();
         return QStringLiteral("(no answer)");
     }
-    return QString::fromUtf8(ibus.readAllStandardOutput()).trimmed();
+    return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
 }
 
 // Keys pressed on the X display, as the user presses them: through IBus and its engine.
@@ -51,12 +60,13 @@ QString engineBecomes(const QString& wanted) {
 
 }  // namespace
 
-class IBusTest : public QObject {
+class ImeFrameworksTest : public QObject {
     Q_OBJECT
   private slots:
     void initTestCase() {
-        QVERIFY2(!zuli::components::IBusAddress().isEmpty(), "no IBus: run by with_ibus.sh");
-        QCOMPARE(currentEngine(), kKeyboard);
+        zuli::components::InputMethodBus bus;
+        QCOMPARE(bus.framework(), onFcitx5() ? ImeFramework::Fcitx5 : ImeFramework::IBus);
+        if (!onFcitx5()) QCOMPARE(currentEngine(), keyboard());
         zuli::components::SetImeSwitcher(zuli::components::BusImeSwitcher());
     }
     void cleanupTestCase() { zuli::components::SetImeSwitcher({}); }
@@ -64,11 +74,11 @@ class IBusTest : public QObject {
     void focusSwitchesTheEngine();
 };
 
-void IBusTest::focusSwitchesTheEngine() {
+void ImeFrameworksTest::focusSwitchesTheEngine() {
     WindowFixture f(QStringLiteral("QMR1121"));
     const QStringList chinese = {"Edit1", "Edit2", "Edit3", "Edit4", "Edit8", "Edit9"};
     const auto check = [&](const QString& field) {
-        const QString want = chinese.contains(field) ? kChewing : kKeyboard;
+        const QString want = chinese.contains(field) ? kChewing : keyboard();
         const QString now = engineBecomes(want);
         QVERIFY2(now == want, qPrintable(field + ": " + now + ", not " + want));
     };
@@ -107,5 +117,5 @@ void IBusTest::focusSwitchesTheEngine() {
     }
 }
 
-QTEST_MAIN(IBusTest)
-#include "ibus_test.moc"
+QTEST_MAIN(ImeFrameworksTest)
+#include "ime_frameworks_test.moc"

@@ -16,6 +16,7 @@ class FieldEntryTest : public QObject {
     void aMaskRefusesWhatItCannotTakeWhereItIsTyped();
     void listDatesShowInOneForm();
     void aTypingMessageGoesWithItsCause();
+    void anErasedMaskIsEmptyAsAnUntouchedOne();
 };
 
 void FieldEntryTest::unknownCodesAreRefusedInEitherCase_data() {
@@ -104,6 +105,34 @@ void FieldEntryTest::aTypingMessageGoesWithItsCause() {
     f.edit("MaskEdit12")->selectAll();
     f.key(Qt::Key_Delete);
     QCOMPARE(f.status(), QString());
+}
+
+void FieldEntryTest::anErasedMaskIsEmptyAsAnUntouchedOne() {
+    using zuli::application::Control;
+    WindowFixture f(QStringLiteral("QMR1121"));
+    f.tab("PageControl1", QStringLiteral("三、申請資料"));
+    f.tab("PageControl2", QStringLiteral("產品資料"));
+    // One character typed and erased: blanks and separators are all that is left.
+    f.type("MaskEdit12", QStringLiteral("8"));
+    f.key(Qt::Key_Backspace);
+    QCOMPARE(f.state().text(Control::MaskEdit12), std::string());
+    f.key(Qt::Key_Tab);
+    QCOMPARE(f.status(), QString());
+    QVERIFY(!f.edit("MaskEdit12")->hasFocus());
+    // The page tabs are not held either.
+    f.type("MaskEdit12", QStringLiteral("8"));
+    f.key(Qt::Key_Backspace);
+    f.tab("PageControl3", QStringLiteral("系列型號"));
+    QCOMPARE(f.find<QTabWidget>("PageControl3")->currentWidget(), f.find("TabSheet8"));
+    QCOMPARE(f.status(), QString());
+    // A date erased the same way is no malformed date.
+    f.tab("PageControl3", QStringLiteral("相關證書"));
+    f.boxes.clear();
+    f.type("MaskEdit6", QStringLiteral("1"));
+    f.key(Qt::Key_Backspace);
+    f.key(Qt::Key_Tab);
+    QVERIFY(f.boxes.empty());
+    QCOMPARE(f.state().text(Control::MaskEdit6), std::string());
 }
 
 QTEST_MAIN(FieldEntryTest)

@@ -109,6 +109,38 @@ class GridKeys : public QObject {
     QTableView& grid_;
 };
 
+// A list key that no list page took, pressed in a field: it would type its letter there.
+class ListKeyGuard : public QObject {
+  public:
+    explicit ListKeyGuard(QObject* parent) : QObject(parent) {
+        setObjectName(QStringLiteral("ListKeyGuard"));
+    }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QKeySequence pressed(
+            QKeyCombination(key->modifiers() & ~Qt::KeypadModifier, Qt::Key(key->key())));
+        for (const ListButtonKey& k : kListButtonKeys)
+            if (pressed == QKeySequence(QString::fromLatin1(k.key))) return true;
+        return false;
+    }
+};
+
+void guardListKeys(FormView& view, Page page) {
+    // One guard for the view (it has no meta-object of its own, so it is found by name).
+    QObject* guard =
+        view.findChild<QObject*>(QStringLiteral("ListKeyGuard"), Qt::FindDirectChildrenOnly);
+    if (!guard) guard = new ListKeyGuard(&view);
+    for (const FieldInfo& f : application::fields()) {
+        QWidget* w = f.page == page ? view.fields().widget(f.control) : nullptr;
+        if (!w) continue;
+        w->installEventFilter(guard);
+        for (QWidget* part : w->findChildren<QWidget*>()) part->installEventFilter(guard);
+    }
+}
+
 }  // namespace
 
 void addListButtonKeys(FormView& view, Page page) {
@@ -202,13 +234,17 @@ bool StatusHelp::eventFilter(QObject* watched, QEvent* event) {
 void makeAccessible(FormView& view, QWidget& window, QLabel& statusLine) {
     applyAccessibleNames(view);
     applyCheckTabOrder(view);
-    for (const PageInfo& p : pages())
-        if (view.pages().isBuilt(p.page)) addListButtonKeys(view, p.page);
+    for (const PageInfo& p : pages()) {
+        if (!view.pages().isBuilt(p.page)) continue;
+        addListButtonKeys(view, p.page);
+        guardListKeys(view, p.page);
+    }
     // Pages made later get the same.
     QObject::connect(&view, &FormView::pageMade, &view, [&view](Page page) {
         applyAccessibleNames(view);
         applyCheckTabOrder(view);
         addListButtonKeys(view, page);
+        guardListKeys(view, page);
     });
     addPageKeys(view, window);
     new StatusHelp(view, statusLine);

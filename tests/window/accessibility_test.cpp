@@ -115,10 +115,21 @@ void AccessibilityTest::tabFollowsTheOrderOfTheCheck() {
 void AccessibilityTest::listButtonsHaveKeysOnTheirPage() {
     WindowFixture f(QStringLiteral("QMR1121"));
     QCOMPARE(f.find("SpeedButton22")->toolTip(), QStringLiteral("新增 (Alt+A)"));
-    // Not on a list page: the keys do nothing.
+    // Not on a list page: the keys do nothing, and type nothing either.
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> letterKeys[] = {
+        {Qt::Key_A, Qt::AltModifier},
+        {Qt::Key_M, Qt::AltModifier},
+        {Qt::Key_D, Qt::AltModifier},
+        {Qt::Key_D, Qt::AltModifier | Qt::ShiftModifier}};
     f.tab("PageControl1", QStringLiteral("二、申請人"));
-    f.focus("Edit1");
-    f.key(Qt::Key_A, Qt::AltModifier);
+    f.type("Edit1", QStringLiteral("佐立"));
+    for (const auto& [key, modifiers] : letterKeys) f.key(key, modifiers);
+    QCOMPARE(f.edit("Edit1")->text(), QStringLiteral("佐立"));
+    f.tab("PageControl1", QStringLiteral("三、申請資料"));
+    f.tab("PageControl2", QStringLiteral("產品資料"));
+    f.type("EDIT12", QStringLiteral("Fan"));  // beside the list pages, not on one
+    for (const auto& [key, modifiers] : letterKeys) f.key(key, modifiers);
+    QCOMPARE(f.edit("EDIT12")->text(), QStringLiteral("Fan"));
     QVERIFY(f.boxes.empty());
 
     f.tab("PageControl1", QStringLiteral("三、申請資料"));

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -452,8 +453,12 @@ void FormView::refreshGrids() {
         const QModelIndex want = model->index(DetailGridModel::modelRow(l.currentRow()),
                                               static_cast<int>(l.currentColumn()));
         if (view->currentIndex() != want) {
+            // Down to the row; sideways the grid stays where it was, a new one at its count.
+            QScrollBar* across = view->horizontalScrollBar();
+            const int x = across->value();
             view->setCurrentIndex(want);
             view->scrollTo(want);
+            across->setValue(x);
         }
     }
 }
@@ -472,7 +477,9 @@ void FormView::fitGrid(ListId id) {
                            view->horizontalScrollBar()->sizeHint().height() + 4);
     // Every column wide enough for its heading and its data, within reason.
     view->resizeColumnsToContents();
-    view->setColumnWidth(0, fm.horizontalAdvance(QStringLiteral("0000")) + 8);
+    // The count cell holds six digits (a list of 100,000 rows) within the heading's margins.
+    const int margin = view->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, view);
+    view->setColumnWidth(0, fm.horizontalAdvance(QStringLiteral("000000")) + 2 * margin + 4);
     const int widest = fm.horizontalAdvance(QLatin1Char('0')) * 48;
     for (int c = 1; c < view->model()->columnCount(); ++c) {
         const int w = view->columnWidth(c) + 12;

@@ -121,4 +121,23 @@ bool commodityCodeLengthOk(std::string_view value) {
     return value.empty() || trimmedLength(value) >= 11;
 }
 
+std::string commodityCodeShown(std::string_view code) {
+    // Pieces of 4, 2, 2, 2, 1 and 1 characters, in one pass: every code of a list comes here.
+    constexpr std::size_t kPieces[] = {4, 2, 2, 2, 1, 1};
+    constexpr char kMarks[] = {'.', '.', '.', '.', '-'};
+    std::string out;
+    out.reserve(code.size() + 5);
+    std::size_t i = 0;
+    for (std::size_t p = 0; p < std::size(kPieces); ++p) {
+        if (p > 0) out.push_back(kMarks[p - 1]);
+        const std::size_t begin = i;
+        for (std::size_t n = 0; n < kPieces[p] && i < code.size(); ++n) {
+            ++i;
+            while (i < code.size() && (static_cast<unsigned char>(code[i]) & 0xC0) == 0x80) ++i;
+        }
+        out.append(code, begin, i - begin);
+    }
+    return out;
+}
+
 }  // namespace zuli::application

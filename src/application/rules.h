@@ -45,6 +45,10 @@ ValidityVerdict validityVerdict(std::string_view value, const calendar::Clock& c
 // The commodity code (value without separators): a non-empty value whose trimmed code is under
 // 11 characters is too short.
 bool commodityCodeLengthOk(std::string_view value);
+// A commodity code as its list holds it, typed or read from a file: its characters with the
+// separators put in, "84181010001A" -> "8418.10.10.00.1-A" (missing characters leave their
+// pieces empty).
+std::string commodityCodeShown(std::string_view code);
 
 // Characters (not bytes) of a text, and of the text without its leading and trailing blanks:
 // the "shorter than 8 / 13 characters" tests of the tax and certificate numbers.

@@ -18,6 +18,7 @@
 
 #include "application/codelists.h"
 #include "application/lists.h"
+#include "application/rules.h"
 #include "components/big5.h"
 #include "components/calendar.h"
 #include "components/parallel.h"
@@ -573,7 +574,7 @@ class Parser {
             case ValueForm::Memo:
                 return restoreMemo(value);
             case ValueForm::CommodityCode:
-                return restoreCommodityCode(value);
+                return application::commodityCodeShown(value);
             case ValueForm::Category:
                 return restoreCategory(value);
             default:

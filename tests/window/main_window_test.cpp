@@ -172,7 +172,7 @@ void MainWindowTest::applicationRoundTrip() {
     QCOMPARE(f.state().text(zuli::application::Control::MaskEdit12), std::string("84181010001A"));
     f.click("SpeedButton9");
     QCOMPARE(f.count("AdvSG2"), QStringLiteral("1"));
-    QCOMPARE(f.cell("AdvSG2", 1, 1), QStringLiteral("84181010001A"));
+    QCOMPARE(f.cell("AdvSG2", 1, 1), QStringLiteral("8418.10.10.00.1-A"));
     f.type("MaskEdit12", QStringLiteral("8516.60"));
     f.key(Qt::Key_Tab);
     QCOMPARE(f.status(), QStringLiteral("商品號列至少輸入11碼!"));

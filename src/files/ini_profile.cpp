@@ -85,12 +85,12 @@ std::size_t lineOfOffset(std::string_view bytes, std::size_t offset) {
     for (const detail::IniSection* s : doc.sectionsInOrder()) {
         std::string character;
         if (big5::firstUnencodable(s->header, &character) != std::string::npos)
-            throw big5::Big5Error(
-                "「" + character + "」無法以 Big5 儲存: [" + std::string(s->name) + "]",
-                e.position(), character);
+            throw big5::Big5Error(text::characterShown(character) + "無法以 Big5 儲存: [" +
+                                      std::string(s->name) + "]",
+                                  e.position(), character);
         for (const detail::IniLine& l : s->lines) {
             if (big5::firstUnencodable(l.text, &character) != std::string::npos)
-                throw big5::Big5Error("「" + character + "」無法以 Big5 儲存: " +
+                throw big5::Big5Error(text::characterShown(character) + "無法以 Big5 儲存: " +
                                           where(s->name, l.isKey ? l.name() : l.text),
                                       e.position(), character);
         }

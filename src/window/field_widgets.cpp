@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
+#include <algorithm>
 
 #include "application/codelists.h"
 #include "components/qt/code_box.h"
@@ -215,8 +216,13 @@ void FieldWidgets::show(Control c, std::string_view value) {
         return;
     }
     auto* edit = qobject_cast<QLineEdit*>(w);
+    // In the field being typed into, the caret stays by what it followed; a text put there
+    // otherwise is shown from its start.
+    const qsizetype before = edit->text().size();
+    const int caret = edit->hasFocus() ? edit->cursorPosition() : 0;
     edit->setText(mask(c) ? mask(c)->shown(value) : qstr(value));
-    edit->setCursorPosition(0);
+    const auto shorter = static_cast<int>(before - edit->text().size());
+    edit->setCursorPosition(std::max(0, caret - std::max(0, shorter)));
 }
 
 void FieldWidgets::setColor(Control c, const QColor& color) {

@@ -390,6 +390,15 @@ TEST_F(QmrtoolTest, ConvertReadsTheJsonAsAFileIsRead) {
     EXPECT_EQ(emoji.code, 2);
     EXPECT_EQ(emoji.err, "「主型式」中的「😀」無法以 Big5 碼儲存,請修改後再存檔!\n");
     EXPECT_FALSE(fs::exists(path("emoji.QMR")));
+    // A character that cannot be seen is refused alike, named by its code point.
+    spit(
+        path("invisible.json"),
+        R"({"scheme": "QMR1121", "APPLY_KIND": {"KIND": "1"}, "PRODUCET_DATA": {"MODULE": "1"}, "APPLY_DATA": {"NAMECHINESE": "佐\u200b立"}})");
+    const Result invisible = qmrtool({"convert", path("invisible.json"), path("invisible.QMR")});
+    EXPECT_EQ(invisible.code, 2);
+    EXPECT_EQ(invisible.err,
+              "「公司或營業所名稱」中的看不見的字元(U+200B)無法以 Big5 碼儲存,請修改後再存檔!\n");
+    EXPECT_FALSE(fs::exists(path("invisible.QMR")));
 }
 
 TEST_F(QmrtoolTest, BadCommandLinesShowTheUsage) {

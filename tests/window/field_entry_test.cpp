@@ -2,6 +2,7 @@
 // mask cannot take, the one form of dates in the row lists, and status messages that go when
 // their cause has gone.
 
+#include <QClipboard>
 #include <QTableView>
 
 #include "window_fixture.h"
@@ -17,6 +18,7 @@ class FieldEntryTest : public QObject {
     void listDatesShowInOneForm();
     void aTypingMessageGoesWithItsCause();
     void anErasedMaskIsEmptyAsAnUntouchedOne();
+    void invisibleCharactersDoNotGoInAndTheStatusLineSaysSo();
 };
 
 void FieldEntryTest::unknownCodesAreRefusedInEitherCase_data() {
@@ -133,6 +135,26 @@ void FieldEntryTest::anErasedMaskIsEmptyAsAnUntouchedOne() {
     f.key(Qt::Key_Tab);
     QVERIFY(f.boxes.empty());
     QCOMPARE(f.state().text(Control::MaskEdit6), std::string());
+}
+
+void FieldEntryTest::invisibleCharactersDoNotGoInAndTheStatusLineSaysSo() {
+    using zuli::application::Control;
+    WindowFixture f(QStringLiteral("QMR1121"));
+    f.tab("PageControl1", QStringLiteral("二、申請人"));
+    // Committed by an input method between two characters: what is seen is what is kept, and
+    // typing goes on where it was.
+    f.type("Edit1", QStringLiteral("佐\u200B立"));
+    QCOMPARE(f.edit("Edit1")->text(), QStringLiteral("佐立"));
+    QCOMPARE(f.state().text(Control::Edit1), std::string("佐立"));
+    QCOMPARE(f.status(), QStringLiteral("已移除看不見的字元 U+200B"));
+    f.typeHere(QStringLiteral("署"));
+    QCOMPARE(f.edit("Edit1")->text(), QStringLiteral("佐立署"));
+    // Pasted, several at once.
+    QApplication::clipboard()->setText(QStringLiteral("王\u00AD大\uFEFF明"));
+    f.focus("Edit3");
+    f.key(Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(f.edit("Edit3")->text(), QStringLiteral("王大明"));
+    QCOMPARE(f.status(), QStringLiteral("已移除看不見的字元 U+00AD、U+FEFF"));
 }
 
 QTEST_MAIN(FieldEntryTest)

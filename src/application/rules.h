@@ -68,6 +68,11 @@ inline constexpr std::string_view RegistrationDateMalformed = "「登錄日期�
 inline constexpr std::string_view CertExpiryMalformed = "「證書期限」日期格式不正確!";
 inline constexpr std::string_view AuthorisationDateMalformed = "「授權有效日期」日期格式不正確!";
 inline constexpr std::string_view CommodityCodeShort = "商品號列至少輸入11碼!";
+// A remembered number typed over particulars that differ from the memory's.
+inline std::string replaceTypedApplicant(std::string_view regno) {
+    return "統一編號 " + std::string(regno) +
+           " 已記憶的申請人資料與已輸入的不同,是否以記憶的資料取代?";
+}
 }  // namespace rule_messages
 
 }  // namespace zuli::application

@@ -24,6 +24,17 @@ namespace {
 constexpr Page kWalkedPages[] = {Page::TabSheet14, Page::TabSheet6, Page::TabSheet12,
                                  Page::TabSheet13};
 
+// The fields of a page in the order the check looks at them: the applicant's 統一編號 first
+// (its length is tested before the walk, and the memory fills the page from it), then the
+// walk.
+std::vector<Control> checkOrder(Page page) {
+    std::vector<Control> order;
+    if (page == Page::TabSheet14) order.push_back(Control::Edit41);
+    for (Control c : formOrder(page))
+        if (std::find(order.begin(), order.end(), c) == order.end()) order.push_back(c);
+    return order;
+}
+
 bool canTakeFocus(const QWidget* w) {
     return w && w->isVisible() && w->isEnabled() && w->focusPolicy() & Qt::TabFocus;
 }
@@ -61,7 +72,7 @@ std::vector<QWidget*> checkTabOrder(const FormView& view) {
     for (Page page : kWalkedPages) {
         // The places the walked fields take in the window's order, refilled in the walk's order.
         std::vector<QWidget*> walked;
-        for (Control c : formOrder(page)) {
+        for (Control c : checkOrder(page)) {
             QWidget* w = view.fields().widget(c);
             if (std::find(order.begin(), order.end(), w) != order.end()) walked.push_back(w);
         }

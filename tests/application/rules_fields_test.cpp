@@ -16,6 +16,7 @@ using testing::errorEvent;
 using testing::focusEvent;
 using testing::Form;
 using testing::plainEvent;
+using testing::questionEvent;
 using testing::statusEvent;
 using testing::turnEvent;
 using testing::UiEvent;
@@ -364,15 +365,17 @@ TEST(ChangeHook, ApplicantRecallFromTheEighthCharacter) {
     FakeMemory memory = rememberedApplicant();
     Form f(Scheme::QMR1121);
     f->setChangeHook(fieldRulesHook(&memory));
-    (void)f->setText(Control::Edit1, "typed before");
+    (void)f->setText(Control::Edit3, "王大明");  // what the memory holds too
     std::string typed;
     for (char c : std::string("1234567")) {
         typed += c;
         (void)f->edit(Control::Edit41, typed);
     }
     EXPECT_TRUE(memory.asked.empty());
+    f.ui.clear();
     (void)f->edit(Control::Edit41, "12345675");
     EXPECT_EQ(memory.asked, std::vector<std::string>{"12345675"});
+    EXPECT_TRUE(f.ui.events.empty());  // nothing typed would be lost: no question
     const std::pair<Control, const char*> filled[] = {
         {Control::Edit1, "佐立電機"},      {Control::Edit2, "台北市"},
         {Control::Edit3, "王大明"},        {Control::Edit41, "12345675"},
@@ -384,6 +387,27 @@ TEST(ChangeHook, ApplicantRecallFromTheEighthCharacter) {
     (void)f->edit(Control::Edit41, "123456751");
     EXPECT_EQ(memory.asked.back(), "123456751");
     EXPECT_EQ(f->text(Control::Edit1), "佐立電機");
+}
+
+TEST(ChangeHook, TypedParticularsAreReplacedOnlyWhenTheUserSaysSo) {
+    FakeMemory memory = rememberedApplicant();
+    for (const bool replace : {false, true}) {
+        Form f(Scheme::QMR1121);
+        f->setChangeHook(fieldRulesHook(&memory));
+        (void)f->setText(Control::Edit1, "新公司");
+        (void)f->setText(Control::Edit2, "新竹市");
+        f.ui.clear();
+        f.ui.answers.push_back(replace);
+        (void)f->edit(Control::Edit41, "12345675");
+        EXPECT_EQ(f.ui.events,
+                  std::vector<UiEvent>{questionEvent(
+                      "統一編號 12345675 已記憶的申請人資料與已輸入的不同,是否以記憶的資料取代?")});
+        EXPECT_EQ(f->text(Control::Edit1), replace ? "佐立電機" : "新公司");
+        EXPECT_EQ(f->text(Control::Edit2), replace ? "台北市" : "新竹市");
+        // Fields still empty take the memory's values either way.
+        EXPECT_EQ(f->text(Control::Edit3), "王大明");
+        EXPECT_EQ(f->text(Control::Edit7), "a@b.tw");
+    }
 }
 
 TEST(ChangeHook, SiteNumberFillsOnlyAnEmptySiteAndNeverTheApplicant) {

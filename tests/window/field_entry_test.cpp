@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QTableView>
 
+#include "files/applicant_memory.h"
 #include "window_fixture.h"
 
 using zuli::testing::WindowFixture;
@@ -19,6 +20,7 @@ class FieldEntryTest : public QObject {
     void aTypingMessageGoesWithItsCause();
     void anErasedMaskIsEmptyAsAnUntouchedOne();
     void invisibleCharactersDoNotGoInAndTheStatusLineSaysSo();
+    void aRememberedNumberAsksBeforeReplacingWhatWasTyped();
 };
 
 void FieldEntryTest::unknownCodesAreRefusedInEitherCase_data() {
@@ -155,6 +157,27 @@ void FieldEntryTest::invisibleCharactersDoNotGoInAndTheStatusLineSaysSo() {
     f.key(Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(f.edit("Edit3")->text(), QStringLiteral("王大明"));
     QCOMPARE(f.status(), QStringLiteral("已移除看不見的字元 U+00AD、U+FEFF"));
+}
+
+void FieldEntryTest::aRememberedNumberAsksBeforeReplacingWhatWasTyped() {
+    WindowFixture f(QStringLiteral("QMR1121"));
+    f.window->Memory().remember(
+        {"佐立電機", "台北市", "王大明", "12345675", "李小華", "(02)2345-6789", "", ""},
+        "12345675");
+    f.tab("PageControl1", QStringLiteral("二、申請人"));
+    f.type("Edit1", QStringLiteral("新公司"));
+    f.type("Edit2", QStringLiteral("新竹市"));
+    f.boxes.clear();
+    f.answers.push_back(QStringLiteral("否"));
+    f.type("Edit41", QStringLiteral("12345675"));
+    QCOMPARE(f.boxes.size(), std::size_t{1});
+    QCOMPARE(
+        f.boxes[0].text,
+        QStringLiteral("統一編號 12345675 已記憶的申請人資料與已輸入的不同,是否以記憶的資料取代?"));
+    QCOMPARE(f.edit("Edit1")->text(), QStringLiteral("新公司"));
+    QCOMPARE(f.edit("Edit2")->text(), QStringLiteral("新竹市"));
+    QCOMPARE(f.edit("Edit3")->text(), QStringLiteral("王大明"));  // empty, so filled
+    QVERIFY(f.edit("Edit41")->hasFocus());
 }
 
 QTEST_MAIN(FieldEntryTest)

@@ -252,6 +252,7 @@ void FormView::bindFrame() {
 Flow FormView::run(const std::function<Flow()>& command) {
     const Flow result = command();
     refresh();
+    emit ran();
     return result;
 }
 

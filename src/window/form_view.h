@@ -71,6 +71,8 @@ class FormView : public QWidget, private FormUi {
     // A page's widgets were just made, before they show the model: the window links them to
     // its styles and keys.
     void pageMade(Page page);
+    // A command ran and its state is shown: the model may have changed.
+    void ran();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

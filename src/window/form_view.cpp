@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include "application/lists.h"
+#include "application/mask_fit.h"
 #include "application/rules_fields.h"
 #include "components/qt/code_box.h"
 #include "components/qt/combo_boxes.h"
@@ -260,6 +261,11 @@ void FormView::userEdited(Control c) {
     const std::string typed = fields_.value(c);
     shown_[controlIndex(c)] = typed;
     (void)run([&] { return state_->edit(c, typed); });
+    // Typed into shape, a value shown without its mask takes the mask again.
+    if (fields_.unmasked(c) && !maskMisfit(c, scheme_, state_->text(c))) {
+        const Count writing(syncing_);
+        fields_.show(c, state_->text(c));
+    }
 }
 
 void FormView::userPickedTab(PageControl control, int index) {

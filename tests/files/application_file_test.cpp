@@ -77,7 +77,7 @@ class ApplicationFileTest : public TempDirTest {
 TEST_F(ApplicationFileTest, WritesTheExactLayoutOfANewApplication) {
     Form f(A);
     auto& r = f->record();
-    r.setText(Control::MaskEdit1, " A1234 ");
+    r.setText(Control::MaskEdit1, " 1A234 ");
     r.setText(Control::Edit1, "  佐立電機股份有限公司 ");
     r.setText(Control::Edit41, "12345675");
     r.setText(Control::Edit11, "電容器");
@@ -92,7 +92,7 @@ TEST_F(ApplicationFileTest, WritesTheExactLayoutOfANewApplication) {
     EXPECT_EQ(
         fileText(path("A.QMR")),
         "[VERSION]\nVer=1.0\n"
-        "[APPLY_KIND]\nKIND=1\nFACTURE_CODE=A1234\nAPPLY_NO=\n"
+        "[APPLY_KIND]\nKIND=1\nFACTURE_CODE=1A234\nAPPLY_NO=\n"
         "[APPLY_DATA]\nNAMECHINESE=佐立電機股份有限公司\nADDRESSCHINESE=\nCOMPANYID=12345675\n"
         "NAMEOFMANAGER=\nNAMEOFCONTACT=\nTELOFCONTACT=\nFAXOFCONTACT=\nEMAIL=\nContEMAIL="
         "\nNAMEENGLISH=\n"
@@ -154,7 +154,7 @@ TEST_F(ApplicationFileTest, SectionsAndInstitutionFollowTheKind) {
         for (const auto& s : doc.sections()) EXPECT_EQ(doc.hasKey(s, "TO_ORG"), s == c.toOrg) << s;
         // The applicant code belongs to new applications, the certificate number to changes.
         const bool change = f->form.selection().button == KindButton::RadioButton2;
-        EXPECT_EQ(doc.read("APPLY_KIND", "FACTURE_CODE"), c.kind == 1 ? "A1234" : "");
+        EXPECT_EQ(doc.read("APPLY_KIND", "FACTURE_CODE"), c.kind == 1 ? "1A234" : "");
         EXPECT_EQ(doc.read("APPLY_KIND", "APPLY_NO"),
                   change ? (c.scheme == A ? "CI123456789012" : "V123456789012") : "");
     }

@@ -3,6 +3,7 @@
 // their cause has gone.
 
 #include <QClipboard>
+#include <QFile>
 #include <QTableView>
 
 #include "files/applicant_memory.h"
@@ -21,6 +22,7 @@ class FieldEntryTest : public QObject {
     void anErasedMaskIsEmptyAsAnUntouchedOne();
     void invisibleCharactersDoNotGoInAndTheStatusLineSaysSo();
     void aRememberedNumberAsksBeforeReplacingWhatWasTyped();
+    void aStoredValueItsMaskCannotShowIsShownAsStored();
 };
 
 void FieldEntryTest::unknownCodesAreRefusedInEitherCase_data() {
@@ -178,6 +180,37 @@ void FieldEntryTest::aRememberedNumberAsksBeforeReplacingWhatWasTyped() {
     QCOMPARE(f.edit("Edit2")->text(), QStringLiteral("新竹市"));
     QCOMPARE(f.edit("Edit3")->text(), QStringLiteral("王大明"));  // empty, so filled
     QVERIFY(f.edit("Edit41")->hasFocus());
+}
+
+void FieldEntryTest::aStoredValueItsMaskCannotShowIsShownAsStored() {
+    WindowFixture f(QStringLiteral("QMR1121"));
+    // The complete application of kind 1 with an applicant code whose first place takes a digit.
+    QFile in(QStringLiteral(ZULI_TEST_DATA "/window/kind1.QMR"));
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    QByteArray bytes = in.readAll();
+    bytes.replace("FACTURE_CODE=1AB2C", "FACTURE_CODE=A1234");
+    QFile out(f.path(QStringLiteral("zuli/A.QMR")));
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    out.close();
+    f.window->openFile(out.fileName());
+    QCOMPARE(f.status(), QStringLiteral("讀取完畢!"));
+    QLineEdit* code = f.edit("MaskEdit1");
+    QCOMPARE(code->text(), QStringLiteral("A1234"));  // not cut to "_A123"
+    QCOMPARE(f.state().text(zuli::application::Control::MaskEdit1), std::string("A1234"));
+    // Saving says what is wrong and where.
+    f.boxes.clear();
+    f.key(Qt::Key_F3);
+    QCOMPARE(f.boxes.size(), std::size_t{1});
+    QCOMPARE(f.boxes[0].text, QStringLiteral("「申請人代碼」的「A1234」第 1 碼應為數字!"));
+    QCOMPARE(f.focused(), static_cast<QWidget*>(code));
+    // Mended, the field takes its mask again.
+    code->selectAll();
+    f.typeHere(QStringLiteral("12345"));
+    QCOMPARE(f.state().text(zuli::application::Control::MaskEdit1), std::string("12345"));
+    f.key(Qt::Key_Tab);
+    QVERIFY(!code->inputMask().isEmpty());
+    QCOMPARE(code->text(), QStringLiteral("12345"));
 }
 
 QTEST_MAIN(FieldEntryTest)

@@ -23,7 +23,8 @@ bool keyAccepted(char32_t key, KeyFilterType type) {
     if (isDigit(key) || key == Backspace) return true;
     switch (type) {
         case KeyFilterType::Telephone:
-            return key == U'(' || key == U')' || key == U'-';
+            // "#" marks an extension: (02)2345-6789#123.
+            return key == U'(' || key == U')' || key == U'-' || key == U'#';
         case KeyFilterType::TaxNumber:
             return key == CtrlJ || key == CtrlV || key == CtrlZ;
     }

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "data/errors.h"
+#include "files/file_messages.h"
 #include "files/platform_file.h"
 #include "register/database.h"
 #include "register/import.h"
@@ -133,7 +134,7 @@ int exportCommand(const std::vector<std::string>& args, std::ostream& out, std::
     try {
         files::replaceFile(*target, bytes);
     } catch (const std::exception& e) {
-        err << "Unable to write to " << *target << ": " << e.what() << "\n";
+        err << files::messages::unableToWrite(*target, e.what()) << "\n";
         return 2;
     }
     return 0;

@@ -22,6 +22,12 @@ inline std::string listCellPlace(std::string_view list, std::size_t row, std::st
            std::string(column) + "」";
 }
 
+// A file that could not be written, and why.
+inline std::string unableToWrite(std::string_view file, std::string_view reason) {
+    return "無法寫入 " + std::string(file) + ": " + std::string(reason);
+}
+inline constexpr std::string_view NoFileName = "沒有檔名";
+
 // A text that code page 950 cannot hold; a character that cannot be seen is named by its code
 // point.
 inline std::string unstorableCharacter(std::string_view place, std::string_view character) {

@@ -7,6 +7,7 @@
 
 #include "components/big5.h"
 #include "components/text.h"
+#include "files/file_messages.h"
 #include "files/ini_profile_document.h"
 #include "files/platform_file.h"
 
@@ -258,12 +259,12 @@ std::string IniProfile::bytes() const {
 
 void IniProfile::flush() const {
     const std::string name = impl_->file.string();
-    if (name.empty()) throw IniWriteError("Unable to write to : no file name");
+    if (name.empty()) throw IniWriteError(messages::unableToWrite("", messages::NoFileName));
     const std::string big5Bytes = bytes();
     try {
         replaceFile(impl_->file, big5Bytes);
     } catch (const FileError& e) {
-        throw IniWriteError("Unable to write to " + name + ": " + e.what());
+        throw IniWriteError(messages::unableToWrite(name, e.what()));
     }
 }
 

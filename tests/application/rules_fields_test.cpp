@@ -35,7 +35,8 @@ TEST(KeyPress, FiltersAndMessagesByField) {
         {Control::Edit5, U' ', false, "「電話號碼」資料格式不符"},
         {Control::Edit6, 22, false, "「傳真號碼」資料格式不符"},  // Ctrl+V
         {Control::Edit26, U'x', false, "「電話」資料格式不符"},
-        {Control::Edit39, U'#', false, "「聯絡電話」資料格式不符"},
+        {Control::Edit39, U'#', true, ""},  // an extension follows it
+        {Control::Edit39, U'*', false, "「聯絡電話」資料格式不符"},
         {Control::Edit30, U'.', false, "「傳真」資料格式不符"},
         {Control::Edit36, U'(', true, ""},
         {Control::Edit41, U'a', false, "「統一編號」資料格式不符"},

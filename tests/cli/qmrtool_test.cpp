@@ -118,10 +118,10 @@ TEST_F(QmrtoolTest, InputsThatAreNoApplicationTextGetAMessageOfTheirOwn) {
                                ": the file is UTF-8 text (without a byte-order mark)" + big5},
         {path("nul.QMR"),
          "qmrtool: " + path("nul.QMR") + ": the file holds NUL bytes (the first on line 2)" + big5},
-        {path("fifo.QMR"), "qmrtool: cannot read " + path("fifo.QMR") + ": not a regular file\n"},
-        {path("zero.QMR"), "qmrtool: cannot read " + path("zero.QMR") + ": not a regular file\n"},
-        {path("huge.QMR"), "qmrtool: cannot read " + path("huge.QMR") +
-                               ": file too large (more than 134217728 bytes)\n"},
+        {path("fifo.QMR"), "qmrtool: cannot read " + path("fifo.QMR") + ": 不是一般檔案\n"},
+        {path("zero.QMR"), "qmrtool: cannot read " + path("zero.QMR") + ": 不是一般檔案\n"},
+        {path("huge.QMR"),
+         "qmrtool: cannot read " + path("huge.QMR") + ": 檔案太大(超過 134217728 位元組)\n"},
     };
     for (const auto& c : cases) {
         for (const char* command : {"check", "dump"}) {
@@ -150,7 +150,7 @@ TEST_F(QmrtoolTest, ConvertWritesRegularFilesOrAStreamToStandardOutput) {
         const Result r =
             qmrtool({"convert", toJson ? fixture("complete.QMR") : path("app.json"), path(target)});
         EXPECT_EQ(r.code, 2);
-        EXPECT_EQ(r.err, "Unable to write to " + path(target) + ": not a regular file\n");
+        EXPECT_EQ(r.err, "無法寫入 " + path(target) + ": 不是一般檔案\n");
         EXPECT_TRUE(target.rfind("fifo", 0) == 0 ? fs::is_fifo(path(target))
                                                  : fs::is_character_file(path(target)));
     }

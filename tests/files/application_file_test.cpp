@@ -317,7 +317,7 @@ TEST_F(ApplicationFileTest, SavesWriteWhatWritingIntoTheOldDocumentGives) {
         try {
             throughDocument(old, app);
         } catch (const std::exception& e) {
-            expected = "Unable to write to " + file.string() + ": " + e.what();
+            expected = "無法寫入 " + file.string() + ": " + e.what();
         }
         ASSERT_FALSE(expected.empty());
         try {
@@ -422,8 +422,8 @@ TEST_F(ApplicationFileTest, AFailedWriteLeavesTheOldFileByteIdentical) {
     std::signal(SIGXFSZ, oldHandler);
 
     EXPECT_EQ(result, WriteResult::Failed);
-    EXPECT_EQ(f.ui.shown(), std::vector<UiEvent>{errorEvent("Unable to write to " + path("A.QMR") +
-                                                            ": File too large")});
+    EXPECT_EQ(f.ui.shown(),
+              std::vector<UiEvent>{errorEvent("無法寫入 " + path("A.QMR") + ": 檔案太大")});
     EXPECT_EQ(slurp(path("A.QMR")), old);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
     EXPECT_EQ(f->text(Control::HCodeBox2), "TW-SGS");  // nothing was written
@@ -449,9 +449,9 @@ TEST_F(ApplicationFileTest, AnUnwritableFolderTakesTheSaveInTheFileItselfUnlessT
     fs::permissions(dir_, fs::perms::owner_all);
     EXPECT_EQ(result, WriteResult::Written);
     EXPECT_EQ(readOnly, WriteResult::Failed);
-    EXPECT_EQ(f.ui.shown(), (std::vector<UiEvent>{infoEvent("儲存完畢!"),
-                                                  errorEvent("Unable to write to " + path("B.QMR") +
-                                                             ": the file is read-only")}));
+    EXPECT_EQ(f.ui.shown(),
+              (std::vector<UiEvent>{infoEvent("儲存完畢!"),
+                                    errorEvent("無法寫入 " + path("B.QMR") + ": 檔案為唯讀")}));
     const IniProfile written = IniProfile::load(path("A.QMR"));
     EXPECT_EQ(written.read("APPLY_DATA", "COMPANYID"), "12345675");
     EXPECT_EQ(written.read("OLD_SECTION", "K"), "舊");  // carried over as a rename would
@@ -460,9 +460,8 @@ TEST_F(ApplicationFileTest, AnUnwritableFolderTakesTheSaveInTheFileItselfUnlessT
 
     Form g(A);
     EXPECT_EQ(WriteToFile(g.form, path("missing/A.QMR")), WriteResult::Failed);
-    EXPECT_EQ(g.ui.shown(),
-              std::vector<UiEvent>{errorEvent("Unable to write to " + path("missing/A.QMR") +
-                                              ": No such file or directory")});
+    EXPECT_EQ(g.ui.shown(), std::vector<UiEvent>{errorEvent("無法寫入 " + path("missing/A.QMR") +
+                                                            ": 找不到檔案或資料夾")});
 }
 
 // ---- Reading --------------------------------------------------------------------------------
@@ -759,9 +758,9 @@ TEST_F(ApplicationFileTest, OpeningRefusesWhatIsNoRegularFileOrFarTooBigWithoutW
     spit(path("huge.QMR"), "");
     fs::resize_file(path("huge.QMR"), 200u * 1024 * 1024);
     const std::pair<const char*, const char*> cases[] = {
-        {"fifo.QMR", "not a regular file"},
-        {"zero.QMR", "not a regular file"},
-        {"huge.QMR", "file too large (more than 134217728 bytes)"},
+        {"fifo.QMR", "不是一般檔案"},
+        {"zero.QMR", "不是一般檔案"},
+        {"huge.QMR", "檔案太大(超過 134217728 位元組)"},
     };
     for (const auto& [name, reason] : cases) {
         SCOPED_TRACE(name);

@@ -421,8 +421,7 @@ TEST_F(IniFileTest, FailedFlushOfAReadOnlyFileInAnUnwritableFolderLeavesTheOldFi
         ini.flush();
         FAIL() << "flush of a read-only file succeeded";
     } catch (const IniWriteError& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  "Unable to write to " + file.string() + ": the file is read-only");
+        EXPECT_EQ(std::string(e.what()), "無法寫入 " + file.string() + ": 檔案為唯讀");
     }
     EXPECT_EQ(slurp(file), old);
     EXPECT_EQ(entries(), std::vector<std::string>{"APPLY.QMR"});
@@ -452,7 +451,7 @@ TEST_F(IniFileTest, FlushFailingPartWayLeavesTheOldFile) {
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
 
-    EXPECT_EQ(message, "Unable to write to " + file.string() + ": File too large");
+    EXPECT_EQ(message, "無法寫入 " + file.string() + ": 檔案太大");
     EXPECT_EQ(slurp(file), old);
     EXPECT_EQ(entries(), std::vector<std::string>{"APPLY.QMR"});
 }
@@ -465,9 +464,9 @@ TEST_F(IniFileTest, FlushIntoMissingFolderOrWithoutName) {
         ini.flush();
         FAIL() << "no error";
     } catch (const IniWriteError& e) {
-        EXPECT_EQ(std::string(e.what()), "Unable to write to " +
-                                             (dir_ / "no_such_folder" / "x.ini").string() +
-                                             ": No such file or directory");
+        EXPECT_EQ(
+            std::string(e.what()),
+            "無法寫入 " + (dir_ / "no_such_folder" / "x.ini").string() + ": 找不到檔案或資料夾");
     }
     ini.setFile({});
     EXPECT_THROW(ini.flush(), IniWriteError);

@@ -41,6 +41,7 @@ class MainWindowTest : public QObject {
     void secondSchemeShowsItsCaptionsAndModes();
     void workbookIsWrittenBesideTheProgramAndOpened();
     void theLaunchersTitleStaysOutOfTheCaption();
+    void theDuplicateBoxIsTitledInChinese();
 };
 
 void MainWindowTest::masksTranslateAndKeepTheirValue_data() {
@@ -368,6 +369,20 @@ void MainWindowTest::theLaunchersTitleStaysOutOfTheCaption() {
     f.window->Form()->state().plainBox("x");
     QCOMPARE(f.boxes.back().text, QStringLiteral("x"));
     QCOMPARE(f.boxTitles.back(), QStringLiteral("佐立系統"));
+}
+
+void MainWindowTest::theDuplicateBoxIsTitledInChinese() {
+    // Started by hand: the program's own name.
+    WindowFixture f(QStringLiteral("QMR1122"));
+    f.tab("PageControl1", QStringLiteral("三、申請資料"));
+    f.tab("PageControl2", QStringLiteral("產品資料"));
+    f.tab("PageControl3", QStringLiteral("系列型號"));
+    for (int i = 0; i < 2; ++i) {
+        f.type("Edit14", QStringLiteral("ZR-1"));
+        f.click("SpeedButton22");
+    }
+    QCOMPARE(f.boxes.back().text, QStringLiteral("系列型號資料重複輸入!!"));
+    QCOMPARE(f.boxTitles.back(), QStringLiteral("自願性產品驗證登錄(QMR1122)"));
 }
 
 QTEST_MAIN(MainWindowTest)

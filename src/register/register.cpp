@@ -53,7 +53,7 @@ std::string rocDate(int year, int month, int day) {
 Register::Register(std::unique_ptr<data::TConnectionComponent> component)
     : component_(std::move(component)) {
     component_->EnsureConnected();
-    upgradeSchema(db());
+    openSchema(db());
     data::Connection* c = &db();
     receipts_.SetRemoteServer(c);
     receipts_.SetSQL(std::string("SELECT ") + kReceiptColumns + " FROM receipt");
@@ -136,7 +136,7 @@ std::string Register::exportFile(const std::string& receiptNo) {
     const std::optional<std::string> bytes = fromBase64(data::toText(row[0]));
     if (!bytes || sha256Hex(*bytes) != data::toText(row[1]) ||
         std::to_string(bytes->size()) != data::toText(row[2]))
-        throw RegisterError(texts::kStoredFileDamaged + receiptNo);
+        throw StoredFileError(texts::kStoredFileDamaged + receiptNo);
     return *bytes;
 }
 
@@ -182,17 +182,23 @@ void Register::setRemarks(const std::string& receiptNo, const std::string& remar
 
 void Register::remove(const std::string& receiptNo) {
     if (!select(receiptNo)) throw RegisterError(texts::kNoReceipt + receiptNo);
+    // The history goes with its receipt by the database's cascade: no role may delete its
+    // lines, so its core takes no part in the delete.
+    const bool showing = history_.Active();
+    history_.Close();
     try {
         receipts_.TransactDelete();
     } catch (...) {
         receipts_.TransactCancel();
+        if (showing) history_.Open();
         throw;
     }
+    if (showing) history_.Open();
 }
 
-std::unique_ptr<Register> openRegister(const std::string& target) {
+std::unique_ptr<Register> openRegister(const std::string& target, bool create) {
     return std::make_unique<Register>(
-        connect(target.empty() ? defaultTarget() : parseTarget(target)));
+        connect(target.empty() ? defaultTarget() : parseTarget(target), create));
 }
 
 }  // namespace zuli::reg

@@ -29,6 +29,12 @@ class RegisterError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// A stored file that no longer matches its checksum (or size): it is not given out.
+class StoredFileError : public RegisterError {
+  public:
+    using RegisterError::RegisterError;
+};
+
 // The receipt's columns the cores read (every one but the stored file itself).
 inline constexpr const char* kReceiptColumns =
     "receipt_no, scheme, kind, apply_no, tax_no, company, product, institution, received_date, "
@@ -69,7 +75,8 @@ class Register {
 
     // The receipt's core narrowed to one receipt and opened; false when there is none.
     bool select(const std::string& receiptNo);
-    // The stored file's bytes, checked against their SHA-256. Needs the query right.
+    // The stored file's bytes, checked against their SHA-256 (StoredFileError). Needs the
+    // query right.
     std::string exportFile(const std::string& receiptNo);
     // Moves the receipt to `state` (a code of states()) with a note in the history.
     void changeState(const std::string& receiptNo, const std::string& state,
@@ -90,8 +97,9 @@ class Register {
     data::TCustomUSER* user_ = nullptr;
 };
 
-// Opens the register of a --db text ("" for the default database).
-std::unique_ptr<Register> openRegister(const std::string& target);
+// Opens the register of a --db text ("" for the default database); a SQLite file that is not
+// there is created unless `create` is false.
+std::unique_ptr<Register> openRegister(const std::string& target, bool create = true);
 
 // "YYY/MM/DD" of a date, the year in the ROC calendar with three digits at least.
 std::string rocDate(int year, int month, int day);

@@ -46,7 +46,7 @@ ProblemList::ProblemList(FormView& view, const calendar::Clock& clock, QWidget* 
     pause_->setSingleShot(true);
     pause_->setInterval(kPauseMs);
     connect(pause_, &QTimer::timeout, this, &ProblemList::refresh);
-    connect(&view_, &FormView::ran, this, [this] {
+    connect(&view_, &FormView::modelShown, this, [this] {
         if (isVisible()) pause_->start();
     });
 }

@@ -413,16 +413,6 @@ void TfmRegister::showNames() {
     lbInstitutionName->setText(at > 0 ? cbInstitution->itemText(at) : QString());
 }
 
-void TfmRegister::SetConnTorF(bool connect) {
-    const bool dropped = !reg_.component().Connected();
-    TfmBase::SetConnTorF(connect);
-    if (!connect || !dropped || !reg_.receipts().Active()) return;
-    // The statements of the open queries went with the old connection.
-    reopen(currentReceipt());
-    for (data::THCustomCore* core : reg_.cores())
-        if (core != &reg_.receipts()) core->Open();
-}
-
 bool TfmRegister::attempt(const std::function<void()>& operation) {
     bool done = false;
     try {

@@ -118,8 +118,6 @@ class TfmRegister : public shell::TfmBase {
 
   protected:
     void FirstActivate() override;
-    // After an idle disconnect the open queries run again on the new connection.
-    void SetConnTorF(bool connect) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 

@@ -153,6 +153,11 @@ void ProblemListTest::theListFollowsTheFieldsKeepingTheChosenEntry() {
     const QString next = tree->topLevelItem(3)->text(2);
     f.type("Edit1", QStringLiteral("佐立"));
     QCOMPARE(chosen(), next);
+    // Undone, the problem is back.
+    f.key(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(f.edit("Edit1")->text(), QString());
+    QVERIFY(problemRows(f).contains(
+        QStringLiteral("二、申請人 | 公司或營業所名稱 | 「公司或營業所名稱」為必輸入欄位!")));
 }
 
 void ProblemListTest::listsWhatBig5CannotHoldAndFollowsClearAndOpen() {

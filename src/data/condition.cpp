@@ -68,10 +68,6 @@ Condition inList(Join join, std::string_view column, const std::vector<Value>& v
     return c;
 }
 
-Condition isNullCondition(Join join, std::string_view column) {
-    return Condition{join, std::string(column) + " IS NULL", {}};
-}
-
 Condition combine(const std::vector<Condition>& conditions) {
     Condition out;
     std::vector<const Condition*> ands, ors;

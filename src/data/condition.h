@@ -47,8 +47,6 @@ enum class LikeMode {
 Condition compare(Join join, std::string_view column, TSQLComm comm, const Value& value,
                   LikeMode mode = LikeMode::Prefix);
 Condition inList(Join join, std::string_view column, const std::vector<Value>& values);
-// column IS NULL (a null master key: no detail row matches "= null").
-Condition isNullCondition(Join join, std::string_view column);
 
 // Every AND condition, each in parentheses, joined by AND; the OR conditions as one
 // parenthesised group ANDed in (a single one is ANDed as it is). Empty conditions are skipped;

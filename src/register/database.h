@@ -37,6 +37,10 @@ DatabaseTarget parseTarget(const std::string& text);
 // zuli.db there.
 DatabaseTarget defaultTarget();
 
+// The target as messages name it: "HOST:PORT" of a server (libpq's defaults filled in), the
+// hosts of a server list, the file.
+std::string serverAddress(const DatabaseTarget& target);
+
 // A connected component for the target. A SQLite file that does not exist yet is created
 // readable by its owner only. Throws data::DbError.
 std::unique_ptr<data::TConnectionComponent> connect(const DatabaseTarget& target);

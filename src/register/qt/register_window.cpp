@@ -1,5 +1,6 @@
 #include "register/qt/register_window.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDirIterator>
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -236,11 +238,24 @@ TfmRegister::~TfmRegister() {
 QToolButton* TfmRegister::commandButton(const char* name, const char* caption, const char* key,
                                         std::function<void()> command) {
     QToolButton* b = CommandButton(name, caption, std::move(command));
-    b->setShortcut(QKeySequence(QString::fromLatin1(key)));
-    b->setToolTip(tr8(texts::kKeyTip).arg(tr8(caption), QString::fromLatin1(key)));
+    bindKey(b, key);
     // As wide as its caption, so that the navigator and every command share one row.
     shell::fitCommandButton(b, NAV->ButtonHeight());
     return b;
+}
+
+void TfmRegister::bindKey(QAbstractButton* button, const char* key) {
+    // The window's action, not the button's: the key works also when the navigator's row has
+    // no room left to show the button.
+    auto* action = new QAction(button);
+    action->setShortcut(QKeySequence(QString::fromLatin1(key)));
+    action->setShortcutContext(Qt::WindowShortcut);
+    connect(action, &QAction::triggered, button, [button] {
+        if (button->isEnabled()) button->click();
+    });
+    addAction(action);
+    button->setProperty("key", QString::fromLatin1(key));
+    button->setToolTip(tr8(texts::kKeyTip).arg(button->text(), QString::fromLatin1(key)));
 }
 
 void TfmRegister::buildQueryForm(QWidget* parent) {
@@ -303,15 +318,14 @@ void TfmRegister::buildQueryForm(QWidget* parent) {
         b->setObjectName(QString::fromLatin1(name));
         // A click leaves the focus where it is: a date being typed is tested once, here.
         b->setFocusPolicy(Qt::NoFocus);
-        b->setShortcut(QKeySequence(QString::fromLatin1(key)));
-        b->setToolTip(tr8(texts::kKeyTip).arg(tr8(caption), QString::fromLatin1(key)));
+        bindKey(b, key);
         connect(b, &QPushButton::clicked, this, [this, command] { (this->*command)(); });
         buttons->addWidget(b);
     };
     button(btnQuery, "btnQuery", texts::kRunQuery, "Alt+Q", &TfmRegister::runQuery);
     button(btnQueryAll, "btnQueryAll", texts::kClearQuery, "Alt+A", &TfmRegister::clearQuery);
     button(btnRefresh, "btnRefresh", texts::kRefresh, "F5", &TfmRegister::refresh);
-    btnQuery->setToolTip(btnQuery->toolTip() + QStringLiteral(", Enter"));
+    btnQuery->setToolTip(tr8(texts::kKeyTip).arg(btnQuery->text(), QStringLiteral("Enter, Alt+Q")));
     grid->addLayout(buttons, 1, column, 1, 4);
     grid->setColumnStretch(12, 1);
     // Enter in any field of the form runs the query.
@@ -331,8 +345,7 @@ void TfmRegister::buildResultLine(QWidget* parent) {
         b = new QPushButton(tr8(caption), parent);
         b->setObjectName(QString::fromLatin1(name));
         b->setFocusPolicy(Qt::NoFocus);
-        b->setShortcut(QKeySequence(QString::fromLatin1(key)));
-        b->setToolTip(tr8(texts::kKeyTip).arg(tr8(caption), QString::fromLatin1(key)));
+        bindKey(b, key);
         connect(b, &QPushButton::clicked, this, [this, command] { (this->*command)(); });
         row->addWidget(b);
     };
@@ -430,7 +443,7 @@ void TfmRegister::fillInstitutions() {
 }
 
 void TfmRegister::FirstActivate() {
-    restoreColumns();
+    restoreOrder();
     attempt([this] {
         fillInstitutions();
         reopen({});
@@ -447,6 +460,14 @@ void TfmRegister::showTitle() {
     if (!reg_.address().empty() && reg_.db().backend() == data::Backend::PostgreSQL)
         title += qs(shell::texts::kCaptionServer) + QString::fromStdString(reg_.address());
     setWindowTitle(title);
+    // The platform puts the application's display name after a title that does not end with
+    // it: the same text, so that the bar reads the title once.
+    QGuiApplication::setApplicationDisplayName(title);
+}
+
+void TfmRegister::showEvent(QShowEvent* event) {
+    TfmBase::showEvent(event);
+    showTitle();
 }
 
 void TfmRegister::updateCommands() {
@@ -778,17 +799,19 @@ void TfmRegister::saveColumns() {
     s.setValue(QStringLiteral("descending"), orderDescending_);
 }
 
-void TfmRegister::restoreColumns() {
+void TfmRegister::restoreOrder() {
     QSettings s(settingsFile(), QSettings::IniFormat);
     s.beginGroup(QStringLiteral("receipts/") + QString::fromStdString(reg_.actor()));
+    orderColumn_ = s.value(QStringLiteral("order")).toString().toStdString();
+    orderDescending_ = s.value(QStringLiteral("descending")).toBool();
+    if (!reg_.setOrder(orderColumn_, orderDescending_)) orderColumn_.clear();
+}
+
+void TfmRegister::restoreColumns() {
     data::THrQuery* q = reg_.receipts().DataSet();
-    if (!q->Active()) {
-        // Before the first read: the order the user left.
-        orderColumn_ = s.value(QStringLiteral("order")).toString().toStdString();
-        orderDescending_ = s.value(QStringLiteral("descending")).toBool();
-        if (!reg_.setOrder(orderColumn_, orderDescending_)) orderColumn_.clear();
-        return;
-    }
+    if (!q->Active()) return;
+    QSettings s(settingsFile(), QSettings::IniFormat);
+    s.beginGroup(QStringLiteral("receipts/") + QString::fromStdString(reg_.actor()));
     QHeaderView* header = gridReceipts->horizontalHeader();
     const QSignalBlocker quiet(header);
     int sorted = -1;
@@ -1102,9 +1125,12 @@ void TfmRegister::dropEvent(QDropEvent* event) {
         }
         // A folder brings the application files inside it, its subfolders' too.
         QStringList found;
-        QDirIterator it(path, {QStringLiteral("*.QMR"), QStringLiteral("*.WLD")}, QDir::Files,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) found << it.next();
+        QDirIterator it(path, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            const QString suffix = QFileInfo(file).suffix().toUpper();
+            if (suffix == QLatin1String("QMR") || suffix == QLatin1String("WLD")) found << file;
+        }
         found.sort();
         files << found;
     }

@@ -22,6 +22,7 @@
 #include "register/register.h"
 #include "shell/base_window.h"
 
+class QAbstractButton;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -144,10 +145,13 @@ class TfmRegister : public shell::TfmBase {
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     QToolButton* commandButton(const char* name, const char* caption, const char* key,
                                std::function<void()> command);
+    // The button's key, named in its tool tip.
+    void bindKey(QAbstractButton* button, const char* key);
     void buildQueryForm(QWidget* parent);
     void buildResultLine(QWidget* parent);
     void buildRecord(QWidget* parent);
@@ -165,7 +169,9 @@ class TfmRegister : public shell::TfmBase {
     void rememberShown();
     // Sorting by a heading, in the database.
     void sortBy(int column);
+    // Widths and order are kept per user in QMRREG.ini of the settings folder.
     void saveColumns();
+    void restoreOrder();
     void restoreColumns();
     // Runs a register operation on a live connection (connecting again after an idle
     // disconnect or a lost connection); its refusal or error goes to the error box, or to

@@ -105,8 +105,11 @@ void requireFits(const char* what, const std::string& text) {
 // Text as the register stores it: empty is null.
 Value stored(const std::string& text) { return text.empty() ? Value{} : Value{text}; }
 
-std::string containsPattern(const std::string& text) {
-    return "%" + data::escapeLike(searchFold(text)) + "%";
+// A text as one phrase of an FTS5 query: in double quotes, its own doubled.
+std::string ftsPhrase(const std::string& text) {
+    std::string out = "\"";
+    for (const char c : text) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return out + "\"";
 }
 
 }  // namespace
@@ -129,7 +132,7 @@ std::string rocDate(int year, int month, int day) {
     return buf;
 }
 
-data::Condition queryCondition(const ReceiptQuery& q) {
+data::Condition queryCondition(const ReceiptQuery& q, data::Backend backend) {
     using data::Join;
     using data::TSQLComm;
     std::vector<data::Condition> all;
@@ -140,11 +143,20 @@ data::Condition queryCondition(const ReceiptQuery& q) {
     add(q.to, "receipt.received_date", TSQLComm::scSmallEqual);
     add(q.receiptNo, "receipt.receipt_no", TSQLComm::scLIKE);
     add(q.taxPrefix, "receipt.tax_no", TSQLComm::scLIKE);
-    for (const auto& [text, column] : {std::pair{&q.company, "receipt.company_fold"},
-                                       std::pair{&q.product, "receipt.product_fold"}})
-        if (!text->empty())
-            all.push_back(
-                {Join::And, std::string(column) + " LIKE ? ESCAPE '\\'", {containsPattern(*text)}});
+    for (const auto& [text, column] :
+         {std::pair{&q.company, "company_fold"}, std::pair{&q.product, "product_fold"}}) {
+        if (text->empty()) continue;
+        const std::string folded = searchFold(*text);
+        // SQLite's trigram index finds the few receipts first; the LIKE says exactly which.
+        if (backend == data::Backend::SQLite && characterCount(folded) >= 3)
+            all.push_back({Join::And,
+                           "receipt.receipt_no IN (SELECT receipt_no FROM receipt_search WHERE "
+                           "receipt_search MATCH ?)",
+                           {std::string(column) + " : " + ftsPhrase(folded)}});
+        all.push_back({Join::And,
+                       "receipt." + std::string(column) + " LIKE ? ESCAPE '\\'",
+                       {"%" + data::escapeLike(folded) + "%"}});
+    }
     if (!q.institution.empty()) {
         try {
             all.push_back(data::compare(Join::And, "receipt.institution", TSQLComm::scEqual,
@@ -162,7 +174,7 @@ Register::Register(std::unique_ptr<data::TConnectionComponent> component)
     component_->EnsureConnected();
     upgradeSchema(db());
     data::Connection* c = &db();
-    const data::Backend backend = db().backend();
+    const data::Backend backend = backend_ = db().backend();
     receipts_.SetRemoteServer(c);
     receipts_.SetSQL(receiptSelect());
     receipts_.DataSet()->SetKeyFields({"receipt.receipt_no"});
@@ -425,7 +437,7 @@ std::vector<std::vector<std::string>> Register::list(const data::Condition& cond
 
 std::vector<std::string> Register::announcedChanges() {
     auto* handle = dynamic_cast<data::ConnectionHandle*>(&db());
-    if (!handle || !handle->connected() || db().backend() != data::Backend::PostgreSQL) return {};
+    if (!handle || !handle->connected() || backend_ != data::Backend::PostgreSQL) return {};
     auto* pg = dynamic_cast<data::postgres::PgConnection*>(&handle->current());
     if (!pg) return {};
     if (listening_ != pg) {

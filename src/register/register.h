@@ -69,8 +69,9 @@ struct QueryCounts {
     std::vector<std::pair<std::string, std::int64_t>> byState;
 };
 
-// The conditions of a query over the receipt table (columns named with their table).
-data::Condition queryCondition(const ReceiptQuery& query);
+// The conditions of a query over the receipt table (columns named with their table); on SQLite
+// a part of a name of three characters or more is looked up in the trigram index first.
+data::Condition queryCondition(const ReceiptQuery& query, data::Backend backend);
 
 class Register {
   public:
@@ -127,6 +128,9 @@ class Register {
     // The logged-on user's logon, in the audit trail.
     void recordLogon();
 
+    // The kind of database, known also while the connection is down.
+    data::Backend backend() const { return backend_; }
+    data::Condition condition(const ReceiptQuery& query) { return queryCondition(query, backend_); }
     // How many receipts `condition` (of queryCondition) selects, in all and per state.
     QueryCounts count(const data::Condition& condition);
     // The receipts' core sorted by one of its fields (none: by number); false for a field it
@@ -166,6 +170,7 @@ class Register {
     std::vector<std::unique_ptr<data::TCoreUserLink>> userLinks_;
     data::TCustomUSER* user_ = nullptr;
     std::string address_;
+    data::Backend backend_ = data::Backend::SQLite;
     data::Connection* listening_ = nullptr;  // the connection the announcements come to
     std::string schema_;                     // and the schema of this register, with its "."
 };

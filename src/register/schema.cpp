@@ -205,6 +205,27 @@ void insertOnly(Connection& db, const std::string& table) {
                    table + " BEGIN SELECT RAISE(ABORT, " + refusal + "); END");
 }
 
+// SQLite's index of the names' search forms: FTS5 trigrams, kept by triggers (by number, not by
+// rowid, which a VACUUM may renumber).
+void trigramTable(Connection& db) {
+    db.execute(
+        "CREATE VIRTUAL TABLE receipt_search USING fts5(receipt_no UNINDEXED, company_fold, "
+        "product_fold, tokenize = 'trigram')");
+    const std::string insert =
+        "INSERT INTO receipt_search (receipt_no, company_fold, product_fold) ";
+    db.execute(insert + "SELECT receipt_no, company_fold, product_fold FROM receipt");
+    const std::string add = insert + "VALUES (NEW.receipt_no, NEW.company_fold, NEW.product_fold);";
+    const std::string drop = "DELETE FROM receipt_search WHERE receipt_no = OLD.receipt_no;";
+    db.execute("CREATE TRIGGER receipt_search_insert AFTER INSERT ON receipt BEGIN " + add +
+               " END");
+    db.execute("CREATE TRIGGER receipt_search_delete AFTER DELETE ON receipt BEGIN " + drop +
+               " END");
+    db.execute(
+        "CREATE TRIGGER receipt_search_update AFTER UPDATE OF receipt_no, company_fold, "
+        "product_fold ON receipt BEGIN " +
+        drop + " " + add + " END");
+}
+
 // The third: a version on every receipt, the search forms of its names, the names of the
 // kinds, the audit trail, and the same length limits on both backends.
 void step3(Connection& db) {
@@ -221,6 +242,7 @@ void step3(Connection& db) {
         db.execute("CREATE INDEX receipt_no_prefix ON receipt (receipt_no varchar_pattern_ops)");
     } else {
         lengthLimits(db);
+        trigramTable(db);
     }
     db.execute("CREATE INDEX receipt_state_date ON receipt (state, received_date)");
 

@@ -405,8 +405,8 @@ TEST_P(RegisterTest, EachRoleHasItsRights) {
 TEST_P(RegisterTest, AnOlderSchemaIsUpgradedAndANewerOneRefused) {
     reg.reset();
     for (const char* t :
-         {"audit_trail", "audit_action", "receipt_kind", "state_history", "case_change",
-          "certificate", "test_report", "series", "product_code", "site", "receipt",
+         {"receipt_search", "audit_trail", "audit_action", "receipt_kind", "state_history",
+          "case_change", "certificate", "test_report", "series", "product_code", "site", "receipt",
           "receipt_counter", "institution", "receipt_state", "register_meta"})
         db->execute(std::string("DROP TABLE IF EXISTS ") + t);
     reg::upgradeSchema(*db, 1);
@@ -421,7 +421,7 @@ TEST_P(RegisterTest, AnOlderSchemaIsUpgradedAndANewerOneRefused) {
     EXPECT_EQ(one("SELECT receipt_no FROM receipt"), "1150101-0001");
     // A receipt from before the versions starts at one, and its name is found as a new one's.
     EXPECT_EQ(one("SELECT row_version FROM receipt"), "1");
-    EXPECT_EQ(reg->count(reg::queryCondition({.company = "acme trad"})).total, 1);
+    EXPECT_EQ(reg->count(reg->condition({.company = "acme trad"})).total, 1);
     EXPECT_EQ(one("SELECT name FROM receipt_kind WHERE scheme = 'QMR1122' AND code = 4"),
               "重新申請");
     EXPECT_EQ(one("SELECT COUNT(*) FROM receipt_state"), std::to_string(reg::states().size()));
@@ -582,7 +582,7 @@ TEST_P(RegisterTest, SearchesByNumberNamesInAnyCaseAndTheCountsPerState) {
     const auto numbers = [&](const reg::ReceiptQuery& q) {
         std::string found;
         for (const auto& row :
-             reg->list(reg::queryCondition(q), std::vector<std::string_view>{"receipt_no"}))
+             reg->list(reg->condition(q), std::vector<std::string_view>{"receipt_no"}))
             found += row[0].substr(row[0].size() - 1);
         return found;
     };
@@ -610,7 +610,7 @@ TEST_P(RegisterTest, SearchesByNumberNamesInAnyCaseAndTheCountsPerState) {
     for (const auto& c : cases) {
         EXPECT_EQ(numbers(c.query), c.found)
             << c.query.company << "|" << c.query.product << "|" << c.query.receiptNo;
-        EXPECT_EQ(reg->count(reg::queryCondition(c.query)).total,
+        EXPECT_EQ(reg->count(reg->condition(c.query)).total,
                   static_cast<std::int64_t>(std::string(c.found).size()));
     }
     // On a server the searches inside the names have their trigram indexes.
@@ -620,13 +620,13 @@ TEST_P(RegisterTest, SearchesByNumberNamesInAnyCaseAndTheCountsPerState) {
                   "2");
     }
     // The count per state, in the states' order.
-    const reg::QueryCounts all = reg->count(reg::queryCondition({}));
+    const reg::QueryCounts all = reg->count(reg->condition({}));
     EXPECT_EQ(all.total, 5);
     using Counts = std::vector<std::pair<std::string, std::int64_t>>;
     EXPECT_EQ(all.byState, (Counts{{"RECEIVED", 3}, {"INCOMPLETE", 1}, {"REVIEW", 1}}));
     // The list of the day's receipts, names for codes.
-    const auto day = reg->list(reg::queryCondition({.from = "115/12/22", .to = "115/12/22"}),
-                               reg::dayListFields());
+    const auto day =
+        reg->list(reg->condition({.from = "115/12/22", .to = "115/12/22"}), reg::dayListFields());
     ASSERT_EQ(day.size(), 5u);
     EXPECT_EQ(day[2], (std::vector<std::string>{out[2].receiptNo, "115/12/22",
                                                 "佐立電機股份有限公司", "50% 電阻", "新申請案",

@@ -447,17 +447,24 @@ void TfmRegister::FirstActivate() {
     attempt([this] {
         fillInstitutions();
         reopen({});
-        showCounts(reg_.count(query_));
         if (gridAudit) reg_.auditTrail().Open();
     });
-    if (reg_.db().backend() == data::Backend::PostgreSQL) changeTimer_->start();
+    // The first rows first; the counts of every receipt a moment later. It is no command: a
+    // connection lost meanwhile is the next command's to tell.
+    QTimer::singleShot(0, this, [this] {
+        try {
+            showCounts(reg_.count(query_));
+        } catch (const std::exception&) {
+        }
+    });
+    if (reg_.backend() == data::Backend::PostgreSQL) changeTimer_->start();
 }
 
 void TfmRegister::showTitle() {
     QString title = tr8(texts::kProgram);
     if (reg_.user() && !reg_.user()->ID().empty())
         title += tr8(texts::kUserTitle) + QString::fromStdString(reg_.user()->ID());
-    if (!reg_.address().empty() && reg_.db().backend() == data::Backend::PostgreSQL)
+    if (!reg_.address().empty() && reg_.backend() == data::Backend::PostgreSQL)
         title += qs(shell::texts::kCaptionServer) + QString::fromStdString(reg_.address());
     setWindowTitle(title);
     // The platform puts the application's display name after a title that does not end with
@@ -511,7 +518,7 @@ bool TfmRegister::eventFilter(QObject* watched, QEvent* event) {
         // details of the row are read, and go to the row that was clicked.
         const bool live = reg_.component().Connected() && reg_.db().alive();
         if (!live) {
-            std::string target = currentReceipt();
+            std::string target = gridReceipt();
             if (event->type() == QEvent::MouseButtonPress) {
                 const QModelIndex at =
                     gridReceipts->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
@@ -528,7 +535,7 @@ bool TfmRegister::eventFilter(QObject* watched, QEvent* event) {
 
 void TfmRegister::SetConnTorF(bool connect) {
     const bool dropped = connect && (!reg_.component().Connected() || !reg_.db().alive());
-    const std::string showing = dropped ? currentReceipt() : std::string();
+    const std::string showing = dropped ? gridReceipt() : std::string();
     TfmBase::SetConnTorF(connect);
     if (!dropped) return;
     if (lostConnection_) {
@@ -599,11 +606,26 @@ bool TfmRegister::attempt(const std::function<void()>& operation, QString* reaso
     return done;
 }
 
+std::string TfmRegister::gridReceipt() {
+    data::THrQuery* q = reg_.receipts().DataSet();
+    if (!q || !q->Active() || q->RecordCount() == 0) return {};
+    int row = gridReceipts->currentIndex().row();
+    if (row < 0 || row >= q->RecordCount()) row = q->RecNo();
+    return row < 0 ? std::string() : data::toText(q->RowValue(row, q->FieldIndex("receipt_no")));
+}
+
 void TfmRegister::followGrid() {
     data::THrQuery* q = reg_.receipts().DataSet();
     if (!q || !q->Active() || q->State() != components::TDataSetState::Browse) return;
     const int row = gridReceipts->currentIndex().row();
-    if (row >= 0 && row < q->RecordCount() && row != q->RecNo()) q->MoveToRow(row);
+    if (row < 0 || row >= q->RecordCount() || row == q->RecNo()) return;
+    // Moving reads the row's details: on a live connection (a new one goes to the grid's row).
+    attempt(
+        [&] {
+            const int now = gridReceipts->currentIndex().row();
+            if (now >= 0 && now < q->RecordCount() && now != q->RecNo()) q->MoveToRow(now);
+        },
+        nullptr, true);
 }
 
 std::string TfmRegister::currentReceipt() {
@@ -704,7 +726,7 @@ std::optional<ReceiptQuery> TfmRegister::formQuery() {
 void TfmRegister::runQuery() {
     const std::optional<ReceiptQuery> form = formQuery();
     if (!form) return;
-    query_ = queryCondition(*form);
+    query_ = reg_.condition(*form);
     changed_.clear();
     QueryCounts counts;
     if (attempt(
@@ -1057,7 +1079,7 @@ void TfmRegister::printDayList() {
                      : form->from;
     range.to = form->from.empty() && form->to.empty() ? range.from : form->to;
     std::vector<std::vector<std::string>> rows;
-    if (!attempt([&] { rows = reg_.list(queryCondition(range), dayListFields()); }, nullptr, true))
+    if (!attempt([&] { rows = reg_.list(reg_.condition(range), dayListFields()); }, nullptr, true))
         return;
     const std::unique_ptr<QTextDocument> document = dayListDocument(rows, range.from, range.to);
     const std::optional<PrintTarget> target =

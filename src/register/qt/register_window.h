@@ -166,6 +166,8 @@ class TfmRegister : public shell::TfmBase {
     void reopen(const std::string& receiptNo);
     // The data set's cursor on the row the grid shows, so panel, tabs and commands agree.
     void followGrid();
+    // The receipt of the grid's row, from the rows read (no statement).
+    std::string gridReceipt();
     void rememberShown();
     // Sorting by a heading, in the database.
     void sortBy(int column);

@@ -69,6 +69,15 @@ void shoot(QWidget* w, const char* name) {
     w->grab().save(QString::fromUtf8(folder) + QLatin1Char('/') + QString::fromLatin1(name));
 }
 
+// A printed file kept beside the pictures, to be looked at.
+void keep(const QString& file, const char* name) {
+    const QByteArray folder = qgetenv("ZULI_SCREENSHOTS");
+    if (folder.isEmpty()) return;
+    const QString to = QString::fromUtf8(folder) + QLatin1Char('/') + QString::fromLatin1(name);
+    QFile::remove(to);
+    QFile::copy(file, to);
+}
+
 int rows(reg::TfmRegister& w) { return w.gridReceipts->model()->rowCount(); }
 
 std::string value(reg::Register& r, const std::string& sql, const std::vector<data::Value>& p) {
@@ -466,6 +475,7 @@ class RegisterClerksTest : public QObject {
         w->chooseSavePath = [&](QWidget*, const QString&) { return pdf; };
         w->btnDayList->click();  // no dates given: today's
         const QString list = pdfText(pdf);
+        keep(pdf, "register-daylist.pdf");
         QVERIFY2(list.contains(QStringLiteral("收件清冊")), qPrintable(list));
         QVERIFY(list.contains(QStringLiteral("115/12/22")));
         QVERIFY(list.contains(QStringLiteral("1151222-0004")));
@@ -494,6 +504,7 @@ class RegisterClerksTest : public QObject {
         const std::string no = w->currentReceipt();
         w->btnPrintForm->click();
         const QString form = pdfText(pdf);
+        keep(pdf, "register-form.pdf");
         QVERIFY(form.contains(QStringLiteral("受理編號")));
         QVERIFY2(form.contains(QString::fromStdString(no)), qPrintable(form.left(400)));
     }

@@ -5,19 +5,11 @@
 #include <QPainter>
 #include <QTextDocument>
 
+#include "register/qt/qt_text.h"
 #include "register/register_messages.h"
 #include "register/register_tables.h"
 
 namespace zuli::reg {
-
-namespace {
-
-QString tr8(const char* text) { return QString::fromUtf8(text); }
-QString qs(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
-}
-
-}  // namespace
 
 std::unique_ptr<QTextDocument> dayListDocument(const std::vector<std::vector<std::string>>& rows,
                                                const std::string& from, const std::string& to) {

@@ -11,6 +11,7 @@
 #include <QTextCursor>
 #include <QVBoxLayout>
 
+#include "register/qt/qt_text.h"
 #include "register/register.h"
 #include "register/register_messages.h"
 #include "register/register_tables.h"
@@ -18,11 +19,6 @@
 namespace zuli::reg {
 
 namespace {
-
-QString tr8(const char* text) { return QString::fromUtf8(text); }
-QString qs(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
-}
 
 // Characters as the database counts them (a character outside the BMP is one, not two).
 int characters(const QString& text) { return static_cast<int>(text.toUcs4().size()); }

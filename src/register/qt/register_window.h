@@ -168,7 +168,8 @@ class TfmRegister : public shell::TfmBase {
     void followGrid();
     // The receipt of the grid's row, from the rows read (no statement).
     std::string gridReceipt();
-    void rememberShown();
+    // The versions of the rows read from `first` on, as they were shown.
+    void rememberShown(int first = 0);
     // Sorting by a heading, in the database.
     void sortBy(int column);
     // Widths and order are kept per user in QMRREG.ini of the settings folder.

@@ -54,7 +54,7 @@ endfunction()
 function(zuli_qt_library name dir)
   file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp ${PROJECT_SOURCE_DIR}/${dir}/*.h
                                       ${PROJECT_SOURCE_DIR}/${dir}/*.qrc)
-  list(FILTER sources EXCLUDE REGEX "main\\.cpp$")
+  list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
   zuli_add_static(${name} ${dir} "${sources}" ${ARGN})
   set_target_properties(${name} PROPERTIES AUTOMOC ON AUTORCC ON)
 endfunction()

@@ -80,25 +80,8 @@ std::span<const ListInfo> lists() { return kLists; }
 
 const ListInfo& listInfo(ListId id) { return kLists[static_cast<std::size_t>(id)]; }
 
-std::optional<ListId> listBySection(std::string_view section) {
-    for (const auto& l : kLists)
-        if (l.section == section) return l.id;
-    return std::nullopt;
-}
-
-std::optional<ListId> listByGrid(std::string_view grid) {
-    for (const auto& l : kLists)
-        if (l.grid == grid) return l.id;
-    return std::nullopt;
-}
-
 ListId productList(Scheme scheme) {
     return scheme == Scheme::QMR1122 ? ListId::AdvSG2_1 : ListId::AdvSG2;
-}
-
-bool listInScheme(ListId id, Scheme scheme) {
-    const auto& only = listInfo(id).onlyIn;
-    return !only || *only == scheme;
 }
 
 std::string_view columnHeading(ListId id, std::size_t column, Scheme scheme) {

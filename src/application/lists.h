@@ -44,12 +44,8 @@ struct ListInfo {
 
 std::span<const ListInfo> lists();  // in ListId order
 const ListInfo& listInfo(ListId id);
-std::optional<ListId> listBySection(std::string_view section);
-std::optional<ListId> listByGrid(std::string_view grid);
 // The product list the scheme uses: AdvSG2 in QMR1121, AdvSG2_1 in QMR1122.
 ListId productList(Scheme scheme);
-// Whether the scheme has the list at all (the other product list is never saved).
-bool listInScheme(ListId id, Scheme scheme);
 
 // A cell as the grid shows it. Date columns hold seven digits for rows typed in and YYY/MM/DD
 // for rows read from a file; both show as YYY/MM/DD.

@@ -1,5 +1,5 @@
-// The data module's one export (cli/modules.h): user, import and export. It lives outside the
-// static libraries, whose symbols the module keeps to itself.
+// The data module's one export (cli/modules.h): user, register, import and export. It lives outside
+// the static libraries, whose symbols the module keeps to itself.
 
 #include "cli/modules.h"
 #include "cli/register_command.h"
@@ -10,6 +10,7 @@ extern "C" __attribute__((visibility("default"))) int QMRTOOL_DATA_ENTRY(
     const std::string& command = args->at(0);
     const std::vector<std::string> rest(args->begin() + 1, args->end());
     if (command == "user") return zuli::cli::userCommand(rest, *in, *out, *err);
+    if (command == "register") return zuli::cli::registerCommand(rest, *out, *err);
     if (command == "import") return zuli::cli::importCommand(rest, *out, *err);
     if (command == "export") return zuli::cli::exportCommand(rest, *out, *err);
     *err << "qmrtool: unknown command \"" << command << "\"\n";

@@ -39,7 +39,7 @@ void* moduleEntry(const char* relative, const char* entry, const std::string& co
 }  // namespace
 
 bool isDataCommand(std::string_view name) {
-    return name == "user" || name == "import" || name == "export";
+    return name == "user" || name == "register" || name == "import" || name == "export";
 }
 
 int runPrintModule(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {

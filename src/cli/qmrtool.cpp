@@ -265,6 +265,8 @@ constexpr Command kCommands[] = {
 
 }  // namespace
 
+std::string_view usageText() { return kUsage; }
+
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h" || args[0] == "help")) {
         out << kUsage;

@@ -4,6 +4,7 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zuli::cli {
@@ -11,5 +12,8 @@ namespace zuli::cli {
 // Runs one command line (without the program name). Exit codes: 0 done or passed, 1 the
 // check failed, 2 the file could not be read or written, or a bad command line.
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// The usage text, every command's lines and what each does.
+std::string_view usageText();
 
 }  // namespace zuli::cli

@@ -13,6 +13,77 @@ void ToolUi::flushTo(std::ostream& err) {
     boxes.clear();
 }
 
+namespace {
+
+// The length of the valid UTF-8 sequence at `at`, 0 when the byte there starts none.
+std::size_t sequenceAt(std::string_view s, std::size_t at) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+    const unsigned char b = byte(at);
+    if (b < 0x80) return 1;
+    std::size_t n = 0;
+    char32_t c = 0;
+    if (b >= 0xC2 && b <= 0xDF) {
+        n = 2;
+        c = b & 0x1F;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        n = 3;
+        c = b & 0x0F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        n = 4;
+        c = b & 0x07;
+    } else {
+        return 0;
+    }
+    if (at + n > s.size()) return 0;
+    for (std::size_t i = 1; i < n; ++i) {
+        if ((byte(at + i) & 0xC0) != 0x80) return 0;
+        c = (c << 6) | (byte(at + i) & 0x3F);
+    }
+    const bool overlong = (n == 3 && c < 0x800) || (n == 4 && c < 0x10000);
+    if (overlong || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return 0;
+    // C1 controls move a terminal's cursor as C0 ones do.
+    if (c >= 0x80 && c <= 0x9F) return 0;
+    return n;
+}
+
+void appendHex(std::string& out, unsigned char b) {
+    static const char* hex = "0123456789ABCDEF";
+    out += "\\x";
+    out += hex[b >> 4];
+    out += hex[b & 15];
+}
+
+std::string escaped(std::string_view s, bool name) {
+    std::string out;
+    for (std::size_t i = 0; i < s.size();) {
+        const unsigned char b = static_cast<unsigned char>(s[i]);
+        const std::size_t n = sequenceAt(s, i);
+        if (n > 1 || (n == 1 && b >= 0x20 && b != 0x7F && !(name && b == '\\'))) {
+            out.append(s.substr(i, n));
+            i += n;
+            continue;
+        }
+        if (!name && (b == '\r' || b == '\n')) {
+            // A CR LF pair is one break.
+            if (b == '\r' && i + 1 < s.size() && s[i + 1] == '\n') ++i;
+            out += ' ';
+        } else if (name && b == '\\') {
+            out += "\\\\";
+        } else if (name && (b == '\n' || b == '\r' || b == '\t')) {
+            out += b == '\n' ? "\\n" : b == '\r' ? "\\r" : "\\t";
+        } else {
+            appendHex(out, b);
+        }
+        ++i;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string escapedName(std::string_view name) { return escaped(name, true); }
+std::string oneLine(std::string_view message) { return escaped(message, false); }
+
 bool hasExtension(std::string_view file, std::string_view upperExtension) {
     return file.size() >= upperExtension.size() &&
            text::upperAscii(file.substr(file.size() - upperExtension.size())) == upperExtension;

@@ -37,6 +37,14 @@ class ToolUi final : public application::FormUi {
     std::string status;
 };
 
+// A file name as one line shows it: a backslash, a control character (newline, carriage return,
+// tab as \n, \r, \t, others as \xHH) and each byte that is not part of valid UTF-8 (\xHH)
+// escaped; the rest as it is.
+std::string escapedName(std::string_view name);
+// A message as one line: each line break a space, other control characters and bytes that are
+// not UTF-8 as \xHH.
+std::string oneLine(std::string_view message);
+
 // Whether the file name ends in the extension, letters compared in upper case (".WLD").
 bool hasExtension(std::string_view file, std::string_view upperExtension);
 

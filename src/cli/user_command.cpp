@@ -17,6 +17,9 @@
 #include "data/user.h"
 #include "data/user_admin.h"
 #include "data/user_table.h"
+#include "register/database.h"
+#include "register/register_roles.h"
+#include "register/register_tables.h"
 
 namespace zuli::cli {
 
@@ -25,8 +28,9 @@ namespace {
 struct UserOptions {
     std::string action;
     std::vector<std::string> names;  // NAME, and RIGHTS for grant
-    std::string file, server, database, admin;
+    std::string file, url, server, database, admin;
     std::optional<std::uint8_t> rights;
+    std::optional<reg::Role> role;
     std::vector<std::string> tables;
 };
 
@@ -101,15 +105,49 @@ std::optional<std::string> readPassword(std::istream& in, std::ostream& err,
     return result;
 }
 
+bool isUrl(const std::string& db) {
+    return db.starts_with("postgresql://") || db.starts_with("postgres://");
+}
+
 // A new local database is made readable by its owner only before SQLite writes to it.
 void createPrivately(const std::string& file) {
     const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0) ::close(fd);
 }
 
-int runAction(const UserOptions& o, data::UserAdmin& users, std::istream& in, std::ostream& out,
-              std::ostream& err) {
+// --role: on a file the role's rights byte; on a server its grants on the register's tables.
+int giveRole(const UserOptions& o, data::UserAdmin& users, data::Connection* server,
+             std::istream& in, std::ostream& err, const std::string& name) {
+    const std::uint8_t rights = reg::roleInfo(*o.role).rights;
+    if (o.action == "add") {
+        data::CheckUserName(name);
+        std::optional<std::string> password = readPassword(in, err, name);
+        if (!password) return 1;
+        try {
+            users.Add(name, *password, server ? 0 : rights, {});
+        } catch (...) {
+            data::WipeSecret(*password);
+            throw;
+        }
+        data::WipeSecret(*password);
+    } else if (!server) {
+        users.Grant(name, rights, {});
+    }
+    if (!server) return 0;
+    try {
+        reg::grantRole(*server, name, *o.role);
+    } catch (...) {
+        // A new user without its role's rights is a user nobody meant to make.
+        if (o.action == "add") users.Remove(name);
+        throw;
+    }
+    return 0;
+}
+
+int runAction(const UserOptions& o, data::UserAdmin& users, data::Connection* server,
+              std::istream& in, std::ostream& out, std::ostream& err) {
     const std::string name = o.names.empty() ? "" : o.names[0];
+    if (o.role) return giveRole(o, users, server, in, err, name);
     if (o.action == "add" || o.action == "passwd") {
         if (o.action == "add") data::CheckUserName(name);
         std::optional<std::string> password = readPassword(in, err, name);
@@ -149,13 +187,16 @@ int userCommand(const std::vector<std::string>& args, std::istream& in, std::ost
     o.action = args[0];
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
+        const bool takesRole = o.action == "add" || o.action == "grant";
         const bool takesValue = a == "--db" || a == "--server" || a == "--database" ||
                                 a == "--admin" || (a == "--rights" && action->rights) ||
-                                (a == "--table" && action->tables);
+                                (a == "--role" && takesRole) || (a == "--table" && action->tables);
         if (takesValue) {
             if (i + 1 >= args.size()) return usage(err, a + " needs a value");
             const std::string& v = args[++i];
-            if (a == "--db") o.file = v;
+            if (a == "--db") (isUrl(v) ? o.url : o.file) = v;
+            if (a == "--role" && !(o.role = reg::roleByName(v)))
+                return usage(err, "--role takes supervisor, clerk or viewer");
             if (a == "--server") o.server = v;
             if (a == "--database") o.database = v;
             if (a == "--admin") o.admin = v;
@@ -168,13 +209,19 @@ int userCommand(const std::vector<std::string>& args, std::istream& in, std::ost
             o.names.push_back(a);
         }
     }
-    if (o.names.size() != action->positional) return usage(err, "wrong number of arguments");
-    if (o.action == "grant" && !(o.rights = data::ParseRights(o.names[1])))
+    // grant takes RIGHTS or --role.
+    const std::size_t positional = action->positional - (o.action == "grant" && o.role ? 1 : 0);
+    if (o.names.size() != positional) return usage(err, "wrong number of arguments");
+    if (o.action == "grant" && !o.role && !(o.rights = data::ParseRights(o.names[1])))
         return usage(err, "bad rights \"" + o.names[1] + "\"");
-    if (o.file.empty() == o.server.empty())
+    if (o.role && (o.rights || !o.tables.empty()))
+        return usage(err, "--role gives the rights: no --rights or --table with it");
+    if (o.file.empty() + o.url.empty() + o.server.empty() != 2)
         return usage(err, "name either --db FILE or --server HOST");
-    if (!o.file.empty() && !(o.database.empty() && o.admin.empty()))
+    if (o.server.empty() && !(o.database.empty() && o.admin.empty()))
         return usage(err, "--database and --admin go with --server");
+    if (o.role && !o.server.empty())
+        return usage(err, "--role goes with --db (a register file or a postgresql:// URL)");
 
     try {
         const data::TCustomUSER names;
@@ -183,7 +230,17 @@ int userCommand(const std::vector<std::string>& args, std::istream& in, std::ost
             auto db =
                 data::sqlite::SqliteConnection::open(o.file, {.readOnly = false, .create = false});
             data::UserTable users(*db, names);
-            return runAction(o, users, in, out, err);
+            return runAction(o, users, nullptr, in, out, err);
+        }
+        if (!o.url.empty()) {
+            data::postgres::PgParams params = reg::parseTarget(o.url).server;
+            params.applicationName = "qmrtool";
+            const auto db = data::postgres::PgConnection::connect(params);
+            data::postgres::PgUserAdmin users(*db);
+            UserOptions onRegister = o;
+            // The register's own tables unless others are named.
+            if (onRegister.tables.empty() && o.action == "list") onRegister.tables = {"receipt"};
+            return runAction(onRegister, users, db.get(), in, out, err);
         }
         data::postgres::PgParams params;
         params.dbname = o.database;
@@ -192,7 +249,9 @@ int userCommand(const std::vector<std::string>& args, std::istream& in, std::ost
         // HOST[:PORT] as in the server list; libpq takes it as separate settings.
         const auto db = data::postgres::hostConnector(params)(o.server);
         data::postgres::PgUserAdmin users(dynamic_cast<data::postgres::PgConnection&>(*db));
-        return runAction(o, users, in, out, err);
+        return runAction(o, users, nullptr, in, out, err);
+    } catch (const reg::TargetError& e) {
+        return usage(err, e.what());
     } catch (const data::UserAdminError& e) {
         err << "qmrtool user: " << e.what() << "\n";
     } catch (const data::DbError& e) {

@@ -19,9 +19,6 @@ constexpr std::array<ControlTypeRow, kStyleCount> kControlTypes = {{
     {ctInQuery, TStyleSlot::InQuery},
 }};
 
-constexpr std::array<std::string_view, kStyleCount> kStyleNames = {
-    "Display", "MustKeyin", "None", "InQuery", "Code", "Ignore"};
-
 }  // namespace
 
 std::optional<TStyleSlot> styleForControlType(int controlType) {
@@ -30,7 +27,5 @@ std::optional<TStyleSlot> styleForControlType(int controlType) {
     }
     return kControlTypes[static_cast<std::size_t>(controlType)].style;
 }
-
-std::string_view styleName(TStyleSlot slot) { return kStyleNames[static_cast<std::size_t>(slot)]; }
 
 }  // namespace zuli::components

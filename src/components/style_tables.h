@@ -31,7 +31,4 @@ inline constexpr std::array<TStyleSlot, kStyleCount> kStyleSlots = {
 // The style a control type uses; none for a value outside the six types.
 std::optional<TStyleSlot> styleForControlType(int controlType);
 
-// The published name of a style ("Display", "MustKeyin", ...).
-std::string_view styleName(TStyleSlot slot);
-
 }  // namespace zuli::components

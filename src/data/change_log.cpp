@@ -62,6 +62,34 @@ std::string resolvedName(const std::string& name) {
     return out;
 }
 
+// "main"."t" or main.t: the table's own name as the database resolves it.
+std::string ownName(const std::string& name) {
+    std::size_t start = 0;
+    bool quoted = false;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (name[i] == '"') quoted = !quoted;
+        if (name[i] == '.' && !quoted) start = i + 1;
+    }
+    return resolvedName(name.substr(start));
+}
+
+bool hasTriggers(Connection& c, const std::string& table) {
+    const std::string sql =
+        "SELECT 1 FROM sqlite_schema WHERE type = 'trigger' AND tbl_name = ? "
+        "COLLATE NOCASE UNION ALL SELECT 1 FROM sqlite_temp_schema WHERE "
+        "type = 'trigger' AND tbl_name = ? COLLATE NOCASE";
+    const std::string name = ownName(table);
+    std::vector<Value> row;
+    return c.query(sql, {name, name})->next(row);
+}
+
+// A value read back as the field holds it: SQLite declares no type for what RETURNING gives.
+Value fitted(Value v, FieldType type) {
+    if (const auto* n = std::get_if<std::int64_t>(&v); n && type == FieldType::Boolean)
+        return *n != 0;
+    return v;
+}
+
 }  // namespace
 
 // --- change log
@@ -133,25 +161,86 @@ bool applyOne(Run&& run, UpdateKind kind, const std::string& sql, const std::vec
 
 }  // namespace
 
-std::int64_t THrQuery::run(const std::string& sql, const std::vector<Value>& values) {
+PreparedStatement& THrQuery::prepared(const std::string& sql) {
     auto& st = applyStatements_[sql];
     if (!st) st = conn().prepare(sql);
-    return st->execute(values);
+    return *st;
+}
+
+std::int64_t THrQuery::run(const std::string& sql, const std::vector<Value>& values) {
+    return prepared(sql).execute(values);
 }
 
 int THrQuery::applyWrites(int, const ReconcileHandler& onError) {
     const std::string table = UpdateTable();
-    auto c = [this](const std::string& sql, const std::vector<Value>& v) { return run(sql, v); };
     const auto cols = updatableFields();
+    const bool writes = std::any_of(rows_.begin(), rows_.end(), [](const Row& r) {
+        return r.status == RowStatus::Inserted || r.status == RowStatus::Modified;
+    });
+    if (!writes) return 0;
     // A record with no column of the table would go in as a row of defaults: its values lost.
-    if (cols.empty() && std::any_of(rows_.begin(), rows_.end(), [](const Row& r) {
-            return r.status == RowStatus::Inserted || r.status == RowStatus::Modified;
-        }))
+    if (cols.empty())
         throw DbError(ErrorKind::Other, "the data set has no column of " + UpdateTable());
+    // What the database made of the row (a key it generated, DEFAULTs, what triggers set) is
+    // read back. PostgreSQL returns it with the statement. SQLite's RETURNING costs several
+    // times the insert and shows the row before its AFTER triggers (the only ones it has) ran,
+    // so there the row is read again by its rowid, when the database may have added to it: an
+    // insert that left a column out, and any write to a table with triggers. A table without
+    // rowid takes what RETURNING gives.
+    std::string names;
+    for (std::size_t i : cols) names += (names.empty() ? "" : ", ") + column(i);
+    const std::string returning = " RETURNING " + names;
+    std::string insertTail = returning, updateTail = returning;
+    PreparedStatement *afterInsert = nullptr, *byRowid = nullptr;
+    bool triggers = true;
+    if (conn().backend() == Backend::SQLite) {
+        triggers = hasTriggers(conn(), table);
+        const std::string select = "SELECT " + names + " FROM " + table + " WHERE rowid = ";
+        try {
+            afterInsert = &prepared(select + "last_insert_rowid()");
+            insertTail.clear();
+        } catch (const DbError&) {
+        }
+        updateTail.clear();
+        if (triggers) {
+            updateTail = afterInsert ? " RETURNING rowid" : returning;
+            if (afterInsert) byRowid = &prepared(select + "?");
+        }
+    }
+    // Runs a write and keeps what came back for the merge after the commit.
+    auto write = [&](PreparedStatement& st, Row& row, bool returns, PreparedStatement* reread) {
+        return [&, returns, reread](const std::string&, const std::vector<Value>& v) {
+            std::vector<Value> made, next;
+            std::int64_t n = 0;
+            if (returns) {
+                auto rows = st.query(v);
+                while (rows->next(next))
+                    if (n++ == 0) made = next;
+            } else {
+                n = st.execute(v);
+            }
+            if (n == 0) return n;
+            if (reread) {
+                const std::vector<Value> key =
+                    reread == byRowid ? std::vector<Value>{made.at(0)} : std::vector<Value>{};
+                reread->query(key)->next(made);
+            }
+            if (made.size() < cols.size()) return n;
+            for (std::size_t k = 0; k < cols.size(); ++k) {
+                Value v = fitted(std::move(made[k]), fields_[cols[k]].type);
+                const Value& had = row.values[cols[k]];
+                if (sameValue(v, had) && v.index() == had.index()) continue;
+                if (row.saved.empty()) row.saved = row.values;
+                row.saved[cols[k]] = std::move(v);
+            }
+            return n;
+        };
+    };
     std::map<std::string, std::pair<std::string, PreparedStatement*>> insertSql;
     std::string nullMask;
     std::vector<Value> values;
-    for (const Row& row : rows_) {
+    for (Row& row : rows_) {
+        row.saved.clear();
         if (row.status == RowStatus::Inserted) {
             // Null columns are left to their defaults: one statement per pattern of nulls.
             values.clear();
@@ -164,23 +253,22 @@ int THrQuery::applyWrites(int, const ReconcileHandler& onError) {
             }
             auto& [sql, st] = insertSql[mask];
             if (!st) {
-                std::string names, marks;
+                std::string given, marks;
                 for (std::size_t k = 0; k < cols.size(); ++k) {
                     if (mask[k] == '0') continue;
-                    names += (names.empty() ? "" : ",") + column(cols[k]);
+                    given += (given.empty() ? "" : ",") + column(cols[k]);
                     marks += marks.empty() ? "?" : ",?";
                 }
-                sql = names.empty()
+                sql = given.empty()
                           ? "INSERT INTO " + table + " DEFAULT VALUES"
-                          : "INSERT INTO " + table + " (" + names + ") VALUES (" + marks + ")";
-                auto& owned = applyStatements_[sql];
-                if (!owned) owned = conn().prepare(sql);
-                st = owned.get();
+                          : "INSERT INTO " + table + " (" + given + ") VALUES (" + marks + ")";
+                st = &prepared(sql + insertTail);
             }
-            auto insert = [st = st](const std::string&, const std::vector<Value>& v) {
-                return st->execute(v);
-            };
-            if (!applyOne(insert, UpdateKind::Insert, sql, values, false, onError)) return 1;
+            const bool complete = mask.find('0') == std::string::npos;
+            PreparedStatement* reread = complete && !triggers ? nullptr : afterInsert;
+            if (!applyOne(write(*st, row, !insertTail.empty(), reread), UpdateKind::Insert, sql,
+                          values, false, onError))
+                return 1;
         } else if (row.status == RowStatus::Modified) {
             std::string set;
             values.clear();
@@ -194,9 +282,9 @@ int THrQuery::applyWrites(int, const ReconcileHandler& onError) {
             if (set.empty()) continue;
             const Condition where = originalWhere(row.original);
             values.insert(values.end(), where.values.begin(), where.values.end());
-            if (!applyOne(c, UpdateKind::Modify,
-                          "UPDATE " + table + " SET " + set + " WHERE " + where.text, values, true,
-                          onError)) {
+            const std::string sql = "UPDATE " + table + " SET " + set + " WHERE " + where.text;
+            if (!applyOne(write(prepared(sql + updateTail), row, !updateTail.empty(), byRowid),
+                          UpdateKind::Modify, sql, values, true, onError)) {
                 return 1;
             }
         }
@@ -275,13 +363,22 @@ int THrQuery::ApplyAll(int maxErrors, const ReconcileHandler& onError) {
 
 void THrQuery::MergeChangeLog() {
     for (THrQuery* d : details_) d->MergeChangeLog();
+    bool madeByDatabase = false;
     for (Row& row : rows_) {
+        // The row shows what the database holds, so the next save finds it by those values.
+        if (!row.saved.empty()) {
+            row.values = std::move(row.saved);
+            row.saved.clear();
+            calculate(row.values);
+            madeByDatabase = true;
+        }
         row.original = row.values;
         row.status = RowStatus::Unchanged;
     }
     deleted_.clear();
     setDeletes_.clear();
     commitUnknown_ = false;
+    if (madeByDatabase && active_) notifyData();
 }
 
 void THrQuery::CancelAll() {
@@ -293,6 +390,7 @@ void THrQuery::CancelAll() {
         if (row.status == RowStatus::Inserted) continue;
         row.values = row.original;
         row.status = RowStatus::Unchanged;
+        row.saved.clear();
         kept.push_back(std::move(row));
     }
     rows_ = std::move(kept);
@@ -332,12 +430,18 @@ bool THrQuery::rowExists(const std::vector<Value>& values) {
 
 // After a COMMIT whose answer was lost: what the database already holds leaves the log, so
 // the next save neither repeats an insert nor reports a conflict for its own earlier update.
+// A row is looked for as the database made it (its generated key), when that came back.
 void THrQuery::dropAppliedAfterUnknownCommit() {
     for (Row& row : rows_) {
-        if (row.status != RowStatus::Unchanged && rowExists(row.values)) {
+        if (row.status == RowStatus::Unchanged) continue;
+        std::vector<Value> made = row.saved.empty() ? row.values : row.saved;
+        if (rowExists(made)) {
+            row.values = std::move(made);
+            calculate(row.values);
             row.original = row.values;
             row.status = RowStatus::Unchanged;
         }
+        row.saved.clear();
     }
     std::erase_if(deleted_, [&](const Deleted& d) { return !rowExists(d.original); });
     commitUnknown_ = false;

@@ -84,8 +84,8 @@ class Connection {
     virtual bool readOnly() const = 0;
     // The user the database knows this connection as (empty for SQLite).
     virtual std::string userName() const = 0;
-    // Ends the session with the server; the object stays, and every later statement fails as
-    // on a lost connection. A local file has no session to end.
+    // Ends the session with the server or closes the database file; the object stays, and
+    // every later statement fails as on a lost connection.
     virtual void close() {}
 };
 

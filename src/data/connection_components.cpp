@@ -4,17 +4,59 @@
 
 namespace zuli::data {
 
+// A statement of the handle: prepared again from its text on the connection of the moment
+// when the one it was prepared on has been replaced.
+class HandleStatement : public PreparedStatement {
+  public:
+    HandleStatement(ConnectionHandle& handle, std::string_view sql) : handle_(handle), sql_(sql) {
+        renew();
+    }
+    std::unique_ptr<RowStream> query(const std::vector<Value>& params) override {
+        return statement().query(params);
+    }
+    std::int64_t execute(const std::vector<Value>& params) override {
+        return statement().execute(params);
+    }
+
+  private:
+    PreparedStatement& statement() {
+        if (!inner_ || generation_ != handle_.generation()) renew();
+        return *inner_;
+    }
+    void renew() {
+        inner_.reset();
+        Connection& c = handle_.live();  // may connect again, a new generation
+        inner_ = c.prepare(sql_);
+        generation_ = handle_.generation();
+    }
+
+    ConnectionHandle& handle_;
+    std::string sql_;
+    std::unique_ptr<PreparedStatement> inner_;
+    std::uint64_t generation_ = 0;
+};
+
 Connection& ConnectionHandle::current() const {
     if (!current_) throw DbError(ErrorKind::ConnectionLost, "not connected", "08003");
     return *current_;
 }
 
+Connection& ConnectionHandle::live() {
+    if (!current_ && reopenOnUse_ && reopen_) reopen_();
+    return current();
+}
+
 void ConnectionHandle::set(std::unique_ptr<Connection> c) {
     current_ = c.get();
     owned_.push_back(std::move(c));
+    backend_ = current_->backend();
+    readOnly_ = current_->readOnly();
+    reopenOnUse_ = false;
+    ++generation_;
 }
 
-void ConnectionHandle::drop() {
+void ConnectionHandle::drop(bool reopenOnUse) {
+    reopenOnUse_ = reopenOnUse;
     if (!current_) return;
     try {
         current_->rollback();
@@ -22,6 +64,17 @@ void ConnectionHandle::drop() {
     }
     current_->close();
     current_ = nullptr;
+    ++generation_;
+}
+
+Backend ConnectionHandle::backend() const {
+    if (current_) return current_->backend();
+    if (backend_) return *backend_;
+    return current().backend();
+}
+
+std::unique_ptr<PreparedStatement> ConnectionHandle::prepare(std::string_view sql) {
+    return std::make_unique<HandleStatement>(*this, sql);
 }
 
 void TConnectionComponent::EnsureConnected() {
@@ -32,7 +85,7 @@ void TConnectionComponent::EnsureConnected() {
 
 bool TConnectionComponent::IdleDisconnect(bool updatesPending) {
     if (!handle_.connected() || updatesPending || handle_.inTransaction()) return false;
-    handle_.drop();
+    handle_.drop(true);
     return true;
 }
 
@@ -45,7 +98,8 @@ void THMIDASConnection::Connect() {
             handle_.set(connector_(host));
             return;
         } catch (const DbError& e) {
-            if (e.kind() == ErrorKind::AuthFailed) throw;
+            // The server answered: the next host would refuse the same.
+            if (e.kind() == ErrorKind::AuthFailed || e.kind() == ErrorKind::NoDatabase) throw;
             errors += (errors.empty() ? "" : "; ") + host + ": " + e.message();
         }
     }

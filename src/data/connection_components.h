@@ -1,10 +1,12 @@
 #pragma once
 // The two connection components: THRemoteServer connects to one database, THMIDASConnection
 // walks the server list in order until a host answers. Both hand out one Connection that stays
-// the same object across reconnects, so cores keep their pointer to it.
+// the same object across reconnects, so cores and their statements keep their pointers to it.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,24 +14,29 @@
 
 namespace zuli::data {
 
-// A connection that forwards to the one currently open. Connections replaced by a reconnect
-// are kept (closed for use) until the component goes, since statements may still refer to them.
+// A connection that forwards to the one currently open. Its statements outlive a reconnect:
+// each keeps its SQL text and is prepared again on the new connection when next used.
+// Connections replaced by a reconnect are kept (closed for use) until the component goes.
 class ConnectionHandle : public Connection {
   public:
     bool connected() const { return current_ != nullptr; }
     Connection& current() const;  // throws DbError ConnectionLost when none
     void set(std::unique_ptr<Connection> c);
-    void drop();
+    // `reopenOnUse`: the next statement connects again through `reopen` (after an idle drop,
+    // when no transaction or pending change can be lost).
+    void drop(bool reopenOnUse = false);
+    void setReopen(std::function<void()> reopen) { reopen_ = std::move(reopen); }
+    // Changes with every connection set or dropped.
+    std::uint64_t generation() const { return generation_; }
 
-    Backend backend() const override { return current().backend(); }
-    std::unique_ptr<PreparedStatement> prepare(std::string_view sql) override {
-        return current().prepare(sql);
-    }
+    // Known from the last connection also while none is open.
+    Backend backend() const override;
+    std::unique_ptr<PreparedStatement> prepare(std::string_view sql) override;
     std::unique_ptr<RowWriter> rowWriter(std::string_view table,
                                          const std::vector<std::string>& columns) override {
-        return current().rowWriter(table, columns);
+        return live().rowWriter(table, columns);
     }
-    void begin() override { current().begin(); }
+    void begin() override { live().begin(); }
     void commit() override { current().commit(); }
     void rollback() override {
         if (current_) current_->rollback();
@@ -42,20 +49,33 @@ class ConnectionHandle : public Connection {
         return current_ ? current_->serverName() : std::string();
     }
     bool alive() override { return current_ && current_->alive(); }
-    bool readOnly() const override { return current_ && current_->readOnly(); }
+    bool readOnly() const override { return current_ ? current_->readOnly() : readOnly_; }
     std::string userName() const override {
         return current_ ? current_->userName() : std::string();
     }
     void close() override { drop(); }
 
   private:
+    friend class HandleStatement;
+    Connection& live();  // current(), connecting again first after an idle drop
+
     Connection* current_ = nullptr;
     std::vector<std::unique_ptr<Connection>> owned_;
+    std::function<void()> reopen_;
+    bool reopenOnUse_ = false;
+    std::uint64_t generation_ = 0;
+    std::optional<Backend> backend_;
+    bool readOnly_ = false;
 };
 
 class TConnectionComponent {
   public:
+    TConnectionComponent() {
+        handle_.setReopen([this] { Connect(); });
+    }
     virtual ~TConnectionComponent() = default;
+    TConnectionComponent(const TConnectionComponent&) = delete;
+    TConnectionComponent& operator=(const TConnectionComponent&) = delete;
     virtual void Connect() = 0;
     void Disconnect() { handle_.drop(); }
     bool Connected() const { return handle_.connected(); }
@@ -66,7 +86,7 @@ class TConnectionComponent {
     // Before an action: connects again when the connection was dropped or broke.
     void EnsureConnected();
     // The idle timer: drops the connection, but never an open transaction or unsaved
-    // changes (`updatesPending`). True when it dropped it.
+    // changes (`updatesPending`). True when it dropped it; the next statement connects again.
     bool IdleDisconnect(bool updatesPending);
 
   protected:

@@ -36,7 +36,6 @@ bool allDigits(std::string_view s) {
 }  // namespace
 
 const char* dateMask(TDateMaskMode mode) { return info(mode).mask; }
-int dateDigits(TDateMaskMode mode) { return info(mode).digits; }
 
 std::string completeDate(TDateMaskMode mode, std::string_view typed, const calendar::Date& today) {
     while (!typed.empty() && typed.front() == ' ') typed.remove_prefix(1);

@@ -26,8 +26,6 @@ enum class TDateMaskMode : std::uint8_t {
 
 // "!999/99/99;0;_" and the others: pattern, literals not kept in the value, blank "_".
 const char* dateMask(TDateMaskMode mode);
-// How many digits the mode takes: 7, 5 or 4.
-int dateDigits(TDateMaskMode mode);
 
 // The typed digits (leading blanks dropped) as a seven-digit ROC date: the year and month modes
 // get day "01", the month and day modes the current ROC year in front. Empty stays empty.

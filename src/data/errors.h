@@ -15,11 +15,13 @@ enum class ErrorKind {
     Permission,  // the role may not do this (PostgreSQL 42501)
     ReadOnly,    // the connection or file is read-only
     CantOpen,    // missing file, unreachable server
+    NoDatabase,  // the server answered but has no database of that name (3D000)
     NotADatabase,
     AuthFailed,      // wrong user or password: the next host is not tried
     ConnectionLost,  // the connection broke during a statement
     CommitUnknown,   // COMMIT sent, connection gone: the outcome is not known
     Conflict,        // another user changed or deleted the row first
+    Busy,            // another writer held the database longer than the wait allows
     Syntax,
 };
 

@@ -3,6 +3,7 @@
 #include <sodium.h>
 
 #include <stdexcept>
+#include <string>
 
 namespace zuli::data {
 
@@ -25,6 +26,25 @@ std::string HashPassword(std::string_view password, HashCost cost) {
             minimal ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
         throw std::runtime_error("out of memory while hashing a password");
     return out;
+}
+
+std::string UnmatchableHash() {
+    startSodium();
+    unsigned char salt[crypto_pwhash_SALTBYTES], digest[32];
+    randombytes_buf(salt, sizeof salt);
+    randombytes_buf(digest, sizeof digest);
+    const auto base64 = [](const unsigned char* bytes, std::size_t n) {
+        std::string out(sodium_base64_ENCODED_LEN(n, sodium_base64_VARIANT_ORIGINAL_NO_PADDING),
+                        '\0');
+        sodium_bin2base64(out.data(), out.size(), bytes, n,
+                          sodium_base64_VARIANT_ORIGINAL_NO_PADDING);
+        out.resize(std::char_traits<char>::length(out.c_str()));
+        return out;
+    };
+    // The text crypto_pwhash_str writes for Argon2id: version, memory in KiB, passes, lanes.
+    return "$argon2id$v=19$m=" + std::to_string(crypto_pwhash_MEMLIMIT_INTERACTIVE / 1024) +
+           ",t=" + std::to_string(crypto_pwhash_OPSLIMIT_INTERACTIVE) + ",p=1$" +
+           base64(salt, sizeof salt) + "$" + base64(digest, sizeof digest);
 }
 
 bool VerifyPassword(std::string_view hash, std::string_view password) {

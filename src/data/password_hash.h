@@ -14,6 +14,10 @@ enum class HashCost { Interactive, Minimal };
 // when libsodium cannot start or is out of memory.
 std::string HashPassword(std::string_view password, HashCost cost = HashCost::Interactive);
 bool VerifyPassword(std::string_view hash, std::string_view password);
+// A hash of the interactive cost that no password matches (random salt and digest, no hashing
+// done to make it): checked against when a user does not exist, so that refusing an unknown name
+// costs what refusing a wrong password costs, the first time too.
+std::string UnmatchableHash();
 // The hash was made with other parameters than an interactive one today.
 bool NeedsRehash(std::string_view hash);
 

@@ -36,9 +36,9 @@ std::uint8_t rightsOf(const Value& v) {
 }
 
 // A hash to check against when the user does not exist, so that an unknown name takes as long
-// to refuse as a wrong password.
+// to refuse as a wrong password; making it costs nothing, so the first refusal is no slower.
 const std::string& absentUserHash() {
-    static const std::string hash = HashPassword("absent user");
+    static const std::string hash = UnmatchableHash();
     return hash;
 }
 

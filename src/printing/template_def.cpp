@@ -24,10 +24,4 @@ std::span<const TemplateDef* const> allTemplates() {
     return all;
 }
 
-const TemplateDef* templateNamed(std::string_view name) {
-    for (const TemplateDef* t : allTemplates())
-        if (t->name == name) return t;
-    return nullptr;
-}
-
 }  // namespace zuli::printing

@@ -54,8 +54,7 @@ extern const TemplateDef Tqmr1121_r02_5;
 extern const TemplateDef Tqmr1121_r02_6;
 extern const TemplateDef Tqmr1121_rContinued;  // the rest of values too long for their boxes
 
-// Every template defined so far, and the one of that name (nullptr when none).
+// Every template defined so far.
 std::span<const TemplateDef* const> allTemplates();
-const TemplateDef* templateNamed(std::string_view name);
 
 }  // namespace zuli::printing

@@ -1,12 +1,18 @@
 #include "register/database.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
+#include "components/text.h"
+#include "data/errors.h"
 #include "data/sqlite/sqlite_connection.h"
+#include "files/ini_profile.h"
 #include "files/server_list.h"
 #include "files/settings_dir.h"
 
@@ -39,6 +45,7 @@ DatabaseTarget serverTarget(std::string_view rest) {
     const std::size_t slash = rest.find('/');
     std::string_view authority = rest.substr(0, slash);
     if (slash != std::string_view::npos) t.server.dbname = percentDecoded(rest.substr(slash + 1));
+    if (t.server.dbname.empty()) t.server.dbname = kDefaultDatabase;
     if (const std::size_t at = authority.rfind('@'); at != std::string_view::npos) {
         const std::string_view user = authority.substr(0, at);
         if (user.find(':') != std::string_view::npos)
@@ -67,6 +74,18 @@ DatabaseTarget serverTarget(std::string_view rest) {
     t.server.host = percentDecoded(host);
     t.server.port = std::string(port);
     return t;
+}
+
+// SQLite would open a FIFO or a device as readily as a file (and hang on it or write into it).
+void requireFileOrNothing(const std::filesystem::path& file) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return;
+    const char* what = S_ISFIFO(st.st_mode)                         ? "a FIFO"
+                       : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "a device"
+                       : S_ISDIR(st.st_mode)                        ? "a folder"
+                                                                    : "no regular file";
+    throw data::DbError(data::ErrorKind::CantOpen,
+                        file.string() + " is " + what + ", not a database file");
 }
 
 // Created before SQLite opens it, so the applicants' data is never readable by others.
@@ -134,28 +153,56 @@ DatabaseTarget defaultTarget() {
                                 files::kDefaultTestServer);
     if (!t.hosts.empty()) {
         t.kind = DatabaseTarget::Kind::ServerList;
+        files::IniProfile config;
+        try {
+            config = files::IniProfile::load(folder / files::kServerConfigName);
+        } catch (const std::exception&) {
+        }
+        t.server.dbname = text::trim(config.read(files::kServerSection, kDatabaseKey));
+        if (t.server.dbname.empty()) t.server.dbname = kDefaultDatabase;
         return t;
     }
     t.file = data::sqlite::defaultDatabaseFile(folder);
     return t;
 }
 
-std::unique_ptr<data::TConnectionComponent> connect(const DatabaseTarget& target) {
+namespace {
+
+// Readers (a window, a query) and the one writer no longer block each other, and a commit writes
+// the log once instead of a journal and the file. Two programs switching a new file at once
+// deadlock on the upgrade of their read locks, and SQLite gives one of them up at once rather
+// than waiting: that one tries again, within the same time a writer waits for its turn.
+void useWriteAheadLog(data::Connection& db) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (;;) {
+        try {
+            db.execute("PRAGMA journal_mode = WAL");
+            return;
+        } catch (const data::DbError& e) {
+            if (e.kind() != data::ErrorKind::Busy || std::chrono::steady_clock::now() > deadline)
+                throw;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<data::TConnectionComponent> connect(const DatabaseTarget& target, bool create) {
     std::unique_ptr<data::TConnectionComponent> c;
     switch (target.kind) {
         case DatabaseTarget::Kind::SQLiteFile: {
             const std::filesystem::path file = target.file;
-            c = std::make_unique<data::THRemoteServer>([file] {
+            c = std::make_unique<data::THRemoteServer>([file, create] {
+                requireFileOrNothing(file);
                 std::error_code ec;
                 const std::filesystem::path folder = file.parent_path();
-                if (!folder.empty() && !std::filesystem::exists(folder, ec) &&
+                if (create && !folder.empty() && !std::filesystem::exists(folder, ec) &&
                     std::filesystem::create_directories(folder, ec))
                     std::filesystem::permissions(folder, std::filesystem::perms::owner_all, ec);
-                createPrivately(file);
-                auto db = data::sqlite::SqliteConnection::open(file);
-                // Readers (a window, a query) and the one writer no longer block each other, and a
-                // commit writes the log once instead of a journal and the file.
-                db->execute("PRAGMA journal_mode = WAL");
+                if (create) createPrivately(file);
+                auto db = data::sqlite::SqliteConnection::open(file, {.create = create});
+                useWriteAheadLog(*db);
                 return db;
             });
             break;

@@ -28,13 +28,19 @@ struct DatabaseTarget {
     std::string describe() const;
 };
 
+// The database on a server when neither the URL nor ZULICFG.ini names one (never the user's
+// name, which libpq would take).
+inline constexpr const char* kDefaultDatabase = "zuli";
+// The key of ZULICFG.ini's server section that names it.
+inline constexpr const char* kDatabaseKey = "database";
+
 // "postgresql://[user@][host][:port][/database]" (or postgres://), else a SQLite file path.
 // A password in the URL is refused (it would show in the process list): PGPASSWORD or
 // ~/.pgpass give it. Throws TargetError.
 DatabaseTarget parseTarget(const std::string& text);
 
-// The servers of ZULICFG.ini in the settings folder when it lists any, else the SQLite file
-// zuli.db there.
+// The servers of ZULICFG.ini in the settings folder when it lists any (the database its
+// "database" key names), else the SQLite file zuli.db there.
 DatabaseTarget defaultTarget();
 
 // The target as messages name it: "HOST:PORT" of a server (libpq's defaults filled in), the
@@ -42,7 +48,10 @@ DatabaseTarget defaultTarget();
 std::string serverAddress(const DatabaseTarget& target);
 
 // A connected component for the target. A SQLite file that does not exist yet is created
-// readable by its owner only. Throws data::DbError.
-std::unique_ptr<data::TConnectionComponent> connect(const DatabaseTarget& target);
+// readable by its owner only, unless `create` is false; a name that leads to something else
+// than a file (a FIFO, a device, a folder) is refused before anything opens it. Throws
+// data::DbError.
+std::unique_ptr<data::TConnectionComponent> connect(const DatabaseTarget& target,
+                                                    bool create = true);
 
 }  // namespace zuli::reg

@@ -160,6 +160,20 @@ Pending pendingOf(const FormState& state, const application::CheckResult& check)
     return p;
 }
 
+// A refusal of the files themselves, not the database failing as a whole (a lost connection,
+// a writer that held it too long): the latter ends the import with nothing in.
+bool refusesFiles(const data::DbError& e) {
+    switch (e.kind()) {
+        case data::ErrorKind::ConnectionLost:
+        case data::ErrorKind::CommitUnknown:
+        case data::ErrorKind::Busy:
+        case data::ErrorKind::ReadOnly:
+            return false;
+        default:
+            return true;
+    }
+}
+
 // Text as the data sets store it: empty is null.
 Value textValue(const std::string& text) { return text.empty() ? Value{} : Value{text}; }
 Value textValue(const Value& v) {
@@ -229,9 +243,7 @@ class Importer {
             undo("import_all");
             if (e.kind() == data::ErrorKind::Permission)
                 throw data::EUserRole(data::texts::kNoAddRight);
-            if (e.kind() == data::ErrorKind::ConnectionLost ||
-                e.kind() == data::ErrorKind::CommitUnknown)
-                throw;
+            if (!refusesFiles(e)) throw;
             return false;
         } catch (...) {
             undo("import_all");
@@ -264,9 +276,7 @@ class Importer {
             undo("import_file");
             if (e.kind() == data::ErrorKind::Permission)
                 throw data::EUserRole(data::texts::kNoAddRight);
-            if (e.kind() == data::ErrorKind::ConnectionLost ||
-                e.kind() == data::ErrorKind::CommitUnknown)
-                throw;
+            if (!refusesFiles(e)) throw;
             o.refusal = data::reconcile(data::UpdateKind::Insert, e).message;
         } catch (...) {
             undo("import_file");
@@ -437,8 +447,9 @@ std::vector<ImportOutcome> importFiles(Register& reg,
     const calendar::Clock& clock = options.clock ? *options.clock : system;
     std::vector<ImportOutcome> outcomes;
     for (const auto& file : files) outcomes.push_back(ImportOutcome{file, {}, {}, {}});
-    data::Transaction transaction(reg.db());
     Importer importer(reg, clock.today(), reg.actor());
+    // Begun when the first batch is ready, so the write lock waits for no file being read.
+    std::optional<data::Transaction> transaction;
 
     // Reading and checking a file needs nothing of the others, so a few threads do it while
     // this one takes them in order, reports the progress, looks the checksums up and writes
@@ -450,6 +461,10 @@ std::vector<ImportOutcome> importFiles(Register& reg,
     std::map<std::string, std::size_t> bySha;  // the outcome of the first file with the checksum
     std::vector<std::pair<std::size_t, std::size_t>> copies;  // (outcome, outcome of its original)
     const auto send = [&] {
+        if (!transaction) {
+            transaction.emplace(reg.db());
+            importer.start();
+        }
         std::vector<std::string> shas;
         for (const Pending& p : batch) shas.push_back(p.sha);
         const auto already = importer.received(shas);
@@ -465,7 +480,6 @@ std::vector<ImportOutcome> importFiles(Register& reg,
         std::move(fresh.begin(), fresh.end(), std::back_inserter(all));
     };
     const std::size_t batchSize = std::max<std::size_t>(1, options.batch);
-    importer.start();
     for (std::size_t i = 0; i < files.size(); ++i) {
         Prepared r = reader.take(i);
         if (!r.pending) {
@@ -482,16 +496,17 @@ std::vector<ImportOutcome> importFiles(Register& reg,
         if (batch.size() == batchSize) send();
     }
     if (!batch.empty()) send();
-    if (together)
+    // No transaction: no file could be read, nothing to write.
+    if (transaction && together)
         importer.finish(all, outcomes);
-    else
+    else if (transaction)
         for (const Pending& p : all) importer.addOne(p, outcomes[p.outcome]);
     for (const auto& [copy, original] : copies) {
         const ImportOutcome& first = outcomes[original];
         outcomes[copy].refusal =
             first.accepted() ? texts::kAlreadyReceived + first.receiptNo + ")" : first.refusal;
     }
-    transaction.commit();
+    if (transaction) transaction->commit();
     return outcomes;
 }
 

@@ -172,7 +172,7 @@ data::Condition queryCondition(const ReceiptQuery& q, data::Backend backend) {
 Register::Register(std::unique_ptr<data::TConnectionComponent> component)
     : component_(std::move(component)) {
     component_->EnsureConnected();
-    upgradeSchema(db());
+    openSchema(db());
     data::Connection* c = &db();
     const data::Backend backend = backend_ = db().backend();
     receipts_.SetRemoteServer(c);
@@ -280,7 +280,7 @@ std::string Register::exportFile(const std::string& receiptNo) {
     const std::optional<std::string> bytes = fromBase64(data::toText(row[0]));
     if (!bytes || sha256Hex(*bytes) != data::toText(row[1]) ||
         std::to_string(bytes->size()) != data::toText(row[2]))
-        throw RegisterError(texts::kStoredFileDamaged + receiptNo);
+        throw StoredFileError(texts::kStoredFileDamaged + receiptNo);
     return *bytes;
 }
 
@@ -455,9 +455,9 @@ std::vector<std::string> Register::announcedChanges() {
     return out;
 }
 
-std::unique_ptr<Register> openRegister(const std::string& target) {
+std::unique_ptr<Register> openRegister(const std::string& target, bool create) {
     const DatabaseTarget t = target.empty() ? defaultTarget() : parseTarget(target);
-    auto reg = std::make_unique<Register>(connect(t));
+    auto reg = std::make_unique<Register>(connect(t, create));
     reg->setAddress(serverAddress(t));
     return reg;
 }

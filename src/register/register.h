@@ -30,6 +30,12 @@ class RegisterError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// A stored file that no longer matches its checksum (or size): it is not given out.
+class StoredFileError : public RegisterError {
+  public:
+    using RegisterError::RegisterError;
+};
+
 // A receipt as a window showed it: its number and the row version it had then. Every change of
 // a receipt moves its version on, so a change made from an older one is refused.
 struct ReceiptRef {
@@ -111,7 +117,8 @@ class Register {
     bool select(const std::string& receiptNo);
     // The version the receipt has now; none when there is no such receipt.
     std::optional<std::int64_t> version(const std::string& receiptNo);
-    // The stored file's bytes, checked against their SHA-256. Needs the query right.
+    // The stored file's bytes, checked against their SHA-256 (StoredFileError). Needs the
+    // query right.
     std::string exportFile(const std::string& receiptNo);
 
     // The changes. Each runs in one transaction with its line in the audit trail, and is
@@ -175,8 +182,9 @@ class Register {
     std::string schema_;                     // and the schema of this register, with its "."
 };
 
-// Opens the register of a --db text ("" for the default database).
-std::unique_ptr<Register> openRegister(const std::string& target);
+// Opens the register of a --db text ("" for the default database); a SQLite file that is not
+// there is created unless `create` is false.
+std::unique_ptr<Register> openRegister(const std::string& target, bool create = true);
 
 // "YYY/MM/DD" of a date, the year in the ROC calendar with three digits at least.
 std::string rocDate(int year, int month, int day);

@@ -7,6 +7,8 @@
 #include "application/scheme.h"
 #include "data/errors.h"
 #include "register/register.h"
+#include "register/register_messages.h"
+#include "register/register_roles.h"
 #include "register/register_tables.h"
 #include "register/search_text.h"
 
@@ -23,11 +25,14 @@ std::string serialKey(Backend b) {
                                     : "INTEGER PRIMARY KEY";
 }
 
+// From the catalogue, not information_schema: that shows only the tables the user has a right
+// on, and a user without one would take the register for missing and try to create it.
 bool hasTable(Connection& db, const std::string& table) {
     const std::string sql =
         db.backend() == Backend::PostgreSQL
-            ? "SELECT 1 FROM information_schema.tables WHERE table_schema = current_schema() "
-              "AND table_name = ?"
+            ? "SELECT 1 FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = "
+              "c.relnamespace WHERE n.nspname = current_schema() AND c.relname = ? AND "
+              "c.relkind IN ('r', 'p')"
             : "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?";
     auto rows = db.query(sql, {table});
     std::vector<Value> row;
@@ -226,9 +231,16 @@ void trigramTable(Connection& db) {
         drop + " " + add + " END");
 }
 
-// The third: a version on every receipt, the search forms of its names, the names of the
-// kinds, the audit trail, and the same length limits on both backends.
+// The third: the search by tax-number prefix matches Latin letters in any case (as a data set's
+// LIKE does); on PostgreSQL an index on that expression serves it (SQLite's LIKE uses none).
 void step3(Connection& db) {
+    if (db.backend() == Backend::PostgreSQL)
+        db.execute("CREATE INDEX receipt_tax_no_fold ON receipt ((LOWER(tax_no COLLATE \"C\")))");
+}
+
+// The fourth: a version on every receipt, the search forms of its names, the names of the
+// kinds, the audit trail, and the same length limits on both backends.
+void step4(Connection& db) {
     const bool pg = db.backend() == Backend::PostgreSQL;
     db.execute("ALTER TABLE receipt ADD COLUMN row_version INTEGER NOT NULL DEFAULT 1");
     // Folding may lengthen a text: no limit of their own.
@@ -239,7 +251,8 @@ void step3(Connection& db) {
     if (pg) {
         trigramIndexes(db);
         changeAnnouncement(db);
-        db.execute("CREATE INDEX receipt_no_prefix ON receipt (receipt_no varchar_pattern_ops)");
+        // The number's prefix as a data set's LIKE compares it (as the tax number's).
+        db.execute("CREATE INDEX receipt_no_fold ON receipt ((LOWER(receipt_no COLLATE \"C\")))");
     } else {
         lengthLimits(db);
         trigramTable(db);
@@ -270,14 +283,45 @@ void step3(Connection& db) {
 }
 
 using Step = void (*)(Connection&);
-constexpr Step kSteps[] = {step1, step2, step3};
+constexpr Step kSteps[] = {step1, step2, step3, step4};
 static_assert(std::size(kSteps) == kSchemaVersion);
+
+// Any fixed number, the same in every program that changes the register's tables.
+constexpr std::int64_t kSchemaLock = 0x5A554C4952454731;  // "ZULIREG1"
+
+// Held until the step's transaction ends. On SQLite the transaction's write lock is the lock.
+void lockSchema(Connection& db) {
+    if (db.backend() != Backend::PostgreSQL) return;
+    auto rows = db.query("SELECT pg_advisory_xact_lock(?)", {kSchemaLock});
+    std::vector<Value> row;
+    while (rows->next(row)) {
+    }
+}
+
+std::string who(Connection& db) {
+    const std::string name = db.userName();
+    return name.empty() ? std::string() : "使用者 " + name + " ";
+}
+
+// A user the server does not let change the tables: the administrator makes the register.
+[[noreturn]] void needAdministrator(Connection& db, int version) {
+    throw SchemaError(std::string(version == 0 ? texts::kNoRegisterYet : texts::kRegisterOutdated) +
+                      "，" + who(db) + "無權" + (version == 0 ? "建立" : "升級") +
+                      texts::kInitByAdministrator);
+}
 
 }  // namespace
 
 int schemaVersion(Connection& db) {
     if (!hasTable(db, "register_meta")) return 0;
-    auto rows = db.query("SELECT value FROM register_meta WHERE name = 'schema_version'");
+    std::unique_ptr<data::RowStream> rows;
+    try {
+        rows = db.query("SELECT value FROM register_meta WHERE name = 'schema_version'");
+    } catch (const data::DbError& e) {
+        if (e.kind() != data::ErrorKind::Permission) throw;
+        throw SchemaError(who(db) + texts::kMissingGrants + "register_meta (SELECT)" +
+                          texts::kAskAdministrator);
+    }
     std::vector<Value> row;
     if (!rows->next(row)) throw SchemaError("the database's register_meta has no schema_version");
     const std::string text = data::toText(row[0]);
@@ -296,17 +340,44 @@ void upgradeSchema(Connection& db, int target) {
         throw SchemaError("the register database has schema version " + std::to_string(version) +
                           ", newer than this program's " + std::to_string(kSchemaVersion) +
                           "; use a newer program");
+    if (version < target && db.readOnly()) needAdministrator(db, version);
+    bool upgraded = false;  // by this program: one that found it done leaves the grants alone
+    const bool older = version > 0;
     while (version < target) {
-        data::Transaction t(db);
-        // Read again inside the transaction: another program may have upgraded meanwhile.
-        version = schemaVersion(db);
-        if (version >= target) break;
-        kSteps[version](db);
+        try {
+            data::Transaction t(db);
+            lockSchema(db);
+            // Read again under the lock: another program may have upgraded meanwhile.
+            version = schemaVersion(db);
+            if (version >= target) break;
+            kSteps[version](db);
+            db.execute("UPDATE register_meta SET value = ? WHERE name = 'schema_version'",
+                       {std::to_string(version + 1)});
+            t.commit();
+            upgraded = true;
+        } catch (const data::DbError& e) {
+            if (e.kind() == data::ErrorKind::Permission || e.kind() == data::ErrorKind::ReadOnly)
+                needAdministrator(db, version);
+            throw;
+        }
         ++version;
-        db.execute("UPDATE register_meta SET value = ? WHERE name = 'schema_version'",
-                   {std::to_string(version)});
+    }
+    // The users of an older register keep their roles over what the upgrade added.
+    if (upgraded && older && db.backend() == Backend::PostgreSQL) {
+        data::Transaction t(db);
+        regrantRoles(db);
         t.commit();
     }
+}
+
+void openSchema(Connection& db) {
+    upgradeSchema(db);
+    const std::vector<MissingGrant> missing = missingGrants(db);
+    if (missing.empty()) return;
+    std::string list;
+    for (const MissingGrant& m : missing)
+        list += (list.empty() ? "" : "、") + m.table + " (" + privilegeNames(m.privileges) + ")";
+    throw SchemaError(who(db) + texts::kMissingGrants + list + texts::kAskAdministrator);
 }
 
 }  // namespace zuli::reg

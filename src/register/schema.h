@@ -9,7 +9,7 @@
 
 namespace zuli::reg {
 
-inline constexpr int kSchemaVersion = 3;
+inline constexpr int kSchemaVersion = 4;
 
 // The channel a server announces a changed or deleted receipt on; the payload is the schema of
 // its register, a full stop and its number.
@@ -21,12 +21,19 @@ class SchemaError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// The version the database holds; 0 for a database without the register's tables.
+// The version the database holds; 0 for a database without the register's tables. Whether
+// they are there is read from the database's catalogue, which every user may read.
 int schemaVersion(data::Connection& db);
 
-// Brings the database to `target` (default: this program's version), step by step. Throws
-// SchemaError for a database of a newer version, data::DbError when a step fails (that step is
-// rolled back; the ones before it stay).
+// Brings the database to `target` (default: this program's version), step by step. Each step
+// holds the schema lock (SQLite: the write lock; PostgreSQL: an advisory lock) and reads the
+// version again once it holds it, so programs that open a new register at once create it once.
+// Throws SchemaError for a database of a newer version or a user who may not change the
+// tables, data::DbError when a step fails (that step is rolled back; the ones before it stay).
 void upgradeSchema(data::Connection& db, int target = kSchemaVersion);
+
+// What opening the register does: the upgrade, then, on a server, a check that the user holds
+// what its role needs on every table (SchemaError names what it lacks).
+void openSchema(data::Connection& db);
 
 }  // namespace zuli::reg

@@ -29,6 +29,7 @@
 #include "shell/default_styles.h"
 #include "shell/user_guide.h"
 #include "shell/window_extras.h"
+#include "window/form_history.h"
 #include "window/form_view.h"
 
 static void initResources() { Q_INIT_RESOURCE(main_window); }
@@ -242,7 +243,9 @@ void TfmBase1::SpeedButton6Click() {
     if (!application::mayDiscard(form_->state(), form_->saved(), Discard::Clear,
                                  [this](std::string_view q) { return ask(q); }))
         return;
-    if (form_->run([this] { return commands_->clear(); }) == Flow::Stop) return;
+    const Flow cleared = form_->runUnrecorded([this] { return commands_->clear(); });
+    form_->history().reset();  // even a clear cut short leaves nothing to undo into
+    if (cleared == Flow::Stop) return;
     form_->saved().mark(form_->state());
     emit applicationCleared();
 }
@@ -269,6 +272,7 @@ void TfmBase1::SpeedButton5Click() {
     });
     if (saved != Flow::Go) return;
     form_->saved().mark(form_->state());
+    form_->history().markSaved();
     lastFile_ =
         QString::fromStdString(files::withSchemeExtension(commands_->suggestedName(), scheme_));
     emit applicationSaved(lastFile_);
@@ -288,7 +292,7 @@ void TfmBase1::openWith(const std::function<std::optional<QString>()>& choose) {
         return;
     std::optional<QString> chosen;
     files::ReadResult result = files::ReadResult::NoName;
-    (void)form_->run([&] {
+    (void)form_->runUnrecorded([&] {
         result = commands_
                      ->open([&]() -> std::optional<std::string> {
                          chosen = choose();
@@ -300,6 +304,7 @@ void TfmBase1::openWith(const std::function<std::optional<QString>()>& choose) {
     });
     if (result != files::ReadResult::Read || !chosen) return;
     form_->saved().mark(form_->state());
+    form_->history().reset();
     lastFile_ = *chosen;
     emit applicationOpened(*chosen);
 }

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QString>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -63,6 +64,7 @@ class Autosave : public QObject {
     QTimer* timer_;
     std::string owner_;
     files::RecoverySnapshot written_;
+    std::uint64_t writtenHistory_ = 0;  // the undo history's revision written with it
     bool haveWritten_ = false;
     bool failing_ = false;
     bool closing_ = false;

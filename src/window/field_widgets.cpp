@@ -11,6 +11,7 @@
 #include "components/qt/code_box.h"
 #include "components/qt/combo_boxes.h"
 #include "components/qt/edits.h"
+#include "window/field_input.h"
 #include "window/memo_edit.h"
 
 namespace zuli::application {
@@ -25,15 +26,6 @@ QString qstr(std::string_view s) {
 }
 
 namespace {
-
-// The input method the text fields ask for when they get the focus.
-constexpr std::string_view kTextIme = "中文 (繁體) - 英數";
-
-bool switchesIme(Control c) {
-    const ControlKind k = fieldInfo(c).kind;
-    if (k == ControlKind::CodeBox || k == ControlKind::ComboBox) return false;
-    return c != Control::Edit14 && c != Control::MaskEdit5;
-}
 
 // The labels that the rules or the scheme change carry the form's names.
 std::string_view labelName(Control c) {
@@ -102,19 +94,21 @@ void FieldWidgets::make(Control c, QWidget* parent) {
                 e->setMaxLength(static_cast<int>(fieldLimit(f.control, scheme_)));
             }
             if (f.upperCase) e->setCharCase(TEditCharCase::ecUpperCase);
-            if (switchesIme(f.control)) e->Ime().setImeName(qstr(kTextIme));
+            applyFieldInput(f.control, e, e->Ime());
             w = e;
             break;
         }
         case ControlKind::Memo: {
             auto* m = new MemoEdit(parent);
             m->setMaxBytes(static_cast<int>(f.limit));
+            applyFieldInput(f.control, m, m->Ime());
             w = m;
             break;
         }
         case ControlKind::CodeBox: {
             auto* box = new THCodeBox(parent);
             box->setCharCase(TEditCharCase::ecUpperCase);
+            applyFieldInput(f.control, box->EditPart(), box->EditPart()->Ime());
             if (f.codeList == CodeListId::Categories) {
                 box->setEditVisible(false);  // the codes are the names without their numbers
             }

@@ -11,6 +11,11 @@ MemoEdit::MemoEdit(QWidget* parent) : QPlainTextEdit(parent) {
     connect(this, &QPlainTextEdit::textChanged, this, &MemoEdit::changed);
 }
 
+void MemoEdit::focusInEvent(QFocusEvent* event) {
+    QPlainTextEdit::focusInEvent(event);
+    ime_.focused();
+}
+
 void MemoEdit::setValue(const QString& text) {
     restoring_ = true;
     setPlainText(text);

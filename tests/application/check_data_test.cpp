@@ -437,7 +437,7 @@ TEST(CollectProblems, EveryRowAndColumnOfTheSites) {
         "「生產廠場」的第2筆資料的「品管系統驗證證書編號」為必輸入欄位!",
         "「生產廠場」的第2筆資料的「有效日期」為必輸入欄位!",
     };
-    EXPECT_EQ(messagesOf(problems), expected);
+    ASSERT_EQ(messagesOf(problems), expected);
     for (const auto& p : problems) {
         EXPECT_EQ(p.list, ListId::AdvSG1);
         EXPECT_FALSE(p.page.has_value());
@@ -461,7 +461,7 @@ TEST(CollectProblems, ConversionWithItsOwnRepeatDropped) {
         "「電子郵件」為必輸入欄位!",    "「統一編號」為必須輸入欄位!",
         "「轉換證書」至少輸入一筆資料",
     };
-    EXPECT_EQ(messagesOf(problems), expected);
+    ASSERT_EQ(messagesOf(problems), expected);
     EXPECT_EQ(problems[1].page, Page::TabSheet14);
     EXPECT_EQ(problems[6].page, Page::TabSheet13);
     EXPECT_EQ(problems[6].focus, Control::Edit32);

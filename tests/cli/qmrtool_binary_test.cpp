@@ -150,4 +150,29 @@ TEST_F(QmrtoolBinaryTest, PrintUserAndImportThroughTheModulesAndWithoutThem) {
     }
 }
 
+TEST_F(QmrtoolBinaryTest, OutputThatCannotBeWrittenIsAnErrorOfEveryCommand) {
+    const fs::path file = fs::path(ZULI_TEST_DATA) / "files/complete.QMR";
+    const fs::path reg = dir_ / "register.db";
+    const Outcome in = shell(quoted(kTool) + " import " + quoted(file) + " --db " + quoted(reg));
+    ASSERT_EQ(in.code, 0) << in.output;
+    const std::string receipt = in.output.substr(in.output.rfind(' ') + 1, 12);
+    struct Case {
+        std::string args, message;
+    };
+    const std::vector<Case> cases{
+        {" dump " + quoted(file), "qmrtool: cannot write to standard output: No space left"},
+        {" --help", "qmrtool: cannot write to standard output"},
+        {" import " + quoted(dir_ / "missing.QMR") + " --db " + quoted(reg),
+         "its lines could not be written to standard output: No space left"},
+        {" export " + receipt + " -o - --db " + quoted(reg),
+         "qmrtool export: cannot write to standard output: No space left"},
+    };
+    for (const Case& c : cases) {
+        // Standard output to a full disk, standard error (of the group) into the pipe.
+        const Outcome r = shell("{ " + quoted(kTool) + c.args + " >/dev/full; }");
+        EXPECT_NE(r.code, 0) << c.args;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << c.args << ": " << r.output;
+    }
+}
+
 }  // namespace

@@ -84,6 +84,14 @@ TEST_F(UserCommandTest, BadCommandLinesAndRefusedStepsHaveTheirExitCodes) {
         {{"add", "bob", "--db", db(), "--table", "T"}, "pw\n", 1, "tables are for a server"},
         {{"remove", "bob", "--db", db()}, "", 1, "no user bob"},
         {{"list", "--db", (dir_ / "missing.db").string()}, "", 1, ""},
+        {{"add", "bob", "--db", db(), "--role", "boss"}, "pw\n", 2, "supervisor, clerk or viewer"},
+        {{"add", "bob", "--db", db(), "--role", "clerk", "--rights", "q"},
+         "pw\n",
+         2,
+         "--role gives"},
+        {{"add", "bob", "--server", "h", "--role", "clerk"}, "pw\n", 2, "--role goes with --db"},
+        {{"grant", "amy", "--role", "clerk", "q", "--db", db()}, "", 2, "wrong number"},
+        {{"add", "bob", "--db", "postgresql://u:pw@h/db"}, "pw\n", 2, "password in the URL"},
     };
     for (const Case& c : cases) {
         const Result r = user(c.args, c.input);
@@ -93,6 +101,16 @@ TEST_F(UserCommandTest, BadCommandLinesAndRefusedStepsHaveTheirExitCodes) {
     }
     EXPECT_FALSE(std::filesystem::exists(dir_ / "missing.db"));
     EXPECT_EQ(user({"list", "--db", db()}).out, "amy\t----\n");
+}
+
+TEST_F(UserCommandTest, ARoleOnAFileIsItsRightsByte) {
+    EXPECT_EQ(user({"add", "boss", "--role", "supervisor", "--db", db()}, "pw\n").code, 0);
+    EXPECT_EQ(user({"add", "chen", "--db", db(), "--role", "clerk"}, "pw\n").code, 0);
+    EXPECT_EQ(user({"add", "guest", "--role", "viewer", "--db", db()}, "pw\n").code, 0);
+    EXPECT_EQ(user({"list", "--db", db()}).out, "boss\tamdq\nchen\tam-q\nguest\t---q\n");
+    EXPECT_EQ(user({"grant", "guest", "--role", "clerk", "--db", db()}).code, 0);
+    EXPECT_EQ(user({"list", "--db", db()}).out, "boss\tamdq\nchen\tam-q\nguest\tam-q\n");
+    EXPECT_TRUE(logsOn("chen", "pw"));
 }
 
 TEST(UserCommandServerTest, AddsALoginRoleWithGrants) {

@@ -60,8 +60,6 @@ class BackendTest : public ::testing::TestWithParam<std::string> {
     }
 
     bool isPostgres() const { return GetParam() == "postgres"; }
-    // A second connection to the same database (none for a private in-memory one).
-    bool canConnectTwice() const { return GetParam() != "sqlite_memory"; }
 
     std::unique_ptr<Connection> connect() {
         if (GetParam() == "sqlite_memory") return sqlite::SqliteConnection::openMemory();
@@ -79,6 +77,11 @@ class BackendTest : public ::testing::TestWithParam<std::string> {
 #define ZULI_ON_EVERY_BACKEND(Suite)                                                        \
     INSTANTIATE_TEST_SUITE_P(Backends, Suite,                                               \
                              ::testing::Values("sqlite_memory", "sqlite_file", "postgres"), \
+                             [](const auto& info) { return info.param; })
+
+// The backends that a second connection reaches.
+#define ZULI_ON_SHARED_BACKENDS(Suite)                                                      \
+    INSTANTIATE_TEST_SUITE_P(Backends, Suite, ::testing::Values("sqlite_file", "postgres"), \
                              [](const auto& info) { return info.param; })
 
 }  // namespace zuli::data::testing

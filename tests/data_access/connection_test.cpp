@@ -81,7 +81,7 @@ TEST(FieldConditions, BindTheTextByTheFieldsType) {
     const TField calc{"C", "", "", FieldType::Text, FieldKind::Calculated};
     const TField flag{"F", "", "", FieldType::Boolean};
     Condition c = FieldCondition(&text, {}, "AB'C");
-    EXPECT_EQ(c.text, "CNAME LIKE ? ESCAPE '\\'");
+    EXPECT_EQ(c.text, "LOWER(CNAME COLLATE \"C\") LIKE LOWER(? COLLATE \"C\") ESCAPE '\\'");
     EXPECT_EQ(c.values, std::vector<Value>{std::string("AB'C%")});
     c = FieldCondition(&num, {TSQLOperation::soOR, TSQLComm::scLIKE}, "3");
     EXPECT_EQ(c.text, "KIND_COL = ?");  // LIKE on a number is "="; the origin name is the column
@@ -142,6 +142,29 @@ TEST(SqliteFile, MissingReadOnlyAndNotADatabase) {
     std::filesystem::remove_all(dir);
 }
 
+// FTS5 keeps statements of its own on the connection: the close finalizes only the program's
+// and leaves those to the library (finalizing them twice corrupted the heap).
+TEST(SqliteFile, AVirtualTableOnTheConnectionClosesCleanly) {
+    const auto dir = std::filesystem::temp_directory_path() / uniqueName("zuli_vtab_");
+    std::filesystem::create_directories(dir);
+    for (int round = 0; round < 2; ++round) {
+        auto c = sqlite::SqliteConnection::open(dir / "v.db");
+        if (round == 0) {
+            c->execute("CREATE VIRTUAL TABLE t USING fts5(a, tokenize = 'trigram')");
+            c->execute("INSERT INTO t (a) VALUES ('needle works'), ('haystack')");
+        }
+        auto kept = c->prepare("SELECT a FROM t WHERE t MATCH ?");  // outlives the close
+        auto rows = kept->query({std::string("\"eedl\"")});
+        std::vector<Value> row;
+        ASSERT_TRUE(rows->next(row));
+        EXPECT_EQ(toText(row[0]), "needle works");
+        rows.reset();
+        c->close();
+        EXPECT_THROW(kept->query({std::string("x")}), DbError);
+    }
+    std::filesystem::remove_all(dir);
+}
+
 TEST(Components, IdleDisconnectNeverDropsPendingWork) {
     int opened = 0;
     THRemoteServer server([&] {
@@ -156,9 +179,16 @@ TEST(Components, IdleDisconnectNeverDropsPendingWork) {
     EXPECT_FALSE(server.IdleDisconnect(true));
     EXPECT_TRUE(server.IdleDisconnect(false));
     EXPECT_FALSE(server.Connected());
-    EXPECT_THROW(db->execute("SELECT 1"), DbError);
-    server.EnsureConnected();
+    // The next statement after the idle timer's drop connects again.
+    EXPECT_EQ(db->execute("CREATE TABLE t (a INTEGER)"), 0);
     EXPECT_EQ(opened, 2);
+    EXPECT_TRUE(server.Connected());
+    // A disconnect of the program's own stays until it connects again.
+    server.Disconnect();
+    EXPECT_THROW(db->execute("SELECT 1"), DbError);
+    EXPECT_EQ(opened, 2);
+    server.EnsureConnected();
+    EXPECT_EQ(opened, 3);
     EXPECT_EQ(server.GetDataBase(), db);  // the same object for the cores that hold it
     EXPECT_EQ(db->execute("CREATE TABLE t (a INTEGER)"), 0);
 }
@@ -210,7 +240,7 @@ TEST_P(PgTest, ServerListSkipsADeadHostAndStopsAtARefusedLogon) {
     servers.GetDataBase()->query(pid)->next(row);
     const Value before = row[0];
     EXPECT_TRUE(servers.IdleDisconnect(false));
-    EXPECT_THROW(servers.GetDataBase()->execute("SELECT 1"), DbError);
+    EXPECT_FALSE(servers.Connected());
     // The server ends the backend shortly after the session is closed.
     Value left;
     for (int i = 0; i < 50; ++i) {
@@ -220,8 +250,9 @@ TEST_P(PgTest, ServerListSkipsADeadHostAndStopsAtARefusedLogon) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     EXPECT_EQ(left, Value{std::int64_t{0}});
-    servers.EnsureConnected();
+    tried.clear();
     servers.GetDataBase()->query(pid)->next(row);
+    EXPECT_EQ(tried, (std::vector<std::string>{"127.0.0.1:1", live}));
     EXPECT_NE(row[0], before);
 
     db->execute("CREATE ROLE " + role_ + " LOGIN PASSWORD 'Right-1'");

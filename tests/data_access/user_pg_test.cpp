@@ -175,5 +175,27 @@ TEST_F(UserPgTest, LogonWalksTheServerListAndNamesTheHostThatAnswered) {
     EXPECT_EQ(user.Role().Rights(), 0);
 }
 
+TEST_F(UserPgTest, ADatabaseThatIsNotThereIsSaidSoNotTakenForAWrongPassword) {
+    users().Add(amy, "pw", components::kRightQuery, {table});
+    postgres::PgParams elsewhere = *server;
+    elsewhere.dbname = unique("no_such_db");
+    const std::string live = server->host + (server->port.empty() ? "" : ":" + server->port);
+    // One server, and a list whose first host answers: neither goes on to another host.
+    for (const std::vector<std::string>& hosts :
+         {std::vector<std::string>{}, std::vector<std::string>{live, "127.0.0.1:1"}}) {
+        PgUserLogon db(elsewhere, hosts, {table}, "USER_ID");
+        std::vector<std::string> tried;
+        db.OnConnecting = [&](const std::string& host) { tried.push_back(host); };
+        TCustomUSER user;
+        std::string typed = "pw";
+        const LogonResult r = Logon(user, db, amy, typed);
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.message.starts_with(kLogonFailed)) << r.message;
+        EXPECT_NE(r.message.find(elsewhere.dbname + "\" does not exist"), std::string::npos)
+            << r.message;
+        EXPECT_LE(tried.size(), 1u);
+    }
+}
+
 }  // namespace
 }  // namespace zuli::data

@@ -48,6 +48,18 @@ TEST_F(UserTableTest, LogonChecksTheHashAndHandsOverTheRowWithoutIt) {
     EXPECT_FALSE(users.Authenticate("AMY", "Pw-密1"));
 }
 
+TEST(UnmatchableHashTest, CostsWhatAStoredHashCostsAndMatchesNothing) {
+    // What an unknown user is checked against: a hash of the interactive cost (so refusing the
+    // name does the work a wrong password does), made without hashing, new each time.
+    const std::string a = UnmatchableHash(), b = UnmatchableHash();
+    EXPECT_TRUE(a.starts_with("$argon2id$")) << a;
+    EXPECT_FALSE(NeedsRehash(a)) << a;
+    EXPECT_NE(a, b);
+    for (const char* password : {"", "pw", "absent user"})
+        EXPECT_FALSE(VerifyPassword(a, password));
+    EXPECT_EQ(a.size(), HashPassword("pw").size());
+}
+
 TEST_F(UserTableTest, OutdatedHashIsReplacedAtTheNextLogon) {
     users.Create();
     db->execute("INSERT INTO USERS VALUES ('amy', ?, 15)", {HashPassword("pw", HashCost::Minimal)});

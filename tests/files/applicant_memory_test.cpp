@@ -6,11 +6,13 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "../support/as_other_user.h"
+#include "../support/child_process.h"
 #include "file_fixture.h"
 #include "files/file_lock.h"
 #include "files/ini_profile.h"
@@ -213,30 +215,19 @@ TEST_F(ApplicantMemoryTest, ALockFileOfAnotherUserLocksAndAHeldLockIsWaitedForAF
 TEST_F(ApplicantMemoryTest, ConcurrentWritersKeepEveryEntry) {
     // Two copies of the program, each saving applications for its own applicants.
     constexpr int kPerWriter = 25;
-    std::vector<pid_t> children;
+    std::vector<std::unique_ptr<ChildProcess>> children;
     for (int w = 0; w < 2; ++w) {
-        const pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            int rc = 0;
-            try {
-                ApplicantMemoryFile memory(file());
-                for (int i = 0; i < kPerWriter; ++i) {
-                    const std::string regno = std::to_string(w) + "000" + std::to_string(100 + i);
-                    memory.remember(applicant(regno), regno);
-                }
-            } catch (...) {
-                rc = 1;
+        children.push_back(std::make_unique<ChildProcess>([&, w] {
+            ApplicantMemoryFile memory(file());
+            for (int i = 0; i < kPerWriter; ++i) {
+                const std::string regno = std::to_string(w) + "000" + std::to_string(100 + i);
+                memory.remember(applicant(regno), regno);
             }
-            ::_exit(rc);
-        }
-        children.push_back(pid);
+            return 0;
+        }));
+        ASSERT_TRUE(children.back()->started());
     }
-    for (pid_t pid : children) {
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
+    for (auto& child : children) EXPECT_EQ(child->wait(), 0);
     const IniProfile doc = IniProfile::load(file());
     EXPECT_EQ(doc.read("DATA_COUNT", "Total"), std::to_string(2 * kPerWriter));
     std::set<std::string> numbers;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "../support/as_other_user.h"
+#include "../support/child_process.h"
 #include "file_fixture.h"
 
 namespace zuli::files {
@@ -201,13 +202,11 @@ TEST_F(PlatformFileTest, InAnUnwritableFolderTheFileIsRewrittenInPlaceAndAFailur
 TEST_F(PlatformFileTest, ANearlyFullMediumSaysThatTheSecondCopyDoesNotFit) {
     // A 64 KiB medium of its own, in a mount namespace of a child so nothing else sees it.
     const std::string old(40000, 'o');
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
+    ChildProcess child([&] {
         if (::unshare(CLONE_NEWNS) != 0 ||
             ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
             ::mount("tmpfs", dir_.c_str(), "tmpfs", 0, "size=64k") != 0)
-            ::_exit(77);
+            return 77;
         spit(at("A.QMR"), old);
         const std::string got = message([&] { replaceFile(at("A.QMR"), std::string(30000, 'n')); });
         const bool said = got.rfind(
@@ -218,25 +217,25 @@ TEST_F(PlatformFileTest, ANearlyFullMediumSaysThatTheSecondCopyDoesNotFit) {
                                                                      fs::directory_iterator()) == 1;
         // A small change still fits.
         replaceFile(at("small.QMR"), "fits");
-        ::_exit(said && kept && slurp(at("small.QMR")) == "fits" ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "cannot mount a small medium here";
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+        return said && kept && slurp(at("small.QMR")) == "fits" ? 0 : 1;
+    });
+    ASSERT_TRUE(child.started());
+    const int rc = child.wait();
+    if (rc == 77) GTEST_SKIP() << "cannot mount a small medium here";
+    EXPECT_EQ(rc, 0);
 }
 
 TEST_F(PlatformFileTest, TemporaryFilesOfKilledWritersAreRemovedAtTheNextSave) {
     // A writer that is gone, and one that still runs.
-    const pid_t gone = ::fork();
-    if (gone == 0) ::_exit(0);
-    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
-    const pid_t running = ::fork();
-    if (running == 0) {
+    ChildProcess goneChild([] { return 0; });
+    const pid_t gone = goneChild.pid();
+    ASSERT_EQ(goneChild.wait(), 0);
+    ChildProcess runningChild([] {
         ::pause();
-        ::_exit(0);
-    }
+        return 0;
+    });
+    const pid_t running = runningChild.pid();
+    ASSERT_TRUE(runningChild.started());
     const std::string dead = ".A.QMR.tmp" + std::to_string(gone) + "_3_0";
     const std::string alive = ".A.QMR.tmp" + std::to_string(running) + "_0_0";
     const std::string otherFile = ".QMR1121.ini.tmp" + std::to_string(gone) + "_0_0";
@@ -250,8 +249,6 @@ TEST_F(PlatformFileTest, TemporaryFilesOfKilledWritersAreRemovedAtTheNextSave) {
     // At start the whole settings folder is swept; the running writer keeps its file.
     removeStaleTemporaries(dir_);
     EXPECT_EQ(entries(), (std::vector<std::string>{alive, ".A.QMR.tmpnot_a_pid", "A.QMR"}));
-    ::kill(running, SIGKILL);
-    ::waitpid(running, nullptr, 0);
 }
 
 TEST_F(PlatformFileTest, WritersKilledMidSaveLeaveNothingAfterTheNextSave) {
@@ -260,14 +257,13 @@ TEST_F(PlatformFileTest, WritersKilledMidSaveLeaveNothingAfterTheNextSave) {
     // writer's save already sweeps what the one before left).
     int hits = 0;
     for (int round = 0; round < 400 && hits < 3; ++round) {
-        const pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
+        ChildProcess writer([&] {
             for (;;) replaceFile(at("A.QMR"), big);
-        }
+            return 0;
+        });
+        ASSERT_TRUE(writer.started());
         ::usleep(static_cast<useconds_t>(1000 + (round % 30) * 300));
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
+        writer.kill();
         if (entries().size() > 1) ++hits;
     }
     ASSERT_GT(hits, 0) << "no writer was killed inside a save";

@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "components/text.h"
 #include "printing/template_def.h"
+#include "printing/template_items.h"
 
 namespace zuli::printing {
 namespace {
@@ -65,6 +68,58 @@ TEST(Templates, TellingPositions) {
     const ItemDef& sites = labelOf(Tqmr1121_r02_2, "QRLabel2");
     expectGeometry(sites, {2, 3, 713, 182});
     EXPECT_EQ(sites.font.points, 12);
+}
+
+// Every value label stands on the line it is written on: a label above its underline (a rule, or
+// the lower edge of its frame, right under its box), a tick box on the line of the caption
+// beside it. The exceptions are labels with no such line.
+TEST(Templates, EveryValueLabelSitsOnItsLine) {
+    struct Exception {
+        std::string_view templateName, label, why;
+    };
+    const std::vector<Exception> exceptions{
+        {"Tqmr1121_r12", "QRLabel138", "the institution's heading"},
+        {"Tqmr1121_r12", "QRLabel139", "the line under the heading"},
+        {"Tqmr1121_r12", "representative", "small print above the signature line"},
+        {"Tqmr1121_r12", "QRLabel129", "the date beside the declaration"},
+        {"Tqmr1121_rV2", "QRLabel117", "the factory address of two lines"},
+    };
+    const auto excepted = [&](const TemplateDef& t, const ItemDef& i) {
+        // A list's label takes its whole band.
+        if (!t.listLabel.empty() && i.name == t.listLabel) return true;
+        for (const Exception& e : exceptions)
+            if (e.templateName == t.name && e.label == i.name) return true;
+        return false;
+    };
+    std::size_t checked = 0;
+    for (const TemplateDef* t : allTemplates()) {
+        for (const BandDef& band : t->bands) {
+            for (const ItemDef& l : band.items) {
+                if (!l.enabled || !l.isLabel() || l.kind != ItemKind::Text || excepted(*t, l))
+                    continue;
+                SCOPED_TRACE(std::string(t->name) + " " + std::string(l.name));
+                int off = std::numeric_limits<int>::max();
+                for (const ItemDef& c : band.items) {
+                    if (!c.enabled || &c == &l) continue;
+                    if (l.framed) {
+                        if (c.kind != ItemKind::Text || c.isLabel() || c.framed ||
+                            c.left < l.left + l.width)
+                            continue;
+                        const int mid = 2 * c.top + items::lineHeight(c.font);
+                        off = std::min(off, std::abs(mid - (2 * l.top + l.height)) / 2);
+                    } else if (c.kind == ItemKind::HRule || c.kind == ItemKind::Rect) {
+                        if (c.left > l.left + 2 || c.left + c.width < l.left + 2) continue;
+                        const int line = c.kind == ItemKind::HRule ? c.top : c.top + c.height;
+                        off = std::min(off, std::abs(line - (l.top + l.height)));
+                    }
+                }
+                EXPECT_LE(off, 2) << "grid points off its line";
+                ++checked;
+            }
+        }
+    }
+    // The rule must have met the forms' labels, not only the exceptions.
+    EXPECT_GT(checked, 50u);
 }
 
 TEST(Templates, SeparatorOf176Hyphens) {

@@ -738,7 +738,9 @@ TEST(RegisterTarget, UrlsAndFiles) {
         {"postgres://clerk@localhost/zuli", "localhost", "", "clerk", "zuli"},
         {"postgresql://%2Ftmp%2Fpg/zuli", "/tmp/pg", "", "", "zuli"},
         {"postgresql://[::1]:6000/r", "::1", "6000", "", "r"},
-        {"postgresql://", "", "", "", ""},
+        // No database named: the register's own, never libpq's default (the user's name).
+        {"postgresql://", "", "", "", "zuli"},
+        {"postgresql://clerk@h/", "h", "", "clerk", "zuli"},
     };
     for (const Case& c : cases) {
         const reg::DatabaseTarget t = reg::parseTarget(c.text);
@@ -769,6 +771,10 @@ TEST(RegisterTarget, DefaultIsTheServerListElseTheSettingsFoldersFile) {
     const reg::DatabaseTarget servers = reg::defaultTarget();
     EXPECT_EQ(servers.kind, reg::DatabaseTarget::Kind::ServerList);
     EXPECT_EQ(servers.hosts, (std::vector<std::string>{"db1.example:5433", "db2.example"}));
+    EXPECT_EQ(servers.server.dbname, reg::kDefaultDatabase);
+    std::ofstream(dir / "ZULICFG.ini")
+        << "[APServer]\r\napserver1=db1.example\r\ndatabase=intake\r\n";
+    EXPECT_EQ(reg::defaultTarget().server.dbname, "intake");
     if (saved)
         setenv("ZULI_WINDIR", before.c_str(), 1);
     else

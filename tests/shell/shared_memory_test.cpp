@@ -14,6 +14,7 @@
 #include <string>
 
 #include "../support/as_other_user.h"
+#include "../support/child_process.h"
 
 using namespace zuli::shell;
 
@@ -83,19 +84,17 @@ TEST(SharedMemory, TheLastHolderRemovesTheNameAndACrashedOneBlocksNothing) {
     // A copy killed while it holds the block leaves the name behind; the next start takes it.
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
+    ChildProcess holder([&] {
         TSharedMemory held(testName(), kLauncherBlockSize);
         std::memcpy(held.Memory(), "left", 5);
-        if (::write(ready[1], "x", 1) != 1) ::_exit(1);
+        if (::write(ready[1], "x", 1) != 1) return 1;
         ::pause();
-        ::_exit(0);
-    }
+        return 0;
+    });
+    ASSERT_TRUE(holder.started());
     char c = 0;
     ASSERT_EQ(::read(ready[0], &c, 1), 1);
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
+    holder.kill();
     ::close(ready[0]);
     ::close(ready[1]);
     ASSERT_TRUE(exists(testName()));

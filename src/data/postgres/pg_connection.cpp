@@ -59,6 +59,7 @@ ErrorKind kindOfState(const std::string& state) {
     if (state == "42501") return ErrorKind::Permission;
     if (state == "25006") return ErrorKind::ReadOnly;
     if (state == "42601") return ErrorKind::Syntax;
+    if (state == "55P03") return ErrorKind::Busy;  // lock_not_available
     if (state.rfind("08", 0) == 0 || state.rfind("57P0", 0) == 0) return ErrorKind::ConnectionLost;
     return ErrorKind::Other;
 }
@@ -193,8 +194,9 @@ class PgStatement : public PreparedStatement {
             texts[i] = textOf(params[i]);
             ptrs[i] = texts[i].c_str();
         }
-        return check(owner_.conn_, libPq().PQexecPrepared(owner_.conn_, name_.c_str(), paramCount_,
-                                                          ptrs.data(), nullptr, nullptr, 0));
+        pg_conn* conn = owner_.live();
+        return check(conn, libPq().PQexecPrepared(conn, name_.c_str(), paramCount_, ptrs.data(),
+                                                  nullptr, nullptr, 0));
     }
 
     PgConnection& owner_;
@@ -284,6 +286,15 @@ class PgCopyWriter : public RowWriter {
 
 namespace {
 
+// The server's own refusal of a database it does not have (3D000), which libpq gives as text
+// only; distinct from a refused logon.
+bool noSuchDatabase(pg_conn* conn) {
+    const std::string msg = libPq().PQerrorMessage(conn);
+    return msg.find("FATAL:") != std::string::npos &&
+           msg.find("database \"") != std::string::npos &&
+           msg.find("\" does not exist") != std::string::npos;
+}
+
 // A refused logon is the server's answer ("FATAL:"); a server starting or stopping is not.
 bool serverRefused(pg_conn* conn) {
     if (libPq().PQconnectionNeedsPassword(conn)) return true;
@@ -318,10 +329,15 @@ std::unique_ptr<PgConnection> PgConnection::connect(const PgParams& p) {
     pg_conn* conn = libPq().PQconnectdbParams(keys.data(), values.data(), 0);
     if (!conn) throw DbError(ErrorKind::CantOpen, "out of memory");
     if (libPq().PQstatus(conn) != CONNECTION_OK) {
-        const ErrorKind kind = serverRefused(conn) ? ErrorKind::AuthFailed : ErrorKind::CantOpen;
+        const ErrorKind kind = noSuchDatabase(conn)  ? ErrorKind::NoDatabase
+                               : serverRefused(conn) ? ErrorKind::AuthFailed
+                                                     : ErrorKind::CantOpen;
         const std::string msg = firstLine(libPq().PQerrorMessage(conn));
         libPq().PQfinish(conn);
-        throw DbError(kind, msg, kind == ErrorKind::AuthFailed ? "28000" : "08001");
+        throw DbError(kind, msg,
+                      kind == ErrorKind::NoDatabase   ? "3D000"
+                      : kind == ErrorKind::AuthFailed ? "28000"
+                                                      : "08001");
     }
     // Notices (NOTICE, WARNING) are the server's chatter, not ours to print.
     libPq().PQsetNoticeProcessor(
@@ -336,8 +352,13 @@ void PgConnection::close() {
     conn_ = nullptr;  // libpq answers every later call as a broken connection
 }
 
+pg_conn* PgConnection::live() const {
+    if (!conn_) throw DbError(ErrorKind::ConnectionLost, "the connection was closed", "08003");
+    return conn_;
+}
+
 void PgConnection::run(const std::string& sql) {
-    libPq().PQclear(check(conn_, libPq().PQexec(conn_, sql.c_str())));
+    libPq().PQclear(check(conn_, libPq().PQexec(live(), sql.c_str())));
 }
 
 void PgConnection::release(const std::string& name) {
@@ -357,8 +378,9 @@ void PgConnection::dropUnused() {
 std::unique_ptr<PreparedStatement> PgConnection::prepare(std::string_view sql) {
     const NumberedSql numbered = numberPlaceholders(sql);
     const std::string name = "z" + std::to_string(++statementCounter_);
+    pg_conn* conn = live();
     libPq().PQclear(
-        check(conn_, libPq().PQprepare(conn_, name.c_str(), numbered.sql.c_str(), 0, nullptr)));
+        check(conn, libPq().PQprepare(conn, name.c_str(), numbered.sql.c_str(), 0, nullptr)));
     return std::make_unique<PgStatement>(*this, name, numbered.count);
 }
 
@@ -394,7 +416,7 @@ void PgConnection::begin() {
 }
 
 void PgConnection::commit() {
-    PGresult* res = libPq().PQexec(conn_, "COMMIT");
+    PGresult* res = libPq().PQexec(live(), "COMMIT");
     if (libPq().PQstatus(conn_) == CONNECTION_BAD) {
         const std::string msg = firstLine(libPq().PQerrorMessage(conn_));
         libPq().PQclear(res);

@@ -69,6 +69,7 @@ class PgConnection : public Connection {
     friend class PgStatement;
     friend class PgCopyWriter;
     explicit PgConnection(pg_conn* conn, bool readOnly) : conn_(conn), readOnly_(readOnly) {}
+    pg_conn* live() const;  // throws ConnectionLost once closed
     void run(const std::string& sql);
     void release(const std::string& statement);
     void dropUnused();

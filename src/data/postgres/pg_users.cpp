@@ -43,10 +43,13 @@ void checkPassword(std::string_view password) {
 std::uint8_t RightsOnTables(Connection& connection, const std::string& role,
                             const std::vector<std::string>& tables) {
     if (tables.empty()) return 0;
+    // A privilege granted on some columns only (UPDATE of what a clerk may change) counts.
     std::string sql = "SELECT ";
     for (const auto& p : kPrivileges)
-        sql += std::string(&p == kPrivileges ? "" : ", ") + "has_table_privilege(r, t, '" +
-               p.privilege + "')";
+        sql += std::string(&p == kPrivileges ? "" : ", ") +
+               (std::string_view(p.privilege) == "DELETE" ? "has_table_privilege"
+                                                          : "has_any_column_privilege") +
+               "(r, t, '" + p.privilege + "')";
     sql += " FROM (SELECT ?::name AS r, ?::text AS t) AS a";
     auto statement = connection.prepare(sql);
     std::uint8_t rights = kAllRights;

@@ -11,6 +11,8 @@ struct sqlite3;
 
 namespace zuli::data::sqlite {
 
+struct SqliteSession;
+
 struct SqliteOptions {
     bool readOnly = false;  // opened read-only: every write is refused by the library
     bool create = true;     // a missing file is created (never when read-only)
@@ -35,16 +37,18 @@ class SqliteConnection : public Connection {
     void releaseSavepoint(const std::string& name) override;
     void rollbackToSavepoint(const std::string& name) override;
     std::string serverName() const override { return name_; }
-    bool alive() override { return db_ != nullptr; }
+    bool alive() override { return handle() != nullptr; }
     bool readOnly() const override;
     std::string userName() const override { return {}; }
+    // Closes the file; every statement of it fails from then on as on a lost connection.
+    void close() override;
 
-    sqlite3* handle() const { return db_; }
+    sqlite3* handle() const;  // null once closed
 
   private:
-    SqliteConnection(sqlite3* db, std::string name) : db_(db), name_(std::move(name)) {}
+    SqliteConnection(sqlite3* db, std::string name);
     void run(const std::string& sql);
-    sqlite3* db_;
+    std::shared_ptr<SqliteSession> session_;
     std::string name_;
 };
 

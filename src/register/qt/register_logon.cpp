@@ -16,7 +16,7 @@ namespace {
 QString noUsers(const DatabaseTarget& target) {
     return QStringLiteral(
                "這個資料庫還沒有使用者。請先以系統管理指令建立主管:\n"
-               "qmrtool user add NAME --db %1 --rights 15")
+               "qmrtool user add NAME --role supervisor --db %1")
         .arg(QString::fromStdString(target.file.string()));
 }
 

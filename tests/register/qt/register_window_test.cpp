@@ -120,6 +120,7 @@ class RegisterWindowTest : public QObject {
             QCOMPARE(r.receipts().DataSet()->RecNo(), count - 1);
             QCOMPARE(rows(w), count);
         }();
+        shoot(&w, "register-after-idle.png");
         return !QTest::currentTestFailed();
     }
 

@@ -327,6 +327,65 @@ class BaseWindowDataTest : public QObject {
         QVERIFY(now[0] != row[0]);  // a new session
     }
 
+    // After the idle timer's drop on the server, the grid's scroll and the navigator browse on
+    // into packets not loaded yet, and a save goes to the new session.
+    void idleDisconnectOnTheServerBrowsesIntoTheNextPacket() {
+        const char* host = std::getenv("PGHOST");
+        const char* port = std::getenv("PGPORT");
+        if (!host || !*host) {
+            if (pgRequired()) QFAIL("no PostgreSQL server");
+            QSKIP("no PostgreSQL server");
+        }
+        const std::string live = std::string(host) + ":" + (port && *port ? port : "5432");
+        const std::string table = "zp_" + std::to_string(QCoreApplication::applicationPid());
+        auto admin = data::postgres::PgConnection::connect({});
+        admin->execute("CREATE TABLE " + table + " (id int PRIMARY KEY, name text)");
+        admin->execute("INSERT INTO " + table +
+                       " SELECT g, 'n' || g FROM generate_series(1, 12) g");
+        struct Drop {
+            data::Connection& c;
+            std::string table;
+            ~Drop() {
+                try {
+                    c.execute("DROP TABLE " + table);
+                } catch (const data::DbError&) {
+                }
+            }
+        } drop{*admin, table};
+        TfmBase w(params());
+        auto connection = w.DataServices().OpenConnection({live}, {}, {}, false);
+        data::THrCore core("core");
+        core.SetRemoteServer(connection->GetDataBase());
+        core.SetSQL("SELECT id, name FROM " + table);
+        core.DataSet()->SetKeyFields({"id"});
+        auto* grid = new data::THDBCtrlGrid(w.panMain);
+        grid->setCore(&core);
+        w.NAV->setCore(&core);
+        core.Open();
+        w.DataServices().AddCore(&core);
+        for (int i = 0; i < 4; ++i) w.NAV->ClickButton(tbbNext);
+        QCOMPARE(core.DataSet()->RecNo(), 4);
+        QCOMPARE(grid->model()->rowCount(), 5);
+        w.TimerBeDisConn->setInterval(1);
+        w.TimerBeDisConn->start();
+        QTRY_VERIFY(!connection->Connected());
+
+        QVERIFY(grid->model()->canFetchMore({}));
+        grid->model()->fetchMore({});
+        QCOMPARE(grid->model()->rowCount(), 10);
+        QCOMPARE(core.DataSet()->RecNo(), 4);
+        w.NAV->ClickButton(tbbLast);
+        QCOMPARE(boxes, QStringList{});
+        QCOMPARE(core.DataSet()->FieldText(0), std::string("12"));
+        core.Edit();
+        core.DataSet()->SetFieldText(1, "last");
+        w.NAV->ClickButton(tbbOK);
+        QCOMPARE(boxes, QStringList{});
+        std::vector<data::Value> saved;
+        admin->query("SELECT name FROM " + table + " WHERE id = 12")->next(saved);
+        QCOMPARE(std::get<std::string>(saved[0]), std::string("last"));
+    }
+
     void serverListFailsOverAndTheCaptionNamesTheHost() {
         const char* host = std::getenv("PGHOST");
         const char* port = std::getenv("PGPORT");

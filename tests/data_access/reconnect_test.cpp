@@ -1,0 +1,185 @@
+// An open data set across a reconnect of its connection component: the idle timer's drop, a
+// disconnect and connect of the program's own, and on PostgreSQL a session the server ended.
+// Browsing goes on into the next packet where it was, and refreshing and saving work.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "backends.h"
+#include "data/connection_components.h"
+#include "data/core.h"
+
+using namespace zuli::data;
+using zuli::data::testing::BackendTest;
+
+namespace {
+
+enum class Break { Idle, Reopen, ServerKill };
+
+class ReconnectTest : public BackendTest {
+  protected:
+    void SetUp() override {
+        BackendTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        db->execute("CREATE TABLE m (id INTEGER PRIMARY KEY, name VARCHAR(20))");
+    }
+
+    void refill() {
+        db->execute("DELETE FROM m");
+        Transaction t(*db);
+        auto st = db->prepare("INSERT INTO m (id, name) VALUES (?, ?)");
+        for (int i = 1; i <= 12; ++i) st->execute({std::int64_t{i}, "n" + std::to_string(i)});
+        t.commit();
+    }
+
+    Value one(const std::string& sql, const std::vector<Value>& params = {}) {
+        std::vector<Value> row;
+        auto rows = db->query(sql, params);
+        return rows->next(row) ? row[0] : Value{};
+    }
+
+    // Descriptors of this process open on the database file.
+    int openOnFile() const {
+        const auto file = std::filesystem::canonical(dir_ / "test.db");
+        int n = 0;
+        for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+            std::error_code ec;
+            if (std::filesystem::read_symlink(fd.path(), ec) == file) ++n;
+        }
+        return n;
+    }
+
+    // Breaks the component's session as `how` says, then takes the window's step before an
+    // action (none after the idle timer: the next statement connects again by itself).
+    void breakSession(THRemoteServer& server, Break how) {
+        switch (how) {
+            case Break::Idle:
+                ASSERT_TRUE(server.IdleDisconnect(false));
+                return;
+            case Break::Reopen:
+                server.Disconnect();
+                server.Connect();
+                return;
+            case Break::ServerKill: {
+                std::vector<Value> row;
+                server.GetDataBase()->query("SELECT pg_backend_pid()")->next(row);
+                ASSERT_EQ(one("SELECT pg_terminate_backend(?, 5000)", {row[0]}), Value{true});
+                return;
+            }
+        }
+    }
+};
+
+TEST_P(ReconnectTest, OpenDataSetsBrowseRefreshAndSaveAfterAReconnect) {
+    std::vector<Break> breaks{Break::Idle, Break::Reopen};
+    if (isPostgres()) breaks.push_back(Break::ServerKill);
+    for (const Break how : breaks) {
+        for (const bool keyset : {true, false}) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(how)) + (keyset ? " keyset" : " offset"));
+            refill();
+            THRemoteServer server([this] { return connect(); });
+            server.Connect();
+            THrCore core("core");
+            core.SetRemoteServer(server.GetDataBase());
+            core.SetSQL(keyset ? "SELECT id, name FROM m" : "SELECT id, name FROM m ORDER BY id");
+            if (keyset) core.DataSet()->SetKeyFields({"id"});
+            core.Open();
+            THrQuery& q = *core.DataSet();
+            for (int i = 0; i < 4; ++i) core.Next();
+            ASSERT_EQ(q.RecNo(), 4);  // the last row of the first packet
+            ASSERT_TRUE(q.CanFetchMore());
+
+            breakSession(server, how);
+            if (how == Break::ServerKill) {
+                // The action that meets the ended session fails and loses nothing it holds.
+                try {
+                    core.Next();
+                    ADD_FAILURE() << "a packet came over an ended session";
+                } catch (const DbError& e) {
+                    EXPECT_EQ(e.kind(), ErrorKind::ConnectionLost) << e.message();
+                }
+                EXPECT_EQ(q.RecNo(), 4);
+                EXPECT_EQ(q.RecordCount(), 5);
+                server.EnsureConnected();  // the window's step before the next action
+            }
+            std::vector<std::int64_t> ids;
+            while (!q.Eof()) {
+                core.Next();
+                if (!q.Eof()) ids.push_back(std::get<std::int64_t>(q.FieldValue("id")));
+            }
+            EXPECT_EQ(ids, (std::vector<std::int64_t>{6, 7, 8, 9, 10, 11, 12}));
+            EXPECT_EQ(q.RecordCount(), 12);
+
+            core.Edit();
+            q.SetFieldValue("name", std::string("saved"));
+            core.TransactSave();
+            EXPECT_EQ(one("SELECT name FROM m WHERE id = 12"), Value{std::string("saved")});
+
+            breakSession(server, how);
+            if (how == Break::ServerKill) server.EnsureConnected();
+            core.Close();
+            core.Open();
+            EXPECT_EQ(q.RecordCount(), 5);
+            core.Last();
+            EXPECT_EQ(q.FieldValue("name"), Value{std::string("saved")});
+            core.Close();
+        }
+    }
+}
+
+// The embedded database's file is closed with the session, statements and all, and opened
+// again for the next one.
+class SqliteFileReconnectTest : public ReconnectTest {};
+
+TEST_P(SqliteFileReconnectTest, TheFileIsClosedWithTheSession) {
+    refill();
+    const int before = openOnFile();  // the test's own connection
+    THRemoteServer server([this] { return connect(); });
+    server.Connect();
+    THrCore core("core");
+    core.SetRemoteServer(server.GetDataBase());
+    core.SetSQL("SELECT id, name FROM m");
+    core.DataSet()->SetKeyFields({"id"});
+    core.Open();
+    EXPECT_EQ(openOnFile(), before + 1);
+    ASSERT_TRUE(server.IdleDisconnect(false));
+    EXPECT_EQ(openOnFile(), before);
+    core.Last();
+    EXPECT_EQ(core.DataSet()->FieldValue("id"), Value{std::int64_t{12}});
+    EXPECT_EQ(openOnFile(), before + 1);
+
+    // A statement kept from a closed connection fails as on a lost one, never touching what
+    // the library freed.
+    auto direct = connect();
+    auto kept = direct->prepare("SELECT id FROM m ORDER BY id");
+    auto rows = kept->query({});
+    std::vector<Value> row;
+    ASSERT_TRUE(rows->next(row));
+    direct->close();
+    EXPECT_FALSE(direct->alive());
+    for (auto* use : {+[](PreparedStatement&s, RowStream&) { s.execute({}); },
+                      +[](PreparedStatement&, RowStream&r) {
+                          std::vector<Value> v;
+                          r.next(v);
+                      }}) {
+        try {
+            use(*kept, *rows);
+            ADD_FAILURE() << "a closed database answered";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.kind(), ErrorKind::ConnectionLost);
+        }
+    }
+    EXPECT_THROW(direct->prepare("SELECT 1"), DbError);
+    EXPECT_EQ(openOnFile(), before + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ReconnectTest, ::testing::Values("sqlite_file", "postgres"),
+                         [](const auto& info) { return info.param; });
+INSTANTIATE_TEST_SUITE_P(Backends, SqliteFileReconnectTest, ::testing::Values("sqlite_file"),
+                         [](const auto& info) { return info.param; });
+
+}  // namespace

@@ -150,18 +150,20 @@ double searchOnce(const Open& open) {
 }
 
 // 末筆, in seconds: from the first receipt to the last one shown.
-double lastOnce(const Open& open, int records) {
+double lastOnce(const Open& open) {
     reg::Register r(open());
     reg::TfmRegister w(shell::ProgramParams({"QMRREG"}), r);
     w.show();
     waitForRows(w);
+    std::vector<data::Value> row;
+    if (!r.db().query("SELECT MAX(receipt_no) FROM receipt")->next(row)) std::exit(1);
     const auto t0 = std::chrono::steady_clock::now();
     w.NAV->ClickButton(components::tbbLast);
     QApplication::processEvents();
     const double s = seconds(t0);
-    if (r.receipts().DataSet()->RecNo() != records - 1) {
-        std::fprintf(stderr, "末筆 went to row %d of %d\n", r.receipts().DataSet()->RecNo(),
-                     records);
+    if (w.currentReceipt() != data::toText(row[0])) {
+        std::fprintf(stderr, "末筆 went to %s, not %s\n", w.currentReceipt().c_str(),
+                     data::toText(row[0]).c_str());
         std::exit(1);
     }
     return s;
@@ -180,10 +182,10 @@ struct Times {
     double open, search, last;
 };
 
-Times measure(const Open& open, int records, int rounds) {
+Times measure(const Open& open, int rounds) {
     return {median([&] { return openOnce(open); }, rounds),
             median([&] { return searchOnce(open); }, rounds),
-            median([&] { return lastOnce(open, records); }, std::max(1, rounds / 2))};
+            median([&] { return lastOnce(open); }, rounds)};
 }
 
 void report(const char* backend, double small, double large) {
@@ -235,7 +237,7 @@ int main(int argc, char** argv) {
         const std::string file = (folder / ("r" + std::to_string(sizes[i]) + ".db")).string();
         const Open open = [file] { return reg::connect(reg::parseTarget(file)); };
         fill(open, paths, sizes[i]);
-        times[i] = measure(open, sizes[i], rounds);
+        times[i] = measure(open, rounds);
     }
     reportAll("SQLite", times[0], times[1]);
 
@@ -246,7 +248,7 @@ int main(int argc, char** argv) {
                               std::to_string(i));
             data::postgres::PgConnection::connect({})->execute("CREATE SCHEMA " + schemas[i]);
             fill(pgSchema(schemas[i]), paths, sizes[i]);
-            times[i] = measure(pgSchema(schemas[i]), sizes[i], rounds);
+            times[i] = measure(pgSchema(schemas[i]), rounds);
         }
         reportAll("PostgreSQL", times[0], times[1]);
         for (const auto& s : schemas)

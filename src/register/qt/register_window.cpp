@@ -172,6 +172,12 @@ TfmRegister::TfmRegister(shell::ProgramParams params, Register& reg, QWidget* pa
     header->setSortIndicatorShown(true);
     header->setSectionResizeMode(QHeaderView::Interactive);
     connect(header, &QHeaderView::sectionClicked, this, [this](int column) { sortBy(column); });
+    // What the user widens is kept (restoring blocks the header's signals).
+    connect(header, &QHeaderView::sectionResized, this, [this](int column, int, int width) {
+        data::THrQuery* q = reg_.receipts().DataSet();
+        if (q->Active() && column < static_cast<int>(q->Fields().size()) && width > 0)
+            widths_[q->Fields()[static_cast<std::size_t>(column)].name] = width;
+    });
     gridReceipts->viewport()->installEventFilter(this);
     gridReceipts->installEventFilter(this);
     auto* lower = new QWidget(split);
@@ -779,34 +785,33 @@ void TfmRegister::sortBy(int column) {
     attempt([&] { reopen(at); }, nullptr, true);
 }
 
+QString TfmRegister::settingsGroup() {
+    return QStringLiteral("receipts/") + QString::fromStdString(reg_.actor());
+}
+
 void TfmRegister::saveColumns() {
-    data::THrQuery* q = reg_.receipts().DataSet();
-    if (!q->Active()) return;
     QSettings s(settingsFile(), QSettings::IniFormat);
-    s.beginGroup(QStringLiteral("receipts/") + QString::fromStdString(reg_.actor()));
-    for (std::size_t i = 0; i < q->Fields().size(); ++i) {
-        const int section = static_cast<int>(i);
-        if (gridReceipts->isColumnHidden(section)) continue;
-        s.setValue(QStringLiteral("width/") + QString::fromStdString(q->Fields()[i].name),
-                   gridReceipts->columnWidth(section));
-    }
+    s.beginGroup(settingsGroup());
+    for (const auto& [field, width] : widths_)
+        s.setValue(QStringLiteral("width/") + QString::fromStdString(field), width);
     s.setValue(QStringLiteral("order"), QString::fromStdString(orderColumn_));
     s.setValue(QStringLiteral("descending"), orderDescending_);
 }
 
 void TfmRegister::restoreOrder() {
     QSettings s(settingsFile(), QSettings::IniFormat);
-    s.beginGroup(QStringLiteral("receipts/") + QString::fromStdString(reg_.actor()));
+    s.beginGroup(settingsGroup());
     orderColumn_ = s.value(QStringLiteral("order")).toString().toStdString();
     orderDescending_ = s.value(QStringLiteral("descending")).toBool();
     if (!reg_.setOrder(orderColumn_, orderDescending_)) orderColumn_.clear();
+    s.beginGroup(QStringLiteral("width"));
+    for (const QString& field : s.childKeys())
+        widths_[field.toStdString()] = s.value(field).toInt();
 }
 
 void TfmRegister::restoreColumns() {
     data::THrQuery* q = reg_.receipts().DataSet();
     if (!q->Active()) return;
-    QSettings s(settingsFile(), QSettings::IniFormat);
-    s.beginGroup(QStringLiteral("receipts/") + QString::fromStdString(reg_.actor()));
     QHeaderView* header = gridReceipts->horizontalHeader();
     const QSignalBlocker quiet(header);
     int sorted = -1;
@@ -815,15 +820,16 @@ void TfmRegister::restoreColumns() {
         const std::string& name = q->Fields()[i].name;
         gridReceipts->setColumnHidden(section, hiddenField(name));
         if (name == orderColumn_) sorted = section;
-        const QVariant width = s.value(QStringLiteral("width/") + QString::fromStdString(name));
-        if (width.isValid()) {
-            gridReceipts->setColumnWidth(section, width.toInt());
-        } else if (!hiddenField(name)) {
-            // As wide as what the first rows hold, within reason.
-            gridReceipts->resizeColumnToContents(section);
-            gridReceipts->setColumnWidth(section,
-                                         std::min(gridReceipts->columnWidth(section), 320));
+        if (hiddenField(name)) continue;
+        const auto width = widths_.find(name);
+        if (width != widths_.end()) {
+            gridReceipts->setColumnWidth(section, width->second);
+            continue;
         }
+        // The first time: as wide as what the first rows hold, within reason.
+        gridReceipts->resizeColumnToContents(section);
+        widths_[name] = std::min(gridReceipts->columnWidth(section), 320);
+        gridReceipts->setColumnWidth(section, widths_[name]);
     }
     header->setSortIndicator(sorted, orderDescending_ ? Qt::DescendingOrder : Qt::AscendingOrder);
 }

@@ -173,6 +173,7 @@ class TfmRegister : public shell::TfmBase {
     // Sorting by a heading, in the database.
     void sortBy(int column);
     // Widths and order are kept per user in QMRREG.ini of the settings folder.
+    QString settingsGroup();
     void saveColumns();
     void restoreOrder();
     void restoreColumns();
@@ -194,6 +195,7 @@ class TfmRegister : public shell::TfmBase {
     std::string orderColumn_;
     bool orderDescending_ = false;
     std::map<std::string, std::int64_t> shown_;  // receipt, version as shown
+    std::map<std::string, int> widths_;          // field, width of its column
     std::set<std::string> changed_;
     QTimer* changeTimer_ = nullptr;
     bool lostConnection_ = false;

@@ -826,10 +826,12 @@ void TfmRegister::restoreColumns() {
             gridReceipts->setColumnWidth(section, width->second);
             continue;
         }
-        // The first time: as wide as what the first rows hold, within reason.
+        // The first time: as wide as what the first rows hold, within reason (without rows,
+        // for now only as wide as its heading).
         gridReceipts->resizeColumnToContents(section);
-        widths_[name] = std::min(gridReceipts->columnWidth(section), 320);
-        gridReceipts->setColumnWidth(section, widths_[name]);
+        const int fitted = std::min(gridReceipts->columnWidth(section), 320);
+        gridReceipts->setColumnWidth(section, fitted);
+        if (q->RecordCount() > 0) widths_[name] = fitted;
     }
     header->setSortIndicator(sorted, orderDescending_ ? Qt::DescendingOrder : Qt::AscendingOrder);
 }

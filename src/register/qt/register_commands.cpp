@@ -119,8 +119,10 @@ void TfmRegister::changeState() {
         // back with what was chosen and typed.
         std::vector<std::string> numbers;
         for (const ReceiptRef& r : chosen) numbers.push_back(r.receiptNo);
-        attempt([&] { reopen(numbers.front()); }, nullptr, true);
-        if (!again || currentReceipt() != numbers.front()) {
+        // Without a connection they stay as shown, and the dialog says why.
+        QString unread;
+        const bool reread = attempt([&] { reopen(numbers.front()); }, &unread, true);
+        if (!again || (reread && currentReceipt() != numbers.front())) {
             ErrorBox(reason);
             return;
         }
@@ -133,7 +135,7 @@ void TfmRegister::changeState() {
                         std::get_if<std::int64_t>(&q->RowValue(row, q->FieldIndex("row_version")));
                     chosen.push_back({numbers[i], v ? *v : 0});
                 }
-        reason += tr8(texts::kShownAgain) + tr8(texts::kKeptForRetry);
+        reason += (reread ? tr8(texts::kShownAgain) : QString()) + tr8(texts::kKeptForRetry);
     }
 }
 
@@ -154,12 +156,13 @@ void TfmRegister::editRemarks() {
             attempt([&] { reopen(no); }, nullptr, true);
             return;
         }
-        attempt([&] { reopen(no); }, nullptr, true);
-        if (!again || currentReceipt() != no) {
+        QString unread;
+        const bool reread = attempt([&] { reopen(no); }, &unread, true);
+        if (!again || (reread && currentReceipt() != no)) {
             ErrorBox(reason);
             return;
         }
-        reason += tr8(texts::kShownAgain) + tr8(texts::kKeptForRetry);
+        reason += (reread ? tr8(texts::kShownAgain) : QString()) + tr8(texts::kKeptForRetry);
     }
 }
 

@@ -599,8 +599,22 @@ class RegisterClerksTest : public QObject {
         QCOMPARE(value(*r, "SELECT receipt_no FROM receipt WHERE state = 'REVIEW'", {}),
                  std::string("1151222-0003"));
 
+        // A remark typed while no connection can be had stays in its dialog with the reason.
         refuse = true;
         dropConnections();
+        QVector<QPair<QString, QString>> asked;
+        w->askRemarks = [&](QWidget*, const QString& text, const QString& reason) {
+            asked.append({text, reason});
+            return asked.size() == 1 ? std::optional<QString>(QStringLiteral("斷線時打的字"))
+                                     : std::nullopt;
+        };
+        w->btnRemarks->click();
+        QCOMPARE(asked.size(), 2);
+        QCOMPARE(asked[1].first, QStringLiteral("斷線時打的字"));
+        QVERIFY2(asked[1].second.startsWith(QStringLiteral("無法連線到伺服器 ")),
+                 qPrintable(asked[1].second));
+        QCOMPARE(boxes, QStringList());
+
         click(0);
         refuse = false;
         QCOMPARE(boxes.size(), 1);

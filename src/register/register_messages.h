@@ -19,7 +19,6 @@ inline constexpr const char* kInitByAdministrator =
 inline constexpr const char* kStoredFileDamaged = "儲存的檔案與其 SHA-256 不符,無法匯出: ";
 // "備註超過 2000 字 (目前 N 字)"
 inline constexpr const char* kTextTooLong = "%1超過 %2 字 (目前 %3 字)";
-inline constexpr const char* kReceiptNoIs = "收件編號 ";
 inline constexpr const char* kImportNote = "收件";
 inline constexpr const char* kFileMissing = "找不到檔案: ";
 inline constexpr const char* kFileUnreadable = "無法讀取檔案: ";
@@ -56,8 +55,6 @@ inline constexpr const char* kPdfFile = "PDF 檔";
 inline constexpr const char* kSave = "存檔";
 inline constexpr const char* kImportDialog = "匯入申請檔";
 inline constexpr const char* kImportFilter = "申請檔 (*.QMR *.qmr *.WLD *.wld);;所有檔案 (*)";
-inline constexpr const char* kCsvFilter = "CSV 檔 (*.csv)";
-inline constexpr const char* kPdfFilter = "PDF 檔 (*.pdf)";
 // "已輸入 N / 2000 字"
 inline constexpr const char* kCharacterCount = "已輸入 %1 / %2 字";
 inline constexpr const char* kKeyTip = "%1 (%2)";
@@ -84,13 +81,11 @@ inline constexpr const char* kShownAgain = "\n\n已重新讀取這筆收件,畫�
 inline constexpr const char* kKeptForRetry = "\n你輸入的內容仍保留在對話框中,可以再試一次。";
 // "無法連線到伺服器 HOST:PORT" and the technical reason on the next line
 inline constexpr const char* kCannotConnect = "無法連線到伺服器 %1";
-inline constexpr const char* kReconnecting = "連線中斷,重新連線到伺服器 %1";
 inline constexpr const char* kReconnected = "已重新連線到伺服器 %1";
 inline constexpr const char* kChangedElsewhere = "%1 件收件已被其他使用者異動,按 F5 重新整理";
 inline constexpr const char* kChangedMark = "＊";
 inline constexpr const char* kChangedTip = "這筆收件在顯示後已被其他使用者異動";
 inline constexpr const char* kUserTitle = "　使用者：";
-inline constexpr const char* kNothingSelected = "沒有選取收件";
 inline constexpr const char* kListEmpty = "這段期間沒有收件";
 inline constexpr const char* kListDates = "收件日期 %1 至 %2";
 inline constexpr const char* kListTotal = "共 %1 件";

@@ -76,7 +76,6 @@ constexpr ColumnCaption kReceiptCaptions[] = {
     {"check_failure", "檢查結果"}, {"file_name", "檔案名稱"},
     {"file_size", "檔案大小"},     {"file_sha256", "檔案 SHA-256"},
     {"file_data", "檔案內容"},     {"row_version", "版本"},
-    {"company_fold", "公司名稱"},  {"product_fold", "產品名稱"},
     {"kind_name", "申請類別"},     {"institution_name", "受理機構"},
     {"state_name", "狀態"},
 };

@@ -32,6 +32,7 @@
 #include "register/register.h"
 #include "register/register_messages.h"
 #include "register/register_tables.h"
+#include "register/search_text.h"
 
 namespace zuli::reg {
 
@@ -54,12 +55,19 @@ struct ReadFile {
     std::string refusal;
 };
 
+// Why a file is not read, in the clerk's words; the reader's own refusals are so already.
+std::string foreignReason(const files::ForeignTextFound& found) {
+    if (found.kind == files::ForeignText::NulBytes)
+        return texts::kFileHasNul + std::string("(第 ") + std::to_string(found.line) + " 行)";
+    return texts::kFileIsUtf8;
+}
+
 // The bytes as the open command reads them: foreign text refused, decoded once, parsed whole.
 ReadFile readBytes(std::string bytes, Scheme scheme, application::SilentUi& ui) {
     ReadFile r;
     r.bytes = std::move(bytes);
     if (const auto foreign = files::foreignText(r.bytes)) {
-        r.refusal = files::foreignTextReason(*foreign);
+        r.refusal = foreignReason(*foreign);
         return r;
     }
     files::IniProfile doc;
@@ -87,7 +95,7 @@ struct Pending {
     std::int64_t size = 0;
     Scheme scheme = Scheme::QMR1121;
     std::int64_t kind = 0;
-    Value applyNo, taxNo, company, product, institution;
+    Value applyNo, taxNo, company, product, institution, companyFold, productFold;
     std::optional<std::string> failure;
     std::vector<std::vector<std::vector<std::string>>> details;  // per detail table: rows of cells
 };
@@ -110,6 +118,9 @@ Pending pendingOf(const FormState& state, const application::CheckResult& check)
     p.taxNo = scalar("APPLY_DATA", "COMPANYID");
     p.company = scalar("APPLY_DATA", "NAMECHINESE");
     p.product = scalar("PRODUCET_DATA", "CNAME");
+    for (auto [name, fold] : {std::pair{&p.company, &p.companyFold}, {&p.product, &p.productFold}})
+        if (const auto* text = std::get_if<std::string>(name); text && !text->empty())
+            *fold = searchFold(*text);
     if (stored.toOrg)
         if (const auto code = institutionCode(*stored.toOrg)) p.institution = std::int64_t{*code};
     if (check.failure) p.failure = check.failure->message;
@@ -170,9 +181,11 @@ class Importer {
           actor_(std::move(actor)),
           account_(std::move(account)) {
         receipt_ = db_.rowWriter(
-            "receipt", {"receipt_no", "scheme", "kind", "apply_no", "tax_no", "company", "product",
-                        "institution", "received_date", "state", "clerk", "check_failure",
-                        "file_name", "file_size", "file_sha256", "file_data", "online", "account"});
+            "receipt",
+            {"receipt_no", "scheme",        "kind",         "apply_no",      "tax_no",
+             "company",    "product",       "institution",  "received_date", "state",
+             "clerk",      "check_failure", "file_name",    "file_size",     "file_sha256",
+             "file_data",  "company_fold",  "product_fold", "online",        "account"});
         for (const DetailTable& t : detailTables()) {
             std::vector<std::string> columns{"receipt_no", "line_no"};
             for (const DetailColumn& c : t.columns) columns.emplace_back(c.column);
@@ -306,11 +319,25 @@ class Importer {
 
     void write(const Pending& p, const std::string& no) {
         const std::string state0(p.failure ? kStateIncomplete : kStateReceived);
-        receipt_->add({no, std::string(application::ProgID(p.scheme)), p.kind, textValue(p.applyNo),
-                       textValue(p.taxNo), textValue(p.company), textValue(p.product),
-                       p.institution, received_, state0, account_ ? Value{} : textValue(actor_),
-                       p.failure ? Value{*p.failure} : Value{}, textValue(p.fileName), p.size,
-                       p.sha, p.base64, std::int64_t{account_ ? 1 : 0},
+        receipt_->add({no,
+                       std::string(application::ProgID(p.scheme)),
+                       p.kind,
+                       textValue(p.applyNo),
+                       textValue(p.taxNo),
+                       textValue(p.company),
+                       textValue(p.product),
+                       p.institution,
+                       received_,
+                       state0,
+                       account_ ? Value{} : textValue(actor_),
+                       p.failure ? Value{*p.failure} : Value{},
+                       textValue(p.fileName),
+                       p.size,
+                       p.sha,
+                       p.base64,
+                       p.companyFold,
+                       p.productFold,
+                       std::int64_t{account_ ? 1 : 0},
                        account_ ? Value{*account_} : Value{}});
         for (std::size_t t = 0; t < details_.size(); ++t) {
             std::int64_t line = 0;
@@ -321,7 +348,7 @@ class Importer {
             }
         }
         history_->add({no, textValue(actor_), timestampNow(), Value{}, state0,
-                       p.failure ? *p.failure : std::string("收件")});
+                       p.failure ? *p.failure : std::string(texts::kImportNote)});
     }
 
     data::Connection& db_;
@@ -365,14 +392,16 @@ Prepared prepareBytes(const std::string& name, std::string bytes, Scheme scheme,
 
 Prepared prepareFile(const std::filesystem::path& file, std::optional<Scheme> scheme,
                      const calendar::Clock& clock) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec))
+        return {std::nullopt, texts::kFileIsFolder + file.string()};
     std::optional<std::string> bytes;
     try {
         bytes = files::readWholeFile(file);
     } catch (const files::FileError& e) {
-        return {std::nullopt, "cannot read " + file.string() + ": " + e.what()};
+        return {std::nullopt, texts::kFileUnreadable + file.string() + " (" + e.what() + ")"};
     }
-    if (!bytes)
-        return {std::nullopt, "cannot read " + file.string() + ": No such file or directory"};
+    if (!bytes) return {std::nullopt, texts::kFileMissing + file.string()};
     return prepareBytes(file.filename().string(), std::move(*bytes), schemeOf(file, scheme), clock);
 }
 

@@ -21,8 +21,9 @@ constexpr std::string_view kReceivedFile[] = {"receipt_no", "file_name", "file_s
 constexpr std::string_view kHistoryLine[] = {"id",         "receipt_no", "changed_by", "changed_at",
                                              "from_state", "to_state",   "note"};
 
-// The history is insert-only for every role but its mark for the applicant: only the tables'
-// owner changes a line. The applicants' accounts, logons and tokens are the service's (the
+// The history and the audit trail are insert-only for every role but the history's mark
+// for the applicant: only the tables' owner changes a line of the history, and nobody one
+// of the audit trail. The applicants' accounts, logons and tokens are the service's (the
 // owner's); a supervisor locks an account, which ends its tokens.
 constexpr TableGrant kGrants[] = {
     // table            viewer clerk      supervisor
@@ -33,6 +34,10 @@ constexpr TableGrant kGrants[] = {
     {"receipt", S, S | I | U, S | I | U | D, kReceivedFile},
     {kEveryDetailTable, S, S | I, S | I | D},
     {kHistoryTable, S, S | I | U, S | I | U, kHistoryLine},
+    {"receipt_kind", S, S, S},
+    {"audit_action", S, S, S},
+    // Every logon is recorded, a viewer's too; only supervisors read the trail.
+    {kAuditTable, I, I, S | I},
     {"receipt_file", S, S, S | D},
     {"applicant_account", 0, 0, S | U},
     {"applicant_token", 0, 0, D},

@@ -235,7 +235,14 @@ TEST_P(ServiceTest, ASupplementIsTakenOnlyWhileIncompleteAndShowsInTheHistory) {
     EXPECT_EQ(send(no, "another page").status, 409);
 
     // A clerk's note shows only once it is marked for the applicant.
-    reg->changeState(no, "INCOMPLETE", "internal: call the lab");
+    {
+        auto rows = reg->db().query("SELECT row_version FROM receipt WHERE receipt_no = ?", {no});
+        std::vector<data::Value> row;
+        ASSERT_TRUE(rows->next(row));
+        const reg::ReceiptRef seen{no, std::get<std::int64_t>(row[0])};
+        rows.reset();
+        reg->changeState(seen, "INCOMPLETE", "internal: call the lab");
+    }
     auto d = body(call("GET", "/api/v1/applications/" + no, {}, bearer(tokenA)));
     ASSERT_EQ(d["supplements"].size(), 1u);
     EXPECT_EQ(d["supplements"][0]["name"], "補.pdf");

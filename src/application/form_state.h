@@ -53,8 +53,9 @@ class FormState {
     // Set by the program. When the text changes this runs the control's change handling as the
     // window would: a code box's rules (HCodeBox2/3/4/6/_Orgcountry), then the change hook.
     Flow setText(Control control, std::string_view value);
-    // Typed or pasted by the user: capitals where the field asks for them, cut at the field's
-    // limit in Big5 bytes, then as setText. Disabled and read-only controls take nothing.
+    // Typed or pasted by the user: characters that cannot be seen removed (the status line says
+    // so), capitals where the field asks for them, cut at the field's limit in Big5 bytes, then
+    // as setText. Disabled and read-only controls take nothing.
     Flow edit(Control control, std::string_view value);
 
     // Code boxes: the item whose code equals the text (ignoring letter case), first match.

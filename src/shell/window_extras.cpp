@@ -50,6 +50,7 @@ WindowExtras::WindowExtras(TfmBase1& window) : QObject(&window), window_(window)
 
     autosave_ = new application::Autosave(view, files::recoveryFile(window.Scheme()), window);
     autosave_->setStatusSink(status);
+    connect(&window, &TfmBase::ending, autosave_, &application::Autosave::finish);
 
     recent_ = new application::RecentFilesMenu(
         window.Scheme(), application::RecentFilesMenu::defaultSettingsFile(), &window);

@@ -113,26 +113,7 @@ Autosave::Offer Autosave::offerRecovery(FormState::ChangeHook rulesAfter) {
 }
 
 bool Autosave::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == &window_) {
-        switch (event->type()) {
-            case QEvent::WindowDeactivate:
-                (void)writeIfNeeded();
-                break;
-            // An accepted close hides the window at once; a refused one does not.
-            case QEvent::Close:
-                closing_ = true;
-                QTimer::singleShot(0, this, [this] { closing_ = false; });
-                break;
-            case QEvent::Hide:
-                if (closing_) finish();
-                break;
-            case QEvent::Show:
-                closing_ = false;
-                break;
-            default:
-                break;
-        }
-    }
+    if (watched == &window_ && event->type() == QEvent::WindowDeactivate) (void)writeIfNeeded();
     return QObject::eventFilter(watched, event);
 }
 

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -20,6 +21,7 @@
 
 #include "application/field_help.h"
 #include "application/lists.h"
+#include "application/mask_fit.h"
 #include "application/rules_fields.h"
 #include "components/qt/code_box.h"
 #include "components/qt/combo_boxes.h"
@@ -315,6 +317,11 @@ void FormView::userEdited(Control c) {
     const std::string typed = fields_.value(c);
     shown_[controlIndex(c)] = typed;
     (void)typedInto(c, [&] { return state_->edit(c, typed); });
+    // Typed into shape, a value shown without its mask takes the mask again.
+    if (fields_.unmasked(c) && !maskMisfit(c, scheme_, state_->text(c))) {
+        const Count writing(syncing_);
+        fields_.show(c, state_->text(c));
+    }
 }
 
 void FormView::userPickedTab(PageControl control, int index) {
@@ -440,6 +447,7 @@ void FormView::refresh() {
         emit printButtonsChanged(printForm_, printAttachments_);
     }
     shownOnce_ = true;
+    emit modelShown();
 }
 
 void FormView::refreshFields() {
@@ -516,8 +524,12 @@ void FormView::refreshGrids() {
         const QModelIndex want = model->index(DetailGridModel::modelRow(l.currentRow()),
                                               static_cast<int>(l.currentColumn()));
         if (view->currentIndex() != want) {
+            // Down to the row; sideways the grid stays where it was, a new one at its count.
+            QScrollBar* across = view->horizontalScrollBar();
+            const int x = across->value();
             view->setCurrentIndex(want);
             view->scrollTo(want);
+            across->setValue(x);
         }
     }
 }
@@ -536,7 +548,9 @@ void FormView::fitGrid(ListId id) {
                            view->horizontalScrollBar()->sizeHint().height() + 4);
     // Every column wide enough for its heading and its data, within reason.
     view->resizeColumnsToContents();
-    view->setColumnWidth(0, fm.horizontalAdvance(QStringLiteral("0000")) + 8);
+    // The count cell holds six digits (a list of 100,000 rows) within the heading's margins.
+    const int margin = view->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, view);
+    view->setColumnWidth(0, fm.horizontalAdvance(QStringLiteral("000000")) + 2 * margin + 4);
     const int widest = fm.horizontalAdvance(QLatin1Char('0')) * 48;
     for (int c = 1; c < view->model()->columnCount(); ++c) {
         const int w = view->columnWidth(c) + 12;

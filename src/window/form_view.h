@@ -82,6 +82,9 @@ class FormView : public QWidget, private FormUi {
     // A page's widgets were just made, before they show the model: the window links them to
     // its styles and keys.
     void pageMade(Page page);
+    // The model's state was shown on the widgets (after a command, an undo): it may have
+    // changed.
+    void modelShown();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

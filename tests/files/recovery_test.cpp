@@ -177,6 +177,7 @@ TEST(Recovery, TheFieldRulesStayOffWhileRestoringAndAreOnAfterwards) {
     expectSameWindow(before.form, after.form);
 
     (void)after->edit(Control::Edit41, "");
+    after.ui.answers.push_back(true);  // the typed company may be replaced
     (void)after->edit(Control::Edit41, "12345675");
     EXPECT_GT(memory.calls, 0);
     EXPECT_EQ(after->text(Control::Edit1), "記憶中的公司");

@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QtTest>
+#include <csignal>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -474,6 +475,31 @@ class BaseWindowTest : public QObject {
         QTimer::singleShot(0, [&] { write(path, "0\n"); });
         QTimer::singleShot(5000, &loop, [&] { loop.exit(99); });
         QCOMPARE(loop.exec(), 0);
+    }
+
+    // What the program tells reaches every launcher connected, and one that has just hung up
+    // costs nothing.
+    void launchersHearWhatTheProgramTells() {
+        TestWindow w(launched("TESTRP01"));
+        w.show();
+        auto* channel = w.findChild<LauncherChannel*>(QStringLiteral("LauncherChannel"));
+        QVERIFY(channel);
+        QLocalSocket gone, listener;
+        for (QLocalSocket* s : {&gone, &listener}) {
+            s->connectToServer(w.LauncherSocketPath());
+            QVERIFY(s->waitForConnected(2000));
+        }
+        QVERIFY(send(w, "7\n"));  // both taken in by now
+        gone.abort();
+        // As in the program, where nothing ignores the signal a write to a closed socket
+        // raises (Qt's own sockets here do).
+        const auto before = std::signal(SIGPIPE, SIG_DFL);
+        channel->Tell("AP:host\n");  // before the program has seen the hang-up
+        std::signal(SIGPIPE, before);
+        QVERIFY(listener.waitForReadyRead(2000));
+        QCOMPARE(listener.readAll(), QByteArray("AP:host\n"));
+        QVERIFY(send(w, "1\n"));
+        QTRY_VERIFY(w.isMinimized());
     }
 
     void launcherTakesOverAStaleSocket() {

@@ -158,6 +158,13 @@ bool refusesFiles(const data::DbError& e) {
     }
 }
 
+// A refusal that no file can get past, in the words the user is shown: the role may not add,
+// or the server takes no changes now (a standby).
+void refuseForAll(const data::DbError& e) {
+    if (e.kind() == data::ErrorKind::Permission) throw data::EUserRole(data::texts::kNoAddRight);
+    if (e.kind() == data::ErrorKind::ReadOnly) throw data::EUserRole(data::texts::kReadOnlyData);
+}
+
 // Text as the data sets store it: empty is null.
 Value textValue(const std::string& text) { return text.empty() ? Value{} : Value{text}; }
 Value textValue(const Value& v) {
@@ -224,8 +231,7 @@ class Importer {
             flush();
         } catch (const data::DbError& e) {
             undo("import_all");
-            if (e.kind() == data::ErrorKind::Permission)
-                throw data::EUserRole(data::texts::kNoAddRight);
+            refuseForAll(e);
             if (!refusesFiles(e)) throw;
             return false;
         } catch (...) {
@@ -257,8 +263,7 @@ class Importer {
             o.checkFailure = p.failure;
         } catch (const data::DbError& e) {
             undo("import_file");
-            if (e.kind() == data::ErrorKind::Permission)
-                throw data::EUserRole(data::texts::kNoAddRight);
+            refuseForAll(e);
             if (!refusesFiles(e)) throw;
             o.refusal = data::reconcile(data::UpdateKind::Insert, e).message;
         } catch (...) {
@@ -426,6 +431,8 @@ std::vector<ImportOutcome> importFiles(Register& reg,
                                        const ImportOptions& options) {
     if (const auto r = reg.rights(); r && !(*r & components::kRightAdd))
         throw data::EUserRole(data::texts::kNoAddRight);
+    // Known before a file is read: the connection is read-only (asked so, or a standby).
+    if (reg.db().readOnly()) throw data::EUserRole(data::texts::kReadOnlyData);
     calendar::SystemClock system;
     const calendar::Clock& clock = options.clock ? *options.clock : system;
     std::vector<ImportOutcome> outcomes;

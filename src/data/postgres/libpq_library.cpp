@@ -58,6 +58,7 @@ LibPq loadLibPq() {
     load(lib.PQhost, "PQhost");
     load(lib.PQnfields, "PQnfields");
     load(lib.PQntuples, "PQntuples");
+    load(lib.PQparameterStatus, "PQparameterStatus");
     load(lib.PQprepare, "PQprepare");
     load(lib.PQputCopyData, "PQputCopyData");
     load(lib.PQputCopyEnd, "PQputCopyEnd");

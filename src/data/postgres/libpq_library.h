@@ -33,6 +33,7 @@ struct LibPq {
     decltype(&::PQhost) PQhost;
     decltype(&::PQnfields) PQnfields;
     decltype(&::PQntuples) PQntuples;
+    decltype(&::PQparameterStatus) PQparameterStatus;
     decltype(&::PQprepare) PQprepare;
     decltype(&::PQputCopyData) PQputCopyData;
     decltype(&::PQputCopyEnd) PQputCopyEnd;

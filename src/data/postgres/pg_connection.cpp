@@ -342,7 +342,22 @@ std::unique_ptr<PgConnection> PgConnection::connect(const PgParams& p) {
     // Notices (NOTICE, WARNING) are the server's chatter, not ours to print.
     libPq().PQsetNoticeProcessor(
         conn, [](void*, const char*) {}, nullptr);
-    return std::unique_ptr<PgConnection>(new PgConnection(conn, p.readOnly));
+    bool recovering = false;
+    if (!libPq().PQparameterStatus(conn, "in_hot_standby")) {
+        PGresult* res = libPq().PQexec(conn, "SELECT pg_catalog.pg_is_in_recovery()");
+        recovering = libPq().PQresultStatus(res) == PGRES_TUPLES_OK &&
+                     libPq().PQntuples(res) == 1 &&
+                     std::strcmp(libPq().PQgetvalue(res, 0, 0), "t") == 0;
+        libPq().PQclear(res);
+    }
+    return std::unique_ptr<PgConnection>(new PgConnection(conn, p.readOnly, recovering));
+}
+
+bool PgConnection::standby() const {
+    if (!conn_) return false;
+    if (const char* s = libPq().PQparameterStatus(conn_, "in_hot_standby"))
+        return std::strcmp(s, "on") == 0;
+    return recoveringAtStart_;
 }
 
 PgConnection::~PgConnection() { libPq().PQfinish(conn_); }

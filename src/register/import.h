@@ -34,9 +34,19 @@ struct ImportOptions {
     const calendar::Clock* clock = nullptr;
     // The scheme of every file; none: by extension (.WLD QMR1122, otherwise QMR1121).
     std::optional<application::Scheme> scheme;
-    // Files written together: the database writes one batch while the next is being read.
-    std::size_t batch = 100;
+    // The most files written together. What is read goes as soon as the database would wait
+    // for the next file, so the database writes one batch while the next is being read.
+    std::size_t batch = 250;
 };
+
+// The tables an import writes, in the order it writes them (the receipts, each detail table,
+// the history), each with the columns it gives; the others take their defaults. The day's
+// receipt counter moves besides.
+struct ImportedTable {
+    std::string table;
+    std::vector<std::string> columns;
+};
+std::vector<ImportedTable> importedTables();
 
 // Imports the files in order, one outcome each. Throws data::EUserRole when the user may not
 // add (nothing goes in) and data::DbError when the database fails (nothing goes in either).

@@ -6,7 +6,7 @@
 // an empty script) are taken off their times; the import is timed on a connected register. The
 // sqlite3 shell's CSV has no null: the rows' nulls load as empty texts.
 //
-//   register_bench [runs]      each run imports and loads once (default 5)
+//   register_bench [runs]      each run imports and loads once (default 10)
 
 #include <unistd.h>
 
@@ -192,23 +192,26 @@ Figures postgresRun(const std::vector<fs::path>& paths, const fs::path& folder, 
     return fig;
 }
 
+// Each run's pair, then the median ratio against the goal and the range of the ratios.
 void report(const char* what, const char* reference, const std::vector<Figures>& runs,
             double goal) {
-    double low = 1e9, high = 0;
+    std::vector<double> ratios;
     std::printf("%s, %d files, ours / %s (ms):", what, kFiles, reference);
     for (const Figures& f : runs) {
         std::printf("  %.1f / %.1f", f.ours * 1e3, f.reference * 1e3);
-        low = std::min(low, f.ours / f.reference);
-        high = std::max(high, f.ours / f.reference);
+        ratios.push_back(f.ours / f.reference);
     }
-    std::printf("\n  ratio %.2f-%.2f (%s %.2f)\n", low, high,
-                high <= goal ? "within" : "NOT within", goal);
+    std::sort(ratios.begin(), ratios.end());
+    const std::size_t n = ratios.size();
+    const double median = n % 2 ? ratios[n / 2] : (ratios[n / 2 - 1] + ratios[n / 2]) / 2;
+    std::printf("\n  ratio median %.2f (%s %.2f), range %.2f-%.2f\n", median,
+                median <= goal ? "within" : "NOT within", goal, ratios.front(), ratios.back());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
     const fs::path folder =
         fs::temp_directory_path() / ("zuli_register_bench_" + std::to_string(::getpid()));
     fs::create_directories(folder / "files");

@@ -34,9 +34,9 @@ struct ImportOptions {
     const calendar::Clock* clock = nullptr;
     // The scheme of every file; none: by extension (.WLD QMR1122, otherwise QMR1121).
     std::optional<application::Scheme> scheme;
-    // The most files written together. What is read goes as soon as the database would wait
-    // for the next file, so the database writes one batch while the next is being read.
-    std::size_t batch = 250;
+    // The most files written together. Each batch is what was read by the time the database
+    // was free, so the database writes one batch while the next is being read.
+    std::size_t batch = 1000;
 };
 
 // The tables an import writes, in the order it writes them (the receipts, each detail table,

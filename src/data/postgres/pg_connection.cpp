@@ -211,7 +211,7 @@ class PgStatement : public PreparedStatement {
 // discard().
 class PgCopyWriter : public RowWriter {
     static constexpr std::string_view kSpecial{"\\\t\n\r"};
-    static constexpr std::size_t kStream = 256 << 10;  // bytes held before they go out
+    static constexpr std::size_t kStream = 64 << 10;  // bytes held before they go out
     static char escaped(char c) { return c == '\t' ? 't' : c == '\n' ? 'n' : c == '\r' ? 'r' : c; }
 
   public:

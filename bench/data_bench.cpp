@@ -3,9 +3,12 @@
 //     INSERT in one transaction, same rows (SQLite file, and PostgreSQL when a server answers at
 //     PGHOST/PGPORT/PGUSER);
 //  2. opening a core and showing its first packet on 1,000 rows and on 1,000,000 rows, with the
-//     rows the data set holds and the growth of the resident memory while opening.
+//     rows the data set holds and the growth of the resident memory while opening;
+//  3. Last() on an open core (its first packet held) on 1,000 rows and on 100,000 rows, by key
+//     fields and by offset, beside one plain read of the 100,000 rows with the bare API.
 //
-//   data_bench [repeats]      best of `repeats` runs each (default 5)
+//   data_bench [repeats] [apply|first|last]   best of `repeats` runs each (default 5); every
+//                                             part unless one is named
 
 #include <unistd.h>
 
@@ -18,6 +21,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "data/core.h"
 #include "data/errors.h"
@@ -138,17 +143,71 @@ void firstPacketBench(const char* backend, Connection& db, int repeats) {
     db.execute("DROP TABLE bench_large");
 }
 
+// Every row of `sql` into memory with the bare API: what reading the rest at once is held to.
+double plainRead(Connection& db, const std::string& sql, std::size_t& rows) {
+    return seconds([&] {
+        std::vector<std::vector<Value>> all;
+        auto st = db.prepare(sql);
+        auto stream = st->query({});
+        std::vector<Value> row;
+        while (stream->next(row)) all.push_back(row);
+        rows = all.size();
+    });
+}
+
+void lastBench(const char* backend, Connection& db, int repeats) {
+    constexpr int kSmall = 1000, kLarge = 100000;
+    fill(db, "bench_small", kSmall);
+    fill(db, "bench_large", kLarge);
+    for (const bool keyed : {true, false}) {
+        double small = 1e9, large = 1e9, plain = 1e9;
+        int heldLarge = 0;
+        for (int r = 0; r < repeats; ++r) {
+            for (const auto& [table, rows, best] : {std::tuple{"bench_small", kSmall, &small},
+                                                    std::tuple{"bench_large", kLarge, &large}}) {
+                THrCore c("bench");
+                c.SetRemoteServer(&db);
+                // Without key fields the SQL's own order pages by offset.
+                c.SetSQL(std::string("SELECT id, name, amount FROM ") + table +
+                         (keyed ? "" : " ORDER BY id"));
+                if (keyed) c.DataSet()->SetKeyFields({"id"});
+                c.Open();
+                *best = std::min(*best, seconds([&] { c.Last(); }));
+                if (std::get<std::int64_t>(c.DataSet()->FieldValue("id")) != rows)
+                    throw DbError(ErrorKind::Other, "Last() did not reach the last row");
+                if (rows == kLarge) heldLarge = c.DataSet()->RecordCount();
+            }
+            std::size_t read = 0;
+            plain = std::min(
+                plain, plainRead(db, "SELECT id, name, amount FROM bench_large ORDER BY id", read));
+        }
+        std::printf(
+            "%-10s Last() by %-6s: 1,000 rows %8.3f ms   100,000 rows %8.3f ms (%d held)   ratio "
+            "%.2f   plain read of 100,000 rows %8.3f ms   ratio %.2f\n",
+            backend, keyed ? "key" : "offset", small * 1e3, large * 1e3, heldLarge, large / small,
+            plain * 1e3, large / plain);
+    }
+    db.execute("DROP TABLE bench_small");
+    db.execute("DROP TABLE bench_large");
+}
+
+void runParts(const char* backend, Connection& db, int repeats, const std::string& part) {
+    if (part.empty() || part == "apply") applyBench(backend, db, repeats);
+    if (part.empty() || part == "first") firstPacketBench(backend, db, repeats);
+    if (part.empty() || part == "last") lastBench(backend, db, repeats);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const std::string part = argc > 2 ? argv[2] : "";
     const fs::path dir =
         fs::temp_directory_path() / ("zuli_data_bench_" + std::to_string(::getpid()));
     fs::create_directories(dir);
     try {
         auto sqlite = sqlite::SqliteConnection::open(dir / "bench.db");
-        applyBench("SQLite", *sqlite, repeats);
-        firstPacketBench("SQLite", *sqlite, repeats);
+        runParts("SQLite", *sqlite, repeats, part);
     } catch (const DbError& e) {
         std::fprintf(stderr, "SQLite: %s\n", e.what());
         fs::remove_all(dir);
@@ -163,8 +222,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     try {
-        applyBench("PostgreSQL", *pg, repeats);
-        firstPacketBench("PostgreSQL", *pg, repeats);
+        runParts("PostgreSQL", *pg, repeats, part);
     } catch (const DbError& e) {
         std::fprintf(stderr, "PostgreSQL: %s\n", e.what());
         return 1;

@@ -39,7 +39,7 @@ ApplyRecord sampleRecord() {
     r.setValue("PRODUCET_DATA", "CNAME", "電源供應器");
     r.setValue("PRODUCET_DATA", "ENAME", "Power supply");
     r.setValue("PRODUCET_DATA", "TYPE", "PS-100");
-    r.setValue("APPLY_KIND", "FACTURE_CODE", "A1234");
+    r.setValue("APPLY_KIND", "FACTURE_CODE", "1A234");
     r.setValue("", "TO_ORG", "財團法人台灣電子檢驗中心");
     r.list(ListId::AdvSG1)
         .appendRow({"12345675", "TW", "佐立一廠", "桃園市龜山區工業路1號", "TW-SGS", "Q-001"});

@@ -5,7 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "application/form_text.h"
 #include "application/lists.h"
+#include "application/mask_fit.h"
 #include "application/messages.h"
 #include "application/rules.h"
 #include "application/rules_fields.h"
@@ -40,8 +42,9 @@ class Walk {
 
     // False when a problem ended the walk.
     bool run() {
-        return changeApplication() && institution() && applicant() && applicationData() &&
-               caseChanges() && filing() && authorisedParty() && conversion() && siteEntry();
+        return changeApplication() && institution() && kindCodes() && applicant() &&
+               applicationData() && caseChanges() && filing() && authorisedParty() &&
+               conversion() && siteEntry();
     }
 
   private:
@@ -57,6 +60,35 @@ class Walk {
 
     bool listEmpty(ListId id) const { return s_.list(id).countCell() == "0"; }
 
+    // A value that would be saved but that its field's mask cannot show (read from a file).
+    bool fitsItsMask(Control c) {
+        const std::string value = text::trim(s_.text(c));
+        const auto misfit = maskMisfit(c, s_.scheme(), value);
+        if (!misfit) return true;
+        const FieldInfo& f = fieldInfo(c);
+        return report(at(maskMisfitMessage("「" + std::string(f.label) + "」", value, *misfit),
+                         BoxKind::Error, f.page, c));
+    }
+    // The same for the rows of a one-column list typed through a mask (separators that the
+    // list shows left out).
+    bool rowsFitTheirMask(ListId id) {
+        const DetailList& l = s_.list(id);
+        const ListColumn& column = listInfo(id).columns[0];
+        for (std::size_t r = 1; r <= l.dataRowCount(); ++r) {
+            const std::string value = detail::without(text::trim(l.cell(1, r)), ".-");
+            const auto misfit = maskMisfit(column.entry, s_.scheme(), value);
+            if (!misfit) continue;
+            const std::string place =
+                "「" + std::string(column.heading) + "」第 " + std::to_string(r) + " 筆";
+            if (!report({.message = maskMisfitMessage(place, value, *misfit),
+                         .box = BoxKind::Error,
+                         .list = id,
+                         .row = r}))
+                return false;
+        }
+        return true;
+    }
+
     bool changeApplication() {
         return reportIf(s_.selection().button == KindButton::RadioButton2 &&
                             trimmedLength(s_.text(Control::MaskEdit2)) < 13,
@@ -66,6 +98,12 @@ class Walk {
     bool institution() {
         return reportIf(s_.scheme() == Scheme::QMR1121 && blank(s_, Control::HiComboBox1),
                         hintAt(Control::HiComboBox1));
+    }
+
+    // The codes of page "一、申請類別" that this kind saves.
+    bool kindCodes() {
+        if (s_.ApplyKind() == 1 && !fitsItsMask(Control::MaskEdit1)) return false;
+        return s_.selection().button != KindButton::RadioButton2 || fitsItsMask(Control::MaskEdit2);
     }
 
     bool applicant() {
@@ -89,6 +127,7 @@ class Walk {
                                                       : at(CommodityCodesMissing, BoxKind::Info,
                                                            Page::TabSheet7, Control::MaskEdit12)))
             return false;
+        if (!categories && !rowsFitTheirMask(ListId::AdvSG2)) return false;
         return reportIf(s_.ApplyKind() == 2 && listEmpty(ListId::AdvSG3),
                         at(SerialsMissing, BoxKind::Info, Page::TabSheet8, Control::Edit14));
     }
@@ -139,10 +178,11 @@ class Walk {
 
     bool conversion() {
         if (!s_.pageShown(Page::TabSheet13)) return true;
-        return requiredFields(Page::TabSheet13) &&
+        return fitsItsMask(Control::MaskEdit10) && requiredFields(Page::TabSheet13) &&
                reportIf(trimmedLength(s_.text(Control::Edit44)) < 8, hintAt(Control::Edit44)) &&
-               reportIf(listEmpty(ListId::AdvSG7),
-                        at(TransfersMissing, BoxKind::Info, Page::TabSheet13, Control::MaskEdit3));
+               reportIf(listEmpty(ListId::AdvSG7), at(TransfersMissing, BoxKind::Info,
+                                                      Page::TabSheet13, Control::MaskEdit3)) &&
+               rowsFitTheirMask(ListId::AdvSG7);
     }
 
     // The production-site entry belongs to page "三、申請資料": when that page is not in use

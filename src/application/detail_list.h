@@ -6,7 +6,9 @@
 // A data row whose cells are all empty is held as an empty Row, so that a list of many blank
 // rows (a file's count with few of its rows present) costs no cells.
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +17,21 @@
 #include "application/gap_vector.h"
 
 namespace zuli::application {
+
+// One change of a list, with both its sides, so that it can be taken back and made again: data
+// rows replaced (rows `at` .. `at` + before.size() - 1 became `after`), the entry row replaced
+// (one row each side), or the current cell moved. Rows are in their held form.
+struct RowEdit {
+    enum class Part : std::uint8_t { Rows, Entry, Current };
+    ListId list{};
+    Part part = Part::Rows;
+    std::size_t at = 1;
+    std::vector<std::vector<std::string>> before;
+    std::vector<std::vector<std::string>> after;
+    std::array<std::size_t, 2> currentBefore{};  // row, column
+    std::array<std::size_t, 2> currentAfter{};
+    friend bool operator==(const RowEdit&, const RowEdit&) = default;
+};
 
 class DetailList {
   public:
@@ -68,8 +85,26 @@ class DetailList {
     // Empties the cells of the entry row.
     void clearEntryRow();
 
+    // While set, every change of the rows, the entry row and the current cell is appended to
+    // the journal. A copy of the list keeps no journal.
+    void setJournal(std::vector<RowEdit>* journal) { journal_.to = journal; }
+    // Takes the edit back (forward: makes it again) when the rows stand as the edit left them
+    // (forward: as it found them); otherwise changes nothing and gives false. A move of the
+    // current cell goes where it says from wherever the cell stands.
+    bool apply(const RowEdit& edit, bool forward);
+
   private:
     void hold(Row& cells) const;  // to its held form
+    void note(RowEdit edit);
+    void noteCurrent(std::size_t row, std::size_t column);
+    bool fits(const RowEdit& edit, bool forward) const;
+
+    struct Journal {
+        std::vector<RowEdit>* to = nullptr;
+        Journal() = default;
+        Journal(const Journal&) {}
+        Journal& operator=(const Journal&) { return *this; }
+    };
 
     ListId id_;
     std::vector<std::string> headings_;
@@ -78,6 +113,7 @@ class DetailList {
     Row entry_;
     std::size_t currentRow_ = 1;
     std::size_t currentColumn_ = 1;
+    Journal journal_;
 };
 
 }  // namespace zuli::application

@@ -19,6 +19,8 @@ std::string fieldHelp(const FormState& state, Control control) {
     std::string help = fieldCaption(state, control);
     if (const std::size_t limit = fieldLimit(control, state.scheme()); limit > 0)
         help += "：最多 " + std::to_string(limit) + " 位元組";
+    if (fieldInfo(control).keyFilter == KeyFilterType::Telephone)
+        help += "；分機以 # 分隔，例：(02)2345-6789#123";
     return help;
 }
 

@@ -6,6 +6,7 @@
 #include "application/form_state.h"
 #include "application/form_text.h"
 #include "application/messages.h"
+#include "application/rules.h"
 #include "components/calendar.h"
 #include "components/text.h"
 
@@ -32,8 +33,8 @@ bool badSevenDigitDate(std::string_view value) {
     }
 }
 
-// Commodity codes are compared without separators: rows read from a file show them, rows
-// entered here do not, and the same code must count as a duplicate either way.
+// Commodity codes are compared without separators: a row put in by a program may lack them,
+// and the same code must count as a duplicate either way.
 std::string dupForm(ListId id, std::string_view s) {
     return id == ListId::AdvSG2 ? detail::without(s, ".-") : std::string(s);
 }
@@ -96,7 +97,7 @@ Flow FormState::EditToGrid(ListId id, bool add) {
             }
             break;
         case ListId::AdvSG2:
-            put(1, detail::without(trimmed(*this, MaskEdit12), ".-"));
+            put(1, commodityCodeShown(detail::without(trimmed(*this, MaskEdit12), ".-")));
             break;
         case ListId::AdvSG2_1:
             put(1, text::trim(shownName(HCodeBox5)));

@@ -49,7 +49,12 @@ Flow FormState::setText(Control control, std::string_view value) {
 Flow FormState::edit(Control control, std::string_view value) {
     if (!enabled(control) || readOnly(control)) return Flow::Go;
     const FieldInfo& f = fieldInfo(control);
-    std::string v = f.upperCase ? text::upperAscii(value) : std::string(value);
+    // What cannot be seen does not go in, so that the field holds what it shows; the user is
+    // told, since a pasted text may have carried it unnoticed.
+    std::vector<char32_t> invisible;
+    std::string v = text::withoutInvisible(value, &invisible);
+    if (!invisible.empty()) showStatus(messages::invisibleRemoved(invisible), control);
+    if (f.upperCase) v = text::upperAscii(v);
     if (const std::size_t limit = fieldLimit(control, scheme_); limit > 0)
         v = text::cutBig5(v, limit);
     return setText(control, v);

@@ -9,12 +9,15 @@
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "application/apply_record.h"
 #include "application/fields.h"
+#include "application/form_change.h"
 #include "application/form_ui.h"
 #include "application/lists.h"
 #include "application/pages.h"
@@ -50,8 +53,9 @@ class FormState {
     // Set by the program. When the text changes this runs the control's change handling as the
     // window would: a code box's rules (HCodeBox2/3/4/6/_Orgcountry), then the change hook.
     Flow setText(Control control, std::string_view value);
-    // Typed or pasted by the user: capitals where the field asks for them, cut at the field's
-    // limit in Big5 bytes, then as setText. Disabled and read-only controls take nothing.
+    // Typed or pasted by the user: characters that cannot be seen removed (the status line says
+    // so), capitals where the field asks for them, cut at the field's limit in Big5 bytes, then
+    // as setText. Disabled and read-only controls take nothing.
     Flow edit(Control control, std::string_view value);
 
     // Code boxes: the item whose code equals the text (ignoring letter case), first match.
@@ -160,6 +164,24 @@ class FormState {
     Flow ClearScreen();   // Clear of the record: the sections in use
     Flow clearCommand();  // "清畫面 F2"
 
+    // ==== Undo (form_undo.cpp) ===============================================================
+
+    RuleState rules() const;
+    // Every change of a value, a list or the rules' state between the two calls is gathered
+    // into one step; it is empty when nothing entered changed. The calls do not nest.
+    void beginChange();
+    FormChange endChange();
+    // Takes the step back (redo: makes it again) when the form stands as the step left it (as
+    // it found it): values, lists and rules become what they were, without running any rule,
+    // then the step's page and field are shown (unless `show` is false). Otherwise nothing
+    // changes and the result is false.
+    [[nodiscard]] bool undo(const FormChange& change, bool show = true) {
+        return applyChange(change, false, show);
+    }
+    [[nodiscard]] bool redo(const FormChange& change, bool show = true) {
+        return applyChange(change, true, show);
+    }
+
   private:
     // Fields: the change handling of setText and the code boxes' rules.
     Flow afterTextChange(Control control);
@@ -215,6 +237,17 @@ class FormState {
     bool subModeShown_ = false;
     int currentListNumber_ = 0;
     ChangeHook changeHook_;
+
+    // Undo: the step being gathered, and applying one.
+    struct Recording {
+        std::array<std::string, kControlCount> texts;
+        RuleState rules;
+        std::vector<RowEdit> rows;
+    };
+    std::unique_ptr<Recording> recording_;
+    bool applyChange(const FormChange& change, bool forward, bool show);
+    void setRules(const RuleState& rules);
+    void showPlace(const ChangePlace& place);
 };
 
 }  // namespace zuli::application

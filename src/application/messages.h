@@ -2,7 +2,11 @@
 // Texts that the kind, page and list rules show; each is kept here once.
 
 #include <cstddef>
+#include <string>
 #include <string_view>
+#include <vector>
+
+#include "components/text.h"
 
 namespace zuli::application::messages {
 
@@ -10,6 +14,14 @@ namespace zuli::application::messages {
 inline constexpr std::string_view NotRecognised =
     "品管證書核發機構所核發之品管證書非本局認可範圍，請逕與品管證書核發機構聯繫或逕洽本局";
 inline constexpr std::string_view CopyApplicant = "是否要在生產廠場新增一筆申請人基本資料(Y/N)?";
+
+// Fields: characters that show nothing were typed or pasted and did not go in.
+inline std::string invisibleRemoved(const std::vector<char32_t>& removed) {
+    std::string out = "已移除看不見的字元";
+    for (std::size_t i = 0; i < removed.size(); ++i)
+        out += (i == 0 ? " " : "、") + text::codePointName(removed[i]);
+    return out;
+}
 
 // Lists
 inline constexpr std::string_view NoListInFocus = "無法擷取焦點元件!";

@@ -23,7 +23,8 @@ bool keyAccepted(char32_t key, KeyFilterType type) {
     if (isDigit(key) || key == Backspace) return true;
     switch (type) {
         case KeyFilterType::Telephone:
-            return key == U'(' || key == U')' || key == U'-';
+            // "#" marks an extension: (02)2345-6789#123.
+            return key == U'(' || key == U')' || key == U'-' || key == U'#';
         case KeyFilterType::TaxNumber:
             return key == CtrlJ || key == CtrlV || key == CtrlZ;
     }
@@ -119,6 +120,25 @@ std::size_t trimmedLength(std::string_view value) { return charLength(text::trim
 bool commodityCodeLengthOk(std::string_view value) {
     // Blanks alone are not "empty" here: they are a code too short.
     return value.empty() || trimmedLength(value) >= 11;
+}
+
+std::string commodityCodeShown(std::string_view code) {
+    // Pieces of 4, 2, 2, 2, 1 and 1 characters, in one pass: every code of a list comes here.
+    constexpr std::size_t kPieces[] = {4, 2, 2, 2, 1, 1};
+    constexpr char kMarks[] = {'.', '.', '.', '.', '-'};
+    std::string out;
+    out.reserve(code.size() + 5);
+    std::size_t i = 0;
+    for (std::size_t p = 0; p < std::size(kPieces); ++p) {
+        if (p > 0) out.push_back(kMarks[p - 1]);
+        const std::size_t begin = i;
+        for (std::size_t n = 0; n < kPieces[p] && i < code.size(); ++n) {
+            ++i;
+            while (i < code.size() && (static_cast<unsigned char>(code[i]) & 0xC0) == 0x80) ++i;
+        }
+        out.append(code, begin, i - begin);
+    }
+    return out;
 }
 
 }  // namespace zuli::application

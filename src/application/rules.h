@@ -45,6 +45,10 @@ ValidityVerdict validityVerdict(std::string_view value, const calendar::Clock& c
 // The commodity code (value without separators): a non-empty value whose trimmed code is under
 // 11 characters is too short.
 bool commodityCodeLengthOk(std::string_view value);
+// A commodity code as its list holds it, typed or read from a file: its characters with the
+// separators put in, "84181010001A" -> "8418.10.10.00.1-A" (missing characters leave their
+// pieces empty).
+std::string commodityCodeShown(std::string_view code);
 
 // Characters (not bytes) of a text, and of the text without its leading and trailing blanks:
 // the "shorter than 8 / 13 characters" tests of the tax and certificate numbers.
@@ -64,6 +68,11 @@ inline constexpr std::string_view RegistrationDateMalformed = "「登錄日期�
 inline constexpr std::string_view CertExpiryMalformed = "「證書期限」日期格式不正確!";
 inline constexpr std::string_view AuthorisationDateMalformed = "「授權有效日期」日期格式不正確!";
 inline constexpr std::string_view CommodityCodeShort = "商品號列至少輸入11碼!";
+// A remembered number typed over particulars that differ from the memory's.
+inline std::string replaceTypedApplicant(std::string_view regno) {
+    return "統一編號 " + std::string(regno) +
+           " 已記憶的申請人資料與已輸入的不同,是否以記憶的資料取代?";
+}
 }  // namespace rule_messages
 
 }  // namespace zuli::application

@@ -60,8 +60,19 @@ Flow recallApplicant(FormState& state, ApplicantMemory& memory) {
         {Control::Edit4, &found->Officer}, {Control::Edit5, &found->Tel},
         {Control::Edit6, &found->Fax},     {Control::Edit7, &found->Email},
     };
+    // Particulars typed before the number are the user's work: replaced only when he says so,
+    // and the fields still empty are filled either way.
+    // The memory keeps its values trimmed.
+    const auto typedIn = [&](Control c) { return trimmed(state, c); };
+    bool differs = false;
     for (const auto& [control, value] : fill)
+        differs = differs || (!typedIn(control).empty() && typedIn(control) != *value);
+    const bool replace =
+        !differs || state.askYesNo(rule_messages::replaceTypedApplicant(found->Regno));
+    for (const auto& [control, value] : fill) {
+        if (!replace && !typedIn(control).empty()) continue;
         if (state.setText(control, *value) == Flow::Stop) return Flow::Stop;
+    }
     return Flow::Go;
 }
 

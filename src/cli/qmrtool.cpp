@@ -119,7 +119,7 @@ int toJson(const Options& o, std::ostream& out, std::ostream& err) {
     try {
         files::replaceFile(outFile, text);
     } catch (const files::FileError& e) {
-        err << "Unable to write to " << outFile << ": " << e.what() << "\n";
+        err << files::messages::unableToWrite(outFile, e.what()) << "\n";
         return 2;
     }
     return 0;

@@ -10,6 +10,7 @@
 #include "cli/qmrtool.h"
 #include "cli/tool_support.h"
 #include "data/errors.h"
+#include "files/file_messages.h"
 #include "files/platform_file.h"
 #include "register/database.h"
 #include "register/import.h"
@@ -241,7 +242,7 @@ int exportCommand(const std::vector<std::string>& args, std::ostream& out, std::
     try {
         files::replaceFile(*target, bytes);
     } catch (const std::exception& e) {
-        err << "Unable to write to " << escapedName(*target) << ": " << oneLine(e.what()) << "\n";
+        err << files::messages::unableToWrite(escapedName(*target), oneLine(e.what())) << "\n";
         return 2;
     }
     return 0;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 
+#include "components/text.h"
 #include "components/utf8.h"
 
 namespace zuli::big5 {
@@ -18,6 +19,12 @@ struct ConverterClose {
 };
 using ConverterPtr = std::unique_ptr<UConverter, ConverterClose>;
 
+// ICU's own stop callback lets default-ignorable characters (a zero-width space, a soft
+// hyphen) pass without a word, so that they vanish from the bytes. This one stops at every
+// character the code page lacks.
+void stopAlways(const void*, UConverterFromUnicodeArgs*, const UChar*, int32_t, UChar32,
+                UConverterCallbackReason, UErrorCode*) {}
+
 ConverterPtr openConverter() {
     UErrorCode err = U_ZERO_ERROR;
     ConverterPtr cnv(ucnv_open("windows-950-2000", &err));
@@ -25,7 +32,7 @@ ConverterPtr openConverter() {
         throw std::runtime_error(std::string("ICU converter windows-950-2000 unavailable: ") +
                                  u_errorName(err));
     // Stop on the first bad character in either direction: nothing is ever substituted.
-    ucnv_setFromUCallBack(cnv.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &err);
+    ucnv_setFromUCallBack(cnv.get(), stopAlways, nullptr, nullptr, nullptr, &err);
     ucnv_setToUCallBack(cnv.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &err);
     ucnv_setFallback(cnv.get(), false);
     if (U_FAILURE(err))
@@ -50,12 +57,6 @@ std::string hexBytes(std::string_view bytes) {
         out += buf;
     }
     return out;
-}
-
-std::string codePointName(char32_t cp) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(cp));
-    return buf;
 }
 
 // UTF-16 units [p, end) as UTF-8 at out; returns the end of what was written (at most three
@@ -166,8 +167,8 @@ bool encode(std::string_view utf8, std::string* out, EncodeStop& stop) {
         throw Big5Error("第 " + pos + " 個字元不是正確的 UTF-8 文字(" + hexBytes(bytes) + ")",
                         stop.index, hexBytes(bytes));
     const char32_t cp = zuli::text::utf8::decode(utf8, stop.offset, stop.length);
-    throw Big5Error("第 " + pos + " 個字元「" + std::string(bytes) + "」(" + codePointName(cp) +
-                        ")無法以 Big5 儲存",
+    throw Big5Error("第 " + pos + " 個字元「" + std::string(bytes) + "」(" +
+                        zuli::text::codePointName(cp) + ")無法以 Big5 儲存",
                     stop.index, std::string(bytes));
 }
 

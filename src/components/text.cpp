@@ -1,5 +1,8 @@
 #include "components/text.h"
 
+#include <unicode/uchar.h>
+
+#include <cstdio>
 #include <stdexcept>
 
 #include "components/utf8.h"
@@ -92,6 +95,46 @@ std::string upperAscii(std::string_view utf8) {
     for (char& c : out)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     return out;
+}
+
+bool isInvisible(char32_t cp) {
+    return u_hasBinaryProperty(static_cast<UChar32>(cp), UCHAR_DEFAULT_IGNORABLE_CODE_POINT);
+}
+
+std::string withoutInvisible(std::string_view s, std::vector<char32_t>* removed) {
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size();) {
+        const std::size_t n = utf8::sequenceLength(s, i);
+        // None of them is ASCII; malformed bytes stay for the code page to refuse by name.
+        if (n > 1) {
+            const char32_t cp = utf8::decode(s, i, n);
+            if (isInvisible(cp)) {
+                if (removed) removed->push_back(cp);
+                i += n;
+                continue;
+            }
+        }
+        const std::size_t step = utf8::step(s, i);
+        out.append(s, i, step);
+        i += step;
+    }
+    return out;
+}
+
+std::string codePointName(char32_t cp) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(cp));
+    return buf;
+}
+
+std::string characterShown(std::string_view character) {
+    const std::size_t n = character.empty() ? 0 : utf8::sequenceLength(character, 0);
+    if (n > 1 && n == character.size()) {
+        const char32_t cp = utf8::decode(character, 0, n);
+        if (isInvisible(cp)) return "看不見的字元(" + codePointName(cp) + ")";
+    }
+    return "「" + std::string(character) + "」";
 }
 
 }  // namespace zuli::text

@@ -31,4 +31,15 @@ std::string trim(std::string_view utf8);
 // ASCII letters upper-cased; everything else unchanged.
 std::string upperAscii(std::string_view utf8);
 
+// The default-ignorable characters (zero-width space, soft hyphen, byte-order mark, direction
+// marks, variation selectors, ...): they show nothing, and code page 950 holds none of them.
+bool isInvisible(char32_t cp);
+// The text without them; what went, in order, is appended to *removed.
+std::string withoutInvisible(std::string_view utf8, std::vector<char32_t>* removed = nullptr);
+// "U+200B".
+std::string codePointName(char32_t cp);
+// One character as a message shows it: "「這」", or by its code point when it cannot be seen,
+// "看不見的字元(U+200B)".
+std::string characterShown(std::string_view character);
+
 }  // namespace zuli::text

@@ -1,7 +1,6 @@
 #include "data/condition.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace zuli::data {
 
@@ -42,9 +41,11 @@ Condition compare(Join join, std::string_view column, TSQLComm comm, const Value
     c.join = join;
     const auto* text = std::get_if<std::string>(&value);
     if (comm == TSQLComm::scLIKE && text) {
-        c.text = std::string(column) + " LIKE ? ESCAPE '\\'";
+        // "C": byte rules on both databases (SQLite's connection names its binary order so),
+        // so only A-Z and a-z meet whatever the server's locale folds.
+        c.text = "LOWER(" + std::string(column) + " COLLATE \"C\") LIKE LOWER(? COLLATE \"C\")";
+        if (mode == LikeMode::Prefix) c.text += " ESCAPE '\\'";
         c.values.push_back(mode == LikeMode::Prefix ? escapeLike(*text) + "%" : *text);
-        if (mode == LikeMode::Pattern) c.text = std::string(column) + " LIKE ?";
         return c;
     }
     if (comm == TSQLComm::scLIKE) comm = TSQLComm::scEqual;
@@ -67,22 +68,26 @@ Condition inList(Join join, std::string_view column, const std::vector<Value>& v
     return c;
 }
 
-Condition isNullCondition(Join join, std::string_view column) {
-    return Condition{join, std::string(column) + " IS NULL", {}};
-}
-
 Condition combine(const std::vector<Condition>& conditions) {
     Condition out;
-    std::vector<const Condition*> ors;
+    std::vector<const Condition*> ands, ors;
     for (const Condition& c : conditions) {
         if (c.empty()) continue;
         if (c.join == Join::Or) {
             ors.push_back(&c);
             continue;
         }
+        ands.push_back(&c);
+    }
+    // A single alternative is a condition like any other.
+    if (ors.size() == 1) {
+        ands.push_back(ors.front());
+        ors.clear();
+    }
+    for (const Condition* c : ands) {
         if (!out.text.empty()) out.text += " AND ";
-        out.text += "(" + c.text + ")";
-        out.values.insert(out.values.end(), c.values.begin(), c.values.end());
+        out.text += "(" + c->text + ")";
+        out.values.insert(out.values.end(), c->values.begin(), c->values.end());
     }
     if (!ors.empty()) {
         if (!out.text.empty()) out.text += " AND ";
@@ -99,94 +104,112 @@ Condition combine(const std::vector<Condition>& conditions) {
 
 namespace {
 
-bool isWordChar(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$' ||
-           (static_cast<unsigned char>(c) >= 0x80);
-}
+using Tokens = std::vector<SqlToken>;
 
-// The position after a quoted run starting at i (the quote doubled inside stays inside).
-std::size_t skipQuoted(std::string_view s, std::size_t i) {
-    const char q = s[i];
-    for (++i; i < s.size(); ++i) {
-        if (s[i] == q) {
-            if (i + 1 < s.size() && s[i + 1] == q) {
-                ++i;
-                continue;
-            }
-            return i + 1;
-        }
+std::size_t nextSignificant(const Tokens& t, std::size_t i, std::size_t end) {
+    for (++i; i < end && !isSignificant(t[i]); ++i) {
     }
-    return s.size();
+    return i;
 }
 
-bool wordAt(std::string_view s, std::size_t i, std::string_view word) {
-    if (i + word.size() > s.size()) return false;
-    if (i > 0 && isWordChar(s[i - 1])) return false;
-    for (std::size_t k = 0; k < word.size(); ++k) {
-        if (std::toupper(static_cast<unsigned char>(s[i + k])) != word[k]) return false;
+// The text of tokens [from, to) without the spaces around it, ending so that text may follow.
+std::string piece(std::string_view sql, const Tokens& t, std::size_t from, std::size_t to) {
+    while (from < to && t[from].kind == TokenKind::Space) ++from;
+    while (to > from && t[to - 1].kind == TokenKind::Space) --to;
+    bool any = false;
+    for (std::size_t i = from; i < to && !any; ++i) any = isSignificant(t[i]);
+    if (!any) return {};
+    std::string out(sql.substr(t[from].begin, t[to - 1].end - t[from].begin));
+    if (t[to - 1].kind == TokenKind::LineComment) out += '\n';
+    return out;
+}
+
+// A top-level clause after the conditions starts at token i.
+bool startsClause(std::string_view sql, const Tokens& t, std::size_t i, std::size_t end) {
+    const SqlToken& w = t[i];
+    if (w.depth != 0 || w.kind != TokenKind::Word) return false;
+    const std::size_t j = nextSignificant(t, i, end);
+    auto nextIs = [&](std::size_t k, std::string_view word) {
+        return k < end && isKeyword(sql, t[k], word);
+    };
+    if (isKeyword(sql, w, "GROUP") || isKeyword(sql, w, "ORDER")) return nextIs(j, "BY");
+    if (isKeyword(sql, w, "WINDOW")) return nextIs(nextSignificant(t, j, end), "AS");
+    if (isKeyword(sql, w, "FOR"))
+        return nextIs(j, "UPDATE") || nextIs(j, "SHARE") || nextIs(j, "NO") || nextIs(j, "KEY");
+    return isKeyword(sql, w, "HAVING") || isKeyword(sql, w, "LIMIT") ||
+           isKeyword(sql, w, "OFFSET") || isKeyword(sql, w, "FETCH");
+}
+
+void describeTail(std::string_view sql, const Tokens& t, std::size_t from, std::size_t end,
+                  SqlParts& p) {
+    p.tail = piece(sql, t, from, end);
+    for (std::size_t i = from; i < end; ++i) {
+        if (t[i].kind == TokenKind::Placeholder) ++p.tailMarks;
+        if (t[i].depth == 0 && (isKeyword(sql, t[i], "LIMIT") || isKeyword(sql, t[i], "OFFSET") ||
+                                isKeyword(sql, t[i], "FETCH")))
+            p.limited = true;
     }
-    return i + word.size() == s.size() || !isWordChar(s[i + word.size()]);
-}
-
-std::string trimmed(std::string_view s) {
-    std::size_t b = 0, e = s.size();
-    while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
-    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
-    return std::string(s.substr(b, e - b));
 }
 
 }  // namespace
 
-SqlParts splitSql(std::string_view sql) {
-    std::size_t where = std::string_view::npos, tail = std::string_view::npos;
-    int depth = 0;
-    for (std::size_t i = 0; i < sql.size();) {
-        const char c = sql[i];
-        if (c == '\'' || c == '"' || c == '`' || c == '[') {
-            if (c == '[') {
-                const auto close = sql.find(']', i);
-                i = close == std::string_view::npos ? sql.size() : close + 1;
-            } else {
-                i = skipQuoted(sql, i);
-            }
-            continue;
-        }
-        if (c == '-' && i + 1 < sql.size() && sql[i + 1] == '-') {
-            const auto nl = sql.find('\n', i);
-            i = nl == std::string_view::npos ? sql.size() : nl;
-            continue;
-        }
-        if (c == '/' && i + 1 < sql.size() && sql[i + 1] == '*') {
-            const auto end = sql.find("*/", i + 2);
-            i = end == std::string_view::npos ? sql.size() : end + 2;
-            continue;
-        }
-        if (c == '(') ++depth;
-        if (c == ')') --depth;
-        if (depth == 0 && isWordChar(c) && (i == 0 || !isWordChar(sql[i - 1]))) {
-            if (where == std::string_view::npos && tail == std::string_view::npos &&
-                wordAt(sql, i, "WHERE")) {
-                where = i;
-            } else if (tail == std::string_view::npos &&
-                       (wordAt(sql, i, "GROUP") || wordAt(sql, i, "HAVING") ||
-                        wordAt(sql, i, "ORDER") || wordAt(sql, i, "LIMIT") ||
-                        wordAt(sql, i, "OFFSET") || wordAt(sql, i, "WINDOW"))) {
-                tail = i;
-            }
-            while (i < sql.size() && isWordChar(sql[i])) ++i;
-            continue;
-        }
-        ++i;
+SqlParts splitSql(std::string_view sql, SqlDialect dialect) {
+    const Tokens t = tokenize(sql, dialect);
+    // A ";" that ends the statement, and what follows it, is no part of it.
+    std::size_t end = t.size();
+    for (;;) {
+        std::size_t last = end;
+        while (last > 0 && !isSignificant(t[last - 1])) --last;
+        if (last == 0 || t[last - 1].kind != TokenKind::Semicolon) break;
+        end = last - 1;
     }
     SqlParts p;
-    const std::size_t headEnd = where != std::string_view::npos ? where : tail;
-    p.head = trimmed(sql.substr(0, headEnd));
-    if (where != std::string_view::npos) {
-        const std::size_t b = where + 5;
-        p.where = trimmed(
-            sql.substr(b, tail == std::string_view::npos ? std::string_view::npos : tail - b));
+    std::size_t select = end;
+    bool compound = false;
+    for (std::size_t i = 0; i < end; ++i) {
+        if (t[i].depth != 0 || t[i].kind != TokenKind::Word) continue;
+        if (select == end && (isKeyword(sql, t[i], "SELECT") || isKeyword(sql, t[i], "VALUES") ||
+                              isKeyword(sql, t[i], "TABLE")))
+            select = i;
+        compound = compound || isKeyword(sql, t[i], "UNION") || isKeyword(sql, t[i], "EXCEPT") ||
+                   isKeyword(sql, t[i], "INTERSECT");
     }
-    if (tail != std::string_view::npos) p.tail = trimmed(sql.substr(tail));
+    const bool plain = select < end && isKeyword(sql, t[select], "SELECT");
+    if (!plain || compound) {
+        const std::string whole = piece(sql, t, 0, end);
+        if (whole.empty()) return p;
+        p.head = "SELECT * FROM (" + whole + ") AS q";
+        p.wrapped = true;
+        return p;
+    }
+    // Names in the select list may be words such as OFFSET: the clauses come after FROM.
+    std::size_t from = select;
+    for (std::size_t i = select; i < end; ++i) {
+        if (t[i].depth == 0 && isKeyword(sql, t[i], "FROM")) {
+            from = i;
+            break;
+        }
+    }
+    std::size_t where = end, tail = end;
+    for (std::size_t i = from; i < end && tail == end; ++i) {
+        if (where == end && t[i].depth == 0 && isKeyword(sql, t[i], "WHERE"))
+            where = i;
+        else if (startsClause(sql, t, i, end))
+            tail = i;
+    }
+    p.head = piece(sql, t, 0, std::min(where, tail));
+    if (where < end) p.where = piece(sql, t, where + 1, tail);
+    if (tail < end) describeTail(sql, t, tail, end, p);
+    return p;
+}
+
+SqlParts splitClauses(std::string_view fragment, SqlDialect dialect) {
+    const Tokens t = tokenize(fragment, dialect);
+    std::size_t tail = 0;
+    while (tail < t.size() && !startsClause(fragment, t, tail, t.size())) ++tail;
+    SqlParts p;
+    p.head = piece(fragment, t, 0, tail);
+    if (tail < t.size()) describeTail(fragment, t, tail, t.size(), p);
     return p;
 }
 
@@ -204,7 +227,7 @@ Statement narrow(const SqlParts& base, const Condition& conditions,
     for (const std::string& line : extra) {
         if (line.empty()) continue;
         if (inner.empty()) inner = "1=1";
-        inner += " " + line;
+        inner += " " + endSafely(line);
     }
     std::string where;
     if (!base.where.empty()) where = "(" + base.where + ")";

@@ -206,39 +206,59 @@ void THrQuery::Open() {
     if (active_) return;
     if (BeforeOpen) BeforeOpen(*this);
     Connection& c = conn();
-    const SqlParts parts = splitSql(scanned_.sql);
-    Statement base = narrow(parts, filter_, lines_);
-    std::vector<Value> values = boundParams();
-    values.insert(values.end(), base.values.begin(), base.values.end());
-    baseValues_ = values;
+    const SqlParts parts =
+        splitSql(scanned_.sql,
+                 c.backend() == Backend::PostgreSQL ? SqlDialect::PostgreSQL : SqlDialect::SQLite);
+    const Statement base = narrow(parts, filter_, lines_);
+    // The SQL's own values around the conditions': those of its tail come after them.
+    const std::vector<Value> own = boundParams();
+    keyAt_ =
+        own.size() - std::min<std::size_t>(own.size(), static_cast<std::size_t>(parts.tailMarks));
+    baseValues_.assign(own.begin(), own.begin() + static_cast<long>(keyAt_));
+    baseValues_.insert(baseValues_.end(), base.values.begin(), base.values.end());
+    baseValues_.insert(baseValues_.end(), own.begin() + static_cast<long>(keyAt_), own.end());
+    wrapped_ = parts.wrapped;
     keyset_ = packetRecords_ > 0 && !keyFields_.empty() && parts.tail.empty();
-    const bool paged = packetRecords_ > 0 && parts.tail.find("LIMIT") == std::string::npos &&
-                       parts.tail.find("limit") == std::string::npos;
+    paged_ = packetRecords_ > 0 && !parts.limited;
     std::string first = base.sql, next;
+    lastSql_.clear();
+    priorSql_.clear();
     if (keyset_) {
-        std::string keys, marks;
+        std::string keys, descending, marks;
         for (std::size_t i = 0; i < keyFields_.size(); ++i) {
-            keys += (i ? "," : "") + keyFields_[i];
+            // A sub-select's columns go by their own names.
+            const std::string k =
+                parts.wrapped ? std::string(lastPart(keyFields_[i])) : keyFields_[i];
+            keys += (i ? "," : "") + k;
+            descending += (i ? "," : "") + k + " DESC";
             marks += i ? ",?" : "?";
         }
-        const std::string order = " ORDER BY " + keys + " LIMIT ?";
-        const std::string after =
-            keyFields_.size() == 1 ? keys + " > ?" : "(" + keys + ") > (" + marks + ")";
-        SqlParts nextParts = parts;
-        nextParts.where = parts.where.empty() ? after : "(" + parts.where + ") AND " + after;
-        first += order;
-        next = narrow(nextParts, filter_, lines_).sql + order;
-    } else if (paged) {
+        auto keyed = [&](const char* op) {
+            SqlParts p = parts;
+            const std::string cmp = keyFields_.size() == 1
+                                        ? keys + op + "?"
+                                        : "(" + keys + ")" + op + "(" + marks + ")";
+            p.where = parts.where.empty() ? cmp : "(" + parts.where + ") AND " + cmp;
+            return narrow(p, filter_, lines_).sql;
+        };
+        first += " ORDER BY " + keys + " LIMIT ?";
+        next = keyed(" > ") + " ORDER BY " + keys + " LIMIT ?";
+        lastSql_ = keyed(" > ") + " ORDER BY " + descending + " LIMIT ?";
+        priorSql_ = keyed(" < ") + " ORDER BY " + descending + " LIMIT ?";
+    } else if (paged_) {
         first += " LIMIT ? OFFSET ?";
     }
     firstPacket_ = c.prepare(first);
     nextPacket_ = next.empty() ? nullptr : c.prepare(next);
+    lastPacket_.reset();
+    priorPacket_.reset();
     rows_.clear();
     deleted_.clear();
     setDeletes_.clear();
     fields_.clear();
     fetched_ = 0;
-    more_ = paged;
+    more_ = paged_;
+    before_ = false;
     commitUnknown_ = false;
     runPacket(true);
     active_ = true;
@@ -250,21 +270,26 @@ void THrQuery::Open() {
     if (AfterOpen) AfterOpen(*this);
 }
 
-void THrQuery::runPacket(bool first) {
+std::vector<Value> THrQuery::keyedParams(const std::vector<Value>& key, std::int64_t limit) const {
     std::vector<Value> params = baseValues_;
-    PreparedStatement* st = firstPacket_.get();
-    if (!first && keyset_) {
-        st = nextPacket_.get();
-        params.insert(params.begin() + static_cast<long>(boundParams().size()), lastKey_.begin(),
-                      lastKey_.end());
-    }
-    if (packetRecords_ > 0 && (keyset_ || more_)) params.emplace_back(std::int64_t{packetRecords_});
-    if (packetRecords_ > 0 && !keyset_ && more_) params.emplace_back(fetched_);
-    auto rows = st->query(params);
-    if (first) {
+    params.insert(params.begin() + static_cast<long>(keyAt_), key.begin(), key.end());
+    params.emplace_back(limit);
+    return params;
+}
+
+THrQuery::Read THrQuery::readRows(PreparedStatement& st, const std::vector<Value>& params,
+                                  bool describe, std::vector<Row>& into) {
+    auto rows = st.query(params);
+    if (describe) {
+        fields_.clear();
         for (const ColumnInfo& col : rows->columns()) {
-            fields_.push_back(
-                TField{col.name, col.originName, col.originTable, col.type, FieldKind::Data});
+            // A compound's columns are its own: conditions name them so, and no table takes
+            // its rows.
+            if (wrapped_)
+                fields_.push_back(TField{col.name, {}, {}, col.type, FieldKind::Data});
+            else
+                fields_.push_back(
+                    TField{col.name, col.originName, col.originTable, col.type, FieldKind::Data});
         }
         fields_.insert(fields_.end(), calculated_.begin(), calculated_.end());
         for (TField& f : fields_) labelField(f);
@@ -276,28 +301,45 @@ void THrQuery::runPacket(bool first) {
             keyIndex_.push_back(i);
         }
     }
+    Read read;
     std::vector<Value> row;
-    std::int64_t got = 0;
-    std::vector<Value> values;
+    auto keyOf = [&](std::vector<Value>& key) {
+        key.clear();
+        for (int i : keyIndex_) key.push_back(row[static_cast<std::size_t>(i)]);
+    };
     while (rows->next(row)) {
-        ++got;
-        values = row;
+        if (keyset_) keyOf(read.count == 0 ? read.firstKey : read.lastKey);
+        ++read.count;
+        std::vector<Value> values = std::move(row);  // the stream fills a new one
         values.resize(fields_.size());
         calculate(values);
         if (OnFilterRecord && !OnFilterRecord(*this, values)) continue;
-        rows_.push_back(Row{values, values, RowStatus::Unchanged});
+        std::vector<Value> original = values;
+        into.emplace_back(std::move(values), std::move(original), RowStatus::Unchanged);
     }
-    fetched_ += got;
-    if (packetRecords_ <= 0 || got < packetRecords_) more_ = false;
-    if (got > 0 && keyset_) {
-        lastKey_.clear();
-        for (int i : keyIndex_) lastKey_.push_back(row[static_cast<std::size_t>(i)]);
+    if (read.count == 1) read.lastKey = read.firstKey;
+    return read;
+}
+
+void THrQuery::runPacket(bool first) {
+    const std::int64_t n = packetRecords_;
+    Read read;
+    if (!first && keyset_) {
+        read = readRows(*nextPacket_, keyedParams(lastKey_, n), false, rows_);
+    } else {
+        std::vector<Value> params = baseValues_;
+        if (keyset_ || paged_) params.emplace_back(n);
+        if (!keyset_ && paged_) params.emplace_back(fetched_);
+        read = readRows(*firstPacket_, params, fields_.empty(), rows_);
+        if (first && read.count > 0) firstKey_ = read.firstKey;
     }
+    fetched_ += read.count;
+    if (!paged_ || read.count < n) more_ = false;
+    if (read.count > 0 && keyset_) lastKey_ = read.lastKey;
 }
 
 void THrQuery::FetchMore() {
     if (!CanFetchMore()) return;
-    // Keyset packets join the key of the parameters after the SQL's own ones.
     runPacket(false);
     if (eof_ && cur_ + 1 < RecordCount()) eof_ = false;
     notifyData();
@@ -309,13 +351,15 @@ void THrQuery::Close() {
     active_ = false;
     firstPacket_.reset();
     nextPacket_.reset();
+    lastPacket_.reset();
+    priorPacket_.reset();
     rows_.clear();
     deleted_.clear();
     setDeletes_.clear();
     buffer_.clear();
     cur_ = -1;
     bof_ = eof_ = true;
-    more_ = false;
+    more_ = before_ = false;
     modified_ = false;
     setState(TDataSetState::Inactive);
     for (auto* o : std::vector(observers_)) o->ActiveChanged();
@@ -425,15 +469,39 @@ void THrQuery::moveTo(int row) {
     if (AfterScroll) AfterScroll(*this);
 }
 
+// As moveTo, with `load` run after BeforeScroll (while the record left is still held) and the
+// first or last row held as the new one.
+void THrQuery::moveAfterLoad(const std::function<void()>& load, bool toLast) {
+    if (state_ == TDataSetState::Edit || state_ == TDataSetState::Insert) Post();
+    if (BeforeScroll) BeforeScroll(*this);
+    load();
+    cur_ = rows_.empty() ? -1 : toLast ? RecordCount() - 1 : 0;
+    notifyData();
+    if (AfterScroll) AfterScroll(*this);
+}
+
 void THrQuery::First() {
     requireBrowse("move in");
-    moveTo(rows_.empty() ? -1 : 0);
+    moveAfterLoad(
+        [this] {
+            // Nothing unsaved: the first packet again; else every row before, with the changes.
+            if (!before_) return;
+            if (ChangeCount() == 0)
+                reloadFirst();
+            else
+                fetchPrior(true);
+        },
+        false);
     bof_ = true;
     eof_ = rows_.empty();
 }
 
 void THrQuery::Prior() {
     requireBrowse("move in");
+    if (cur_ <= 0 && before_) {
+        if (state_ == TDataSetState::Edit || state_ == TDataSetState::Insert) Post();
+        fetchPrior(false);
+    }
     if (cur_ <= 0) {
         bof_ = true;
         return;
@@ -457,8 +525,15 @@ void THrQuery::Next() {
 
 void THrQuery::Last() {
     requireBrowse("move in");
-    while (CanFetchMore()) runPacket(false);
-    moveTo(RecordCount() - 1);
+    moveAfterLoad(
+        [this] {
+            if (!more_) return;
+            if (keyset_ && ChangeCount() == 0)
+                fetchLastPacket();
+            else
+                fetchRest();
+        },
+        true);
     eof_ = true;
     bof_ = rows_.empty();
 }
@@ -630,24 +705,21 @@ void THrQuery::doDelete() {
 void THrQuery::DeleteAll() {
     requireBrowse("delete from");
     Cancel();
-    if (rows_.empty() && !more_ && filter_.empty()) return;
+    if (rows_.empty() && !more_ && !before_ && filter_.empty()) return;
     checkRights(TDataSetState::Inactive);
     if (master_ && !filter_.empty()) {
         // The link condition selects every detail row of the master, fetched or not.
         setDeletes_.push_back(SetDelete{filter_});
         rows_.clear();
-        more_ = false;
+        more_ = before_ = false;
         cur_ = -1;
         eof_ = bof_ = true;
         notifyData();
         return;
     }
-    while (CanFetchMore()) runPacket(false);
-    cur_ = 0;
-    while (!rows_.empty()) {
-        cur_ = 0;
-        Delete();
-    }
+    if (before_) fetchPrior(true);
+    if (more_) fetchRest();
+    deleteEveryRow();
 }
 
 }  // namespace zuli::data

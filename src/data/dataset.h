@@ -119,12 +119,22 @@ class THrQuery : public components::INavDataSource {
     void ClearField(int field) { SetFieldValue(field, Value{}); }
 
     // --- cursor
-    int RecordCount() const { return static_cast<int>(rows_.size()); }  // loaded so far
-    int RecNo() const { return cur_; }                                  // 0-based; -1 when empty
+    // The rows held: from the first row up to the packets loaded so far, or, after Last() on a
+    // long result read by key fields, a window of its last 1,000 rows that grows by a packet
+    // as Prior() passes its first row. RecNo counts within the rows held.
+    int RecordCount() const { return static_cast<int>(rows_.size()); }
+    int RecNo() const { return cur_; }  // 0-based; -1 when empty
+    // Counts the times the rows held were numbered anew: rows read in front of them, or other
+    // rows in their place (a list showing them starts over).
+    std::uint64_t RenumberCount() const { return renumbered_; }
+    // False while rows before the first one held are not read: RecNo is no record number then.
+    bool HoldsFirstRow() const { return !before_; }
     void First();
-    void Prior();
-    void Next();  // past the last loaded row, the next packet
-    void Last();  // fetches every packet left
+    void Prior();  // before the first row held, the packet before it
+    void Next();   // past the last loaded row, the next packet
+    // With key fields and no unsaved change, the last rows alone (keys descending, see
+    // RecordCount); else the rest of the rows in one statement.
+    void Last();
     bool Bof() const override { return bof_; }
     bool Eof() const override { return eof_; }
     bool CanFetchMore() const override { return active_ && more_; }
@@ -142,7 +152,8 @@ class THrQuery : public components::INavDataSource {
     void Cancel() override;
     void Delete();
     // Every record, loaded or not. A detail of a master deletes by its link (rows never fetched
-    // included); any other set fetches the rest and deletes each row.
+    // included); any other set fetches the rows it does not hold (one statement each way) and
+    // deletes each row.
     void DeleteAll();
     bool Modified() const override { return modified_; }
 
@@ -214,8 +225,23 @@ class THrQuery : public components::INavDataSource {
     std::string column(std::size_t field) const;
     Condition originalWhere(const std::vector<Value>& original) const;
     void runPacket(bool first);
+    struct Read {
+        std::int64_t count = 0;                // rows read, those OnFilterRecord left out too
+        std::vector<Value> firstKey, lastKey;  // of the first and the last row read
+    };
+    Read readRows(PreparedStatement& st, const std::vector<Value>& params, bool describe,
+                  std::vector<Row>& into);
+    std::vector<Value> keyedParams(const std::vector<Value>& key, std::int64_t limit) const;
+    PreparedStatement& packetStatement(std::unique_ptr<PreparedStatement>& st,
+                                       const std::string& sql);
+    void fetchRest();
+    void fetchLastPacket();
+    void fetchPrior(bool all);
+    void reloadFirst();
+    void deleteEveryRow();
     void setState(components::TDataSetState s);
     void moveTo(int row);
+    void moveAfterLoad(const std::function<void()>& load, bool toLast);
     void notifyData();
     void requireBrowse(const char* what) const;
     void doEdit();
@@ -265,12 +291,20 @@ class THrQuery : public components::INavDataSource {
 
     // Packets: keyset when key fields are set and the SQL has no tail of its own, else offset.
     std::unique_ptr<PreparedStatement> firstPacket_, nextPacket_;
+    // Keyset from the end (keys descending): the last rows, and the rows before those held.
+    std::string lastSql_, priorSql_;
+    std::unique_ptr<PreparedStatement> lastPacket_, priorPacket_;
     std::vector<Value> baseValues_;
+    std::size_t keyAt_ = 0;  // where a key's values go among baseValues_
     std::vector<int> keyIndex_;
-    std::vector<Value> lastKey_;
+    std::vector<Value> lastKey_, firstKey_;  // of the last and the first row held, as read
     std::int64_t fetched_ = 0;
-    bool more_ = false;
+    bool more_ = false;    // rows after the last one held
+    bool before_ = false;  // rows before the first one held
     bool keyset_ = false;
+    bool paged_ = false;
+    bool wrapped_ = false;  // the SQL read as a sub-select
+    std::uint64_t renumbered_ = 0;
 
     std::vector<components::INavDataObserver*> observers_;
     // Statements of one apply, prepared once for every row that takes them.

@@ -170,11 +170,13 @@ Statement THInquery::Build() const {
     for (const THInqueryLink* link : ordered) {
         Condition c = link->ControlCondition();
         if (c.empty()) continue;
-        if (conditions.empty()) c.join = Join::And;  // even when no link has Index 0
+        // Its Operation puts a link with the ANDs or among the alternatives, the first one
+        // too (whose conjunction is not written).
+        c.join = link->Operation() == TSQLOperation::soOR ? Join::Or : Join::And;
         conditions.push_back(std::move(c));
     }
 
-    const SqlParts other = splitSql(joinLines(other_));
+    const SqlParts other = splitClauses(joinLines(other_));
     std::vector<std::string> lines;
     if (!other.head.empty()) lines.push_back(other.head);
     Statement s = narrow(splitSql(joinLines(sql_)), combine(conditions), lines);
@@ -184,7 +186,7 @@ Statement THInquery::Build() const {
     if (!order.empty()) {
         const bool hasKeyword = order.size() > 5 && sameWord(order.substr(0, 5), "ORDER") &&
                                 std::isspace(static_cast<unsigned char>(order[5]));
-        s.sql += (hasKeyword ? " " : " ORDER BY ") + order;
+        s.sql += (hasKeyword ? " " : " ORDER BY ") + endSafely(order);
     }
     return s;
 }

@@ -135,7 +135,7 @@ void ApplicantMemoryFile::remember(const ApplicantParticulars& applicant, std::s
         // The folder of the memories is the user's alone when we make it.
         makePrivateFolder(folder, false);
     } catch (const FileError& e) {
-        throw IniWriteError("Unable to write to " + file_.string() + ": " + e.what());
+        throw IniWriteError(messages::unableToWrite(file_.string(), e.what()));
     }
 
     std::optional<FileLock> lock;
@@ -144,7 +144,7 @@ void ApplicantMemoryFile::remember(const ApplicantParticulars& applicant, std::s
     } catch (const LockTimeout&) {
         throw MemoryError(messages::memoryBusy(file_.string(), lockWait_.count() / 1000.0));
     } catch (const FileError& e) {
-        throw IniWriteError("Unable to write to " + file_.string() + ": " + e.what());
+        throw IniWriteError(messages::unableToWrite(file_.string(), e.what()));
     }
     // Read under the lock: another copy may have added entries since we last looked.
     IniProfile doc = loadMemory(file_);

@@ -266,25 +266,6 @@ std::string entryPlace(const application::ApplyRecord& record, const StoredEntry
                                    text::trim(record.list(*f.list).heading(f.column)));
 }
 
-std::string restoreCommodityCode(std::string_view stored) {
-    // Pieces of 4, 2, 2, 2, 1 and 1 characters, in one pass: every code of a list comes here.
-    constexpr std::size_t kPieces[] = {4, 2, 2, 2, 1, 1};
-    constexpr char kMarks[] = {'.', '.', '.', '.', '-'};
-    std::string out;
-    out.reserve(stored.size() + 5);
-    std::size_t i = 0;
-    for (std::size_t p = 0; p < std::size(kPieces); ++p) {
-        if (p > 0) out.push_back(kMarks[p - 1]);
-        const std::size_t begin = i;
-        for (std::size_t n = 0; n < kPieces[p] && i < stored.size(); ++n) {
-            ++i;
-            while (i < stored.size() && (static_cast<unsigned char>(stored[i]) & 0xC0) == 0x80) ++i;
-        }
-        out.append(stored, begin, i - begin);
-    }
-    return out;
-}
-
 std::string restoreCategory(std::string_view stored) {
     return application::reCBoxValue(application::codeList(application::CodeListId::Categories),
                                     stored, 1);

@@ -115,8 +115,6 @@ std::string entryPlace(const application::ApplyRecord& record, const StoredEntry
 
 // ---- Restored values ---------------------------------------------------------------------
 
-// "12345678901A" -> "1234.56.78.90.1-A" (missing characters leave their pieces empty).
-std::string restoreCommodityCode(std::string_view stored);
 // The category's item text for its value text; empty when there is none.
 std::string restoreCategory(std::string_view stored);
 // "<br>" -> CR LF.

@@ -18,6 +18,7 @@
 
 #include "application/codelists.h"
 #include "application/lists.h"
+#include "application/rules.h"
 #include "components/big5.h"
 #include "components/calendar.h"
 #include "components/parallel.h"
@@ -371,8 +372,8 @@ class Parser {
         return w;
     }
 
-    // One pass over a part instead of a lookup per cell, straight into rows. Rows are made only
-    // up to the last one the file holds: memory follows the file, not what its count promises.
+    // One pass over a part instead of a lookup per cell, straight into rows. A part makes rows
+    // only up to the last one it holds; the rows after the file's last come when they join.
     // The first line of a name counts, as a lookup finds it. Values without side effects are
     // restored on the way, and so are dates that can neither fail nor warn; the others wait
     // for their turn.
@@ -432,13 +433,9 @@ class Parser {
             if (!part.rows.empty()) size = std::max(size, part.base + part.rows.size());
             for (const ListPart::Cell& c : part.before) size = std::max(size, c.row + 1);
         }
-        // Rows after the last one the file holds could only be empty ones: a count like that
-        // is damage.
-        if (w.count > size) {
-            w.failure = ReadFailure{messages::countBeyondFile(
-                s.name, application::listInfo(*s.list).countKey, w.countText)};
-            return;
-        }
+        // Rows after the last one the file holds read as rows whose keys are all missing, as
+        // holes do; the file's lines bounded the count already.
+        size = std::max(size, w.count);
         w.rows.resize(size);
         w.seen.resize(size);
         w.slow.resize(size);
@@ -573,7 +570,7 @@ class Parser {
             case ValueForm::Memo:
                 return restoreMemo(value);
             case ValueForm::CommodityCode:
-                return restoreCommodityCode(value);
+                return application::commodityCodeShown(value);
             case ValueForm::Category:
                 return restoreCategory(value);
             default:

@@ -187,7 +187,7 @@ class SaveWriter {
         try {
             return keptBytes(over, app);
         } catch (const big5::Big5Error& e) {
-            keptProblem_ = "Unable to write to " + over->string() + ": " + e.what();
+            keptProblem_ = messages::unableToWrite(over->string(), e.what());
             return {};
         }
     }
@@ -211,9 +211,9 @@ void writeThroughProfile(const std::filesystem::path& file, const StoredApplicat
         writeApplication(doc, app);
         doc.flush();
     } catch (const IniArgumentError& e) {
-        throw IniWriteError("Unable to write to " + file.string() + ": " + e.what());
+        throw IniWriteError(messages::unableToWrite(file.string(), e.what()));
     } catch (const big5::Big5Error& e) {
-        throw IniWriteError("Unable to write to " + file.string() + ": " + e.what());
+        throw IniWriteError(messages::unableToWrite(file.string(), e.what()));
     }
 }
 
@@ -273,11 +273,11 @@ std::optional<std::string> saveBytes(const std::filesystem::path* over,
 
 void writeSaveBytes(const std::filesystem::path& file, std::string_view bytes) {
     const std::string name = file.string();
-    if (name.empty()) throw IniWriteError("Unable to write to : no file name");
+    if (name.empty()) throw IniWriteError(messages::unableToWrite("", messages::NoFileName));
     try {
         replaceFile(file, bytes);
     } catch (const FileError& e) {
-        throw IniWriteError("Unable to write to " + name + ": " + e.what());
+        throw IniWriteError(messages::unableToWrite(name, e.what()));
     }
 }
 
@@ -293,9 +293,9 @@ std::string applicationFileBytes(const StoredApplication& app) {
         writeApplication(doc, app);
         return big5::fromUtf8(doc.text());
     } catch (const IniArgumentError& e) {
-        throw IniWriteError(std::string("Unable to write: ") + e.what());
+        throw IniWriteError(messages::unableToWrite("", e.what()));
     } catch (const big5::Big5Error& e) {
-        throw IniWriteError(std::string("Unable to write: ") + e.what());
+        throw IniWriteError(messages::unableToWrite("", e.what()));
     }
 }
 

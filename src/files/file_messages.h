@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "components/text.h"
+
 namespace zuli::files::messages {
 
 inline constexpr std::string_view Saved = "儲存完畢!";
@@ -20,10 +22,17 @@ inline std::string listCellPlace(std::string_view list, std::size_t row, std::st
            std::string(column) + "」";
 }
 
-// A text that code page 950 cannot hold.
+// A file that could not be written, and why.
+inline std::string unableToWrite(std::string_view file, std::string_view reason) {
+    return "無法寫入 " + std::string(file) + ": " + std::string(reason);
+}
+inline constexpr std::string_view NoFileName = "沒有檔名";
+
+// A text that code page 950 cannot hold; a character that cannot be seen is named by its code
+// point.
 inline std::string unstorableCharacter(std::string_view place, std::string_view character) {
-    return std::string(place) + "中的「" + std::string(character) +
-           "」無法以 Big5 碼儲存,請修改後再存檔!";
+    return std::string(place) + "中的" + text::characterShown(character) +
+           "無法以 Big5 碼儲存,請修改後再存檔!";
 }
 
 // A line break in a one-line field (only a text pasted from outside can carry one).

@@ -7,6 +7,7 @@
 
 #include "components/big5.h"
 #include "components/text.h"
+#include "files/file_messages.h"
 #include "files/ini_profile_document.h"
 #include "files/platform_file.h"
 
@@ -85,12 +86,12 @@ std::size_t lineOfOffset(std::string_view bytes, std::size_t offset) {
     for (const detail::IniSection* s : doc.sectionsInOrder()) {
         std::string character;
         if (big5::firstUnencodable(s->header, &character) != std::string::npos)
-            throw big5::Big5Error(
-                "「" + character + "」無法以 Big5 儲存: [" + std::string(s->name) + "]",
-                e.position(), character);
+            throw big5::Big5Error(text::characterShown(character) + "無法以 Big5 儲存: [" +
+                                      std::string(s->name) + "]",
+                                  e.position(), character);
         for (const detail::IniLine& l : s->lines) {
             if (big5::firstUnencodable(l.text, &character) != std::string::npos)
-                throw big5::Big5Error("「" + character + "」無法以 Big5 儲存: " +
+                throw big5::Big5Error(text::characterShown(character) + "無法以 Big5 儲存: " +
                                           where(s->name, l.isKey ? l.name() : l.text),
                                       e.position(), character);
         }
@@ -258,12 +259,12 @@ std::string IniProfile::bytes() const {
 
 void IniProfile::flush() const {
     const std::string name = impl_->file.string();
-    if (name.empty()) throw IniWriteError("Unable to write to : no file name");
+    if (name.empty()) throw IniWriteError(messages::unableToWrite("", messages::NoFileName));
     const std::string big5Bytes = bytes();
     try {
         replaceFile(impl_->file, big5Bytes);
     } catch (const FileError& e) {
-        throw IniWriteError("Unable to write to " + name + ": " + e.what());
+        throw IniWriteError(messages::unableToWrite(name, e.what()));
     }
 }
 

@@ -13,7 +13,7 @@
 
 namespace zuli::files {
 
-// A flush that could not write: "Unable to write to <file>: <reason>".
+// A flush that could not write: "無法寫入 <file>: <reason>".
 class IniWriteError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;

@@ -21,10 +21,41 @@
 namespace zuli::files {
 namespace {
 
-[[noreturn]] void fail(int error) { throw FileError(std::strerror(error)); }
+// The reasons a user meets, in the program's language; others as the system words them.
+std::string reasonOf(int error) {
+    switch (error) {
+        case EACCES:
+        case EPERM:
+            return "沒有權限";
+        case ENOENT:
+            return "找不到檔案或資料夾";
+        case ENOTDIR:
+            return "路徑中有不是資料夾的部分";
+        case EISDIR:
+            return "這是資料夾,不是檔案";
+        case EROFS:
+            return "磁碟為唯讀";
+        case ENOSPC:
+        case EDQUOT:
+            return "磁碟空間不足";
+        case EFBIG:
+            return "檔案太大";
+        case ENAMETOOLONG:
+            return "檔名太長";
+        case EIO:
+            return "磁碟讀寫錯誤";
+        case EMFILE:
+        case ENFILE:
+            return "開啟的檔案太多";
+        default:
+            return std::strerror(error);
+    }
+}
 
-constexpr const char* kNotRegular = "not a regular file";
-constexpr const char* kReadOnly = "the file is read-only";
+[[noreturn]] void fail(int error) { throw FileError(reasonOf(error)); }
+
+constexpr const char* kNotRegular = "不是一般檔案";
+constexpr const char* kReadOnly = "檔案為唯讀";
 
 // Closes the descriptor on every path out.
 class Descriptor {
@@ -84,8 +115,8 @@ unsigned long long freeBytes(const std::filesystem::path& folder) {
 
 [[noreturn]] void failNoRoom(const std::string& what, std::size_t needed,
                              const std::filesystem::path& folder) {
-    throw FileError("no room on the medium" + what + " (" + std::to_string(needed) +
-                    " bytes needed, " + std::to_string(freeBytes(folder)) + " bytes free)");
+    throw FileError("磁碟空間不足" + what + "(需要 " + std::to_string(needed) + " 位元組,只剩 " +
+                    std::to_string(freeBytes(folder)) + " 位元組)");
 }
 
 // The real file behind a symbolic link, so that replacing keeps the link.
@@ -177,7 +208,7 @@ void rewriteInPlace(const std::filesystem::path& target, std::string_view bytes)
         // Reserve without growing the file, so its content stays exactly the old one meanwhile.
         if (::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes.size())) != 0 &&
             isNoRoom(errno))
-            failNoRoom(" for the new content", bytes.size() - old.size(), target.parent_path());
+            failNoRoom(",放不下新內容", bytes.size() - old.size(), target.parent_path());
     }
 #endif
     int error = pwriteAll(fd, bytes, 0);
@@ -187,9 +218,8 @@ void rewriteInPlace(const std::filesystem::path& target, std::string_view bytes)
 
     const bool restored = pwriteAll(fd, old, 0) == 0 &&
                           ::ftruncate(fd, static_cast<off_t>(old.size())) == 0 && ::fsync(fd) == 0;
-    std::string reason =
-        isNoRoom(error) ? "no room on the medium for the new content" : std::strerror(error);
-    throw FileError(reason + (restored ? "" : "; the old content could not be put back"));
+    std::string reason = isNoRoom(error) ? "磁碟空間不足,放不下新內容" : reasonOf(error);
+    throw FileError(reason + (restored ? "" : ";舊內容也無法放回"));
 }
 
 }  // namespace
@@ -208,7 +238,7 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& file,
     if (S_ISDIR(st.st_mode)) fail(EISDIR);
     if (!S_ISREG(st.st_mode)) throw FileError(kNotRegular);
     const auto tooLarge = [&] {
-        return FileError("file too large (more than " + std::to_string(maxBytes) + " bytes)");
+        return FileError("檔案太大(超過 " + std::to_string(maxBytes) + " 位元組)");
     };
     if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) throw tooLarge();
 
@@ -299,8 +329,7 @@ void replaceFile(const std::filesystem::path& file, std::string_view bytes,
     if (error) {
         giveUp();
         if (!isNoRoom(error)) fail(error);
-        failNoRoom(old ? " for a second copy of the file beside the old one" : "", bytes.size(),
-                   folder);
+        failNoRoom(old ? ",舊檔旁放不下新檔" : "", bytes.size(), folder);
     }
     if (::rename(temp.c_str(), target.c_str()) != 0) {
         error = errno;

@@ -12,7 +12,8 @@
 
 namespace zuli::files {
 
-// A file operation that failed; what() is the reason ("Permission denied", "not a regular file").
+// A file operation that failed; what() is the reason in the program's language ("沒有權限",
+// "不是一般檔案"), or as the system words it for a rare one.
 class FileError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;

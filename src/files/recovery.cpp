@@ -182,6 +182,21 @@ void replay(FormState& state, const RecoverySnapshot& s, const std::vector<Click
     state.showStatus(s.status);
 }
 
+// Every step goes back to the first and forward to the last from where the history stands,
+// and the state comes back to the snapshot. Nothing is shown on the way.
+bool historyFits(FormState& state, const ChangeHistory& h, const RecoverySnapshot& snapshot) {
+    const std::size_t n = h.steps.size();
+    if (h.index > n || (h.clean && *h.clean > n)) return false;
+    const RuleState rules = state.rules();
+    for (std::size_t i = h.index; i-- > 0;)
+        if (!state.undo(h.steps[i], false)) return false;
+    for (std::size_t i = 0; i < n; ++i)
+        if (!state.redo(h.steps[i], false)) return false;
+    for (std::size_t i = n; i-- > h.index;)
+        if (!state.undo(h.steps[i], false)) return false;
+    return state.rules() == rules && sameApplication(snapshotOf(state), snapshot);
+}
+
 }  // namespace
 
 RecoverySnapshot snapshotOf(const FormState& state) {
@@ -224,7 +239,7 @@ bool sameApplication(const RecoverySnapshot& a, const RecoverySnapshot& b) {
 }
 
 bool restoreRecovery(FormState& state, const RecoverySnapshot& snapshot,
-                     FormState::ChangeHook rulesAfter) {
+                     FormState::ChangeHook rulesAfter, ChangeHistory* history) {
     if (snapshot.scheme != state.scheme()) return false;
     SilentUi ui;
     {
@@ -237,6 +252,7 @@ bool restoreRecovery(FormState& state, const RecoverySnapshot& snapshot,
         FormState trial(state.scheme(), ui);
         replay(trial, snapshot, *clicks);
         if (ui.shown != 0 || !(snapshotOf(trial) == snapshot)) return false;
+        if (history && !historyFits(trial, *history, snapshot)) *history = {};
     }
     state.setChangeHook({});
     replay(state, snapshot, *clicks);
@@ -262,10 +278,10 @@ std::string newRecoveryOwner() {
 }
 
 void writeRecoveryFile(const std::filesystem::path& file, const RecoverySnapshot& snapshot,
-                       std::string_view owner) {
+                       std::string_view owner, const ChangeHistory& history) {
     // A whole unsaved application: the user's alone, as is the folder when we make it.
     if (file.has_parent_path()) makePrivateFolder(file.parent_path(), false);
-    replaceFile(file, recoveryText(snapshot, owner), {.privateToUser = true});
+    replaceFile(file, recoveryText(snapshot, owner, history), {.privateToUser = true});
 }
 
 RecoveryRead readRecoveryFile(const std::filesystem::path& file, Scheme scheme) {
@@ -290,6 +306,7 @@ RecoveryRead readRecoveryFile(const std::filesystem::path& file, Scheme scheme) 
     }
     result.found = RecoveryFound::Ready;
     result.snapshot = std::move(parsed.snapshot);
+    result.history = std::move(parsed.history);
     return result;
 }
 

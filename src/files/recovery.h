@@ -15,6 +15,7 @@
 #include "application/apply_record.h"
 #include "application/detail_list.h"
 #include "application/fields.h"
+#include "application/form_change.h"
 #include "application/form_state.h"
 #include "application/pages.h"
 #include "application/scheme.h"
@@ -56,11 +57,14 @@ bool sameApplication(const RecoverySnapshot& a, const RecoverySnapshot& b);
 // ---- Text form ----------------------------------------------------------------------------
 
 // The owner is the running copy that wrote the file; two copies of the program then never
-// remove each other's file.
-std::string recoveryText(const RecoverySnapshot& snapshot, std::string_view owner);
+// remove each other's file. The undo history goes with the window, so that the restored work
+// can still be taken back.
+std::string recoveryText(const RecoverySnapshot& snapshot, std::string_view owner,
+                         const application::ChangeHistory& history = {});
 
 struct RecoveryParse {
     std::optional<RecoverySnapshot> snapshot;  // none when the text is damaged
+    application::ChangeHistory history;        // empty in a file written without one
     std::string owner;
     std::string problem;   // why it is damaged
     std::size_t line = 0;  // where, from 1; 0 for the file as a whole
@@ -78,8 +82,12 @@ RecoveryParse parseRecovery(std::string_view text, application::Scheme scheme);
 // that does not give the snapshot exactly, or `state` is not a new one, nothing is changed and
 // the result is false. The field rules' change hook is off while the values go in (a recall
 // from the applicant memory would overwrite them) and `rulesAfter` is installed afterwards.
+// A `history` given is tried on the replay's state as well: every step must go back to the
+// first and forward to the last from where it stands, and the state come back to the snapshot;
+// a history that does not is emptied (the work itself is still restored).
 bool restoreRecovery(application::FormState& state, const RecoverySnapshot& snapshot,
-                     application::FormState::ChangeHook rulesAfter);
+                     application::FormState::ChangeHook rulesAfter,
+                     application::ChangeHistory* history = nullptr);
 
 // ---- The file -----------------------------------------------------------------------------
 
@@ -92,13 +100,14 @@ std::string newRecoveryOwner();
 // Written atomically (temporary file and rename), readable by the user alone (0600), the folder
 // created (0700) when missing. Throws FileError.
 void writeRecoveryFile(const std::filesystem::path& file, const RecoverySnapshot& snapshot,
-                       std::string_view owner);
+                       std::string_view owner, const application::ChangeHistory& history = {});
 
 enum class RecoveryFound { None, Ready, Damaged };
 
 struct RecoveryRead {
     RecoveryFound found = RecoveryFound::None;
     std::optional<RecoverySnapshot> snapshot;  // Ready only
+    application::ChangeHistory history;        // Ready only, when the file has one
     std::string owner;
     std::string problem;  // Damaged only: the reason, with the line when known
 };

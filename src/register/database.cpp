@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
 #include <tuple>
 #include <utility>
 
@@ -129,6 +132,30 @@ std::string DatabaseTarget::describe() const {
     return {};
 }
 
+std::string serverAddress(const DatabaseTarget& target) {
+    const auto env = [](const char* name, const char* otherwise) {
+        const char* v = std::getenv(name);
+        return std::string(v && *v ? v : otherwise);
+    };
+    switch (target.kind) {
+        case DatabaseTarget::Kind::SQLiteFile:
+            return target.file.string();
+        case DatabaseTarget::Kind::Server: {
+            std::string host =
+                target.server.host.empty() ? env("PGHOST", "localhost") : target.server.host;
+            if (host.find(':') != std::string::npos && host.front() != '/') host = "[" + host + "]";
+            return host + ":" +
+                   (target.server.port.empty() ? env("PGPORT", "5432") : target.server.port);
+        }
+        case DatabaseTarget::Kind::ServerList: {
+            std::string s;
+            for (const auto& h : target.hosts) s += (s.empty() ? "" : "、") + h;
+            return s;
+        }
+    }
+    return {};
+}
+
 DatabaseTarget parseTarget(const std::string& text) {
     for (const std::string_view scheme : {"postgresql://", "postgres://"})
         if (text.starts_with(scheme))
@@ -159,6 +186,28 @@ DatabaseTarget defaultTarget() {
     return t;
 }
 
+namespace {
+
+// Readers (a window, a query) and the one writer no longer block each other, and a commit writes
+// the log once instead of a journal and the file. Two programs switching a new file at once
+// deadlock on the upgrade of their read locks, and SQLite gives one of them up at once rather
+// than waiting: that one tries again, within the same time a writer waits for its turn.
+void useWriteAheadLog(data::Connection& db) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (;;) {
+        try {
+            db.execute("PRAGMA journal_mode = WAL");
+            return;
+        } catch (const data::DbError& e) {
+            if (e.kind() != data::ErrorKind::Busy || std::chrono::steady_clock::now() > deadline)
+                throw;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+}  // namespace
+
 std::unique_ptr<data::TConnectionComponent> connect(const DatabaseTarget& target, bool create) {
     std::unique_ptr<data::TConnectionComponent> c;
     switch (target.kind) {
@@ -173,9 +222,7 @@ std::unique_ptr<data::TConnectionComponent> connect(const DatabaseTarget& target
                     std::filesystem::permissions(folder, std::filesystem::perms::owner_all, ec);
                 if (create) createPrivately(file);
                 auto db = data::sqlite::SqliteConnection::open(file, {.create = create});
-                // Readers (a window, a query) and the one writer no longer block each other, and a
-                // commit writes the log once instead of a journal and the file.
-                db->execute("PRAGMA journal_mode = WAL");
+                useWriteAheadLog(*db);
                 return db;
             });
             break;

@@ -2,6 +2,8 @@
 
 #include <QLibraryInfo>
 #include <QLocale>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 
 #include "shell/error_hook.h"
@@ -14,10 +16,24 @@ namespace {
 int qtArgc = 1;
 char* qtArgv[2] = {nullptr, nullptr};
 
+QtMessageHandler qtHandler = nullptr;
+
+// Qt gives up on a display it cannot reach (or a platform it cannot load) with a fatal error,
+// which aborts the program and leaves a core dump behind. That is no fault of the program:
+// it says so and ends with a plain failure.
+void startMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    qtHandler(type, context, text);
+    if (type != QtFatalMsg) return;
+    std::fprintf(stderr, "%s\n", kStartFailed);
+    std::fflush(stderr);
+    std::_Exit(EXIT_FAILURE);
+}
+
 int& programNameOnly(char** argv) {
     static char fallback[] = "QMR1121";
     qtArgv[0] = argv && argv[0] ? argv[0] : fallback;
     qtArgc = 1;
+    qtHandler = qInstallMessageHandler(startMessage);
     return qtArgc;
 }
 
@@ -25,6 +41,7 @@ int& programNameOnly(char** argv) {
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(programNameOnly(argv), qtArgv) {
     (void)argc;
+    qInstallMessageHandler(qtHandler);
     // One settings folder for both schemes, whatever the executable is called.
     setOrganizationName(QStringLiteral("Vantor"));
     setApplicationName(QStringLiteral("zuli"));

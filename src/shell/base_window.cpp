@@ -249,6 +249,7 @@ void TfmBase::runLauncherCommand(LauncherCommand command) {
             if (hasUnsavedChanges() &&
                 ConfirmBox(qs(texts::kCloseUnsaved), mbYesNo) != TModalResult::mrYes)
                 break;
+            emit ending();
             QCoreApplication::exit(0);
             break;
         case LauncherCommand::Minimise:
@@ -326,6 +327,7 @@ void TfmBase::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    emit ending();
     QMainWindow::closeEvent(event);
 }
 

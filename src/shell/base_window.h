@@ -103,6 +103,11 @@ class TfmBase : public QMainWindow {
     // The caption and the application's title with the hosts of the connections.
     void ShowConnectedServers();
 
+  signals:
+    // The user let the window end (a close that was not refused, the launcher's end): what it
+    // kept for a crash can go.
+    void ending();
+
   protected:
     // A command button of the navigator's row: text only, it takes no focus (so no field is
     // left by a click), and a click runs the command when there is one.

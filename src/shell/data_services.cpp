@@ -27,12 +27,6 @@ void TWindowData::AddCore(components::INavCore* core) {
     core->AddObserver(this);
 }
 
-void TWindowData::RemoveCore(components::INavCore* core) {
-    if (std::find(cores_.begin(), cores_.end(), core) == cores_.end()) return;
-    core->RemoveObserver(this);
-    std::erase(cores_, core);
-}
-
 void TWindowData::CoreGone(components::INavCore* core) { std::erase(cores_, core); }
 
 bool TWindowData::UpdatesPending() const {

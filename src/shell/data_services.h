@@ -30,7 +30,6 @@ class TWindowData : private components::INavCoreObserver {
 
     // Cores of the window, not owned; one that goes away leaves the list.
     void AddCore(components::INavCore* core);
-    void RemoveCore(components::INavCore* core);
     const std::vector<components::INavCore*>& Cores() const { return cores_; }
     bool UpdatesPending() const;
 

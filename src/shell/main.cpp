@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "components/qt/ime.h"
+#include "components/qt/input_method_bus.h"
 #include "components/qt/message_dlg.h"
 #include "printing/job_assembly.h"
 #include "shell/app_paths.h"
@@ -25,6 +27,9 @@ int main(int argc, char** argv) {
 
     shell::TApplication app(argc, argv);
     shell::SetDesktopIdentity(shell::ProgramScheme());
+    // The fields switch the desktop's input method through IBus or Fcitx 5 when one runs.
+    components::LoadDefaultIme();
+    components::SetImeSwitcher(components::BusImeSwitcher());
     shell::ProgramParams params(std::move(args));
     params.setProgram(shell::ExecutablePath().string());
 

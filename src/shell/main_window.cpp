@@ -21,6 +21,7 @@
 #include "components/qt/navigator.h"
 #include "files/applicant_memory.h"
 #include "files/application_commands.h"
+#include "files/file_messages.h"
 #include "files/settings_dir.h"
 #include "printing/job_assembly.h"
 #include "printing/job_pages.h"
@@ -29,6 +30,7 @@
 #include "shell/default_styles.h"
 #include "shell/user_guide.h"
 #include "shell/window_extras.h"
+#include "window/form_history.h"
 #include "window/form_view.h"
 
 static void initResources() { Q_INIT_RESOURCE(main_window); }
@@ -137,6 +139,10 @@ TfmBase1::TfmBase1(ProgramParams params, QWidget* parent)
     initResources();
     setObjectName(QStringLiteral("fmBase1"));
     panProgID->setText(qs(application::ProgID(scheme_)));
+    // Boxes without a title of their own (the duplicate-row box) carry the application's title:
+    // the launcher's, or else the program's own name.
+    if (Params().Param(7).empty())
+        components::SetApplicationTitle(qs(application::schemeTexts(scheme_).caption));
 
     // The navigator shows only its close button and carries the window's commands.
     NAV->setVisibleButtons({components::tbbClose});
@@ -242,7 +248,9 @@ void TfmBase1::SpeedButton6Click() {
     if (!application::mayDiscard(form_->state(), form_->saved(), Discard::Clear,
                                  [this](std::string_view q) { return ask(q); }))
         return;
-    if (form_->run([this] { return commands_->clear(); }) == Flow::Stop) return;
+    const Flow cleared = form_->runUnrecorded([this] { return commands_->clear(); });
+    form_->history().reset();  // even a clear cut short leaves nothing to undo into
+    if (cleared == Flow::Stop) return;
     form_->saved().mark(form_->state());
     emit applicationCleared();
 }
@@ -269,6 +277,7 @@ void TfmBase1::SpeedButton5Click() {
     });
     if (saved != Flow::Go) return;
     form_->saved().mark(form_->state());
+    form_->history().markSaved();
     lastFile_ =
         QString::fromStdString(files::withSchemeExtension(commands_->suggestedName(), scheme_));
     emit applicationSaved(lastFile_);
@@ -288,7 +297,7 @@ void TfmBase1::openWith(const std::function<std::optional<QString>()>& choose) {
         return;
     std::optional<QString> chosen;
     files::ReadResult result = files::ReadResult::NoName;
-    (void)form_->run([&] {
+    (void)form_->runUnrecorded([&] {
         result = commands_
                      ->open([&]() -> std::optional<std::string> {
                          chosen = choose();
@@ -300,6 +309,7 @@ void TfmBase1::openWith(const std::function<std::optional<QString>()>& choose) {
     });
     if (result != files::ReadResult::Read || !chosen) return;
     form_->saved().mark(form_->state());
+    form_->history().reset();
     lastFile_ = *chosen;
     emit applicationOpened(*chosen);
 }
@@ -326,8 +336,19 @@ void TfmBase1::printJob(PrintCommand command, const QString& pdfName) {
     if (!job) return;
     const std::string note = printing::overflowNote(printing::jobOverflow(*job));
     if (!note.empty()) ShowStatus(QString::fromStdString(note));
-    printing::previewJob(*job, this,
-                         [this, pdfName](QWidget* parent) { return askPdf(parent, pdfName); });
+    printing::previewJob(
+        *job, this, [this, pdfName](QWidget* parent) { return askPdf(parent, pdfName); },
+        [this](QWidget* preview, const QString& path, const QString& error) {
+            if (!error.isEmpty()) {
+                QApplication::beep();
+                components::ChineseMessageDlg(
+                    qs(files::messages::unableToWrite(QDir::toNativeSeparators(path).toStdString(),
+                                                      error.toStdString())),
+                    TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, preview);
+                return;
+            }
+            ShowStatus(QStringLiteral("PDF 已存至 ") + QDir::toNativeSeparators(path));
+        });
 }
 
 QString TfmBase1::askPdf(QWidget* parent, const QString& form) {
@@ -357,11 +378,14 @@ void TfmBase1::SpeedButton69Click() {
         return;
     }
     const QByteArray workbook = resource.readAll();
+    QString failure;  // why the last try failed
     const auto writeTo = [&](const QString& folder) -> QString {
         QSaveFile out(QDir(folder).filePath(QStringLiteral("1130.xls")));
         if (!out.open(QIODevice::WriteOnly) || out.write(workbook) != workbook.size() ||
-            !out.commit())
+            !out.commit()) {
+            failure = out.errorString();
             return {};
+        }
         return out.fileName();
     };
     // Beside the program, or where the applications are kept when that folder is not ours.
@@ -371,8 +395,10 @@ void TfmBase1::SpeedButton69Click() {
         QDir().mkpath(DefaultFolder());
         written = writeTo(DefaultFolder());
         if (written.isEmpty()) {
-            ErrorBox(QStringLiteral("Unable to write to ") +
-                     QDir(beside).filePath(QStringLiteral("1130.xls")));
+            ErrorBox(qs(files::messages::unableToWrite(
+                QDir::toNativeSeparators(QDir(DefaultFolder()).filePath(QStringLiteral("1130.xls")))
+                    .toStdString(),
+                failure.toStdString())));
             return;
         }
         InfoBox(QStringLiteral("程式所在資料夾無法寫入，技術文件已存至 ") +

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -39,7 +40,9 @@ UserGuide::UserGuide(application::Scheme scheme, QWidget* parent)
     setObjectName(QStringLiteral("UserGuide"));
     setWindowTitle(QString::fromUtf8(kUserGuideTitle) + QStringLiteral(" — ") +
                    QString::fromUtf8(application::schemeTexts(scheme).caption.data()));
-    resize(960, 720);
+    // Room for the frame and a panel on a 1024 x 700 screen; smaller on a smaller one.
+    const QSize room = screen() ? screen()->availableGeometry().size() * 9 / 10 : QSize(900, 620);
+    resize(QSize(900, 620).boundedTo(room));
 
     auto* contents = new QPushButton(QStringLiteral("目錄"), this);
     auto* back = new QPushButton(QStringLiteral("上一頁"), this);

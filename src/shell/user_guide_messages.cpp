@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "application/fields.h"
+#include "application/mask_fit.h"
 #include "application/messages.h"
 #include "application/pages.h"
 #include "application/rules.h"
 #include "files/file_messages.h"
 #include "files/recovery.h"
 #include "shell/user_guide.h"
+#include "window/form_history.h"
 
 namespace zuli::shell {
 
@@ -104,6 +106,11 @@ std::vector<Row> completenessRows(Scheme scheme) {
                     "授權範圍的日期須為民國年月日七碼（例如 1131231）且為有效日期。"});
     rows.push_back({s(msg::TransfersMissing), pagePath(Page::TabSheet13, scheme),
                     "證書轉換申請案至少要新增一筆原證書號碼。"});
+    rows.push_back(
+        {application::maskMisfitMessage("「申請人代碼」", "A1234",
+                                        {1, application::MaskMisfit::Want::Digit}),
+         pagePath(Page::TabSheet1, scheme) + "等有輸入格式的欄位，或商品號列等清單",
+         "檔案中的值不合欄位的輸入格式，畫面照原樣顯示：依訊息修正該碼後再存檔或列印。"});
     rows.push_back({s(msg::NotRecognised), sites,
                     "品管機構國別不是 TW，又與生產廠場的國別代碼不同："
                     "在目前的申請模式下，這樣的品管證書不被認可。"
@@ -116,6 +123,11 @@ std::vector<Row> fieldRuleRows(Scheme scheme) {
         {s(rule::TaxNoShort), "統一編號欄位", "統一編號須為八碼數字。"},
         {s(rule::TaxNoInvalid), "統一編號欄位", "統一編號的檢查碼不符，請核對後重新輸入。"},
         {s(rule::CertLength), "原證書號碼欄位", "證書號碼須為 13 碼以上。"},
+        {rule::replaceTypedApplicant("12345675"), pagePath(Page::TabSheet14, scheme),
+         "輸入的統一編號有記憶的申請人資料，而欄位中已有不同的內容：「是」以記憶的資料取代，"
+         "「否」保留已輸入的內容，只填入空白的欄位。"},
+        {msg::invisibleRemoved({0x200B}), "狀態列",
+         "輸入或貼上的文字中有看不見的字元（例如零寬空格），無法以 Big5 存檔，已自動移除。"},
         {application::certPrefixMessage(application::CertPrefix(scheme)),
          "原證書號碼欄位（狀態列）", "本制度的證書號碼以此開頭。"},
         {s(rule::ValidityMalformed), pagePath(Page::TabSheet5, scheme),
@@ -193,7 +205,11 @@ std::vector<Row> fileRows() {
         {s(fm::SiteValidityMalformed), where, "檔案中某筆生產廠場的有效期限不是有效日期。"},
         {fm::unstorableCharacter("「欄位」", "字"), "存檔時",
          "這個字無法以 Big5 碼存檔（例如部分罕用字或表情符號），請改用其他寫法後再存檔。"},
+        {fm::unstorableCharacter("「欄位」", "\u200B"), "存檔時",
+         "欄位中有看不見的字元（以字碼標示），無法以 Big5 碼存檔，請刪除後再存檔。"},
         {fm::lineBreakInField("「欄位」"), "存檔時", "單行欄位中貼上了換行，請刪除換行後再存檔。"},
+        {fm::unableToWrite("檔案", "原因"), "存檔、匯出 PDF 時",
+         "檔案無法寫入（例如磁碟已滿、唯讀或資料夾不存在），請改存到其他位置。"},
     };
 }
 
@@ -208,6 +224,8 @@ std::vector<Row> recoveryRows() {
          "復原檔已損毀，已改名保留在設定資料夾，程式以空白申請書開始。"},
         {s(rt::DamagedRemoved), start, "復原檔已損毀且無法保留，已刪除。"},
         {s(rt::WriteFailed) + "…", "狀態列", "無法寫入復原檔（例如磁碟已滿），請儘快存檔。"},
+        {application::kHistoryLost, "復原（Ctrl+Z）、重做（Ctrl+Y）時",
+         "修改步驟與畫面內容對不上，無法再復原；畫面上的資料不受影響，請照常存檔。"},
     };
 }
 

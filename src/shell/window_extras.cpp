@@ -16,6 +16,7 @@
 #include "shell/main_window.h"
 #include "window/accessibility.h"
 #include "window/autosave.h"
+#include "window/form_history.h"
 #include "window/form_view.h"
 #include "window/problem_list.h"
 #include "window/recent_files_menu.h"
@@ -49,6 +50,7 @@ WindowExtras::WindowExtras(TfmBase1& window) : QObject(&window), window_(window)
 
     autosave_ = new application::Autosave(view, files::recoveryFile(window.Scheme()), window);
     autosave_->setStatusSink(status);
+    connect(&window, &TfmBase::ending, autosave_, &application::Autosave::finish);
 
     recent_ = new application::RecentFilesMenu(
         window.Scheme(), application::RecentFilesMenu::defaultSettingsFile(), &window);
@@ -70,6 +72,24 @@ WindowExtras::WindowExtras(TfmBase1& window) : QObject(&window), window_(window)
         toolButton("CheckAllButton", QString::fromUtf8(application::kCheckAllCaption) +
                                          QLatin1Char(' ') + QString::fromLatin1(kCheckAllKey));
     connect(CheckAllButton, &QToolButton::clicked, this, &WindowExtras::checkAll);
+    // Undo and redo as arrows, so that the row still fits a 1024-pixel window; their tool tips
+    // say what they would take back or make again.
+    const auto arrowButton = [&window](const char* name, QAction* action) {
+        auto* b = new QToolButton(window.NAV);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setDefaultAction(action);
+        b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        b->setAccessibleName(action->text());
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setAutoRaise(true);
+        // The arrow and a little room: every pixel counts in that row.
+        const int h = window.NAV->ButtonHeight();
+        b->setIconSize(QSize(h - 9, h - 9));
+        b->resize(h - 3, h);
+        return b;
+    };
+    UndoButton = arrowButton("UndoButton", view.history().undoAction());
+    RedoButton = arrowButton("RedoButton", view.history().redoAction());
     RecentButton = toolButton("RecentButton", QString::fromUtf8(application::kRecentFilesCaption));
     RecentButton->setMenu(recent_);
     RecentButton->setPopupMode(QToolButton::InstantPopup);

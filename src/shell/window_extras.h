@@ -1,8 +1,9 @@
 #pragma once
 // What the main window offers beside its pages and commands: the problem list ("檢查全部", F7),
-// autosave and recovery, the recent-files menu (Ctrl+R), opening a dropped .QMR / .WLD file, the
-// help on the status line and keyboard access to the pages, lists and commands. The window installs
-// it once from its constructor; everything else hangs off its signals.
+// the undo and redo buttons (Ctrl+Z, Ctrl+Y), autosave and recovery, the recent-files menu
+// (Ctrl+R), opening a dropped .QMR / .WLD file, the help on the status line and keyboard access to
+// the pages, lists and commands. The window installs it once from its constructor; everything else
+// hangs off its signals.
 
 #include <QObject>
 #include <QString>
@@ -33,6 +34,8 @@ class WindowExtras : public QObject {
     application::Autosave* AutoSave() const { return autosave_; }
     application::RecentFilesMenu* Recent() const { return recent_; }
     QToolButton* CheckAllButton = nullptr;
+    QToolButton* UndoButton = nullptr;
+    QToolButton* RedoButton = nullptr;
     QToolButton* RecentButton = nullptr;
 
     // "檢查全部".

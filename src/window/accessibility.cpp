@@ -24,6 +24,17 @@ namespace {
 constexpr Page kWalkedPages[] = {Page::TabSheet14, Page::TabSheet6, Page::TabSheet12,
                                  Page::TabSheet13};
 
+// The fields of a page in the order the check looks at them: the applicant's 統一編號 first
+// (its length is tested before the walk, and the memory fills the page from it), then the
+// walk.
+std::vector<Control> checkOrder(Page page) {
+    std::vector<Control> order;
+    if (page == Page::TabSheet14) order.push_back(Control::Edit41);
+    for (Control c : formOrder(page))
+        if (std::find(order.begin(), order.end(), c) == order.end()) order.push_back(c);
+    return order;
+}
+
 bool canTakeFocus(const QWidget* w) {
     return w && w->isVisible() && w->isEnabled() && w->focusPolicy() & Qt::TabFocus;
 }
@@ -61,7 +72,7 @@ std::vector<QWidget*> checkTabOrder(const FormView& view) {
     for (Page page : kWalkedPages) {
         // The places the walked fields take in the window's order, refilled in the walk's order.
         std::vector<QWidget*> walked;
-        for (Control c : formOrder(page)) {
+        for (Control c : checkOrder(page)) {
             QWidget* w = view.fields().widget(c);
             if (std::find(order.begin(), order.end(), w) != order.end()) walked.push_back(w);
         }
@@ -108,6 +119,38 @@ class GridKeys : public QObject {
     ListId id_;
     QTableView& grid_;
 };
+
+// A list key that no list page took, pressed in a field: it would type its letter there.
+class ListKeyGuard : public QObject {
+  public:
+    explicit ListKeyGuard(QObject* parent) : QObject(parent) {
+        setObjectName(QStringLiteral("ListKeyGuard"));
+    }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QKeySequence pressed(
+            QKeyCombination(key->modifiers() & ~Qt::KeypadModifier, Qt::Key(key->key())));
+        for (const ListButtonKey& k : kListButtonKeys)
+            if (pressed == QKeySequence(QString::fromLatin1(k.key))) return true;
+        return false;
+    }
+};
+
+void guardListKeys(FormView& view, Page page) {
+    // One guard for the view (it has no meta-object of its own, so it is found by name).
+    QObject* guard =
+        view.findChild<QObject*>(QStringLiteral("ListKeyGuard"), Qt::FindDirectChildrenOnly);
+    if (!guard) guard = new ListKeyGuard(&view);
+    for (const FieldInfo& f : application::fields()) {
+        QWidget* w = f.page == page ? view.fields().widget(f.control) : nullptr;
+        if (!w) continue;
+        w->installEventFilter(guard);
+        for (QWidget* part : w->findChildren<QWidget*>()) part->installEventFilter(guard);
+    }
+}
 
 }  // namespace
 
@@ -202,13 +245,17 @@ bool StatusHelp::eventFilter(QObject* watched, QEvent* event) {
 void makeAccessible(FormView& view, QWidget& window, QLabel& statusLine) {
     applyAccessibleNames(view);
     applyCheckTabOrder(view);
-    for (const PageInfo& p : pages())
-        if (view.pages().isBuilt(p.page)) addListButtonKeys(view, p.page);
+    for (const PageInfo& p : pages()) {
+        if (!view.pages().isBuilt(p.page)) continue;
+        addListButtonKeys(view, p.page);
+        guardListKeys(view, p.page);
+    }
     // Pages made later get the same.
     QObject::connect(&view, &FormView::pageMade, &view, [&view](Page page) {
         applyAccessibleNames(view);
         applyCheckTabOrder(view);
         addListButtonKeys(view, page);
+        guardListKeys(view, page);
     });
     addPageKeys(view, window);
     new StatusHelp(view, statusLine);

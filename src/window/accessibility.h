@@ -52,6 +52,7 @@ std::vector<QWidget*> checkTabOrder(const FormView& view);
 void applyCheckTabOrder(FormView& view);
 
 // Alt+A, Alt+M, Alt+D and the moves on the lists of a page; the page keys on the window.
+// Outside a list page the list keys do nothing (makeAccessible keeps them out of the fields).
 void addListButtonKeys(FormView& view, Page page);
 void addPageKeys(FormView& view, QWidget& window);
 

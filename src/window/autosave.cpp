@@ -6,6 +6,7 @@
 
 #include "components/qt/message_dlg.h"
 #include "files/platform_file.h"
+#include "window/form_history.h"
 #include "window/form_view.h"
 
 namespace zuli::application {
@@ -36,7 +37,8 @@ bool Autosave::fileIsOurs() const { return files::recoveryFileOwner(file_) == ow
 bool Autosave::hasUnsavedChanges() const { return view_.saved().changedSince(view_.state()); }
 
 bool Autosave::writeIfNeeded() {
-    if (finished_) return false;
+    // A command in the middle (a box of it open) has not made its step yet.
+    if (finished_ || view_.inCommand()) return false;
     if (!hasUnsavedChanges()) {
         // Changed back to what was saved: the file would only offer the same again.
         if (haveWritten_ && fileIsOurs()) files::removeRecoveryFile(file_);
@@ -44,10 +46,11 @@ bool Autosave::writeIfNeeded() {
         return false;
     }
     files::RecoverySnapshot now = files::snapshotOf(view_.state());
+    const std::uint64_t history = view_.history().revision();
     // Another copy of the program may have written over the file or removed it since.
-    if (haveWritten_ && now == written_ && fileIsOurs()) return false;
+    if (haveWritten_ && now == written_ && history == writtenHistory_ && fileIsOurs()) return false;
     try {
-        files::writeRecoveryFile(file_, now, owner_);
+        files::writeRecoveryFile(file_, now, owner_, view_.history().history());
     } catch (const files::FileError& e) {
         if (!failing_ && status_)
             status_(qstr(files::recovery_texts::WriteFailed) + QString::fromLocal8Bit(e.what()));
@@ -56,6 +59,7 @@ bool Autosave::writeIfNeeded() {
     }
     failing_ = false;
     written_ = std::move(now);
+    writtenHistory_ = history;
     haveWritten_ = true;
     return true;
 }
@@ -93,38 +97,23 @@ Autosave::Offer Autosave::offerRecovery(FormState::ChangeHook rulesAfter) {
         files::removeRecoveryFile(file_);
         return Offer::Declined;
     }
-    const bool restored = view_.run([&] {
-        return files::restoreRecovery(view_.state(), *read.snapshot, std::move(rulesAfter))
+    application::ChangeHistory history = read.history;
+    const bool restored = view_.runUnrecorded([&] {
+        return files::restoreRecovery(view_.state(), *read.snapshot, std::move(rulesAfter),
+                                      &history)
                    ? Flow::Go
                    : Flow::Stop;
     }) == Flow::Go;
     if (!restored) return setAside("無法還原成當時的畫面");
+    // The restored work can still be taken back to the last save.
+    view_.history().restore(std::move(history));
     // The restored application is not saved: the file stays, as this run's own.
     (void)writeIfNeeded();
     return Offer::Restored;
 }
 
 bool Autosave::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == &window_) {
-        switch (event->type()) {
-            case QEvent::WindowDeactivate:
-                (void)writeIfNeeded();
-                break;
-            // An accepted close hides the window at once; a refused one does not.
-            case QEvent::Close:
-                closing_ = true;
-                QTimer::singleShot(0, this, [this] { closing_ = false; });
-                break;
-            case QEvent::Hide:
-                if (closing_) finish();
-                break;
-            case QEvent::Show:
-                closing_ = false;
-                break;
-            default:
-                break;
-        }
-    }
+    if (watched == &window_ && event->type() == QEvent::WindowDeactivate) (void)writeIfNeeded();
     return QObject::eventFilter(watched, event);
 }
 

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QString>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -25,8 +26,8 @@ class Autosave : public QObject {
   public:
     static constexpr int kIntervalMs = 30000;
 
-    // Watches `window` for losing the focus and for its normal close. Destroying this object
-    // (or the window) without that close leaves the file behind, as a crash does.
+    // Watches `window` for losing the focus. Destroying this object (or the window) without
+    // finish() leaves the file behind, as a crash does.
     Autosave(FormView& view, std::filesystem::path file, QWidget& window);
     ~Autosave() override;
 
@@ -43,7 +44,8 @@ class Autosave : public QObject {
     // wrote.
     bool writeIfNeeded();
     bool hasUnsavedChanges() const;  // since the view's saved point
-    // A normal close: the file goes, nothing more is written.
+    // A normal end, which the window decides on (its close question): the file goes, nothing
+    // more is written.
     void finish();
 
     const std::filesystem::path& file() const { return file_; }
@@ -63,9 +65,9 @@ class Autosave : public QObject {
     QTimer* timer_;
     std::string owner_;
     files::RecoverySnapshot written_;
+    std::uint64_t writtenHistory_ = 0;  // the undo history's revision written with it
     bool haveWritten_ = false;
     bool failing_ = false;
-    bool closing_ = false;
     bool finished_ = false;
     std::function<void(const QString&)> status_;
 };

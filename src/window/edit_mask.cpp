@@ -96,15 +96,20 @@ QString EditMask::placeholder() const {
 
 std::string EditMask::value(const QString& shown) const {
     QString out;
+    bool typed = false;
     for (std::size_t i = 0; i < positions_.size(); ++i) {
         const QChar c =
             static_cast<qsizetype>(i) < shown.size() ? shown[static_cast<qsizetype>(i)] : blank_;
-        if (positions_[i].input)
-            out += c == blank_ ? QLatin1Char(' ') : c;
-        else if (literalsInValue_)
+        if (positions_[i].input) {
+            const bool empty = c == blank_ || c == QLatin1Char(' ');
+            typed = typed || !empty;
+            out += empty ? QLatin1Char(' ') : c;
+        } else if (literalsInValue_) {
             out += positions_[i].ch;
+        }
     }
-    return out.toStdString();
+    // Erased to blanks and separators, it holds nothing, as an edit never typed into.
+    return typed ? out.toStdString() : std::string();
 }
 
 bool EditMask::accepts(std::size_t at, QChar c) const {

@@ -27,7 +27,7 @@ class EditMask {
     QString placeholder() const;
 
     // The value of a shown text: the typed characters (and the separators when they belong to
-    // the value), an empty position read as a blank.
+    // the value), an empty position read as a blank; empty when no position holds a character.
     std::string value(const QString& shown) const;
     // Whether a character typed with the caret at `at` of the shown text fits: the first input
     // position from there (separators are stepped over, and typing one is fine) takes that kind

@@ -6,11 +6,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
+#include <algorithm>
 
 #include "application/codelists.h"
+#include "application/mask_fit.h"
 #include "components/qt/code_box.h"
 #include "components/qt/combo_boxes.h"
 #include "components/qt/edits.h"
+#include "window/field_input.h"
 #include "window/memo_edit.h"
 
 namespace zuli::application {
@@ -25,15 +28,6 @@ QString qstr(std::string_view s) {
 }
 
 namespace {
-
-// The input method the text fields ask for when they get the focus.
-constexpr std::string_view kTextIme = "中文 (繁體) - 英數";
-
-bool switchesIme(Control c) {
-    const ControlKind k = fieldInfo(c).kind;
-    if (k == ControlKind::CodeBox || k == ControlKind::ComboBox) return false;
-    return c != Control::Edit14 && c != Control::MaskEdit5;
-}
 
 // The labels that the rules or the scheme change carry the form's names.
 std::string_view labelName(Control c) {
@@ -63,7 +57,8 @@ class MaskKeys : public QObject {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched != edit_ || event->type() != QEvent::KeyPress || edit_->isReadOnly())
+        if (watched != edit_ || event->type() != QEvent::KeyPress || edit_->isReadOnly() ||
+            edit_->inputMask().isEmpty())  // shown without its mask
             return false;
         const auto* key = static_cast<QKeyEvent*>(event);
         const QString t = key->text();
@@ -102,19 +97,21 @@ void FieldWidgets::make(Control c, QWidget* parent) {
                 e->setMaxLength(static_cast<int>(fieldLimit(f.control, scheme_)));
             }
             if (f.upperCase) e->setCharCase(TEditCharCase::ecUpperCase);
-            if (switchesIme(f.control)) e->Ime().setImeName(qstr(kTextIme));
+            applyFieldInput(f.control, e, e->Ime());
             w = e;
             break;
         }
         case ControlKind::Memo: {
             auto* m = new MemoEdit(parent);
             m->setMaxBytes(static_cast<int>(f.limit));
+            applyFieldInput(f.control, m, m->Ime());
             w = m;
             break;
         }
         case ControlKind::CodeBox: {
             auto* box = new THCodeBox(parent);
             box->setCharCase(TEditCharCase::ecUpperCase);
+            applyFieldInput(f.control, box->EditPart(), box->EditPart()->Ime());
             if (f.codeList == CodeListId::Categories) {
                 box->setEditVisible(false);  // the codes are the names without their numbers
             }
@@ -194,7 +191,8 @@ std::string FieldWidgets::value(Control c) const {
         return t.toStdString();
     }
     auto* edit = qobject_cast<QLineEdit*>(w);
-    if (const EditMask* m = mask(c)) return m->value(edit->displayText());
+    if (const EditMask* m = mask(c); m && !edit->inputMask().isEmpty())
+        return m->value(edit->displayText());
     return edit->text().toStdString();
 }
 
@@ -215,8 +213,31 @@ void FieldWidgets::show(Control c, std::string_view value) {
         return;
     }
     auto* edit = qobject_cast<QLineEdit*>(w);
-    edit->setText(mask(c) ? mask(c)->shown(value) : qstr(value));
-    edit->setCursorPosition(0);
+    // In the field being typed into, the caret stays by what it followed; a text put there
+    // otherwise is shown from its start.
+    const qsizetype before = edit->text().size();
+    const int caret = edit->hasFocus() ? edit->cursorPosition() : 0;
+    if (const EditMask* m = mask(c)) {
+        // A value the mask cannot show as it is (read from a file) is shown without the mask,
+        // not cut into its places; the mask comes back with a value that fits.
+        const FieldInfo& f = fieldInfo(c);
+        const bool fits = !maskMisfit(c, scheme_, value);
+        const QString want = fits ? m->inputMask(f.upperCase) : QString();
+        if (edit->inputMask() != want) {
+            edit->setInputMask(want);
+            if (!fits) edit->setMaxLength(32767);  // the whole value, however long
+        }
+        edit->setText(fits ? m->shown(value) : qstr(value));
+    } else {
+        edit->setText(qstr(value));
+    }
+    const auto shorter = static_cast<int>(before - edit->text().size());
+    edit->setCursorPosition(std::max(0, caret - std::max(0, shorter)));
+}
+
+bool FieldWidgets::unmasked(Control c) const {
+    const auto* edit = qobject_cast<const QLineEdit*>(widget(c));
+    return mask(c) && edit && edit->inputMask().isEmpty();
 }
 
 void FieldWidgets::setColor(Control c, const QColor& color) {

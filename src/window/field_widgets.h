@@ -62,6 +62,8 @@ class FieldWidgets {
     void setReadOnly(Control c, bool on);
 
     const EditMask* mask(Control c) const { return masks_[controlIndex(c)].get(); }
+    // A masked edit showing a value its mask cannot show, without the mask.
+    bool unmasked(Control c) const;
 
   private:
     Scheme scheme_;

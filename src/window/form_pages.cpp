@@ -136,17 +136,18 @@ void applicantPage(Builder& b) {
     auto* v = new QVBoxLayout(page);
     QGridLayout* g = fieldGrid(2);
     v->addLayout(g);
-    // Laid out in the order the check walks the page, which is also the tab order, so the
-    // focus reads left to right, top to bottom.
-    b.field(g, Edit1, 0, 0, 2);
-    b.field(g, Edit2, 1, 0, 2);
-    b.field(g, Edit3, 2, 0);
-    b.field(g, Edit4, 2, 1);
-    b.field(g, Edit5, 3, 0);
-    b.field(g, Edit6, 3, 1);
-    b.field(g, Edit7, 4, 0);
-    b.field(g, Edit41, 4, 1);
-    b.field(g, Edit_c_email, 5, 0);
+    // Laid out in the order the check looks at the page, which is also the tab order, so the
+    // focus reads left to right, top to bottom: the number first, since a remembered one fills
+    // the rest.
+    b.field(g, Edit41, 0, 0);
+    b.field(g, Edit1, 1, 0, 2);
+    b.field(g, Edit2, 2, 0, 2);
+    b.field(g, Edit3, 3, 0);
+    b.field(g, Edit4, 3, 1);
+    b.field(g, Edit5, 4, 0);
+    b.field(g, Edit6, 4, 1);
+    b.field(g, Edit7, 5, 0);
+    b.field(g, Edit_c_email, 5, 1);
     b.field(g, Edit_companyeng, 6, 0, 2);
     v->addStretch(1);
 }

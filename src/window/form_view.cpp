@@ -12,17 +12,21 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "application/field_help.h"
 #include "application/lists.h"
+#include "application/mask_fit.h"
 #include "application/rules_fields.h"
 #include "components/qt/code_box.h"
 #include "components/qt/combo_boxes.h"
 #include "components/qt/edits.h"
+#include "window/form_history.h"
 #include "window/grid_model.h"
 #include "window/memo_edit.h"
 
@@ -95,6 +99,7 @@ FormView::FormView(Scheme scheme, FormHost& host, const calendar::Clock& clock, 
     applyTabOrder();
     refresh();  // makes the pages on screen
     saved_ = std::make_unique<SavedPoint>(*state_);
+    history_ = new FormHistory(*this);
 }
 
 FormView::~FormView() { disconnect(focusConnection_); }
@@ -197,15 +202,19 @@ void FormView::bindPage(Page page) {
     for (const ListInfo& info : lists()) {
         if (info.page != page || !pages_.grid(info.id)) continue;
         const ListId id = info.id;
-        connect(pages_.grid(id), &QTableView::clicked, this, [this, id](const QModelIndex& index) {
-            (void)run([&] {
-                return state_->AdvSG1ClickCell(id, static_cast<std::size_t>(index.column()),
-                                               DetailGridModel::gridRow(index.row()));
-            });
-        });
+        const std::string list = "「" + std::string(pageCaption(info.page, scheme_)) + "」";
+        connect(pages_.grid(id), &QTableView::clicked, this,
+                [this, id, list](const QModelIndex& index) {
+                    (void)perform({{}, "選取" + list + "資料列"}, [&] {
+                        return state_->AdvSG1ClickCell(id, static_cast<std::size_t>(index.column()),
+                                                       DetailGridModel::gridRow(index.row()));
+                    });
+                });
         const auto on = [&](ListButton b, auto command) {
+            const StepInfo step{
+                {}, std::string(kListButtonCaptions[static_cast<std::size_t>(b)]) + list};
             connect(pages_.button(id, b), &QAbstractButton::clicked, this,
-                    [this, command] { (void)run(command); });
+                    [this, command, step] { (void)perform(step, command); });
         };
         FormState& s = *state_;
         on(ListButton::Add, [&s, id] { return s.addRow(id); });
@@ -219,20 +228,25 @@ void FormView::bindPage(Page page) {
     }
 
     if (page != Page::TabSheet1) return;
-    connect(pages_.kindButtons, &QButtonGroup::idClicked, this, [this](int id) {
-        (void)run([&] {
+    // A selection's step is named after what was chosen.
+    const auto chosen = [](QButtonGroup* group, int id) {
+        const QAbstractButton* b = group->button(id);
+        return StepInfo{{}, "選擇「" + (b ? b->text().toStdString() : std::string()) + "」"};
+    };
+    connect(pages_.kindButtons, &QButtonGroup::idClicked, this, [this, chosen](int id) {
+        (void)perform(chosen(pages_.kindButtons, id), [&] {
             state_->clickKindButton(static_cast<KindButton>(id));
             return Flow::Go;
         });
     });
-    connect(pages_.subKinds, &QButtonGroup::idClicked, this, [this](int id) {
-        (void)run([&] {
+    connect(pages_.subKinds, &QButtonGroup::idClicked, this, [this, chosen](int id) {
+        (void)perform(chosen(pages_.subKinds, id), [&] {
             state_->clickSubKind(id);
             return Flow::Go;
         });
     });
-    connect(pages_.modes, &QButtonGroup::idClicked, this, [this](int id) {
-        (void)run([&] {
+    connect(pages_.modes, &QButtonGroup::idClicked, this, [this, chosen](int id) {
+        (void)perform(chosen(pages_.modes, id), [&] {
             state_->clickMode(id);
             return Flow::Go;
         });
@@ -248,16 +262,66 @@ void FormView::bindFrame() {
     focusConnection_ = connect(qApp, &QApplication::focusChanged, this, &FormView::focusMoved);
 }
 
-Flow FormView::run(const std::function<Flow()>& command) {
-    const Flow result = command();
-    refresh();
+Flow FormView::run(const std::function<Flow()>& command) { return perform({}, command); }
+
+Flow FormView::runUnrecorded(const std::function<Flow()>& command) {
+    const Count unrecorded(unrecorded_);
+    return perform({}, command);
+}
+
+Flow FormView::perform(const StepInfo& info, const std::function<Flow()>& command) {
+    // Commands run inside another (from a box it shows) belong to its step.
+    const bool record = depth_ == 0 && unrecorded_ == 0;
+    if (record) state_->beginChange();
+    Flow result = Flow::Go;
+    try {
+        const Count inside(depth_);
+        result = command();
+        refresh();
+    } catch (...) {
+        if (record) (void)state_->endChange();  // a failed command makes no step
+        throw;
+    }
+    if (!record) return result;
+    FormChange change = state_->endChange();
+    unsigned session = 0;
+    if (info.typed) {
+        if (typing_ != info.typed) {
+            typing_ = info.typed;
+            ++typingSession_;
+        }
+        session = typingSession_;
+        change.typed = info.typed;
+    } else {
+        typing_.reset();
+    }
+    if (change.empty()) return result;
+    change.label = info.label;
+    if (change.label.empty()) {
+        const ChangePlace place = placeOf(change);
+        const std::string verb = info.typed ? "輸入" : "變更";
+        change.label = place.field ? verb + "「" + fieldCaption(*state_, *place.field) + "」"
+                       : place.page
+                           ? verb + "「" + std::string(pageCaption(*place.page, scheme_)) + "」"
+                           : verb;
+    }
+    history_->record(std::move(change), session);
     return result;
+}
+
+Flow FormView::typedInto(Control c, const std::function<Flow()>& command) {
+    return perform({c, {}}, command);
 }
 
 void FormView::userEdited(Control c) {
     const std::string typed = fields_.value(c);
     shown_[controlIndex(c)] = typed;
-    (void)run([&] { return state_->edit(c, typed); });
+    (void)typedInto(c, [&] { return state_->edit(c, typed); });
+    // Typed into shape, a value shown without its mask takes the mask again.
+    if (fields_.unmasked(c) && !maskMisfit(c, scheme_, state_->text(c))) {
+        const Count writing(syncing_);
+        fields_.show(c, state_->text(c));
+    }
 }
 
 void FormView::userPickedTab(PageControl control, int index) {
@@ -284,7 +348,8 @@ bool FormView::eventFilter(QObject* watched, QEvent* event) {
         const auto ch = typedCharacter(*static_cast<QKeyEvent*>(event));
         if (c && ch && fieldInfo(*c).keyFilter) {
             // A refused key never reaches the field.
-            if (run([&] { return keyPress(*state_, *c, *ch); }) == Flow::Stop) return true;
+            if (typedInto(*c, [&] { return keyPress(*state_, *c, *ch); }) == Flow::Stop)
+                return true;
         }
     }
     return QWidget::eventFilter(watched, event);
@@ -316,8 +381,14 @@ void FormView::focusMoved(QWidget* old, QWidget* now) {
 }
 
 void FormView::leave(std::optional<Control> field, bool leftApplicantPage) {
-    if (field && run([&] { return leaveField(*state_, *field, clock_); }) == Flow::Stop) return;
-    if (leftApplicantPage) (void)run([&] { return state_->TabSheet14Exit(); });
+    // What leaving the field makes of its value belongs to the typing there.
+    if (field &&
+        typedInto(*field, [&] { return leaveField(*state_, *field, clock_); }) == Flow::Stop)
+        return;
+    endTyping();
+    if (leftApplicantPage)
+        (void)perform({{}, "新增「" + std::string(pageCaption(Page::TabSheet5, scheme_)) + "」"},
+                      [&] { return state_->TabSheet14Exit(); });
 }
 
 // ---- FormUi -------------------------------------------------------------------------------
@@ -376,6 +447,7 @@ void FormView::refresh() {
         emit printButtonsChanged(printForm_, printAttachments_);
     }
     shownOnce_ = true;
+    emit modelShown();
 }
 
 void FormView::refreshFields() {
@@ -452,8 +524,12 @@ void FormView::refreshGrids() {
         const QModelIndex want = model->index(DetailGridModel::modelRow(l.currentRow()),
                                               static_cast<int>(l.currentColumn()));
         if (view->currentIndex() != want) {
+            // Down to the row; sideways the grid stays where it was, a new one at its count.
+            QScrollBar* across = view->horizontalScrollBar();
+            const int x = across->value();
             view->setCurrentIndex(want);
             view->scrollTo(want);
+            across->setValue(x);
         }
     }
 }
@@ -472,7 +548,9 @@ void FormView::fitGrid(ListId id) {
                            view->horizontalScrollBar()->sizeHint().height() + 4);
     // Every column wide enough for its heading and its data, within reason.
     view->resizeColumnsToContents();
-    view->setColumnWidth(0, fm.horizontalAdvance(QStringLiteral("0000")) + 8);
+    // The count cell holds six digits (a list of 100,000 rows) within the heading's margins.
+    const int margin = view->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, view);
+    view->setColumnWidth(0, fm.horizontalAdvance(QStringLiteral("000000")) + 2 * margin + 4);
     const int widest = fm.horizontalAdvance(QLatin1Char('0')) * 48;
     for (int c = 1; c < view->model()->columnCount(); ++c) {
         const int w = view->columnWidth(c) + 12;

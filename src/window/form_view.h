@@ -24,6 +24,8 @@
 
 namespace zuli::application {
 
+class FormHistory;
+
 // The window around the view: its status line and message boxes.
 class FormHost {
   public:
@@ -60,8 +62,17 @@ class FormView : public QWidget, private FormUi {
     // outlive the view.
     void setApplicantMemory(ApplicantMemory* memory);
 
-    // Runs a command of the model and shows the state it leaves.
+    // Runs a command of the model and shows the state it leaves. What it changes is one step
+    // of the undo history.
     Flow run(const std::function<Flow()>& command);
+    // The same for the commands that replace the whole application (clear, read, recovery),
+    // whose history is the caller's to reset.
+    Flow runUnrecorded(const std::function<Flow()>& command);
+    bool inCommand() const { return depth_ > 0; }
+    // The undo history of the user's work.
+    FormHistory& history() const { return *history_; }
+    // The next typing, even in the same field, is a step of its own.
+    void endTyping() { typing_.reset(); }
     // Shows the model's state on every widget.
     void refresh();
 
@@ -71,6 +82,9 @@ class FormView : public QWidget, private FormUi {
     // A page's widgets were just made, before they show the model: the window links them to
     // its styles and keys.
     void pageMade(Page page);
+    // The model's state was shown on the widgets (after a command, an undo): it may have
+    // changed.
+    void modelShown();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -92,6 +106,13 @@ class FormView : public QWidget, private FormUi {
     void applyTabOrder();
     void buildOnScreenPages();
     void buildNextIdle();
+    // A command of the user; typing into `typed` goes on as one step until the field is left.
+    struct StepInfo {
+        std::optional<Control> typed;
+        std::string label;  // what the undo buttons call it; a default from what it changed
+    };
+    Flow perform(const StepInfo& info, const std::function<Flow()>& command);
+    Flow typedInto(Control c, const std::function<Flow()>& command);
     void userEdited(Control c);
     void userPickedTab(PageControl control, int index);
     void focusMoved(QWidget* old, QWidget* now);
@@ -117,6 +138,11 @@ class FormView : public QWidget, private FormUi {
     bool idleBuilding_ = false;
     int syncing_ = 0;            // the view is writing the widgets: no change is the user's
     int programmaticFocus_ = 0;  // the model moves the focus: no field is being left
+    int depth_ = 0;              // a command of the model runs
+    int unrecorded_ = 0;         // ... and its changes are no step of the history
+    std::optional<Control> typing_;
+    unsigned typingSession_ = 0;
+    FormHistory* history_ = nullptr;
     bool printForm_ = true;
     bool printAttachments_ = true;
     QMetaObject::Connection focusConnection_;

@@ -1,6 +1,7 @@
 #include "window/memo_edit.h"
 
 #include <QTextCursor>
+#include <algorithm>
 
 #include "components/text.h"
 
@@ -11,9 +12,24 @@ MemoEdit::MemoEdit(QWidget* parent) : QPlainTextEdit(parent) {
     connect(this, &QPlainTextEdit::textChanged, this, &MemoEdit::changed);
 }
 
+void MemoEdit::focusInEvent(QFocusEvent* event) {
+    QPlainTextEdit::focusInEvent(event);
+    ime_.focused();
+}
+
 void MemoEdit::setValue(const QString& text) {
     restoring_ = true;
+    // Typing goes on where it was when the text changes under it (a character refused).
+    const int caret = hasFocus()
+                          ? textCursor().position() -
+                                std::max(0, static_cast<int>(toPlainText().size() - text.size()))
+                          : -1;
     setPlainText(text);
+    if (caret >= 0) {
+        QTextCursor c = textCursor();
+        c.setPosition(qBound(0, caret, static_cast<int>(text.size())));
+        setTextCursor(c);
+    }
     accepted_ = text;
     restoring_ = false;
 }

@@ -4,6 +4,8 @@
 
 #include <QPlainTextEdit>
 
+#include "components/qt/ime.h"
+
 namespace zuli::application {
 
 class MemoEdit : public QPlainTextEdit {
@@ -17,9 +19,14 @@ class MemoEdit : public QPlainTextEdit {
     // The program's text: not cut, and not reported as edited.
     void setValue(const QString& text);
 
+    components::ImeSettings& Ime() { return ime_; }
+
   signals:
     // The user changed the text (within the limit).
     void edited();
+
+  protected:
+    void focusInEvent(QFocusEvent* event) override;
 
   private:
     void changed();
@@ -27,6 +34,7 @@ class MemoEdit : public QPlainTextEdit {
     int maxBytes_ = 0;
     QString accepted_;
     bool restoring_ = false;
+    components::ImeSettings ime_{this};
 };
 
 }  // namespace zuli::application

@@ -2,9 +2,13 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTableView>
+#include <QTimer>
 #include <QTreeWidget>
+#include <algorithm>
+#include <optional>
 
 #include "application/check_data.h"
 #include "application/field_help.h"
@@ -22,7 +26,8 @@ ProblemList::ProblemList(FormView& view, const calendar::Clock& clock, QWidget* 
     : QDockWidget(QString::fromUtf8(kCheckAllCaption), parent),
       view_(view),
       clock_(clock),
-      tree_(new QTreeWidget(this)) {
+      tree_(new QTreeWidget(this)),
+      pause_(new QTimer(this)) {
     setObjectName(QStringLiteral("ProblemList"));
     setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
                 QDockWidget::DockWidgetFloatable);
@@ -37,6 +42,13 @@ ProblemList::ProblemList(FormView& view, const calendar::Clock& clock, QWidget* 
     // Enter and a double click both activate.
     connect(tree_, &QTreeWidget::itemActivated, this,
             [this](QTreeWidgetItem* item, int) { activated(item); });
+    // While the user mends what the list shows, it follows once he pauses.
+    pause_->setSingleShot(true);
+    pause_->setInterval(kPauseMs);
+    connect(pause_, &QTimer::timeout, this, &ProblemList::refresh);
+    connect(&view_, &FormView::modelShown, this, [this] {
+        if (isVisible()) pause_->start();
+    });
 }
 
 QString ProblemList::pageText(const FormView& view, const CheckFailure& p) {
@@ -87,7 +99,23 @@ void ProblemList::runChecks() {
 }
 
 void ProblemList::refresh() {
-    if (isVisible()) fill();
+    pause_->stop();
+    if (!isVisible()) return;
+    // The chosen entry stays chosen while it is listed; gone, the one now in its place is.
+    QTreeWidgetItem* item = tree_->currentItem();
+    const QVariant index = item ? item->data(0, kIndexRole) : QVariant();
+    std::optional<CheckFailure> chosen;
+    int row = item ? tree_->indexOfTopLevelItem(item) : -1;
+    if (index.isValid()) chosen = problems_[static_cast<std::size_t>(index.toULongLong())];
+    const int scrolled = tree_->verticalScrollBar()->value();
+    fill();
+    if (chosen) {
+        const auto at = std::find(problems_.begin(), problems_.end(), *chosen);
+        if (at != problems_.end()) row = static_cast<int>(at - problems_.begin());
+    }
+    tree_->verticalScrollBar()->setValue(scrolled);
+    if (row >= 0 && tree_->topLevelItemCount() > 0)
+        tree_->setCurrentItem(tree_->topLevelItem(std::min(row, tree_->topLevelItemCount() - 1)));
 }
 
 void ProblemList::fill() {

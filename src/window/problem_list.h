@@ -12,6 +12,7 @@
 #include "application/check_failure.h"
 #include "components/calendar.h"
 
+class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -28,9 +29,12 @@ class ProblemList : public QDockWidget {
 
     // Runs the checks afresh and shows the list (the dock becomes visible).
     void runChecks();
-    // Runs them afresh when the list is shown, leaving the focus where it is: after the
-    // application was cleared, read or restored.
+    // Runs them afresh when the list is shown, leaving the focus where it is and the chosen
+    // entry chosen while it is still listed: after the application was cleared, read or
+    // restored, and a short pause after the fields change.
     void refresh();
+    static constexpr int kPauseMs = 400;
+    QTimer* pauseTimer() const { return pause_; }
 
     // Every reason a save would fail: the completeness check's problems, then the values the
     // file cannot hold.
@@ -53,6 +57,7 @@ class ProblemList : public QDockWidget {
     FormView& view_;
     const calendar::Clock& clock_;
     QTreeWidget* tree_;
+    QTimer* pause_;
     std::vector<CheckFailure> problems_;
 };
 

@@ -272,6 +272,33 @@ TEST(CheckData, ApplicationData) {
     });
 }
 
+TEST(CheckData, StoredValuesTheirMasksCannotShow) {
+    const auto rowError = [](const char* m) {
+        return Expected{m, BoxKind::Error, std::nullopt, std::nullopt};
+    };
+    const auto append = [](ListId id, const char* cell) {
+        return [id, cell](FormState& s) { s.list(id).appendRow({cell}); };
+    };
+    runCases({
+        // Read from a file: the masks would cut them on screen, so the check says what is wrong.
+        {"applicant code, a letter first", A, 1, set(Control::MaskEdit1, "A1234"),
+         error("「申請人代碼」的「A1234」第 1 碼應為數字!", Page::TabSheet1, Control::MaskEdit1)},
+        {"only a new application saves the code", A, 3, set(Control::MaskEdit1, "A1234"),
+         std::nullopt},
+        {"certificate number too long", B, 3, set(Control::MaskEdit2, "V1234567890123"),
+         error("「原證書號碼」的「V1234567890123」超過 13 碼!", Page::TabSheet1,
+               Control::MaskEdit2)},
+        {"conversion's applicant code", B, 5, set(Control::MaskEdit10, "AB-2C"),
+         error("「申請代碼」的「AB-2C」第 3 碼應為英文字母或數字!", Page::TabSheet13,
+               Control::MaskEdit10)},
+        {"commodity code row, without its separators", A, 1,
+         append(ListId::AdvSG2, "8418.A0.10.00.1-"),
+         rowError("「商品號列」第 2 筆的「8418A010001」第 5 碼應為數字!")},
+        {"converted certificate row", A, 5, append(ListId::AdvSG7, "CIX2345678901"),
+         rowError("「原證書號碼」第 2 筆的「CIX2345678901」第 3 碼應為數字!")},
+    });
+}
+
 TEST(CheckData, PagesFour) {
     runCases({
         // A change of case data lists what changes.

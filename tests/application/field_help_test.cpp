@@ -20,6 +20,9 @@ TEST(FieldHelp, CaptionAndLimitFromTheFieldTable) {
     };
     const Case cases[] = {
         {Scheme::QMR1121, Control::Edit2, "地址：最多 200 位元組"},
+        // A telephone field says how an extension is written.
+        {Scheme::QMR1121, Control::Edit5,
+         "電話號碼：最多 30 位元組；分機以 # 分隔，例：(02)2345-6789#123"},
         {Scheme::QMR1121, Control::Edit41, "統一編號：最多 10 位元組"},
         {Scheme::QMR1121, Control::Memo1, "核備原因：最多 2000 位元組"},
         {Scheme::QMR1121, Control::MaskEdit2, "原證書號碼：最多 14 位元組"},

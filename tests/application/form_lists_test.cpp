@@ -238,7 +238,8 @@ TEST(ListWrite, EveryListWritesItsCellsInColumnOrder) {
 
     (void)f->setText(MaskEdit12, "8501.10.00.90-1A");
     ASSERT_EQ(f->addRow(AdvSG2), Flow::Go);
-    EXPECT_EQ(f->list(AdvSG2).cell(1, 1), "85011000901A");
+    // In the form a file's rows show: one form whether typed or read.
+    EXPECT_EQ(f->list(AdvSG2).cell(1, 1), "8501.10.00.90.1-A");
     EXPECT_EQ(f.ui.shown().back(), focusEvent(MaskEdit12));
 
     (void)f->setText(HCodeBox1, "1");

@@ -16,6 +16,7 @@ using testing::errorEvent;
 using testing::focusEvent;
 using testing::Form;
 using testing::plainEvent;
+using testing::questionEvent;
 using testing::statusEvent;
 using testing::turnEvent;
 using testing::UiEvent;
@@ -34,7 +35,8 @@ TEST(KeyPress, FiltersAndMessagesByField) {
         {Control::Edit5, U' ', false, "「電話號碼」資料格式不符"},
         {Control::Edit6, 22, false, "「傳真號碼」資料格式不符"},  // Ctrl+V
         {Control::Edit26, U'x', false, "「電話」資料格式不符"},
-        {Control::Edit39, U'#', false, "「聯絡電話」資料格式不符"},
+        {Control::Edit39, U'#', true, ""},  // an extension follows it
+        {Control::Edit39, U'*', false, "「聯絡電話」資料格式不符"},
         {Control::Edit30, U'.', false, "「傳真」資料格式不符"},
         {Control::Edit36, U'(', true, ""},
         {Control::Edit41, U'a', false, "「統一編號」資料格式不符"},
@@ -364,15 +366,17 @@ TEST(ChangeHook, ApplicantRecallFromTheEighthCharacter) {
     FakeMemory memory = rememberedApplicant();
     Form f(Scheme::QMR1121);
     f->setChangeHook(fieldRulesHook(&memory));
-    (void)f->setText(Control::Edit1, "typed before");
+    (void)f->setText(Control::Edit3, "王大明");  // what the memory holds too
     std::string typed;
     for (char c : std::string("1234567")) {
         typed += c;
         (void)f->edit(Control::Edit41, typed);
     }
     EXPECT_TRUE(memory.asked.empty());
+    f.ui.clear();
     (void)f->edit(Control::Edit41, "12345675");
     EXPECT_EQ(memory.asked, std::vector<std::string>{"12345675"});
+    EXPECT_TRUE(f.ui.events.empty());  // nothing typed would be lost: no question
     const std::pair<Control, const char*> filled[] = {
         {Control::Edit1, "佐立電機"},      {Control::Edit2, "台北市"},
         {Control::Edit3, "王大明"},        {Control::Edit41, "12345675"},
@@ -384,6 +388,27 @@ TEST(ChangeHook, ApplicantRecallFromTheEighthCharacter) {
     (void)f->edit(Control::Edit41, "123456751");
     EXPECT_EQ(memory.asked.back(), "123456751");
     EXPECT_EQ(f->text(Control::Edit1), "佐立電機");
+}
+
+TEST(ChangeHook, TypedParticularsAreReplacedOnlyWhenTheUserSaysSo) {
+    FakeMemory memory = rememberedApplicant();
+    for (const bool replace : {false, true}) {
+        Form f(Scheme::QMR1121);
+        f->setChangeHook(fieldRulesHook(&memory));
+        (void)f->setText(Control::Edit1, "新公司");
+        (void)f->setText(Control::Edit2, "新竹市");
+        f.ui.clear();
+        f.ui.answers.push_back(replace);
+        (void)f->edit(Control::Edit41, "12345675");
+        EXPECT_EQ(f.ui.events,
+                  std::vector<UiEvent>{questionEvent(
+                      "統一編號 12345675 已記憶的申請人資料與已輸入的不同,是否以記憶的資料取代?")});
+        EXPECT_EQ(f->text(Control::Edit1), replace ? "佐立電機" : "新公司");
+        EXPECT_EQ(f->text(Control::Edit2), replace ? "台北市" : "新竹市");
+        // Fields still empty take the memory's values either way.
+        EXPECT_EQ(f->text(Control::Edit3), "王大明");
+        EXPECT_EQ(f->text(Control::Edit7), "a@b.tw");
+    }
 }
 
 TEST(ChangeHook, SiteNumberFillsOnlyAnEmptySiteAndNeverTheApplicant) {

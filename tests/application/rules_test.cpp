@@ -14,11 +14,11 @@ TEST(KeyFilter, AcceptsExactlyItsCharacters) {
         bool taxNumber;
     };
     const Case cases[] = {
-        {U'0', true, true},    {U'5', true, true},   {U'9', true, true},   {8, true, true},
-        {U'(', true, false},   {U')', true, false},  {U'-', true, false},  {10, false, true},
-        {22, false, true},     {26, false, true},    {U'+', false, false}, {U' ', false, false},
-        {U'a', false, false},  {U'.', false, false}, {13, false, false},   {U'０', false, false},
-        {U'中', false, false}, {3, false, false},
+        {U'0', true, true},    {U'5', true, true},    {U'9', true, true},   {8, true, true},
+        {U'(', true, false},   {U')', true, false},   {U'-', true, false},  {U'#', true, false},
+        {10, false, true},     {22, false, true},     {26, false, true},    {U'+', false, false},
+        {U' ', false, false},  {U'a', false, false},  {U'.', false, false}, {13, false, false},
+        {U'０', false, false}, {U'中', false, false}, {3, false, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(keyAccepted(c.key, KeyFilterType::Telephone), c.telephone)
@@ -29,7 +29,7 @@ TEST(KeyFilter, AcceptsExactlyItsCharacters) {
 }
 
 TEST(KeyFilter, TelephoneNumberTypedKeyByKey) {
-    for (char c : std::string("(02)2345-6789"))
+    for (char c : std::string("(02)2345-6789#123"))  // with an extension
         EXPECT_TRUE(keyAccepted(static_cast<char32_t>(c), KeyFilterType::Telephone)) << c;
 }
 

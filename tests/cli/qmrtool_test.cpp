@@ -118,10 +118,10 @@ TEST_F(QmrtoolTest, InputsThatAreNoApplicationTextGetAMessageOfTheirOwn) {
                                ": the file is UTF-8 text (without a byte-order mark)" + big5},
         {path("nul.QMR"),
          "qmrtool: " + path("nul.QMR") + ": the file holds NUL bytes (the first on line 2)" + big5},
-        {path("fifo.QMR"), "qmrtool: cannot read " + path("fifo.QMR") + ": not a regular file\n"},
-        {path("zero.QMR"), "qmrtool: cannot read " + path("zero.QMR") + ": not a regular file\n"},
-        {path("huge.QMR"), "qmrtool: cannot read " + path("huge.QMR") +
-                               ": file too large (more than 134217728 bytes)\n"},
+        {path("fifo.QMR"), "qmrtool: cannot read " + path("fifo.QMR") + ": 不是一般檔案\n"},
+        {path("zero.QMR"), "qmrtool: cannot read " + path("zero.QMR") + ": 不是一般檔案\n"},
+        {path("huge.QMR"),
+         "qmrtool: cannot read " + path("huge.QMR") + ": 檔案太大(超過 134217728 位元組)\n"},
     };
     for (const auto& c : cases) {
         for (const char* command : {"check", "dump"}) {
@@ -150,7 +150,7 @@ TEST_F(QmrtoolTest, ConvertWritesRegularFilesOrAStreamToStandardOutput) {
         const Result r =
             qmrtool({"convert", toJson ? fixture("complete.QMR") : path("app.json"), path(target)});
         EXPECT_EQ(r.code, 2);
-        EXPECT_EQ(r.err, "Unable to write to " + path(target) + ": not a regular file\n");
+        EXPECT_EQ(r.err, "無法寫入 " + path(target) + ": 不是一般檔案\n");
         EXPECT_TRUE(target.rfind("fifo", 0) == 0 ? fs::is_fifo(path(target))
                                                  : fs::is_character_file(path(target)));
     }
@@ -390,6 +390,15 @@ TEST_F(QmrtoolTest, ConvertReadsTheJsonAsAFileIsRead) {
     EXPECT_EQ(emoji.code, 2);
     EXPECT_EQ(emoji.err, "「主型式」中的「😀」無法以 Big5 碼儲存,請修改後再存檔!\n");
     EXPECT_FALSE(fs::exists(path("emoji.QMR")));
+    // A character that cannot be seen is refused alike, named by its code point.
+    spit(
+        path("invisible.json"),
+        R"({"scheme": "QMR1121", "APPLY_KIND": {"KIND": "1"}, "PRODUCET_DATA": {"MODULE": "1"}, "APPLY_DATA": {"NAMECHINESE": "佐\u200b立"}})");
+    const Result invisible = qmrtool({"convert", path("invisible.json"), path("invisible.QMR")});
+    EXPECT_EQ(invisible.code, 2);
+    EXPECT_EQ(invisible.err,
+              "「公司或營業所名稱」中的看不見的字元(U+200B)無法以 Big5 碼儲存,請修改後再存檔!\n");
+    EXPECT_FALSE(fs::exists(path("invisible.QMR")));
 }
 
 TEST_F(QmrtoolTest, BadCommandLinesShowTheUsage) {

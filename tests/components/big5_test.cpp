@@ -1,6 +1,8 @@
 #include "components/big5.h"
 
 #include <gtest/gtest.h>
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
 
 #include <string>
 #include <vector>
@@ -236,6 +238,38 @@ TEST(Big5Test, LargeTextsDecodeAsShortOnesDo) {
             Big5Error);
     }
     EXPECT_THROW((void)toUtf8(large + "\xA4"), Big5Error);  // cut off at the end
+}
+
+TEST(Big5Test, InvisibleCharactersAreRefusedNeverDropped) {
+    // Every default-ignorable code point (zero-width space, soft hyphen, byte-order mark,
+    // direction marks, variation selectors, tags, ...): code page 950 holds none, and a
+    // conversion that let one through would save "佐立" for "佐\u200B立".
+    std::size_t checked = 0;
+    for (UChar32 cp = 0; cp <= 0x10FFFF; ++cp) {
+        if (!u_hasBinaryProperty(cp, UCHAR_DEFAULT_IGNORABLE_CODE_POINT)) continue;
+        ++checked;
+        char bytes[4];
+        int32_t n = 0;
+        U8_APPEND_UNSAFE(bytes, n, cp);
+        const std::string invisible(bytes, static_cast<std::size_t>(n));
+        std::string character;
+        ASSERT_EQ(firstUnencodable("佐" + invisible + "立", &character), 1u) << std::hex << cp;
+        EXPECT_EQ(character, invisible);
+        try {
+            (void)fromUtf8("佐" + invisible + "立");
+            ADD_FAILURE() << "written: " << std::hex << cp;
+        } catch (const Big5Error& e) {
+            EXPECT_EQ(e.offending(), invisible);
+        }
+    }
+    EXPECT_GT(checked, 4000u);
+    // A text large enough for the table way goes back to the converter for them too.
+    for (const char* invisible : {"\u200B", "\u00AD", "\uFEFF", "\u200E", "\uFE0F"}) {
+        std::string large(std::size_t(1) << 21, 'A');
+        large += invisible;
+        EXPECT_THROW((void)fromUtf8(large), Big5Error) << invisible;
+        EXPECT_EQ(firstUnencodable(large), std::size_t(1) << 21);
+    }
 }
 
 }  // namespace

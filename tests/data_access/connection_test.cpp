@@ -83,7 +83,7 @@ TEST(FieldConditions, BindTheTextByTheFieldsType) {
     const TField calc{"C", "", "", FieldType::Text, FieldKind::Calculated};
     const TField flag{"F", "", "", FieldType::Boolean};
     Condition c = FieldCondition(&text, {}, "AB'C");
-    EXPECT_EQ(c.text, "CNAME LIKE ? ESCAPE '\\'");
+    EXPECT_EQ(c.text, "LOWER(CNAME COLLATE \"C\") LIKE LOWER(? COLLATE \"C\") ESCAPE '\\'");
     EXPECT_EQ(c.values, std::vector<Value>{std::string("AB'C%")});
     c = FieldCondition(&num, {TSQLOperation::soOR, TSQLComm::scLIKE}, "3");
     EXPECT_EQ(c.text, "KIND_COL = ?");  // LIKE on a number is "="; the origin name is the column
@@ -140,6 +140,29 @@ TEST(SqliteFile, MissingReadOnlyAndNotADatabase) {
         auto c = sqlite::SqliteConnection::open(dir / "real.db");
         EXPECT_TRUE(c->readOnly());
         EXPECT_EQ(kindOf([&] { c->execute("INSERT INTO t VALUES (1)"); }), ErrorKind::ReadOnly);
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// FTS5 keeps statements of its own on the connection: the close finalizes only the program's
+// and leaves those to the library (finalizing them twice corrupted the heap).
+TEST(SqliteFile, AVirtualTableOnTheConnectionClosesCleanly) {
+    const auto dir = std::filesystem::temp_directory_path() / uniqueName("zuli_vtab_");
+    std::filesystem::create_directories(dir);
+    for (int round = 0; round < 2; ++round) {
+        auto c = sqlite::SqliteConnection::open(dir / "v.db");
+        if (round == 0) {
+            c->execute("CREATE VIRTUAL TABLE t USING fts5(a, tokenize = 'trigram')");
+            c->execute("INSERT INTO t (a) VALUES ('needle works'), ('haystack')");
+        }
+        auto kept = c->prepare("SELECT a FROM t WHERE t MATCH ?");  // outlives the close
+        auto rows = kept->query({std::string("\"eedl\"")});
+        std::vector<Value> row;
+        ASSERT_TRUE(rows->next(row));
+        EXPECT_EQ(toText(row[0]), "needle works");
+        rows.reset();
+        c->close();
+        EXPECT_THROW(kept->query({std::string("x")}), DbError);
     }
     std::filesystem::remove_all(dir);
 }

@@ -130,7 +130,8 @@ TEST_F(CoreEvents, LinksHearOfQueriesRolesAndRemainsAndGiveTheirConditions) {
     EXPECT_EQ(core.State(), CoreState::Query);
     TNavQuery q = core.BuildQuery();
     ASSERT_EQ(q.conditions.size(), 2u);
-    EXPECT_EQ(q.conditions[0].text, "name LIKE ? ESCAPE '\\'");
+    EXPECT_EQ(q.conditions[0].text,
+              "LOWER(name COLLATE \"C\") LIKE LOWER(? COLLATE \"C\") ESCAPE '\\'");
     core.SetQuery(q);
     core.QueryEnd();
     core.SetSQL("SELECT id, name, kind FROM t ORDER BY id");

@@ -308,6 +308,104 @@ TEST_P(CoreTest, PacketsArriveAsTheCursorPassesTheLastLoadedRow) {
     }
 }
 
+// A result longer than Last() reads at once (its last 1,000 rows).
+constexpr int kLong = 2600;
+
+TEST_P(CoreTest, LastReadsTheEndInOneStatementAndPriorWalksBackFromThere) {
+    fillMasters(kLong);
+    CountingConnection counted(*db);
+    THrCore core("core");
+    setUp(core, counted, "SELECT id, name FROM m", {"id"});
+    THrQuery& q = *core.DataSet();
+    auto id = [&] { return std::get<std::int64_t>(q.FieldValue("id")); };
+    core.Open();
+    counted.queries.clear();
+    core.Last();
+    EXPECT_EQ(counted.queries.size(), 1u);
+    EXPECT_EQ(id(), kLong);
+    EXPECT_TRUE(q.Eof());
+    EXPECT_LT(q.RecordCount(), kLong);  // the rows between are not read
+    EXPECT_EQ(q.RecNo(), q.RecordCount() - 1);
+    // Backwards through every row, each once and in order, across the packets read before.
+    q.Delete();  // left in the log while rows come in front of it
+    std::int64_t expected = kLong - 1;
+    bool inOrder = true;
+    for (; !q.Bof() && expected > 0; --expected) {
+        inOrder = inOrder && id() == expected && q.RowValue(q.RecNo(), 0) == q.FieldValue("id");
+        core.Prior();
+    }
+    EXPECT_TRUE(inOrder);
+    EXPECT_EQ(expected, 0);
+    EXPECT_EQ(id(), 1);
+    EXPECT_EQ(q.RecordCount(), kLong - 1);
+    core.Prior();
+    EXPECT_TRUE(q.Bof());
+    EXPECT_EQ(id(), 1);
+    core.CancelUpdates();  // the deleted row comes back at its place, the last
+    core.Last();
+    EXPECT_EQ(id(), kLong);
+    EXPECT_EQ(q.RecordCount(), kLong);
+    EXPECT_EQ(std::get<std::int64_t>(q.RowValue(kLong - 2, 0)), kLong - 1);
+
+    // First() from the end reads the first packet again; Next() goes on by packets.
+    core.Close();
+    core.Open();
+    core.Last();
+    core.First();
+    EXPECT_EQ(id(), 1);
+    EXPECT_TRUE(q.Bof());
+    for (int i = 0; i < 7; ++i) core.Next();
+    EXPECT_EQ(id(), 8);
+    EXPECT_TRUE(q.CanFetchMore());
+
+    // With an unsaved change nothing held is dropped: the rest comes in one statement.
+    core.Edit();
+    q.SetFieldValue("name", std::string("changed"));
+    counted.queries.clear();
+    core.Last();
+    EXPECT_EQ(counted.queries.size(), 1u);
+    EXPECT_EQ(q.RecordCount(), kLong);
+    EXPECT_EQ(id(), kLong);
+    core.TransactSave();
+    EXPECT_EQ(count("m", "id = 8 AND name = 'changed'"), 1);
+}
+
+TEST_P(CoreTest, LastAndDeleteAllReadTheRestInOneStatementWithoutKeys) {
+    fillMasters(kLong);
+    for (bool keyed : {false, true}) {
+        SCOPED_TRACE(keyed ? "by key" : "by offset");
+        CountingConnection counted(*db);
+        THrCore core("core");
+        setUp(core, counted,
+              keyed ? "SELECT id, name FROM m" : "SELECT id, name FROM m ORDER BY id",
+              keyed ? std::vector<std::string>{"id"} : std::vector<std::string>{});
+        THrQuery& q = *core.DataSet();
+        core.Open();
+        if (!keyed) {
+            counted.queries.clear();
+            core.Last();
+            EXPECT_EQ(counted.queries.size(), 1u);
+            EXPECT_EQ(q.RecordCount(), kLong);
+            EXPECT_EQ(std::get<std::int64_t>(q.FieldValue("id")), kLong);
+            core.First();
+            core.Next();
+            EXPECT_EQ(std::get<std::int64_t>(q.FieldValue("id")), 2);
+            core.Close();
+            core.Open();  // the first packet: the rest is read for the delete
+        } else {
+            core.Last();  // a window at the end: the rows before it are read for the delete
+        }
+        counted.queries.clear();
+        counted.writes.clear();
+        core.DeleteAll();  // applies at once, a row each, in one transaction
+        EXPECT_EQ(counted.queries.size(), 1u);
+        EXPECT_EQ(counted.writes.size(), static_cast<std::size_t>(kLong));
+        EXPECT_EQ(q.RecordCount(), 0);
+        EXPECT_EQ(count("m"), 0);
+        if (!keyed) fillMasters(kLong);
+    }
+}
+
 TEST_P(CoreTest, SaveAppliesTheChangeLogAndNothingElse) {
     fillMasters(3);
     CountingConnection counted(*db);

@@ -16,6 +16,7 @@ class CountingConnection : public Connection {
 
     std::vector<std::string> statements;  // prepared texts, in order
     std::vector<std::string> writes;      // those that change rows (INSERT ... RETURNING too)
+    std::vector<std::string> queries;     // the reads: SELECTs run with query()
 
     Backend backend() const override { return inner_.backend(); }
     std::unique_ptr<PreparedStatement> prepare(std::string_view sql) override {
@@ -25,7 +26,7 @@ class CountingConnection : public Connection {
             std::string sql;
             CountingConnection* owner;
             std::unique_ptr<RowStream> query(const std::vector<Value>& p) override {
-                if (sql.rfind("SELECT", 0) != 0) owner->writes.push_back(sql);
+                (sql.rfind("SELECT", 0) != 0 ? owner->writes : owner->queries).push_back(sql);
                 return st->query(p);
             }
             std::int64_t execute(const std::vector<Value>& p) override {

@@ -28,6 +28,8 @@ std::unique_ptr<THInqueryLink> makeLink(const std::string& field, LinkSpec s) {
 }
 
 using V = std::vector<Value>;
+// A pattern from a control's own list, letter case aside.
+const std::string kOrganLike = "LOWER(ORGAN COLLATE \"C\") LIKE LOWER(? COLLATE \"C\")";
 constexpr auto AND = TSQLOperation::soAND;
 constexpr auto OR = TSQLOperation::soOR;
 constexpr auto S = TSQL_FieldType::stString;
@@ -46,7 +48,7 @@ TEST(InquiryLinkTest, ConditionsBindTheirValues) {
         {{2, AND, TSQLComm::scLIKE, S},
          std::string("台灣%"),
          Join::And,
-         "ORGAN LIKE ?",
+         kOrganLike,
          {std::string("台灣%")}},
         {{0, AND, TSQLComm::scIN, S},
          std::string("('A','B')"),
@@ -106,7 +108,7 @@ TEST(InquiryLinkTest, AnswersAComboBoxThroughItsHook) {
     const auto link = makeLink("ORGAN", {2, AND, TSQLComm::scLIKE, S});
     const components::TInqueryLinkHook& hook = *link;
     const Condition c = hook.GetCondition("台灣%");
-    EXPECT_EQ(c.text, "ORGAN LIKE ?");
+    EXPECT_EQ(c.text, kOrganLike);
     EXPECT_EQ(c.values, V{std::string("台灣%")});
     EXPECT_TRUE(hook.GetCondition("").empty());
 }
@@ -155,7 +157,7 @@ TEST(InquiryTest, LinksJoinOnceAndOutliveTheirInquiry) {
     first.reset();
     EXPECT_EQ(b.Inquery(), nullptr);
     b.SetFieldName("ORGAN");
-    EXPECT_EQ(b.GetCondition(std::string("x")).text, "ORGAN LIKE ?");
+    EXPECT_EQ(b.GetCondition(std::string("x")).text, kOrganLike);
     b.SetInquery(&second);
     EXPECT_EQ(second.Links(), (std::vector<THInqueryLink*>{&a, &b}));
 
@@ -192,11 +194,12 @@ TEST(InquiryTest, BuildJoinsThePiecesInIndexOrder) {
     c.add("C", {2, AND, TSQLComm::scEqual, N}, std::string("3"));
     c.add("D", {1, OR, TSQLComm::scEqual, S}, std::string());  // no value: left out
     const Statement s = c.inquiry.Build();
+    // A at Index 0 writes no conjunction, and its OR makes it an alternative of B.
     EXPECT_EQ(s.sql,
-              "SELECT * FROM T WHERE (KIND = 1) AND (((A = ?) AND (C = ?) AND ((B = ?))) AND "
+              "SELECT * FROM T WHERE (KIND = 1) AND (((C = ?) AND ((A = ?) OR (B = ?))) AND "
               "DELETED = 0) "
               "GROUP BY ORGAN ORDER BY ORGAN DESC");
-    EXPECT_EQ(s.values, (V{std::string("a"), std::int64_t{3}, std::string("b")}));
+    EXPECT_EQ(s.values, (V{std::int64_t{3}, std::string("a"), std::string("b")}));
 
     // No link at Index 0: the first one's OR is dropped; an ORDER BY part may name itself.
     Controls d;
@@ -252,6 +255,13 @@ TEST_P(InquiryBackendTest, BoundConditionsSelectExactlyTheirRows) {
          {{"kind", {1, OR, TSQLComm::scEqual, N}, std::string("1")},
           {"id", {2, AND, TSQLComm::scSmallEqual, N}, std::int64_t{3}}},
          {1, 3}},
+        {"two alternatives, the first at Index 0",
+         {{"organ", {0, OR, TSQLComm::scEqual, S}, std::string("A")},
+          {"organ", {1, OR, TSQLComm::scEqual, S}, std::string("台北市")}},
+         {2, 6}},
+        {"a pattern matches Latin letters in any case",
+         {{"organ", {0, AND, TSQLComm::scLIKE, S}, std::string("a%")}},
+         {6}},
         {"OR group within the AND conditions",
          {{"id", {0, AND, TSQLComm::scSmallEqual, N}, std::string("4")},
           {"organ", {1, OR, TSQLComm::scEqual, S}, std::string("A")},

@@ -167,7 +167,7 @@ TEST_F(ApplicationCommandsTest, TypingARememberedNumberFillsTheApplicant) {
     EXPECT_EQ(f->text(Control::Edit3), "別人");
     (void)f->edit(Control::Edit41, "12345675");
     EXPECT_EQ(f->text(Control::Edit1), "佐立電機");
-    EXPECT_EQ(f->text(Control::Edit3), "王大明");  // what was typed is overwritten
+    EXPECT_EQ(f->text(Control::Edit3), "別人");  // typed, and not to be replaced ("否")
     EXPECT_EQ(f->text(Control::Edit7), "w@x.tw");
 }
 

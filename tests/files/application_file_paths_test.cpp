@@ -40,10 +40,6 @@ Reading readAs(Way way, Scheme scheme, const std::string& utf8) {
     return Reading{o.result, o.message, f.ui.shown(), recordPicture(f->record())};
 }
 
-std::pair<Reading, Reading> bothWays(Scheme scheme, const std::string& utf8) {
-    return {readAs(Way::FileBytes, scheme, utf8), readAs(Way::Profile, scheme, utf8)};
-}
-
 void expectAlike(Scheme scheme, const std::string& utf8, const std::string& what) {
     const Reading profile = readAs(Way::Profile, scheme, utf8);
     for (const Way way : {Way::Text, Way::FileBytes}) {
@@ -201,19 +197,25 @@ TEST(ApplicationFilePaths, ALargeFileReadInPiecesReadsAlike) {
     }
 }
 
-TEST(ApplicationFilePaths, ACountBeyondTheLastRowIsRefusedWithoutItsRows) {
-    // A small file promising a million rows in each list: refused as damage, as a count
-    // beyond the file's lines is.
-    std::string text = kHead;
-    for (const char* section : {"[FACTORY_DATA]\nFACTORY_COUNT=", "[SERIAL_DATA]\nSERIAL_COUNT="})
-        text += std::string(section) + "1000000\n";
-    text += std::string(1000000, '\n') + "SERIAL_S2=x\n";
-    const auto [straight, profile] = bothWays(Scheme::QMR1121, text);
-    EXPECT_EQ(straight.result, ReadResult::Failed);
-    EXPECT_EQ(straight.message,
-              std::string(messages::ReadFailed) +
-                  messages::countBeyondFile("FACTORY_DATA", "FACTORY_COUNT", "1000000"));
-    EXPECT_EQ(profile.message, straight.message);
+TEST(ApplicationFilePaths, RowsBeyondTheLastStoredOneReadAsEmptyRows) {
+    // Counts beyond the last stored row, within the file's lines: the rows after it read as
+    // rows whose keys are all missing, a hole inside stays one, both ways alike.
+    const std::string text = kHead +
+                             "[CCC_CODE]\nCCC_COUNT=3\nCCC_CODE1=84181010001A\n"
+                             "[SERIAL_DATA]\nSERIAL_COUNT=5\nSERIAL_S1=ZR-1\nSERIAL_S3=ZR-3\n";
+    expectAlike(Scheme::QMR1121, text, "rows beyond the last");
+    auto holder = filledApplication(Scheme::QMR1121, 6);
+    const ReadOutcome o = readApplicationBytes(holder->form, big5::fromUtf8(text), "");
+    ASSERT_EQ(o.result, ReadResult::Read) << o.message;
+    const application::DetailList& serials = (*holder)->list(application::ListId::AdvSG3);
+    EXPECT_EQ(serials.countCell(), "5");
+    const std::vector<std::string> want = {"ZR-1", "", "ZR-3", "", ""};
+    for (std::size_t r = 1; r <= want.size(); ++r) EXPECT_EQ(serials.cell(1, r), want[r - 1]) << r;
+    // A missing commodity code reads as its separators, wherever the row is.
+    const application::DetailList& codes = (*holder)->list(application::ListId::AdvSG2);
+    EXPECT_EQ(codes.countCell(), "3");
+    EXPECT_EQ(codes.cell(1, 1), "8418.10.10.00.1-A");
+    EXPECT_EQ(codes.cell(1, 3), "....-");
 }
 
 // The lines that bound a count are counted generously (CR LF twice): a count of exactly that

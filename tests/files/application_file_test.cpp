@@ -77,7 +77,7 @@ class ApplicationFileTest : public TempDirTest {
 TEST_F(ApplicationFileTest, WritesTheExactLayoutOfANewApplication) {
     Form f(A);
     auto& r = f->record();
-    r.setText(Control::MaskEdit1, " A1234 ");
+    r.setText(Control::MaskEdit1, " 1A234 ");
     r.setText(Control::Edit1, "  佐立電機股份有限公司 ");
     r.setText(Control::Edit41, "12345675");
     r.setText(Control::Edit11, "電容器");
@@ -92,7 +92,7 @@ TEST_F(ApplicationFileTest, WritesTheExactLayoutOfANewApplication) {
     EXPECT_EQ(
         fileText(path("A.QMR")),
         "[VERSION]\nVer=1.0\n"
-        "[APPLY_KIND]\nKIND=1\nFACTURE_CODE=A1234\nAPPLY_NO=\n"
+        "[APPLY_KIND]\nKIND=1\nFACTURE_CODE=1A234\nAPPLY_NO=\n"
         "[APPLY_DATA]\nNAMECHINESE=佐立電機股份有限公司\nADDRESSCHINESE=\nCOMPANYID=12345675\n"
         "NAMEOFMANAGER=\nNAMEOFCONTACT=\nTELOFCONTACT=\nFAXOFCONTACT=\nEMAIL=\nContEMAIL="
         "\nNAMEENGLISH=\n"
@@ -154,7 +154,7 @@ TEST_F(ApplicationFileTest, SectionsAndInstitutionFollowTheKind) {
         for (const auto& s : doc.sections()) EXPECT_EQ(doc.hasKey(s, "TO_ORG"), s == c.toOrg) << s;
         // The applicant code belongs to new applications, the certificate number to changes.
         const bool change = f->form.selection().button == KindButton::RadioButton2;
-        EXPECT_EQ(doc.read("APPLY_KIND", "FACTURE_CODE"), c.kind == 1 ? "A1234" : "");
+        EXPECT_EQ(doc.read("APPLY_KIND", "FACTURE_CODE"), c.kind == 1 ? "1A234" : "");
         EXPECT_EQ(doc.read("APPLY_KIND", "APPLY_NO"),
                   change ? (c.scheme == A ? "CI123456789012" : "V123456789012") : "");
     }
@@ -317,7 +317,7 @@ TEST_F(ApplicationFileTest, SavesWriteWhatWritingIntoTheOldDocumentGives) {
         try {
             throughDocument(old, app);
         } catch (const std::exception& e) {
-            expected = "Unable to write to " + file.string() + ": " + e.what();
+            expected = "無法寫入 " + file.string() + ": " + e.what();
         }
         ASSERT_FALSE(expected.empty());
         try {
@@ -376,6 +376,10 @@ TEST_F(ApplicationFileTest, TextsCodePage950CannotHoldAreRefused) {
          },
          "「生產廠場」第 2 筆的「廠場名稱」中的「😀」無法以 Big5 碼儲存,請修改後再存檔!",
          Page::TabSheet5, Control::Edit8},
+        {"a character that cannot be seen",
+         [](auto& r) { r.setText(Control::Edit1, "佐\u200B立"); },
+         "「公司或營業所名稱」中的看不見的字元(U+200B)無法以 Big5 碼儲存,請修改後再存檔!",
+         Page::TabSheet14, Control::Edit1},
         {"line break in a one-line field",
          [](auto& r) { r.setText(Control::Edit2, "台北市\n中正區"); },
          "「地址」不可含有換行字元,請修改後再存檔!", Page::TabSheet14, Control::Edit2},
@@ -418,8 +422,8 @@ TEST_F(ApplicationFileTest, AFailedWriteLeavesTheOldFileByteIdentical) {
     std::signal(SIGXFSZ, oldHandler);
 
     EXPECT_EQ(result, WriteResult::Failed);
-    EXPECT_EQ(f.ui.shown(), std::vector<UiEvent>{errorEvent("Unable to write to " + path("A.QMR") +
-                                                            ": File too large")});
+    EXPECT_EQ(f.ui.shown(),
+              std::vector<UiEvent>{errorEvent("無法寫入 " + path("A.QMR") + ": 檔案太大")});
     EXPECT_EQ(slurp(path("A.QMR")), old);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
     EXPECT_EQ(f->text(Control::HCodeBox2), "TW-SGS");  // nothing was written
@@ -445,9 +449,9 @@ TEST_F(ApplicationFileTest, AnUnwritableFolderTakesTheSaveInTheFileItselfUnlessT
     fs::permissions(dir_, fs::perms::owner_all);
     EXPECT_EQ(result, WriteResult::Written);
     EXPECT_EQ(readOnly, WriteResult::Failed);
-    EXPECT_EQ(f.ui.shown(), (std::vector<UiEvent>{infoEvent("儲存完畢!"),
-                                                  errorEvent("Unable to write to " + path("B.QMR") +
-                                                             ": the file is read-only")}));
+    EXPECT_EQ(f.ui.shown(),
+              (std::vector<UiEvent>{infoEvent("儲存完畢!"),
+                                    errorEvent("無法寫入 " + path("B.QMR") + ": 檔案為唯讀")}));
     const IniProfile written = IniProfile::load(path("A.QMR"));
     EXPECT_EQ(written.read("APPLY_DATA", "COMPANYID"), "12345675");
     EXPECT_EQ(written.read("OLD_SECTION", "K"), "舊");  // carried over as a rename would
@@ -456,9 +460,8 @@ TEST_F(ApplicationFileTest, AnUnwritableFolderTakesTheSaveInTheFileItselfUnlessT
 
     Form g(A);
     EXPECT_EQ(WriteToFile(g.form, path("missing/A.QMR")), WriteResult::Failed);
-    EXPECT_EQ(g.ui.shown(),
-              std::vector<UiEvent>{errorEvent("Unable to write to " + path("missing/A.QMR") +
-                                              ": No such file or directory")});
+    EXPECT_EQ(g.ui.shown(), std::vector<UiEvent>{errorEvent("無法寫入 " + path("missing/A.QMR") +
+                                                            ": 找不到檔案或資料夾")});
 }
 
 // ---- Reading --------------------------------------------------------------------------------
@@ -755,9 +758,9 @@ TEST_F(ApplicationFileTest, OpeningRefusesWhatIsNoRegularFileOrFarTooBigWithoutW
     spit(path("huge.QMR"), "");
     fs::resize_file(path("huge.QMR"), 200u * 1024 * 1024);
     const std::pair<const char*, const char*> cases[] = {
-        {"fifo.QMR", "not a regular file"},
-        {"zero.QMR", "not a regular file"},
-        {"huge.QMR", "file too large (more than 134217728 bytes)"},
+        {"fifo.QMR", "不是一般檔案"},
+        {"zero.QMR", "不是一般檔案"},
+        {"huge.QMR", "檔案太大(超過 134217728 位元組)"},
     };
     for (const auto& [name, reason] : cases) {
         SCOPED_TRACE(name);

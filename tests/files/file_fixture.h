@@ -86,7 +86,7 @@ inline std::unique_ptr<Form> filledApplication(Scheme scheme, int kind) {
     application::ApplyRecord& r = s.record();
     const bool a = scheme == Scheme::QMR1121;
     const std::pair<Control, const char*> texts[] = {
-        {Control::MaskEdit1, "A1234"},
+        {Control::MaskEdit1, "1A234"},
         {Control::MaskEdit2, a ? "CI123456789012" : "V123456789012"},
         {Control::Edit41, "12345675"},
         {Control::Edit1, "佐立電機股份有限公司"},

@@ -421,8 +421,7 @@ TEST_F(IniFileTest, FailedFlushOfAReadOnlyFileInAnUnwritableFolderLeavesTheOldFi
         ini.flush();
         FAIL() << "flush of a read-only file succeeded";
     } catch (const IniWriteError& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  "Unable to write to " + file.string() + ": the file is read-only");
+        EXPECT_EQ(std::string(e.what()), "無法寫入 " + file.string() + ": 檔案為唯讀");
     }
     EXPECT_EQ(slurp(file), old);
     EXPECT_EQ(entries(), std::vector<std::string>{"APPLY.QMR"});
@@ -452,7 +451,7 @@ TEST_F(IniFileTest, FlushFailingPartWayLeavesTheOldFile) {
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
 
-    EXPECT_EQ(message, "Unable to write to " + file.string() + ": File too large");
+    EXPECT_EQ(message, "無法寫入 " + file.string() + ": 檔案太大");
     EXPECT_EQ(slurp(file), old);
     EXPECT_EQ(entries(), std::vector<std::string>{"APPLY.QMR"});
 }
@@ -465,9 +464,9 @@ TEST_F(IniFileTest, FlushIntoMissingFolderOrWithoutName) {
         ini.flush();
         FAIL() << "no error";
     } catch (const IniWriteError& e) {
-        EXPECT_EQ(std::string(e.what()), "Unable to write to " +
-                                             (dir_ / "no_such_folder" / "x.ini").string() +
-                                             ": No such file or directory");
+        EXPECT_EQ(
+            std::string(e.what()),
+            "無法寫入 " + (dir_ / "no_such_folder" / "x.ini").string() + ": 找不到檔案或資料夾");
     }
     ini.setFile({});
     EXPECT_THROW(ini.flush(), IniWriteError);
@@ -478,18 +477,23 @@ TEST_F(IniFileTest, UnencodableCharacterWritesNothing) {
     const std::string old = zuli::big5::fromUtf8("[APPLY_DATA]\r\nNAMECHINESE=佐立\r\n");
     spit(file, old);
     IniProfile ini = IniProfile::load(dir_ / "APPLY.QMR");
-    ini.write("APPLY_DATA", "NAMECHINESE",
-              "佐立\xF0\x9F\x98\x80");  // U+1F600, not in code page 950
-    try {
-        ini.flush();
-        FAIL() << "no error";
-    } catch (const zuli::big5::Big5Error& e) {
-        EXPECT_EQ(e.offending(), "\xF0\x9F\x98\x80");
-        EXPECT_NE(std::string(e.what()).find("[APPLY_DATA] NAMECHINESE"), std::string::npos)
-            << e.what();
+    // U+1F600 is not in code page 950; a soft hyphen is not either, and cannot be seen.
+    const std::pair<std::string, std::string> cases[] = {
+        {"\xF0\x9F\x98\x80", "「\xF0\x9F\x98\x80」"},
+        {"\u00AD", "看不見的字元(U+00AD)"},
+    };
+    for (const auto& [character, named] : cases) {
+        ini.write("APPLY_DATA", "NAMECHINESE", "佐" + character + "立");
+        try {
+            ini.flush();
+            ADD_FAILURE() << "no error";
+        } catch (const zuli::big5::Big5Error& e) {
+            EXPECT_EQ(e.offending(), character);
+            EXPECT_EQ(std::string(e.what()), named + "無法以 Big5 儲存: [APPLY_DATA] NAMECHINESE");
+        }
+        EXPECT_EQ(slurp(file), old);
+        EXPECT_EQ(entries(), std::vector<std::string>{"APPLY.QMR"});
     }
-    EXPECT_EQ(slurp(file), old);
-    EXPECT_EQ(entries(), std::vector<std::string>{"APPLY.QMR"});
 }
 
 }  // namespace

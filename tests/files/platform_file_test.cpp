@@ -65,9 +65,9 @@ TEST_F(PlatformFileTest, ReadingRefusesWhatIsNoRegularFileWithoutWaitingOnIt) {
     ASSERT_FALSE(zero.empty()) << "cannot make a device node";
     fs::create_directory(at("folder"));
     // Opening a FIFO that no one writes would wait for ever; /dev/zero would fill the memory.
-    EXPECT_EQ(message([&] { (void)readWholeFile(at("fifo")); }), "not a regular file");
-    EXPECT_EQ(message([&] { (void)readWholeFile(zero); }), "not a regular file");
-    EXPECT_EQ(message([&] { (void)readWholeFile(at("folder")); }), "Is a directory");
+    EXPECT_EQ(message([&] { (void)readWholeFile(at("fifo")); }), "不是一般檔案");
+    EXPECT_EQ(message([&] { (void)readWholeFile(zero); }), "不是一般檔案");
+    EXPECT_EQ(message([&] { (void)readWholeFile(at("folder")); }), "這是資料夾,不是檔案");
 }
 
 TEST_F(PlatformFileTest, ReadingRefusesAFileAboveTheLimitAndReadsOneAtIt) {
@@ -78,9 +78,9 @@ TEST_F(PlatformFileTest, ReadingRefusesAFileAboveTheLimitAndReadsOneAtIt) {
     };
     EXPECT_EQ(readWholeFile(sized("at", kMaxFileBytes))->size(), kMaxFileBytes);
     EXPECT_EQ(message([&] { (void)readWholeFile(sized("above", kMaxFileBytes + 1)); }),
-              "file too large (more than 134217728 bytes)");
+              "檔案太大(超過 134217728 位元組)");
     EXPECT_EQ(message([&] { (void)readWholeFile(sized("small", 100), 99); }),
-              "file too large (more than 99 bytes)");
+              "檔案太大(超過 99 位元組)");
 }
 
 // A block handed back before it is freed costs no memory from then on, whoever frees it.
@@ -108,7 +108,7 @@ TEST_F(PlatformFileTest, ReplacingRefusesTargetsThatAreNoRegularFiles) {
     fs::create_symlink(null, at("link-to-null"));
     for (const fs::path& target : {at("fifo"), null, at("link-to-null")}) {
         SCOPED_TRACE(target.filename().string());
-        EXPECT_EQ(message([&] { replaceFile(target, "new"); }), "not a regular file");
+        EXPECT_EQ(message([&] { replaceFile(target, "new"); }), "不是一般檔案");
     }
     EXPECT_TRUE(fs::is_fifo(at("fifo")));
     EXPECT_TRUE(fs::is_character_file(null));
@@ -121,17 +121,14 @@ TEST_F(PlatformFileTest, AReadOnlyFileIsRefusedForItsOwnerForRootAndForAnotherUs
     fs::permissions(at("ro.QMR"),
                     fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     fs::permissions(dir_, fs::perms::all);  // anyone could rename over it
-    EXPECT_EQ(message([&] { replaceFile(at("ro.QMR"), "new"); }), "the file is read-only");  // root
+    EXPECT_EQ(message([&] { replaceFile(at("ro.QMR"), "new"); }), "檔案為唯讀");  // root
     {
         WithoutDacOverride owner;
         ASSERT_TRUE(owner.active());
-        EXPECT_EQ(message([&] { replaceFile(at("ro.QMR"), "new"); }), "the file is read-only");
+        EXPECT_EQ(message([&] { replaceFile(at("ro.QMR"), "new"); }), "檔案為唯讀");
     }
     EXPECT_EQ(asOtherUser([&] {
-                  return message([&] { replaceFile(at("ro.QMR"), "new"); }) ==
-                                 "the file is read-only"
-                             ? 0
-                             : 1;
+                  return message([&] { replaceFile(at("ro.QMR"), "new"); }) == "檔案為唯讀" ? 0 : 1;
               }),
               0);
     EXPECT_EQ(slurp(at("ro.QMR")), old);
@@ -189,7 +186,7 @@ TEST_F(PlatformFileTest, InAnUnwritableFolderTheFileIsRewrittenInPlaceAndAFailur
     const std::string failed = message([&] { replaceFile(at("A.QMR"), std::string(2000, 'x')); });
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
-    EXPECT_EQ(failed, "File too large");
+    EXPECT_EQ(failed, "檔案太大");
     EXPECT_EQ(slurp(at("A.QMR")), old);
 
     replaceFile(at("A.QMR"), "short");
@@ -209,10 +206,7 @@ TEST_F(PlatformFileTest, ANearlyFullMediumSaysThatTheSecondCopyDoesNotFit) {
             return 77;
         spit(at("A.QMR"), old);
         const std::string got = message([&] { replaceFile(at("A.QMR"), std::string(30000, 'n')); });
-        const bool said = got.rfind(
-                              "no room on the medium for a second copy of the file beside the old "
-                              "one (30000 bytes needed, ",
-                              0) == 0;
+        const bool said = got.rfind("磁碟空間不足,舊檔旁放不下新檔(需要 30000 位元組,", 0) == 0;
         const bool kept = slurp(at("A.QMR")) == old && std::distance(fs::directory_iterator(dir_),
                                                                      fs::directory_iterator()) == 1;
         // A small change still fits.

@@ -177,6 +177,7 @@ TEST(Recovery, TheFieldRulesStayOffWhileRestoringAndAreOnAfterwards) {
     expectSameWindow(before.form, after.form);
 
     (void)after->edit(Control::Edit41, "");
+    after.ui.answers.push_back(true);  // the typed company may be replaced
     (void)after->edit(Control::Edit41, "12345675");
     EXPECT_GT(memory.calls, 0);
     EXPECT_EQ(after->text(Control::Edit1), "記憶中的公司");
@@ -322,6 +323,117 @@ TEST(Recovery, DamageInsideASealedFileIsFoundWithItsLine) {
     }
     // The resealing itself is sound.
     EXPECT_TRUE(parseRecovery(resealed(text), Scheme::QMR1121).snapshot);
+}
+
+// ---- The undo history ----------------------------------------------------------------------
+
+// A walk recorded step by step, the last few steps undone, the save somewhere in between.
+struct Walked {
+    ChangeHistory history;
+    RecoverySnapshot start;  // before the first step
+};
+
+Walked walk(Form& f, unsigned seed) {
+    Walked w;
+    w.start = snapshotOf(f.form);
+    RandomOperations d(f, seed);
+    for (int i = 0; i < 150; ++i) {
+        f->beginChange();
+        d.step();
+        FormChange c = f->endChange();
+        if (!c.empty()) w.history.steps.push_back(std::move(c));
+    }
+    const std::size_t n = w.history.steps.size();
+    for (std::size_t i = n; i-- > n - 5;) EXPECT_TRUE(f->undo(w.history.steps[i], false));
+    w.history.index = n - 5;
+    w.history.clean = n / 2;
+    return w;
+}
+
+TEST(RecoveryHistory, GoesWithTheWorkSoThatItCanStillBeUndone) {
+    for (Scheme scheme : {Scheme::QMR1121, Scheme::QMR1122}) {
+        for (unsigned seed : {3u, 8u}) {
+            SCOPED_TRACE(std::string(application::testing::schemeName(scheme)) + " seed " +
+                         std::to_string(seed));
+            Form before(scheme);
+            const Walked w = walk(before, seed);
+            const RecoveryParse p =
+                parseRecovery(recoveryText(snapshotOf(before.form), "me", w.history), scheme);
+            ASSERT_TRUE(p.snapshot) << p.line << ": " << p.problem;
+            ASSERT_EQ(p.history, w.history);
+
+            Form after(scheme);
+            ChangeHistory history = p.history;
+            ASSERT_TRUE(restoreRecovery(after.form, *p.snapshot, {}, &history));
+            ASSERT_EQ(history, w.history);  // it fits
+            expectSameWindow(before.form, after.form);
+            for (std::size_t i = history.index; i-- > 0;)
+                ASSERT_TRUE(after->undo(history.steps[i]));
+            EXPECT_TRUE(sameApplication(snapshotOf(after.form), w.start));
+            // And forward to the end, the steps that were undone included.
+            for (const FormChange& c : history.steps) ASSERT_TRUE(after->redo(c));
+            for (std::size_t i = history.index; i < history.steps.size(); ++i)
+                ASSERT_TRUE(before->redo(history.steps[i]));
+            EXPECT_TRUE(sameApplication(snapshotOf(after.form), snapshotOf(before.form)));
+        }
+    }
+}
+
+TEST(RecoveryHistory, AFileWithoutOneRestoresAsBeforeAndAStrangerIsDropped) {
+    Form before(Scheme::QMR1121);
+    const Walked w = walk(before, 5);
+    // Written without a history, as files were before it existed: no section, none read.
+    const std::string plain = recoveryText(snapshotOf(before.form), "me");
+    EXPECT_EQ(plain.find("\nhistory "), std::string::npos);
+    EXPECT_EQ(plain, recoveryText(snapshotOf(before.form), "me", ChangeHistory{}));
+    const RecoveryParse p = parseRecovery(plain, Scheme::QMR1121);
+    ASSERT_TRUE(p.snapshot);
+    EXPECT_TRUE(p.history.steps.empty());
+
+    // Another window's history does not fit this work: the work comes back without it.
+    Form other(Scheme::QMR1121);
+    (void)other->edit(Control::Edit1, "別的視窗");
+    ChangeHistory stranger = w.history;
+    Form after(Scheme::QMR1121);
+    const auto snapshot = throughText(other.form);
+    ASSERT_TRUE(snapshot);
+    ASSERT_TRUE(restoreRecovery(after.form, *snapshot, {}, &stranger));
+    EXPECT_TRUE(stranger.steps.empty());
+    EXPECT_EQ(after->text(Control::Edit1), "別的視窗");
+}
+
+TEST(RecoveryHistory, DamageInsideItRefusesTheFile) {
+    Form f(Scheme::QMR1121);
+    (void)f->edit(Control::Edit14, "ZR-100");
+    f->beginChange();
+    (void)f->edit(Control::Edit1, "佐立");
+    (void)f->edit(Control::Edit2, "台北");
+    f->clickMode(2);
+    (void)f->addRow(ListId::AdvSG3);
+    ChangeHistory h;
+    h.steps.push_back(f->endChange());
+    h.steps.back().label = "step";
+    h.index = 1;
+    const std::string text = recoveryText(snapshotOf(f.form), "me", h);
+    ASSERT_TRUE(parseRecovery(text, Scheme::QMR1121).snapshot);
+    const std::pair<const char*, std::string> cases[] = {
+        {"done beyond the steps", replaced(text, "history 1 1 0", "history 1 2 0")},
+        {"saved beyond the steps", replaced(text, "history 1 1 0", "history 1 1 2")},
+        {"no steps", replaced(text, "history 1 1 0", "history 0 0 0")},
+        {"a step missing", replaced(text, "history 1 1 0", "history 2 1 0")},
+        {"unknown field", replaced(text, "field Edit2", "field Edit999")},
+        {"fields out of order", replaced(text, "field Edit2", "field MaskEdit1")},
+        {"a rows line missing", replaced(text, "rows 1 0 1", "rows 1 0 2")},
+        {"unknown list", replaced(text, "edit AdvSG3 rows", "edit AdvSG9 rows")},
+        {"row 0", replaced(text, "rows 1 0 1", "rows 0 0 1")},
+        {"rules flags short", replaced(text, "\nflags 0 1 1 1 0\n", "\nflags 0 1 1 1\n")},
+        {"fields miscounted", replaced(text, "step 3 ", "step 2 ")},
+    };
+    for (const auto& [what, bad] : cases) {
+        const RecoveryParse p = parseRecovery(resealed(bad), Scheme::QMR1121);
+        EXPECT_FALSE(p.snapshot) << what;
+        EXPECT_GT(p.line, 0u) << what << ": " << p.problem;
+    }
 }
 
 // ---- The file -----------------------------------------------------------------------------

@@ -55,7 +55,7 @@ done
 # ---- qmrtool from the root.
 tool=$usr/bin/qmrtool
 [ "$("$tool" --version)" = "qmrtool $version" ] || fail "qmrtool --version: $("$tool" --version)"
-"$tool" --help | grep -q '^usage: qmrtool check' || fail "qmrtool --help"
+help=$("$tool" --help) && grep -q '^usage: qmrtool check' <<<"$help" || fail "qmrtool --help"
 "$tool" check "$data/files/complete.QMR" --today 20241201 >"$tmp/out.txt" 2>&1 || fail "check complete.QMR: $(cat "$tmp/out.txt")"
 "$tool" check "$data/files/incomplete.QMR" --today 20241201 >"$tmp/out.txt" 2>/dev/null
 rc=$?

@@ -51,7 +51,7 @@ ApplyRecord filledRecord(Scheme scheme) {
     set(r, "PRODUCET_DATA", "CNAME", "電源供應器");
     set(r, "PRODUCET_DATA", "ENAME", "Power supply");
     set(r, "PRODUCET_DATA", "TYPE", "PS-100");
-    set(r, "APPLY_KIND", "FACTURE_CODE", "A1234");
+    set(r, "APPLY_KIND", "FACTURE_CODE", "1A234");
     r.setValue("", "TO_ORG", "財團法人台灣電子檢驗中心");
     addRows(r, ListId::AdvSG1,
             {{"12345675", "TW", "佐立一廠", "桃園市龜山區工業路1號", "TW-SGS", "Q-001"}});
@@ -307,7 +307,7 @@ INSTANTIATE_TEST_SUITE_P(
                 1,
                 7,
                 {"QRLabel89", "QRLabel132"},
-                {{"QRLabel127", "A1234"},
+                {{"QRLabel127", "1A234"},
                  {"QRLabel128", "空白"},
                  {"QRLabel129", ""},
                  {"representative", "  "}}},
@@ -348,7 +348,7 @@ INSTANTIATE_TEST_SUITE_P(
                 1,
                 4,
                 {"QRLabel89", "QRLabel83", "QRLabel75"},
-                {{"QRLabel127", "A1234"}, {"QRLabel128", "  "}, {"QRLabel129", ""}}},
+                {{"QRLabel127", "1A234"}, {"QRLabel128", "  "}, {"QRLabel129", ""}}},
         BoxCase{"rV2_series_mode1",
                 Scheme::QMR1122,
                 2,

@@ -75,13 +75,14 @@ void AccessibilityTest::everyEntryControlIsNamedByItsLabel() {
 void AccessibilityTest::tabFollowsTheOrderOfTheCheck() {
     WindowFixture f(QStringLiteral("QMR1121"));
     f.tab("PageControl1", QStringLiteral("二、申請人"));
-    f.focus("Edit1");
+    // 統一編號 first: the check tests it first, and a remembered one fills the rest.
+    f.focus("Edit41");
     QStringList walked;
     for (int i = 0; i < 9; ++i) {
         f.key(Qt::Key_Tab);
         walked << f.focused()->objectName();
     }
-    QCOMPARE(walked, (QStringList{"Edit2", "Edit3", "Edit4", "Edit5", "Edit6", "Edit7", "Edit41",
+    QCOMPARE(walked, (QStringList{"Edit1", "Edit2", "Edit3", "Edit4", "Edit5", "Edit6", "Edit7",
                                   "Edit_c_email", "Edit_companyeng"}));
 
     // The other walked pages, by the order the window sets.
@@ -115,10 +116,21 @@ void AccessibilityTest::tabFollowsTheOrderOfTheCheck() {
 void AccessibilityTest::listButtonsHaveKeysOnTheirPage() {
     WindowFixture f(QStringLiteral("QMR1121"));
     QCOMPARE(f.find("SpeedButton22")->toolTip(), QStringLiteral("新增 (Alt+A)"));
-    // Not on a list page: the keys do nothing.
+    // Not on a list page: the keys do nothing, and type nothing either.
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> letterKeys[] = {
+        {Qt::Key_A, Qt::AltModifier},
+        {Qt::Key_M, Qt::AltModifier},
+        {Qt::Key_D, Qt::AltModifier},
+        {Qt::Key_D, Qt::AltModifier | Qt::ShiftModifier}};
     f.tab("PageControl1", QStringLiteral("二、申請人"));
-    f.focus("Edit1");
-    f.key(Qt::Key_A, Qt::AltModifier);
+    f.type("Edit1", QStringLiteral("佐立"));
+    for (const auto& [key, modifiers] : letterKeys) f.key(key, modifiers);
+    QCOMPARE(f.edit("Edit1")->text(), QStringLiteral("佐立"));
+    f.tab("PageControl1", QStringLiteral("三、申請資料"));
+    f.tab("PageControl2", QStringLiteral("產品資料"));
+    f.type("EDIT12", QStringLiteral("Fan"));  // beside the list pages, not on one
+    for (const auto& [key, modifiers] : letterKeys) f.key(key, modifiers);
+    QCOMPARE(f.edit("EDIT12")->text(), QStringLiteral("Fan"));
     QVERIFY(f.boxes.empty());
 
     f.tab("PageControl1", QStringLiteral("三、申請資料"));
@@ -170,7 +182,7 @@ void AccessibilityTest::pagesHaveKeys() {
     auto* pages = f.find<QTabWidget>("PageControl1");
     f.key(Qt::Key_Right, Qt::AltModifier);
     QCOMPARE(pages->currentWidget(), f.find("TabSheet14"));
-    QCOMPARE(f.focused(), f.find("Edit1"));
+    QCOMPARE(f.focused(), f.find("Edit41"));
     QCOMPARE(f.state().activePage(zuli::application::PageControl::PageControl1),
              zuli::application::Page::TabSheet14);
     f.key(Qt::Key_Right, Qt::AltModifier);
@@ -211,9 +223,9 @@ void AccessibilityTest::statusLineHelpsUntilARuleWrites() {
     f.typeHere(QStringLiteral("5"));
     f.key(Qt::Key_Tab);
     QCOMPARE(f.status(), QString());
-    QCOMPARE(f.focused(), f.find("Edit_c_email"));
+    QCOMPARE(f.focused(), f.find("Edit1"));
     QVERIFY(help(f)->isVisible());
-    QCOMPARE(help(f)->text(), QStringLiteral("聯絡人:電子郵件：最多 60 位元組"));
+    QCOMPARE(help(f)->text(), QStringLiteral("公司或營業所名稱：最多 150 位元組"));
 }
 
 QTEST_MAIN(AccessibilityTest)

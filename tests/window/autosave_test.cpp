@@ -3,8 +3,10 @@
 // removes it; a damaged file is set aside with a message; saving, clearing and closing remove
 // the file.
 
+#include <QCloseEvent>
 #include <QFile>
 #include <QTimer>
+#include <QWindow>
 
 #include "extras_fixture.h"
 #include "files/platform_file.h"
@@ -54,6 +56,21 @@ void fill(WindowFixture& f) {
     }
 }
 
+// The close question as the user meets it: the real box in its own event loop, which runs
+// whatever the window has queued before the user gets to press `button`.
+void pressInTheRealBox(const QString& button) {
+    auto* poll = new QTimer;
+    poll->setInterval(20);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, button] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        for (QAbstractButton* b : box->buttons())
+            if (b->text() == button) b->click();
+        poll->deleteLater();
+    });
+    poll->start();
+}
+
 }  // namespace
 
 class AutosaveTest : public QObject {
@@ -63,6 +80,7 @@ class AutosaveTest : public QObject {
     void declinedRecoveryIsRemoved();
     void damagedRecoveryIsSetAsideWithAMessage();
     void writesOnlyUnsavedChangesAndRemovesAfterSaveClearAndClose();
+    void theRealCloseQuestionDecidesTheFile();
 };
 
 void AutosaveTest::crashThenRestartRestoresTheWindow() {
@@ -221,6 +239,37 @@ void AutosaveTest::writesOnlyUnsavedChangesAndRemovesAfterSaveClearAndClose() {
     QVERIFY(f.window->close());
     QVERIFY(!std::filesystem::exists(recoveryFile()));
     QVERIFY(!autosave.writeIfNeeded());  // closed: nothing more is written
+}
+
+void AutosaveTest::theRealCloseQuestionDecidesTheFile() {
+    // F12 and the close box of the window frame.
+    const std::function<void(WindowFixture&)> closes[] = {
+        [](WindowFixture& f) { f.key(Qt::Key_F12); },
+        [](WindowFixture& f) {
+            // What the frame's close box sends: a close of the platform window.
+            QCloseEvent box;
+            QApplication::sendEvent(f.window->windowHandle(), &box);
+        },
+    };
+    for (const auto& close : closes) {
+        WindowFixture f(QStringLiteral("QMR1121"));
+        zuli::components::SetMessageDlgHook({});
+        f.tab("PageControl1", QStringLiteral("二、申請人"));
+        f.type("Edit1", QStringLiteral("佐立"));
+        loseFocus(f);
+        QVERIFY(std::filesystem::exists(recoveryFile()));
+
+        pressInTheRealBox(QStringLiteral("否"));
+        close(f);
+        QVERIFY(f.window->isVisible());
+        QVERIFY(std::filesystem::exists(recoveryFile()));
+
+        pressInTheRealBox(QStringLiteral("是"));
+        close(f);
+        f.settle();
+        QVERIFY(!f.window->isVisible());
+        QVERIFY(!std::filesystem::exists(recoveryFile()));
+    }
 }
 
 QTEST_MAIN(AutosaveTest)

@@ -2,8 +2,11 @@
 // mask cannot take, the one form of dates in the row lists, and status messages that go when
 // their cause has gone.
 
+#include <QClipboard>
+#include <QFile>
 #include <QTableView>
 
+#include "files/applicant_memory.h"
 #include "window_fixture.h"
 
 using zuli::testing::WindowFixture;
@@ -16,6 +19,10 @@ class FieldEntryTest : public QObject {
     void aMaskRefusesWhatItCannotTakeWhereItIsTyped();
     void listDatesShowInOneForm();
     void aTypingMessageGoesWithItsCause();
+    void anErasedMaskIsEmptyAsAnUntouchedOne();
+    void invisibleCharactersDoNotGoInAndTheStatusLineSaysSo();
+    void aRememberedNumberAsksBeforeReplacingWhatWasTyped();
+    void aStoredValueItsMaskCannotShowIsShownAsStored();
 };
 
 void FieldEntryTest::unknownCodesAreRefusedInEitherCase_data() {
@@ -104,6 +111,106 @@ void FieldEntryTest::aTypingMessageGoesWithItsCause() {
     f.edit("MaskEdit12")->selectAll();
     f.key(Qt::Key_Delete);
     QCOMPARE(f.status(), QString());
+}
+
+void FieldEntryTest::anErasedMaskIsEmptyAsAnUntouchedOne() {
+    using zuli::application::Control;
+    WindowFixture f(QStringLiteral("QMR1121"));
+    f.tab("PageControl1", QStringLiteral("三、申請資料"));
+    f.tab("PageControl2", QStringLiteral("產品資料"));
+    // One character typed and erased: blanks and separators are all that is left.
+    f.type("MaskEdit12", QStringLiteral("8"));
+    f.key(Qt::Key_Backspace);
+    QCOMPARE(f.state().text(Control::MaskEdit12), std::string());
+    f.key(Qt::Key_Tab);
+    QCOMPARE(f.status(), QString());
+    QVERIFY(!f.edit("MaskEdit12")->hasFocus());
+    // The page tabs are not held either.
+    f.type("MaskEdit12", QStringLiteral("8"));
+    f.key(Qt::Key_Backspace);
+    f.tab("PageControl3", QStringLiteral("系列型號"));
+    QCOMPARE(f.find<QTabWidget>("PageControl3")->currentWidget(), f.find("TabSheet8"));
+    QCOMPARE(f.status(), QString());
+    // A date erased the same way is no malformed date.
+    f.tab("PageControl3", QStringLiteral("相關證書"));
+    f.boxes.clear();
+    f.type("MaskEdit6", QStringLiteral("1"));
+    f.key(Qt::Key_Backspace);
+    f.key(Qt::Key_Tab);
+    QVERIFY(f.boxes.empty());
+    QCOMPARE(f.state().text(Control::MaskEdit6), std::string());
+}
+
+void FieldEntryTest::invisibleCharactersDoNotGoInAndTheStatusLineSaysSo() {
+    using zuli::application::Control;
+    WindowFixture f(QStringLiteral("QMR1121"));
+    f.tab("PageControl1", QStringLiteral("二、申請人"));
+    // Committed by an input method between two characters: what is seen is what is kept, and
+    // typing goes on where it was.
+    f.type("Edit1", QStringLiteral("佐\u200B立"));
+    QCOMPARE(f.edit("Edit1")->text(), QStringLiteral("佐立"));
+    QCOMPARE(f.state().text(Control::Edit1), std::string("佐立"));
+    QCOMPARE(f.status(), QStringLiteral("已移除看不見的字元 U+200B"));
+    f.typeHere(QStringLiteral("署"));
+    QCOMPARE(f.edit("Edit1")->text(), QStringLiteral("佐立署"));
+    // Pasted, several at once.
+    QApplication::clipboard()->setText(QStringLiteral("王\u00AD大\uFEFF明"));
+    f.focus("Edit3");
+    f.key(Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(f.edit("Edit3")->text(), QStringLiteral("王大明"));
+    QCOMPARE(f.status(), QStringLiteral("已移除看不見的字元 U+00AD、U+FEFF"));
+}
+
+void FieldEntryTest::aRememberedNumberAsksBeforeReplacingWhatWasTyped() {
+    WindowFixture f(QStringLiteral("QMR1121"));
+    f.window->Memory().remember(
+        {"佐立電機", "台北市", "王大明", "12345675", "李小華", "(02)2345-6789", "", ""},
+        "12345675");
+    f.tab("PageControl1", QStringLiteral("二、申請人"));
+    f.type("Edit1", QStringLiteral("新公司"));
+    f.type("Edit2", QStringLiteral("新竹市"));
+    f.boxes.clear();
+    f.answers.push_back(QStringLiteral("否"));
+    f.type("Edit41", QStringLiteral("12345675"));
+    QCOMPARE(f.boxes.size(), std::size_t{1});
+    QCOMPARE(
+        f.boxes[0].text,
+        QStringLiteral("統一編號 12345675 已記憶的申請人資料與已輸入的不同,是否以記憶的資料取代?"));
+    QCOMPARE(f.edit("Edit1")->text(), QStringLiteral("新公司"));
+    QCOMPARE(f.edit("Edit2")->text(), QStringLiteral("新竹市"));
+    QCOMPARE(f.edit("Edit3")->text(), QStringLiteral("王大明"));  // empty, so filled
+    QVERIFY(f.edit("Edit41")->hasFocus());
+}
+
+void FieldEntryTest::aStoredValueItsMaskCannotShowIsShownAsStored() {
+    WindowFixture f(QStringLiteral("QMR1121"));
+    // The complete application of kind 1 with an applicant code whose first place takes a digit.
+    QFile in(QStringLiteral(ZULI_TEST_DATA "/window/kind1.QMR"));
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    QByteArray bytes = in.readAll();
+    bytes.replace("FACTURE_CODE=1AB2C", "FACTURE_CODE=A1234");
+    QFile out(f.path(QStringLiteral("zuli/A.QMR")));
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    out.close();
+    f.window->openFile(out.fileName());
+    QCOMPARE(f.status(), QStringLiteral("讀取完畢!"));
+    QLineEdit* code = f.edit("MaskEdit1");
+    QCOMPARE(code->text(), QStringLiteral("A1234"));  // not cut to "_A123"
+    QCOMPARE(f.state().text(zuli::application::Control::MaskEdit1), std::string("A1234"));
+    // Saving says what is wrong and where.
+    f.boxes.clear();
+    f.key(Qt::Key_F3);
+    QCOMPARE(f.boxes.size(), std::size_t{1});
+    QCOMPARE(f.boxes[0].text, QStringLiteral("「申請人代碼」的「A1234」第 1 碼應為數字!"));
+    QCOMPARE(f.focused(), static_cast<QWidget*>(code));
+    // Mended, the field takes its mask again.
+    code->selectAll();
+    f.typeHere(QStringLiteral("12345"));
+    QCOMPARE(f.state().text(zuli::application::Control::MaskEdit1), std::string("12345"));
+    f.key(Qt::Key_Tab);
+    QVERIFY(!code->inputMask().isEmpty());
+    QCOMPARE(code->text(), QStringLiteral("12345"));
 }
 
 QTEST_MAIN(FieldEntryTest)

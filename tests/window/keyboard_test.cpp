@@ -52,16 +52,16 @@ void KeyboardTest::fillAndSaveAKindOneApplication() {
     QVERIFY(f.find<QRadioButton>("RadioGroup2_2")->isChecked());
     QCOMPARE(f.state().modeIndex(), 2);
 
-    // Page 二 (Alt+Right): the fields in the order Tab walks them.
+    // Page 二 (Alt+Right): the fields in the order Tab walks them, the number first.
     f.key(Qt::Key_Right, Qt::AltModifier);
-    QVERIFY(at("Edit1"));
-    f.typeHere(QStringLiteral("佐立電器股份有限公司"));
+    QVERIFY(at("Edit41"));
+    f.typeHere(QStringLiteral("12345675"));
+    type("Edit1", QStringLiteral("佐立電器股份有限公司"));
     type("Edit2", QStringLiteral("台北市中正區濟南路一段1號"));
     type("Edit3", QStringLiteral("王大明"));
     type("Edit4", QStringLiteral("李小華"));
     type("Edit5", QStringLiteral("(02)2345-6789"));
     type("Edit7", QStringLiteral("info@zuli.example"));
-    type("Edit41", QStringLiteral("12345675"));
     type("Edit_companyeng", QStringLiteral("Zuli Electric Co., Ltd."));
 
     // Page 三 (Alt+Right), "生產廠場": leaving page 二 asks to copy the applicant ("否").

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTabBar>
 #include <QToolButton>
 
@@ -83,6 +84,7 @@ class LayoutTest : public QObject {
     void everyPageFitsA1024By700Window();
     void theFrameIsLegible();
     void aCodeBoxListShowsWholeNames();
+    void gridsOpenAtTheirCountColumnWhichHoldsLargeCounts();
 };
 
 void LayoutTest::tabWalksEachPageInReadingOrder() {
@@ -192,6 +194,30 @@ void LayoutTest::aCodeBoxListShowsWholeNames() {
     QVERIFY2(list->viewport()->width() >= widest,
              qPrintable(QString::number(list->viewport()->width())));
     combo->hidePopup();
+}
+
+void LayoutTest::gridsOpenAtTheirCountColumnWhichHoldsLargeCounts() {
+    WindowFixture f(QStringLiteral("QMR1121"));
+    f.window->showNormal();
+    f.window->resize(1024, 700);
+    f.settle();
+    f.window->openFile(QStringLiteral(ZULI_TEST_DATA "/printing/kind1_lists.QMR"));
+    f.settle();
+    f.tab("PageControl1", QStringLiteral("三、申請資料"));
+    QTableView* sites = f.grid("AdvSG1");
+    QVERIFY(sites->horizontalScrollBar()->maximum() > 0);  // wider than the window
+    QCOMPARE(sites->horizontalScrollBar()->value(), 0);
+    QCOMPARE(sites->columnViewportPosition(0), 0);
+    // Every grid's count cell holds six digits.
+    for (const auto& info : zuli::application::lists()) {
+        QTableView* grid = f.window->Form()->pages().grid(info.id);
+        if (!grid) continue;
+        const int margin = grid->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, grid);
+        const int needed =
+            grid->horizontalHeader()->fontMetrics().horizontalAdvance(QStringLiteral("100000")) +
+            2 * margin;
+        QVERIFY2(grid->columnWidth(0) >= needed, info.grid.data());
+    }
 }
 
 QTEST_MAIN(LayoutTest)

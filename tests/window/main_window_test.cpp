@@ -41,6 +41,7 @@ class MainWindowTest : public QObject {
     void secondSchemeShowsItsCaptionsAndModes();
     void workbookIsWrittenBesideTheProgramAndOpened();
     void theLaunchersTitleStaysOutOfTheCaption();
+    void theDuplicateBoxIsTitledInChinese();
 };
 
 void MainWindowTest::masksTranslateAndKeepTheirValue_data() {
@@ -172,7 +173,7 @@ void MainWindowTest::applicationRoundTrip() {
     QCOMPARE(f.state().text(zuli::application::Control::MaskEdit12), std::string("84181010001A"));
     f.click("SpeedButton9");
     QCOMPARE(f.count("AdvSG2"), QStringLiteral("1"));
-    QCOMPARE(f.cell("AdvSG2", 1, 1), QStringLiteral("84181010001A"));
+    QCOMPARE(f.cell("AdvSG2", 1, 1), QStringLiteral("8418.10.10.00.1-A"));
     f.type("MaskEdit12", QStringLiteral("8516.60"));
     f.key(Qt::Key_Tab);
     QCOMPARE(f.status(), QStringLiteral("商品號列至少輸入11碼!"));
@@ -368,6 +369,20 @@ void MainWindowTest::theLaunchersTitleStaysOutOfTheCaption() {
     f.window->Form()->state().plainBox("x");
     QCOMPARE(f.boxes.back().text, QStringLiteral("x"));
     QCOMPARE(f.boxTitles.back(), QStringLiteral("佐立系統"));
+}
+
+void MainWindowTest::theDuplicateBoxIsTitledInChinese() {
+    // Started by hand: the program's own name.
+    WindowFixture f(QStringLiteral("QMR1122"));
+    f.tab("PageControl1", QStringLiteral("三、申請資料"));
+    f.tab("PageControl2", QStringLiteral("產品資料"));
+    f.tab("PageControl3", QStringLiteral("系列型號"));
+    for (int i = 0; i < 2; ++i) {
+        f.type("Edit14", QStringLiteral("ZR-1"));
+        f.click("SpeedButton22");
+    }
+    QCOMPARE(f.boxes.back().text, QStringLiteral("系列型號資料重複輸入!!"));
+    QCOMPARE(f.boxTitles.back(), QStringLiteral("自願性產品驗證登錄(QMR1122)"));
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -3,6 +3,7 @@
 // failed check opens nothing, yet the letters already carry the blank recipient.
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -113,6 +114,8 @@ class PrintCommandsTest : public QObject {
         QCOMPARE(f.requests[0].folder, f.path(QStringLiteral("zuli")));
         QCOMPARE(f.requests[0].fileName, f.path(QStringLiteral("zuli/kind1_lists-申請書.pdf")));
         QVERIFY(QFile::exists(pdf));
+        // The status line says where it went.
+        QCOMPARE(f.status(), QStringLiteral("PDF 已存至 ") + QDir::toNativeSeparators(pdf));
         // Its creator is the program that wrote it, not the command-line tool.
         QProcess info;
         info.start(QStringLiteral("pdfinfo"), {pdf});
@@ -122,6 +125,28 @@ class PrintCommandsTest : public QObject {
         QVERIFY2(text.contains(QRegularExpression(QStringLiteral("Creator:\\s+") +
                                                   QRegularExpression::escape(program))),
                  qPrintable(text));
+    }
+
+    void aFailedExportSaysWhyInChinese() {
+        WindowFixture f(QStringLiteral("QMR1121"));
+        zuli::printing::ReportTemplates templates;
+        f.window->setTemplates(&templates);
+        f.window->openFile(fixture("kind1_lists.QMR"));
+        const QString pdf = f.path(QStringLiteral("missing/form.pdf"));
+        f.chosenFiles.push_back(pdf);
+        f.boxes.clear();
+        (void)previewOf(
+            f, [&] { f.key(Qt::Key_F5); },
+            [](QPrintPreviewDialog& d) {
+                d.findChild<QAction*>(QStringLiteral("exportPdf"))->trigger();
+            });
+        QCOMPARE(f.boxes.size(), std::size_t{1});
+        QCOMPARE(f.boxes[0].icon, QMessageBox::Critical);
+        QVERIFY2(f.boxes[0].text.startsWith(QStringLiteral("無法寫入 ") +
+                                            QDir::toNativeSeparators(pdf) + QStringLiteral(": ")),
+                 qPrintable(f.boxes[0].text));
+        QCOMPARE(f.boxTitles[0], QStringLiteral("錯誤"));
+        QVERIFY(!QFile::exists(pdf));
     }
 
     void failedCheckOpensNoPreview() {

@@ -4,6 +4,7 @@
 #include <QDockWidget>
 #include <QFile>
 #include <QTableView>
+#include <QTimer>
 
 #include "application/check_data.h"
 #include "extras_fixture.h"
@@ -20,6 +21,7 @@ class ProblemListTest : public QObject {
     void activatingAnEntryGoesToItsField();
     void aRowProblemGoesToTheRow();
     void runningAgainRefreshes();
+    void theListFollowsTheFieldsKeepingTheChosenEntry();
     void listsWhatBig5CannotHoldAndFollowsClearAndOpen();
 };
 
@@ -116,12 +118,46 @@ void ProblemListTest::runningAgainRefreshes() {
     const qsizetype before = problemRows(f).size();
     QVERIFY(problemRows(f).contains(QStringLiteral("二、申請人 | 地址 | 「地址」為必輸入欄位!")));
     f.type("Edit2", QStringLiteral("台北市"));
-    // The list keeps what it found until it runs again.
-    QCOMPARE(problemRows(f).size(), before);
     extras(f).CheckAllButton->click();
     f.settle();
     QCOMPARE(problemRows(f).size(), before - 1);
     QVERIFY(!problemRows(f).contains(QStringLiteral("二、申請人 | 地址 | 「地址」為必輸入欄位!")));
+}
+
+void ProblemListTest::theListFollowsTheFieldsKeepingTheChosenEntry() {
+    WindowFixture f(QStringLiteral("QMR1121"));
+    zuli::application::ProblemList& list = *extras(f).Problems();
+    QTreeWidget* tree = list.entries();
+    const auto chosen = [tree] {
+        const QTreeWidgetItem* item = tree->currentItem();
+        return item ? item->text(2) : QString();
+    };
+    // Not at every key: once the user pauses.
+    QVERIFY(list.pauseTimer()->interval() >= 200);
+    list.pauseTimer()->setInterval(0);
+
+    f.key(Qt::Key_F7);
+    const qsizetype before = problemRows(f).size();
+    tree->setCurrentItem(tree->topLevelItem(5));
+    const QString fifth = chosen();
+    f.tab("PageControl1", QStringLiteral("二、申請人"));
+    f.type("Edit2", QStringLiteral("台北市"));  // mends an entry above the chosen one
+    QCOMPARE(problemRows(f).size(), before - 1);
+    QVERIFY(!problemRows(f).contains(QStringLiteral("二、申請人 | 地址 | 「地址」為必輸入欄位!")));
+    QCOMPARE(chosen(), fifth);
+    QVERIFY(f.edit("Edit2")->hasFocus());  // the list did not take the focus
+
+    // The chosen entry mended: the one now in its place is chosen.
+    tree->setCurrentItem(tree->topLevelItem(2));
+    QCOMPARE(chosen(), QStringLiteral("「公司或營業所名稱」為必輸入欄位!"));
+    const QString next = tree->topLevelItem(3)->text(2);
+    f.type("Edit1", QStringLiteral("佐立"));
+    QCOMPARE(chosen(), next);
+    // Undone, the problem is back.
+    f.key(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(f.edit("Edit1")->text(), QString());
+    QVERIFY(problemRows(f).contains(
+        QStringLiteral("二、申請人 | 公司或營業所名稱 | 「公司或營業所名稱」為必輸入欄位!")));
 }
 
 void ProblemListTest::listsWhatBig5CannotHoldAndFollowsClearAndOpen() {

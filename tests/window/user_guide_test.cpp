@@ -50,6 +50,9 @@ void UserGuideTest::opensByHelpKeyAndToolBarButton() {
     QVERIFY(guide->isVisible());
     QCOMPARE(guide->Browser()->source(), QUrl(QString::fromLatin1(zuli::shell::kGuideIndex)));
     QVERIFY(guide->Browser()->toPlainText().contains(QStringLiteral("使用說明")));
+    // It fits a 1024 x 700 screen with its title bar.
+    QVERIFY2(guide->width() <= 1024 && guide->height() <= 700 - 40,
+             qPrintable(QStringLiteral("%1x%2").arg(guide->width()).arg(guide->height())));
 
     guide->close();
     QTest::mouseClick(button, Qt::LeftButton);

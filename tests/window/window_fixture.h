@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QSettings>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -19,6 +20,7 @@
 #include <deque>
 #include <memory>
 
+#include "components/qt/ime.h"
 #include "components/qt/message_dlg.h"
 #include "shell/main_window.h"
 #include "window/form_view.h"
@@ -43,6 +45,8 @@ class WindowFixture {
         qputenv("ZULI_WINDIR", dir_.filePath(QStringLiteral("windows")).toLocal8Bit());
         qputenv("ZULI_HOME", dir_.filePath(QStringLiteral("zuli")).toLocal8Bit());
         QDir().mkpath(dir_.filePath(QStringLiteral("bin")));
+        QSettings ime(dir_.filePath(QStringLiteral("Vantor.ini")), QSettings::IniFormat);
+        components::LoadDefaultIme(ime);  // not the user's own settings
         program_ = dir_.filePath(QStringLiteral("bin/") + programName);
         components::SetMessageDlgHook([this](QMessageBox& box) { answer(box); });
         window = std::make_unique<shell::TfmBase1>(shell::ProgramParams({program_.toStdString()}));

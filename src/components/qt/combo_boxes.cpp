@@ -129,9 +129,9 @@ void THCustomComboBox::wheelEvent(QWheelEvent* event) {
 
 void THCustomComboBox::focusInEvent(QFocusEvent* event) {
     QComboBox::focusInEvent(event);
+    ime_.focused();  // also when the window comes back
     if (entered_) return;
     entered_ = true;
-    ime_.focused();
     emit OnEnter(this);
 }
 

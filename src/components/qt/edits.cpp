@@ -139,9 +139,10 @@ void THCustomEdit::inputMethodEvent(QInputMethodEvent* event) {
 
 void THCustomEdit::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);
+    // Also when the window comes back: another program may have switched the method.
+    ime_.focused();
     if (entered_) return;  // the window came back, the field never lost its focus
     entered_ = true;
-    ime_.focused();
     emit OnEnter(this);
 }
 

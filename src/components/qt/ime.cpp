@@ -81,7 +81,9 @@ void ImeSettings::setUseDefaultIME(bool on) {
 }
 
 void ImeSettings::focused() const {
-    if (!name_.isEmpty()) SwitchIme(name_, mode_);
+    // A closed or disabled method asks for Latin input, which needs no name.
+    const bool latin = mode_ == TImeMode::imClose || mode_ == TImeMode::imDisable;
+    if (latin || !name_.isEmpty()) SwitchIme(name_, mode_);
 }
 
 }  // namespace zuli::components

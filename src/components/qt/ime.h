@@ -22,8 +22,8 @@ TImeMode DefaultImeMode();
 void LoadDefaultIme();
 void LoadDefaultIme(QSettings& settings);
 
-// Switching the platform's input method by name. Nothing here can do it, so by default the
-// switch does nothing; a platform port or a test installs its own.
+// Switching the platform's input method by name. By default the switch does nothing; the
+// program installs BusImeSwitcher (input_method_bus.h), a test may install its own.
 using ImeSwitcher = std::function<void(const QString& name, TImeMode mode)>;
 void SetImeSwitcher(ImeSwitcher switcher);
 void SwitchIme(const QString& name, TImeMode mode);
@@ -42,7 +42,8 @@ class ImeSettings {
     // Turning it on takes the default name and mode as the control's own.
     void setUseDefaultIME(bool on);
 
-    // Called when the control gets the focus.
+    // Called when the control gets the focus: switches to the named method, or to Latin input
+    // when the mode is closed or disabled.
     void focused() const;
 
   private:

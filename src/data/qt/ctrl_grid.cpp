@@ -35,6 +35,7 @@ void TDataSetModel::reset() {
     const bool open = source_ && source_->Active();
     rows_ = open ? source_->RecordCount() : 0;
     columns_ = open ? static_cast<int>(source_->Fields().size()) : 0;
+    renumbered_ = source_ ? source_->RenumberCount() : 0;
     endResetModel();
     if (open) emit currentRecordChanged(source_->RecNo());
 }
@@ -43,7 +44,8 @@ void TDataSetModel::DataSetChanged() {
     const bool open = source_ && source_->Active();
     const int rows = open ? source_->RecordCount() : 0;
     const int columns = open ? static_cast<int>(source_->Fields().size()) : 0;
-    if (columns != columns_ || rows < rows_) {
+    // Rows put in front of those shown, or others in their place: every row moved.
+    if (columns != columns_ || rows < rows_ || (open && source_->RenumberCount() != renumbered_)) {
         reset();
         return;
     }
@@ -73,7 +75,9 @@ QVariant TDataSetModel::data(const QModelIndex& index, int role) const {
 
 QVariant TDataSetModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role != Qt::DisplayRole) return {};
-    if (orientation == Qt::Vertical) return section + 1;
+    // Row numbers only when counted from the first row (not for the last rows alone).
+    if (orientation == Qt::Vertical)
+        return source_ && source_->HoldsFirstRow() ? QVariant(section + 1) : QVariant();
     if (!source_ || section < 0 || section >= columns_) return {};
     return QString::fromStdString(
         source_->Fields()[static_cast<std::size_t>(section)].DisplayLabel());

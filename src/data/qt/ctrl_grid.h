@@ -41,6 +41,7 @@ class TDataSetModel : public QAbstractTableModel, private components::INavDataOb
     THrQuery* source_ = nullptr;
     int rows_ = 0;
     int columns_ = 0;
+    std::uint64_t renumbered_ = 0;  // the source's RenumberCount() the rows were shown for
 };
 
 class THDBCustomCtrlGrid : public QTableView, public components::TStyleColorTarget {

@@ -2,6 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cstring>
+#include <set>
 #include <string_view>
 #include <utility>
 
@@ -39,6 +42,17 @@ ErrorKind kindOf(int extended) {
         default:
             return ErrorKind::Other;
     }
+}
+
+// "C" is the byte order, as PostgreSQL names it: the statements of a query by form name it to
+// fold only A-Z on either database.
+void addByteOrder(sqlite3* db) {
+    sqlite3_create_collation(
+        db, "C", SQLITE_UTF8, nullptr, [](void*, int n1, const void* a, int n2, const void* b) {
+            const int n = std::min(n1, n2);
+            const int c = n > 0 ? std::memcmp(a, b, static_cast<std::size_t>(n)) : 0;
+            return c != 0 ? c : n1 - n2;
+        });
 }
 
 [[noreturn]] void fail(sqlite3* db, int rc) {
@@ -88,6 +102,9 @@ std::string quoteName(const std::string& name) {
 // connection instead of touching what the library has freed.
 struct SqliteSession {
     sqlite3* db = nullptr;
+    // The statements this program compiled; a virtual table's own (FTS5's) are the library's
+    // to finalize, when it disconnects the table at the close.
+    std::set<sqlite3_stmt*> statements;
     sqlite3* open() const {
         if (!db) closed();
         return db;
@@ -98,9 +115,13 @@ namespace {
 
 // A compiled statement, finalized by whichever goes first: its last owner or the close.
 struct Compiled {
-    Compiled(std::shared_ptr<SqliteSession> s, sqlite3_stmt* st) : session(std::move(s)), st(st) {}
+    Compiled(std::shared_ptr<SqliteSession> s, sqlite3_stmt* st) : session(std::move(s)), st(st) {
+        session->statements.insert(st);
+    }
     ~Compiled() {
-        if (session->db) sqlite3_finalize(st);
+        if (!session->db) return;
+        session->statements.erase(st);
+        sqlite3_finalize(st);
     }
     Compiled(const Compiled&) = delete;
     Compiled& operator=(const Compiled&) = delete;
@@ -253,6 +274,7 @@ std::unique_ptr<SqliteConnection> SqliteConnection::open(const std::filesystem::
     }
     std::unique_ptr<SqliteConnection> c(new SqliteConnection(db, name));
     sqlite3_extended_result_codes(db, 1);
+    addByteOrder(db);
     sqlite3_busy_timeout(db, 5000);
     // Reading the schema reads the file header: a file that is no database says so here.
     c->run("PRAGMA schema_version");
@@ -270,12 +292,13 @@ std::unique_ptr<SqliteConnection> SqliteConnection::openMemory() {
     }
     std::unique_ptr<SqliteConnection> c(new SqliteConnection(db, ":memory:"));
     sqlite3_extended_result_codes(db, 1);
+    addByteOrder(db);
     c->run("PRAGMA foreign_keys = ON");
     return c;
 }
 
 SqliteConnection::SqliteConnection(sqlite3* db, std::string name)
-    : session_(std::make_shared<SqliteSession>(SqliteSession{db})), name_(std::move(name)) {}
+    : session_(std::make_shared<SqliteSession>(SqliteSession{db, {}})), name_(std::move(name)) {}
 
 SqliteConnection::~SqliteConnection() { close(); }
 
@@ -284,7 +307,8 @@ SqliteConnection::~SqliteConnection() { close(); }
 void SqliteConnection::close() {
     sqlite3* db = std::exchange(session_->db, nullptr);
     if (!db) return;
-    while (sqlite3_stmt* st = sqlite3_next_stmt(db, nullptr)) sqlite3_finalize(st);
+    for (sqlite3_stmt* st : session_->statements) sqlite3_finalize(st);
+    session_->statements.clear();
     sqlite3_close(db);
 }
 

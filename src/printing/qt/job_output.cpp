@@ -30,7 +30,7 @@ PageSource pagesOf(const PrintJob& job, std::vector<Overflow>* overflow) {
 bool writeJobPdf(const PrintJob& job, const QString& path, QString* error,
                  std::vector<Overflow>* overflow) {
     if (job.empty()) {
-        if (error) *error = QStringLiteral("the job has no page; nothing was written");
+        if (error) *error = QStringLiteral("沒有任何頁面,未寫入檔案");
         return false;
     }
     return writePdf(pagesOf(job, overflow), path, error, titleOf(job));

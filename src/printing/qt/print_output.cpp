@@ -62,7 +62,7 @@ bool writePdf(const PageSource& pages, const QString& path, QString* error, cons
         if (!title.isEmpty()) writer.setTitle(title);
         if (!paintPages(pages, writer)) {
             file.cancelWriting();
-            if (error) *error = QStringLiteral("cannot paint the PDF");
+            if (error) *error = QStringLiteral("無法繪製 PDF");
             return false;
         }
     }

@@ -297,6 +297,50 @@ class DataControlsTest : public QObject {
                  QStringLiteral("品項"));
     }
 
+    // Last() on a long detail shows its last rows; going up past the first of them brings the
+    // rows before it in, and the grid shows them all in order.
+    void gridFollowsLastAndGrowsUpwards() {
+        if (!start(3, 2600)) QSKIP("no database");
+        TDataSetModel* model = w->grid->DataModel();
+        THrQuery& q = *w->detail.DataSet();
+        w->detail.Last();
+        QCOMPARE(q.FieldText(2), std::string("item2600"));
+        QVERIFY(q.RecordCount() < 2600);
+        QCOMPARE(model->rowCount(), q.RecordCount());
+        QCOMPARE(w->grid->currentIndex().row(), q.RecNo());
+        QCOMPARE(model->index(q.RecNo(), 2).data().toString(), QStringLiteral("item2600"));
+        // The rows before are not counted: no row numbers that would not be theirs.
+        QVERIFY(!model->headerData(0, Qt::Vertical, Qt::DisplayRole).isValid());
+        const int held = q.RecordCount();
+        const int first = 2600 - held + 1;  // the item of the grid's first row
+        w->grid->setCurrentIndex(model->index(0, 0));
+        QCOMPARE(q.FieldText(2), "item" + std::to_string(first));
+        w->grid->setFocus();
+        w->grid->setTag(4);
+        QTest::keyClick(w->grid, Qt::Key_Up);
+        QCOMPARE(q.FieldText(2), "item" + std::to_string(first - 1));
+        QVERIFY(model->rowCount() > held);
+        QCOMPARE(model->rowCount(), q.RecordCount());
+        QCOMPARE(w->grid->currentIndex().row(), q.RecNo());
+        bool inOrder = true;
+        for (int row = 0; row < model->rowCount(); ++row)
+            inOrder =
+                inOrder && model->index(row, 2).data().toString() ==
+                               QStringLiteral("item%1").arg(2600 - model->rowCount() + 1 + row);
+        QVERIFY(inOrder);
+        const QByteArray dir = qgetenv("ZULI_SHOTS_DIR");
+        if (!dir.isEmpty()) {
+            QDir().mkpath(QString::fromLocal8Bit(dir));
+            w->window.grab().save(QString::fromLocal8Bit(dir) + "/data_grid_last.png");
+        }
+        // First() starts from the first row again.
+        w->detail.First();
+        QCOMPARE(q.FieldText(2), std::string("item1"));
+        QCOMPARE(model->index(0, 2).data().toString(), QStringLiteral("item1"));
+        QCOMPARE(w->grid->currentIndex().row(), 0);
+        QCOMPARE(model->headerData(0, Qt::Vertical, Qt::DisplayRole).toInt(), 1);
+    }
+
     void gridKeys() {
         if (!start(3, 12)) QSKIP("no database");
         w->grid->setFocus();

@@ -230,7 +230,7 @@ ApplyRecord record(Scheme scheme, int kind, int module, bool longTexts) {
     set(r, "PRODUCET_DATA", "CNAME", "電源供應器");
     set(r, "PRODUCET_DATA", "ENAME", "Power supply");
     set(r, "PRODUCET_DATA", "TYPE", "PS-100");
-    set(r, "APPLY_KIND", "FACTURE_CODE", "A1234");
+    set(r, "APPLY_KIND", "FACTURE_CODE", "1A234");
     set(r, "APPLY_KIND", "APPLY_NO",
         scheme == Scheme::QMR1121 ? "CI123456789012" : "V123456789012");
     set(r, "DESIGNED_DATA", "ADDRESSCHINESE", "新北市板橋區文化路一段1號");

@@ -3,6 +3,7 @@
 // Every committed receipt and state change is on the new primary, nothing is half there, and
 // the library, the window and qmrtool go on against it.
 #include <QApplication>
+#include <QDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -31,6 +32,7 @@
 #include "files/platform_file.h"
 #include "files/server_list.h"
 #include "register/import.h"
+#include "register/qt/register_dialogs.h"
 #include "register/qt/register_logon.h"
 #include "register/qt/register_window.h"
 #include "register/register.h"
@@ -201,7 +203,7 @@ class StandbyTest : public QObject {
         components::SetMessageDlgHook([this](QMessageBox& box) {
             if (boxes.isEmpty() && box.text() == QString::fromUtf8(data::texts::kReadOnlyData)) {
                 box.adjustSize();
-                shoot(&box, "register-standby-refused.png");
+                shoot(&box, "register-standby-import.png");
             }
             boxes << box.text();
         });
@@ -223,8 +225,6 @@ class StandbyTest : public QObject {
                 [&, pg = data::postgres::hostConnector(target.server)](const std::string& host) {
                     return std::make_unique<CommitWatch>(pg(host), beforeCommit);
                 }));
-            std::vector<std::string> messages;
-            r.ShowMessage = [&](const std::string& m) { messages.push_back(m); };
             // The first run stops the primary at a file of the third import, the others while
             // its COMMIT is on the way: up to 2 ms after it went out.
             std::mt19937 random(1000 + run);
@@ -278,7 +278,8 @@ class StandbyTest : public QObject {
                 // the stop is either whole or not there at all (checked below).
                 for (std::size_t k = 0; k < 2 && !stateFailed; ++k) {
                     try {
-                        r.changeState(numbers[k], "REVIEW", "run " + std::to_string(run));
+                        r.changeState({numbers[k], r.version(numbers[k]).value_or(0)}, "REVIEW",
+                                      "run " + std::to_string(run));
                         states[numbers[k]] = "REVIEW";
                     } catch (const std::exception&) {
                         states.erase(numbers[k]);
@@ -303,10 +304,12 @@ class StandbyTest : public QObject {
             QVERIFY(r.db().readOnly());
             const std::string some = committed.begin()->second;
             QVERIFY(r.select(some));
-            messages.clear();
-            QVERIFY_THROWS_EXCEPTION(data::ApplyError, r.changeState(some, "APPROVED", "x"));
-            QVERIFY(!messages.empty());
-            QCOMPARE(messages[0], std::string(data::texts::kReadOnlyData));
+            try {
+                r.changeState({some, r.version(some).value_or(0)}, "APPROVED", "x");
+                QFAIL("a standby took a change");
+            } catch (const reg::RegisterError& e) {
+                QCOMPARE(std::string(e.what()), std::string(data::texts::kReadOnlyData));
+            }
             QVERIFY_THROWS_EXCEPTION(data::EUserRole,
                                      reg::importFiles(r, applications(files, 900, 1)));
 
@@ -325,7 +328,7 @@ class StandbyTest : public QObject {
             if (!commitUnknown) QCOMPARE(received, std::size_t{0});
             unknownAll += commitUnknown;
             unknownIn += commitUnknown && received > 0;
-            r.changeState(some, "APPROVED", "after the promotion");
+            r.changeState({some, r.version(some).value_or(0)}, "APPROVED", "after the promotion");
             states[some] = "APPROVED";
 
             auto db = servers->admin(1, "zuli");
@@ -375,8 +378,21 @@ class StandbyTest : public QObject {
         const auto rows = [&] { return w.gridReceipts->model()->rowCount(); };
         QCOMPARE(rows(), 2);
         std::string no;  // the receipt the window shows once on the standby
-        w.chooseState = [](QWidget*, const std::string&) {
-            return std::optional<reg::StateChoice>({"REVIEW", "開始審查"});
+        // The clerk picks 審查中 with a note; a refusal brings the real dialog back with the
+        // reason, which is shot and given up.
+        QStringList reasons;
+        w.chooseState = [&](QWidget* parent, const std::string& current,
+                            const reg::StateChoice& typed, const QString& reason,
+                            const QString& title) -> std::optional<reg::StateChoice> {
+            reasons << reason;
+            if (reason.isEmpty()) return reg::StateChoice{"REVIEW", "開始審查"};
+            QTimer::singleShot(0, [] {
+                auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                QVERIFY(dialog);
+                shoot(dialog, "register-standby-refused.png");
+                dialog->reject();
+            });
+            return reg::stateDialog(parent, current, typed, reason, title);
         };
         const auto stateOf = [&] {
             return one(*servers->admin(1, "zuli"), "SELECT state FROM receipt WHERE receipt_no = ?",
@@ -406,8 +422,10 @@ class StandbyTest : public QObject {
             folder("window") / data::toText(r.receipts().DataSet()->FieldValue("file_name"));
         QCOMPARE(stateOf(), std::string("RECEIVED"));
         w.btnState->click();
-        QVERIFY(!boxes.isEmpty());
-        QCOMPARE(boxes[0], QString::fromUtf8(data::texts::kReadOnlyData));
+        QCOMPARE(reasons.size(), 2);
+        QVERIFY2(reasons[1].startsWith(QString::fromUtf8(data::texts::kReadOnlyData)),
+                 qPrintable(reasons[1]));
+        QCOMPARE(boxes, QStringList());
         QCOMPARE(stateOf(), std::string("RECEIVED"));
         boxes.clear();
         w.importFiles({QString::fromStdString(paths[3].string())});
@@ -425,7 +443,9 @@ class StandbyTest : public QObject {
 
         servers->promoteStandby();
         boxes.clear();
+        reasons.clear();
         w.btnState->click();
+        QCOMPARE(reasons, QStringList{QString()});
         QCOMPARE(boxes, QStringList());
         QCOMPARE(stateOf(), std::string("REVIEW"));
         w.importFiles({QString::fromStdString(paths[3].string())});

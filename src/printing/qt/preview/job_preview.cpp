@@ -37,7 +37,8 @@ void configurePrinter(QPrinter& printer) {
     printer.setFullPage(true);
 }
 
-void previewJob(const PrintJob& job, QWidget* parent, PdfPathChooser choosePdf) {
+void previewJob(const PrintJob& job, QWidget* parent, PdfPathChooser choosePdf,
+                PdfExported exported) {
     QPrinter printer(QPrinter::HighResolution);
     configurePrinter(printer);
     QPrintPreviewDialog dialog(&printer, parent);
@@ -55,9 +56,11 @@ void previewJob(const PrintJob& job, QWidget* parent, PdfPathChooser choosePdf) 
             const QString path = choosePdf ? choosePdf(&dialog) : askPdfPath(&dialog);
             if (path.isEmpty()) return;
             QString error;
-            if (!writeJobPdf(job, path, &error))
-                QMessageBox::critical(&dialog, QStringLiteral("匯出 PDF"),
-                                      QStringLiteral("Unable to write to ") + path + ": " + error);
+            const bool written = writeJobPdf(job, path, &error);
+            if (exported)
+                exported(&dialog, path, written ? QString() : error);
+            else if (!written)
+                QMessageBox::critical(&dialog, QStringLiteral("匯出 PDF"), path + ": " + error);
         });
     }
     // Large enough to read a page, the page as wide as the preview.

@@ -19,9 +19,13 @@ void configurePrinter(QPrinter& printer);
 // Where the preview's "匯出 PDF" writes the job; empty for not at all. By default a save
 // dialog asks.
 using PdfPathChooser = std::function<QString(QWidget* parent)>;
+// What became of an export: the file, and why it could not be written (empty when it was).
+// By default a failure is shown in a box over the preview.
+using PdfExported = std::function<void(QWidget* parent, const QString& path, const QString& error)>;
 
 // Opens the preview (modal) with the job's settings, from which the user prints or exports
 // the job as PDF; an empty job shows no page and offers no export.
-void previewJob(const PrintJob& job, QWidget* parent = nullptr, PdfPathChooser choosePdf = {});
+void previewJob(const PrintJob& job, QWidget* parent = nullptr, PdfPathChooser choosePdf = {},
+                PdfExported exported = {});
 
 }  // namespace zuli::printing

@@ -351,8 +351,9 @@ class StandbyTest : public QObject {
             kRuns, committedAll, lostAll, unknownAll, unknownIn);
     }
 
-    // A clerk's window and qmrtool on the servers of ZULICFG.ini: while only the standby
-    // answers they read and are refused changes, after the promotion they change again.
+    // A clerk's window on the servers of ZULICFG.ini and qmrtool on both in its URL: while only
+    // the standby answers they read and are refused changes, after the promotion they change
+    // again.
     void windowAndToolGoOnAfterPromotion() {
         START_SERVERS(servers);
         {
@@ -399,13 +400,16 @@ class StandbyTest : public QObject {
                        {no});
         };
 
-        // qmrtool as the clerk's administrator runs it, on the same ZULICFG.ini.
+        // qmrtool as the administrator runs it, both servers in its URL.
+        const std::string url =
+            "postgresql://zuli@" + servers->primaryHost() + "," + servers->standbyHost() + "/zuli";
         int runs = 0;
-        const auto qmrtool = [&](const std::vector<std::string>& args) {
+        const auto qmrtool = [&](std::vector<std::string> args) {
             const fs::path out = folder("tool" + std::to_string(++runs));
             fs::create_directories(out);
             ToolProcesses tool(out);
-            tool.start(kTool, args, {{}, {"PGUSER=zuli", "PGPASSWORD=" + servers->password()}});
+            args.insert(args.end(), {"--db", url});
+            tool.start(kTool, args, {{}, {"PGPASSWORD=" + servers->password()}});
             return tool.wait(std::chrono::seconds(60)).front();
         };
         const ToolProcesses::Run before = qmrtool({"import", paths[2].string()});

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -62,24 +63,10 @@ std::string foreignReason(const files::ForeignTextFound& found) {
     return texts::kFileIsUtf8;
 }
 
-ReadFile readFile(const std::filesystem::path& file, Scheme scheme, application::SilentUi& ui) {
+// The bytes as the open command reads them: foreign text refused, decoded once, parsed whole.
+ReadFile readBytes(std::string bytes, Scheme scheme, application::SilentUi& ui) {
     ReadFile r;
-    std::error_code ec;
-    if (std::filesystem::is_directory(file, ec)) {
-        r.refusal = texts::kFileIsFolder + file.string();
-        return r;
-    }
-    try {
-        auto bytes = files::readWholeFile(file);
-        if (!bytes) {
-            r.refusal = texts::kFileMissing + file.string();
-            return r;
-        }
-        r.bytes = std::move(*bytes);
-    } catch (const files::FileError& e) {
-        r.refusal = texts::kFileUnreadable + file.string() + " (" + e.what() + ")";
-        return r;
-    }
+    r.bytes = std::move(bytes);
     if (const auto foreign = files::foreignText(r.bytes)) {
         r.refusal = foreignReason(*foreign);
         return r;
@@ -194,11 +181,13 @@ Value textValue(const Value& v) {
 // go in on its own, so that the refused one leaves nothing behind and the others still go in.
 class Importer {
   public:
-    Importer(Register& reg, const calendar::Date& today, std::string actor)
+    Importer(Register& reg, const calendar::Date& today, std::string actor,
+             std::optional<std::string> account)
         : db_(reg.db()),
           day_(calendar::DateToRoc7(today)),
           received_(rocDate(today.year, today.month, today.day)),
-          actor_(std::move(actor)) {
+          actor_(std::move(actor)),
+          account_(std::move(account)) {
         const std::vector<ImportedTable> tables = importedTables();
         receipt_ = db_.rowWriter(tables.front().table, tables.front().columns);
         for (std::size_t t = 1; t + 1 < tables.size(); ++t)
@@ -292,6 +281,7 @@ class Importer {
             refuseForAll(e);
             if (!refusesFiles(e)) throw;
             o.refusal = data::reconcile(data::UpdateKind::Insert, e).message;
+            o.refused = ImportOutcome::Refusal::Database;
         } catch (...) {
             undo("import_file");
             throw;
@@ -338,13 +328,26 @@ class Importer {
     void write(std::span<const Pending> files, std::span<const std::string> numbers) {
         for (std::size_t i = 0; i < files.size(); ++i) {
             const Pending& p = files[i];
-            const std::string state0(p.failure ? kStateIncomplete : kStateReceived);
-            receipt_->add({numbers[i], std::string(application::ProgID(p.scheme)), p.kind,
-                           textValue(p.applyNo), textValue(p.taxNo), textValue(p.company),
-                           textValue(p.product), p.institution, received_, state0,
-                           textValue(actor_), p.failure ? Value{*p.failure} : Value{},
-                           textValue(p.fileName), p.size, p.sha, p.base64, p.companyFold,
-                           p.productFold});
+            receipt_->add({numbers[i],
+                           std::string(application::ProgID(p.scheme)),
+                           p.kind,
+                           textValue(p.applyNo),
+                           textValue(p.taxNo),
+                           textValue(p.company),
+                           textValue(p.product),
+                           p.institution,
+                           received_,
+                           std::string(p.failure ? kStateIncomplete : kStateReceived),
+                           account_ ? Value{} : textValue(actor_),
+                           p.failure ? Value{*p.failure} : Value{},
+                           textValue(p.fileName),
+                           p.size,
+                           p.sha,
+                           p.base64,
+                           p.companyFold,
+                           p.productFold,
+                           std::int64_t{account_ ? 1 : 0},
+                           account_ ? Value{*account_} : Value{}});
         }
         receipt_->flush();
         for (std::size_t t = 0; t < details_.size(); ++t) {
@@ -370,6 +373,7 @@ class Importer {
 
     data::Connection& db_;
     std::string day_, received_, actor_;
+    std::optional<std::string> account_;  // an online submission's
     std::int64_t next_ = 1;
     std::vector<std::string> numbers_;  // of the files add() wrote, in order
     std::unique_ptr<data::PreparedStatement> reserve_;
@@ -385,18 +389,18 @@ struct Prepared {
     std::string refusal;
 };
 
-Prepared prepare(const std::filesystem::path& file, std::optional<Scheme> scheme,
-                 const calendar::Clock& clock) {
+Prepared prepareBytes(const std::string& name, std::string bytes, Scheme scheme,
+                      const calendar::Clock& clock) {
     Prepared out;
     try {
         application::SilentUi ui;
-        ReadFile read = readFile(file, schemeOf(file, scheme), ui);
+        ReadFile read = readBytes(std::move(bytes), scheme, ui);
         if (!read.state) {
             out.refusal = std::move(read.refusal);
             return out;
         }
         Pending p = pendingOf(*read.state, application::checkData(*read.state, clock));
-        p.fileName = file.filename().string();
+        p.fileName = name;
         p.sha = sha256Hex(read.bytes);
         p.size = static_cast<std::int64_t>(read.bytes.size());
         p.base64 = toBase64(read.bytes);
@@ -407,19 +411,31 @@ Prepared prepare(const std::filesystem::path& file, std::optional<Scheme> scheme
     return out;
 }
 
+Prepared prepareFile(const std::filesystem::path& file, std::optional<Scheme> scheme,
+                     const calendar::Clock& clock) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec))
+        return {std::nullopt, texts::kFileIsFolder + file.string()};
+    std::optional<std::string> bytes;
+    try {
+        bytes = files::readWholeFile(file);
+    } catch (const files::FileError& e) {
+        return {std::nullopt, texts::kFileUnreadable + file.string() + " (" + e.what() + ")"};
+    }
+    if (!bytes) return {std::nullopt, texts::kFileMissing + file.string()};
+    return prepareBytes(file.filename().string(), std::move(*bytes), schemeOf(file, scheme), clock);
+}
+
+using Preparer = std::function<Prepared(std::size_t)>;
+
 // Prepares the files on up to three threads; take(i) waits for file i.
 class ParallelReader {
   public:
-    ParallelReader(const std::vector<std::filesystem::path>& files, std::optional<Scheme> scheme,
-                   const calendar::Clock& clock)
-        : files_(files),
-          scheme_(scheme),
-          clock_(clock),
-          results_(files.size()),
-          ready_(files.size(), 0) {
+    ParallelReader(std::size_t count, Preparer prepare)
+        : count_(count), prepare_(std::move(prepare)), results_(count), ready_(count, 0) {
         (void)sha256Hex("");  // the library is set up once, before any thread uses it
         const std::size_t threads = std::min<std::size_t>(
-            {3, std::max(1u, std::thread::hardware_concurrency()), files.size() / 8 + 1});
+            {3, std::max(1u, std::thread::hardware_concurrency()), count / 8 + 1});
         for (std::size_t t = 0; t < threads; ++t) workers_.emplace_back([this] { work(); });
     }
     ~ParallelReader() {
@@ -445,8 +461,8 @@ class ParallelReader {
 
   private:
     void work() {
-        for (std::size_t i = next_++; i < files_.size() && !stop_; i = next_++) {
-            Prepared p = prepare(files_[i], scheme_, clock_);
+        for (std::size_t i = next_++; i < count_ && !stop_; i = next_++) {
+            Prepared p = prepare_(i);
             {
                 std::lock_guard lock(mutex_);
                 results_[i] = std::move(p);
@@ -456,9 +472,8 @@ class ParallelReader {
         }
     }
 
-    const std::vector<std::filesystem::path>& files_;
-    std::optional<Scheme> scheme_;
-    const calendar::Clock& clock_;
+    std::size_t count_;
+    Preparer prepare_;
     std::vector<Prepared> results_;
     std::vector<char> ready_;
     std::atomic<std::size_t> next_{0};
@@ -468,43 +483,34 @@ class ParallelReader {
     std::vector<std::thread> workers_;
 };
 
-}  // namespace
-
-std::vector<ImportedTable> importedTables() {
-    std::vector<ImportedTable> out{
-        {"receipt",
-         {"receipt_no", "scheme", "kind", "apply_no", "tax_no", "company", "product", "institution",
-          "received_date", "state", "clerk", "check_failure", "file_name", "file_size",
-          "file_sha256", "file_data", "company_fold", "product_fold"}}};
-    for (const DetailTable& t : detailTables()) {
-        ImportedTable& d =
-            out.emplace_back(ImportedTable{std::string(t.table), {"receipt_no", "line_no"}});
-        for (const DetailColumn& c : t.columns) d.columns.emplace_back(c.column);
-    }
-    out.push_back({"state_history",
-                   {"receipt_no", "changed_by", "changed_at", "from_state", "to_state", "note"}});
-    return out;
+void alreadyReceived(ImportOutcome& o, const std::string& receiptNo) {
+    o.refusal = texts::kAlreadyReceived + receiptNo + ")";
+    o.refused = ImportOutcome::Refusal::AlreadyReceived;
+    o.earlierReceipt = receiptNo;
 }
 
-std::vector<ImportOutcome> importFiles(Register& reg,
-                                       const std::vector<std::filesystem::path>& files,
-                                       const ImportOptions& options) {
+// Every import: `prepare(i)` reads and checks file i (on one of the reader's threads).
+std::vector<ImportOutcome> importAll(Register& reg, const std::vector<std::filesystem::path>& files,
+                                     Preparer prepare, const calendar::Clock& clock,
+                                     const ImportOptions& options) {
     if (const auto r = reg.rights(); r && !(*r & components::kRightAdd))
         throw data::EUserRole(data::texts::kNoAddRight);
     // Known before a file is read: the connection is read-only (asked so, or a standby).
     if (reg.db().readOnly()) throw data::EUserRole(data::texts::kReadOnlyData);
-    calendar::SystemClock system;
-    const calendar::Clock& clock = options.clock ? *options.clock : system;
     std::vector<ImportOutcome> outcomes;
-    for (const auto& file : files) outcomes.push_back(ImportOutcome{file, {}, {}, {}});
-    Importer importer(reg, clock.today(), reg.actor());
+    for (const auto& file : files) {
+        ImportOutcome o;
+        o.file = file;
+        outcomes.push_back(std::move(o));
+    }
+    Importer importer(reg, clock.today(), options.account.value_or(reg.actor()), options.account);
     // Begun when the first batch is ready, so the write lock waits for no file being read.
     std::optional<data::Transaction> transaction;
 
     // Reading and checking a file needs nothing of the others, so a few threads do it while
     // this one takes them in order, reports the progress, looks the checksums up and writes
     // them a batch at a time (the database works on one batch while the next is read).
-    ParallelReader reader(files, options.scheme, clock);
+    ParallelReader reader(files.size(), std::move(prepare));
     std::vector<Pending> all;  // the files to go in, in file order
     std::vector<Pending> batch;
     bool together = true;
@@ -521,7 +527,7 @@ std::vector<ImportOutcome> importFiles(Register& reg,
         std::vector<Pending> fresh;
         for (Pending& p : batch) {
             if (const auto it = already.find(p.sha); it != already.end())
-                outcomes[p.outcome].refusal = texts::kAlreadyReceived + it->second + ")";
+                alreadyReceived(outcomes[p.outcome], it->second);
             else
                 fresh.push_back(std::move(p));
         }
@@ -538,6 +544,10 @@ std::vector<ImportOutcome> importFiles(Register& reg,
         Prepared r = reader.take(i);
         if (!r.pending) {
             outcomes[i].refusal = std::move(r.refusal);
+            outcomes[i].refused = ImportOutcome::Refusal::Unreadable;
+        } else if (options.account && data::toText(r.pending->taxNo) != *options.account) {
+            outcomes[i].refusal = kOtherTaxNo;
+            outcomes[i].refused = ImportOutcome::Refusal::OtherTaxNo;
         } else if (const auto earlier = bySha.find(r.pending->sha); earlier != bySha.end()) {
             // A copy of an earlier file of this import waits for that file's receipt number.
             copies.emplace_back(i, earlier->second);
@@ -557,11 +567,58 @@ std::vector<ImportOutcome> importFiles(Register& reg,
         for (const Pending& p : all) importer.addOne(p, outcomes[p.outcome]);
     for (const auto& [copy, original] : copies) {
         const ImportOutcome& first = outcomes[original];
-        outcomes[copy].refusal =
-            first.accepted() ? texts::kAlreadyReceived + first.receiptNo + ")" : first.refusal;
+        if (first.accepted()) {
+            alreadyReceived(outcomes[copy], first.receiptNo);
+        } else {
+            outcomes[copy].refusal = first.refusal;
+            outcomes[copy].refused = first.refused;
+        }
     }
     if (transaction) transaction->commit();
     return outcomes;
+}
+
+}  // namespace
+
+std::vector<ImportedTable> importedTables() {
+    std::vector<ImportedTable> out{
+        {"receipt", {"receipt_no", "scheme",        "kind",         "apply_no",      "tax_no",
+                     "company",    "product",       "institution",  "received_date", "state",
+                     "clerk",      "check_failure", "file_name",    "file_size",     "file_sha256",
+                     "file_data",  "company_fold",  "product_fold", "online",        "account"}}};
+    for (const DetailTable& t : detailTables()) {
+        ImportedTable& d =
+            out.emplace_back(ImportedTable{std::string(t.table), {"receipt_no", "line_no"}});
+        for (const DetailColumn& c : t.columns) d.columns.emplace_back(c.column);
+    }
+    out.push_back({"state_history",
+                   {"receipt_no", "changed_by", "changed_at", "from_state", "to_state", "note"}});
+    return out;
+}
+
+std::vector<ImportOutcome> importFiles(Register& reg,
+                                       const std::vector<std::filesystem::path>& files,
+                                       const ImportOptions& options) {
+    calendar::SystemClock system;
+    const calendar::Clock& clock = options.clock ? *options.clock : system;
+    return importAll(
+        reg, files, [&](std::size_t i) { return prepareFile(files[i], options.scheme, clock); },
+        clock, options);
+}
+
+std::vector<ImportOutcome> importFiles(Register& reg, const std::vector<ReceivedFile>& files,
+                                       const ImportOptions& options) {
+    calendar::SystemClock system;
+    const calendar::Clock& clock = options.clock ? *options.clock : system;
+    std::vector<std::filesystem::path> names;
+    for (const ReceivedFile& f : files) names.emplace_back(f.name);
+    return importAll(
+        reg, names,
+        [&](std::size_t i) {
+            return prepareBytes(files[i].name, files[i].bytes, schemeOf(names[i], options.scheme),
+                                clock);
+        },
+        clock, options);
 }
 
 }  // namespace zuli::reg

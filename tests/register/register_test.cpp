@@ -404,10 +404,13 @@ TEST_P(RegisterTest, EachRoleHasItsRights) {
 
 TEST_P(RegisterTest, AnOlderSchemaIsUpgradedAndANewerOneRefused) {
     reg.reset();
-    for (const char* t :
-         {"receipt_search", "audit_trail", "audit_action", "receipt_kind", "state_history",
-          "case_change", "certificate", "test_report", "series", "product_code", "site", "receipt",
-          "receipt_counter", "institution", "receipt_state", "register_meta"})
+    for (const char* t : {"applicant_token", "applicant_account", "applicant_logon",
+                          "receipt_file",    "receipt_search",    "audit_trail",
+                          "audit_action",    "receipt_kind",      "state_history",
+                          "case_change",     "certificate",       "test_report",
+                          "series",          "product_code",      "site",
+                          "receipt",         "receipt_counter",   "institution",
+                          "receipt_state",   "register_meta"})
         db->execute(std::string("DROP TABLE IF EXISTS ") + t);
     reg::upgradeSchema(*db, 1);
     ASSERT_EQ(reg::schemaVersion(*db), 1);

@@ -192,6 +192,26 @@ class OnlineSubmitTest : public QObject {
         QCOMPARE(receiptsOf(kTaxA).size(), before);
     }
 
+    // The cancel button while the file is on its way: the sending stops, nothing is received,
+    // the dialog stays for another try.
+    void cancelledWhileSending() {
+        const std::size_t before = receiptsOf(kTaxA).size();
+        auto w = window({QString::fromStdString(service->url())}, "complete.QMR");
+        QVERIFY(submitByKey(*w, [&](application::SubmitDialog& d) {
+            d.Account->setText(QString::fromLatin1(kTaxA));
+            d.Password->setText(QString::fromLatin1(kPassword));
+            QSignalSpy ended(&d, &application::SubmitDialog::sendingEnded);
+            QTest::mouseClick(d.SendButton, Qt::LeftButton);
+            QVERIFY(d.busy());
+            QTest::mouseClick(d.CancelButton, Qt::LeftButton);
+            QVERIFY(ended.count() == 1 || ended.wait(30000));
+            QVERIFY(d.isVisible());
+            QCOMPARE(d.Result->text(), QStringLiteral("已取消"));
+            QVERIFY(d.receipt().isEmpty());
+        }));
+        QCOMPARE(receiptsOf(kTaxA).size(), before);
+    }
+
     // No service answers: the client's one message, the form as it was.
     void unreachable() {
         auto w = window({QStringLiteral("https://127.0.0.1:1")}, "complete.QMR");

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -161,6 +162,13 @@ bool refusesFiles(const data::DbError& e) {
     }
 }
 
+// A refusal that no file can get past, in the words the user is shown: the role may not add,
+// or the server takes no changes now (a standby).
+void refuseForAll(const data::DbError& e) {
+    if (e.kind() == data::ErrorKind::Permission) throw data::EUserRole(data::texts::kNoAddRight);
+    if (e.kind() == data::ErrorKind::ReadOnly) throw data::EUserRole(data::texts::kReadOnlyData);
+}
+
 // Text as the data sets store it: empty is null.
 Value textValue(const std::string& text) { return text.empty() ? Value{} : Value{text}; }
 Value textValue(const Value& v) {
@@ -180,24 +188,36 @@ class Importer {
           received_(rocDate(today.year, today.month, today.day)),
           actor_(std::move(actor)),
           account_(std::move(account)) {
-        receipt_ = db_.rowWriter(
-            "receipt",
-            {"receipt_no", "scheme",        "kind",         "apply_no",      "tax_no",
-             "company",    "product",       "institution",  "received_date", "state",
-             "clerk",      "check_failure", "file_name",    "file_size",     "file_sha256",
-             "file_data",  "company_fold",  "product_fold", "online",        "account"});
-        for (const DetailTable& t : detailTables()) {
-            std::vector<std::string> columns{"receipt_no", "line_no"};
-            for (const DetailColumn& c : t.columns) columns.emplace_back(c.column);
-            details_.push_back(db_.rowWriter(t.table, columns));
-        }
-        history_ = db_.rowWriter("state_history", {"receipt_no", "changed_by", "changed_at",
-                                                   "from_state", "to_state", "note"});
+        const std::vector<ImportedTable> tables = importedTables();
+        receipt_ = db_.rowWriter(tables.front().table, tables.front().columns);
+        for (std::size_t t = 1; t + 1 < tables.size(); ++t)
+            details_.push_back(db_.rowWriter(tables[t].table, tables[t].columns));
+        history_ = db_.rowWriter(tables.back().table, tables.back().columns);
     }
 
     // The receipt numbers of the files already received among these checksums.
     std::map<std::string, std::string> received(const std::vector<std::string>& shas) {
         std::map<std::string, std::string> out;
+        std::vector<Value> row;
+        // A server plans a long IN list anew at each length: one array, one statement.
+        if (db_.backend() == data::Backend::PostgreSQL) {
+            if (!anyOf_)
+                anyOf_ = db_.prepare(
+                    "SELECT file_sha256, receipt_no FROM receipt WHERE file_sha256 = "
+                    "ANY (CAST(? AS TEXT[]))");
+            std::string array = "{";
+            for (const std::string& sha : shas) {
+                array += array.size() > 1 ? ",\"" : "\"";
+                for (const char c : sha) {
+                    if (c == '"' || c == '\\') array += '\\';
+                    array += c;
+                }
+                array += '"';
+            }
+            auto rows = anyOf_->query({array + "}"});
+            while (rows->next(row)) out.emplace(data::toText(row[0]), data::toText(row[1]));
+            return out;
+        }
         constexpr std::size_t kChunk = 500;
         for (std::size_t from = 0; from < shas.size(); from += kChunk) {
             std::vector<Value> values(
@@ -209,7 +229,6 @@ class Importer {
                 lookUp =
                     db_.prepare("SELECT file_sha256, receipt_no FROM receipt WHERE " + in.text);
             auto rows = lookUp->query(in.values);
-            std::vector<Value> row;
             while (rows->next(row)) out.emplace(data::toText(row[0]), data::toText(row[1]));
         }
         return out;
@@ -224,15 +243,11 @@ class Importer {
     bool add(const std::vector<Pending>& files) {
         try {
             reserve(static_cast<std::int64_t>(files.size()));
-            for (const Pending& p : files) {
-                numbers_.push_back(receiptNo(next_++));
-                write(p, numbers_.back());
-            }
-            flush();
+            for (std::size_t i = 0; i < files.size(); ++i) numbers_.push_back(receiptNo(next_++));
+            write(files, std::span(numbers_).last(files.size()));
         } catch (const data::DbError& e) {
             undo("import_all");
-            if (e.kind() == data::ErrorKind::Permission)
-                throw data::EUserRole(data::texts::kNoAddRight);
+            refuseForAll(e);
             if (!refusesFiles(e)) throw;
             return false;
         } catch (...) {
@@ -257,15 +272,13 @@ class Importer {
         try {
             reserve(1);
             const std::string no = receiptNo(next_);
-            write(p, no);
-            flush();
+            write(std::span(&p, 1), std::span(&no, 1));
             db_.releaseSavepoint("import_file");
             o.receiptNo = no;
             o.checkFailure = p.failure;
         } catch (const data::DbError& e) {
             undo("import_file");
-            if (e.kind() == data::ErrorKind::Permission)
-                throw data::EUserRole(data::texts::kNoAddRight);
+            refuseForAll(e);
             if (!refusesFiles(e)) throw;
             o.refusal = data::reconcile(data::UpdateKind::Insert, e).message;
             o.refused = ImportOutcome::Refusal::Database;
@@ -293,13 +306,6 @@ class Importer {
         next_ = std::get<std::int64_t>(last[0]) - n + 1;
     }
 
-    // The receipts first: the details and the history refer to them.
-    void flush() {
-        receipt_->flush();
-        for (auto& d : details_) d->flush();
-        history_->flush();
-    }
-
     void undo(const std::string& savepoint) {
         receipt_->discard();
         for (auto& d : details_) d->discard();
@@ -317,38 +323,52 @@ class Importer {
         return day_ + "-" + number;
     }
 
-    void write(const Pending& p, const std::string& no) {
-        const std::string state0(p.failure ? kStateIncomplete : kStateReceived);
-        receipt_->add({no,
-                       std::string(application::ProgID(p.scheme)),
-                       p.kind,
-                       textValue(p.applyNo),
-                       textValue(p.taxNo),
-                       textValue(p.company),
-                       textValue(p.product),
-                       p.institution,
-                       received_,
-                       state0,
-                       account_ ? Value{} : textValue(actor_),
-                       p.failure ? Value{*p.failure} : Value{},
-                       textValue(p.fileName),
-                       p.size,
-                       p.sha,
-                       p.base64,
-                       p.companyFold,
-                       p.productFold,
-                       std::int64_t{account_ ? 1 : 0},
-                       account_ ? Value{*account_} : Value{}});
-        for (std::size_t t = 0; t < details_.size(); ++t) {
-            std::int64_t line = 0;
-            for (const auto& cells : p.details[t]) {
-                std::vector<Value> values{no, ++line};
-                for (const std::string& cell : cells) values.push_back(textValue(cell));
-                details_[t]->add(std::move(values));
-            }
+    // The files' rows a table at a time, the receipts first (the details and the history refer
+    // to them): a writer may send rows while more are added, and one at a time can.
+    void write(std::span<const Pending> files, std::span<const std::string> numbers) {
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            const Pending& p = files[i];
+            receipt_->add({numbers[i],
+                           std::string(application::ProgID(p.scheme)),
+                           p.kind,
+                           textValue(p.applyNo),
+                           textValue(p.taxNo),
+                           textValue(p.company),
+                           textValue(p.product),
+                           p.institution,
+                           received_,
+                           std::string(p.failure ? kStateIncomplete : kStateReceived),
+                           account_ ? Value{} : textValue(actor_),
+                           p.failure ? Value{*p.failure} : Value{},
+                           textValue(p.fileName),
+                           p.size,
+                           p.sha,
+                           p.base64,
+                           p.companyFold,
+                           p.productFold,
+                           std::int64_t{account_ ? 1 : 0},
+                           account_ ? Value{*account_} : Value{}});
         }
-        history_->add({no, textValue(actor_), timestampNow(), Value{}, state0,
-                       p.failure ? *p.failure : std::string(texts::kImportNote)});
+        receipt_->flush();
+        for (std::size_t t = 0; t < details_.size(); ++t) {
+            for (std::size_t i = 0; i < files.size(); ++i) {
+                std::int64_t line = 0;
+                for (const auto& cells : files[i].details[t]) {
+                    std::vector<Value> values{numbers[i], ++line};
+                    for (const std::string& cell : cells) values.push_back(textValue(cell));
+                    details_[t]->add(std::move(values));
+                }
+            }
+            details_[t]->flush();
+        }
+        const std::string now = timestampNow();
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            const Pending& p = files[i];
+            history_->add({numbers[i], textValue(actor_), now, Value{},
+                           std::string(p.failure ? kStateIncomplete : kStateReceived),
+                           p.failure ? *p.failure : std::string(texts::kImportNote)});
+        }
+        history_->flush();
     }
 
     data::Connection& db_;
@@ -358,6 +378,7 @@ class Importer {
     std::vector<std::string> numbers_;  // of the files add() wrote, in order
     std::unique_ptr<data::PreparedStatement> reserve_;
     std::map<std::size_t, std::unique_ptr<data::PreparedStatement>> lookUps_;  // by list length
+    std::unique_ptr<data::PreparedStatement> anyOf_;
     std::unique_ptr<data::RowWriter> receipt_, history_;
     std::vector<std::unique_ptr<data::RowWriter>> details_;
 };
@@ -424,6 +445,14 @@ class ParallelReader {
     ParallelReader(const ParallelReader&) = delete;
     ParallelReader& operator=(const ParallelReader&) = delete;
 
+    // How many files from i on are read (take() will not wait for them).
+    std::size_t readyFrom(std::size_t i) {
+        std::lock_guard lock(mutex_);
+        std::size_t n = 0;
+        while (i + n < ready_.size() && ready_[i + n]) ++n;
+        return n;
+    }
+
     Prepared take(std::size_t i) {
         std::unique_lock lock(mutex_);
         done_.wait(lock, [&] { return ready_[i] != 0; });
@@ -466,6 +495,8 @@ std::vector<ImportOutcome> importAll(Register& reg, const std::vector<std::files
                                      const ImportOptions& options) {
     if (const auto r = reg.rights(); r && !(*r & components::kRightAdd))
         throw data::EUserRole(data::texts::kNoAddRight);
+    // Known before a file is read: the connection is read-only (asked so, or a standby).
+    if (reg.db().readOnly()) throw data::EUserRole(data::texts::kReadOnlyData);
     std::vector<ImportOutcome> outcomes;
     for (const auto& file : files) {
         ImportOutcome o;
@@ -505,7 +536,11 @@ std::vector<ImportOutcome> importAll(Register& reg, const std::vector<std::files
         std::move(fresh.begin(), fresh.end(), std::back_inserter(all));
     };
     const std::size_t batchSize = std::max<std::size_t>(1, options.batch);
+    // Each batch is what was read by the time the database was free (at least one file), so
+    // the database never waits while files are taken one by one.
+    std::size_t until = 0;
     for (std::size_t i = 0; i < files.size(); ++i) {
+        if (i == until) until = i + std::max<std::size_t>(1, reader.readyFrom(i));
         Prepared r = reader.take(i);
         if (!r.pending) {
             outcomes[i].refusal = std::move(r.refusal);
@@ -522,7 +557,7 @@ std::vector<ImportOutcome> importAll(Register& reg, const std::vector<std::files
             batch.push_back(std::move(*r.pending));
         }
         if (options.progress) options.progress(i + 1, files.size(), files[i]);
-        if (batch.size() == batchSize) send();
+        if (batch.size() == batchSize || (!batch.empty() && i + 1 == until)) send();
     }
     if (!batch.empty()) send();
     // No transaction: no file could be read, nothing to write.
@@ -544,6 +579,22 @@ std::vector<ImportOutcome> importAll(Register& reg, const std::vector<std::files
 }
 
 }  // namespace
+
+std::vector<ImportedTable> importedTables() {
+    std::vector<ImportedTable> out{
+        {"receipt", {"receipt_no", "scheme",        "kind",         "apply_no",      "tax_no",
+                     "company",    "product",       "institution",  "received_date", "state",
+                     "clerk",      "check_failure", "file_name",    "file_size",     "file_sha256",
+                     "file_data",  "company_fold",  "product_fold", "online",        "account"}}};
+    for (const DetailTable& t : detailTables()) {
+        ImportedTable& d =
+            out.emplace_back(ImportedTable{std::string(t.table), {"receipt_no", "line_no"}});
+        for (const DetailColumn& c : t.columns) d.columns.emplace_back(c.column);
+    }
+    out.push_back({"state_history",
+                   {"receipt_no", "changed_by", "changed_at", "from_state", "to_state", "note"}});
+    return out;
+}
 
 std::vector<ImportOutcome> importFiles(Register& reg,
                                        const std::vector<std::filesystem::path>& files,

@@ -44,13 +44,23 @@ struct ImportOptions {
     const calendar::Clock* clock = nullptr;
     // The scheme of every file; none: by extension (.WLD QMR1122, otherwise QMR1121).
     std::optional<application::Scheme> scheme;
-    // Files written together: the database writes one batch while the next is being read.
-    std::size_t batch = 100;
+    // The most files written together. Each batch is what was read by the time the database
+    // was free, so the database writes one batch while the next is being read.
+    std::size_t batch = 1000;
     // An online submission under this applicant account: a file whose 統一編號 is not the
     // account refused (OtherTaxNo), the receipt marked online with its account, the account
     // recorded as who received it.
     std::optional<std::string> account;
 };
+
+// The tables an import writes, in the order it writes them (the receipts, each detail table,
+// the history), each with the columns it gives; the others take their defaults. The day's
+// receipt counter moves besides.
+struct ImportedTable {
+    std::string table;
+    std::vector<std::string> columns;
+};
+std::vector<ImportedTable> importedTables();
 
 // Imports the files in order, one outcome each. Throws data::EUserRole when the user may not
 // add (nothing goes in) and data::DbError when the database fails (nothing goes in either).

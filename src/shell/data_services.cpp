@@ -62,6 +62,7 @@ std::unique_ptr<data::TConnectionComponent> TWindowData::OpenConnection(
         params.readOnly = params.readOnly || readOnly;
         auto list = std::make_unique<data::THMIDASConnection>(
             servers, data::postgres::hostConnector(params));
+        list->PreferWritable = !params.readOnly;
         list->OnConnecting = [this](const std::string& host) {
             if (OnHostTried) OnHostTried(host);
         };

@@ -755,8 +755,17 @@ TEST(RegisterTarget, UrlsAndFiles) {
     }
     EXPECT_EQ(reg::parseTarget("register.db").kind, reg::DatabaseTarget::Kind::SQLiteFile);
     EXPECT_EQ(reg::parseTarget("/var/x/postgresql.db").file, "/var/x/postgresql.db");
-    for (const char* bad : {"postgresql://u:secret@h/db", "postgresql://h:port/db",
-                            "postgresql://h/db?sslmode=x", "postgresql://h/%zz", ""})
+    // A primary and its standby: a server list, the user and database for each host.
+    const reg::DatabaseTarget list =
+        reg::parseTarget("postgresql://clerk@db1:5432,[::1]:5433,db3/intake");
+    EXPECT_EQ(list.kind, reg::DatabaseTarget::Kind::ServerList);
+    EXPECT_EQ(list.hosts, (std::vector<std::string>{"db1:5432", "[::1]:5433", "db3"}));
+    EXPECT_EQ(list.server.user, "clerk");
+    EXPECT_EQ(list.server.dbname, "intake");
+    for (const char* bad :
+         {"postgresql://u:secret@h/db", "postgresql://h:port/db", "postgresql://h/db?sslmode=x",
+          "postgresql://h/%zz", "", "postgresql://db1,,db2/x", "postgresql://db1,db2:x/r",
+          "postgresql://db1,/r"})
         EXPECT_THROW(reg::parseTarget(bad), reg::TargetError) << bad;
 }
 

@@ -141,6 +141,11 @@ TfmRegister::TfmRegister(shell::ProgramParams params, Register& reg, QWidget* pa
                                         [this] { printReceipt(ReceiptJob::Attachments); });
     btnExport =
         commandButton("btnExport", texts::kExportFile, "Alt+E", [this] { exportReceipt(); });
+    btnNoteVisible = commandButton("btnNoteVisible", texts::kNoteVisible, "Alt+V",
+                                   [this] { toggleNoteVisible(); });
+    if (!reg_.rights() || mayManageUsers(*reg_.rights()))
+        btnAccounts = commandButton("btnAccounts", texts::kApplicantAccounts, "Alt+U",
+                                    [this] { manageAccounts(); });
     NAV->LayoutButtons();
 
     progress = new QProgressBar(panMsg);
@@ -464,6 +469,7 @@ void TfmRegister::updateCommands() {
     btnImport->setEnabled(may(components::kRightAdd));
     btnState->setEnabled(any && may(components::kRightModify));
     btnRemarks->setEnabled(any && may(components::kRightModify));
+    btnNoteVisible->setEnabled(any && may(components::kRightModify));
     btnDelete->setEnabled(any && may(components::kRightDelete));
     btnPrintForm->setEnabled(any);
     btnPrintAttachments->setEnabled(any);

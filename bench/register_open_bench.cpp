@@ -23,13 +23,13 @@
 #include "data/connection_components.h"
 #include "data/postgres/pg_connection.h"
 #include "data/qt/ctrl_grid.h"
+#include "frame/program_params.h"
 #include "register/database.h"
 #include "register/import.h"
 #include "register/qt/register_window.h"
 #include "register/register.h"
 #include "register/register_tables.h"
 #include "register_files.h"
-#include "shell/program_params.h"
 
 namespace fs = std::filesystem;
 using namespace zuli;
@@ -99,7 +99,7 @@ void fill(const Open& open, const std::vector<fs::path>& paths, int records) {
 double openOnce(const Open& open) {
     const auto t0 = std::chrono::steady_clock::now();
     reg::Register r(open());
-    reg::TfmRegister w(shell::ProgramParams({"QMRREG"}), r);
+    reg::TfmRegister w(frame::ProgramParams({"QMRREG"}), r);
     w.show();
     QElapsedTimer limit;
     limit.start();

@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "applicant/main_window.h"
+#include "applicant/main_window_shots.h"
+#include "applicant/open_request.h"
 #include "components/qt/ime.h"
 #include "components/qt/input_method_bus.h"
 #include "components/qt/message_dlg.h"
+#include "frame/app_paths.h"
+#include "frame/application.h"
 #include "printing/job_assembly.h"
-#include "shell/app_paths.h"
-#include "shell/application.h"
-#include "shell/main_window.h"
-#include "shell/main_window_shots.h"
-#include "shell/open_request.h"
 
 int main(int argc, char** argv) {
     using namespace zuli;
@@ -22,20 +22,20 @@ int main(int argc, char** argv) {
     for (int i = 0; i < argc; ++i) args.push_back(QString::fromLocal8Bit(argv[i]).toStdString());
 
     // A file from the desktop's "open" is no launcher parameter.
-    const auto fileToOpen = shell::FileToOpen(args);
+    const auto fileToOpen = applicant::FileToOpen(args);
     if (fileToOpen) args.resize(1);
 
-    shell::TApplication app(argc, argv);
-    shell::SetDesktopIdentity(shell::ProgramScheme());
+    frame::TApplication app(argc, argv);
+    applicant::SetDesktopIdentity(frame::ProgramScheme());
     // The fields switch the desktop's input method through IBus or Fcitx 5 when one runs.
     components::LoadDefaultIme();
     components::SetImeSwitcher(components::BusImeSwitcher());
-    shell::ProgramParams params(std::move(args));
-    params.setProgram(shell::ExecutablePath().string());
+    frame::ProgramParams params(std::move(args));
+    params.setProgram(frame::ExecutablePath().string());
 
-    std::unique_ptr<shell::TfmBase1> window;
+    std::unique_ptr<applicant::TfmBase1> window;
     try {
-        window = std::make_unique<shell::TfmBase1>(std::move(params));
+        window = std::make_unique<applicant::TfmBase1>(std::move(params));
     } catch (const std::exception& e) {
         components::ChineseMessageDlg(QString::fromUtf8(e.what()), components::TMsgDlgType::mtError,
                                       {components::TMsgDlgBtn::mbOK});
@@ -44,8 +44,8 @@ int main(int argc, char** argv) {
     // The report templates live until the program ends.
     auto templates = std::make_unique<printing::ReportTemplates>();
     window->setTemplates(templates.get());
-    if (fileToOpen) shell::OpenAtStart(*window, QString::fromStdString(*fileToOpen));
+    if (fileToOpen) applicant::OpenAtStart(*window, QString::fromStdString(*fileToOpen));
     window->show();
-    shell::ScheduleScreenshots(*window);
+    applicant::ScheduleScreenshots(*window);
     return app.exec();
 }

@@ -1,4 +1,4 @@
-#include "shell/main_window.h"
+#include "applicant/main_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,6 +16,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "applicant/user_guide.h"
+#include "applicant/window_extras.h"
 #include "application/check_data.h"
 #include "components/qt/message_dlg.h"
 #include "components/qt/navigator.h"
@@ -23,19 +25,17 @@
 #include "files/application_commands.h"
 #include "files/file_messages.h"
 #include "files/settings_dir.h"
+#include "frame/default_styles.h"
 #include "printing/job_assembly.h"
 #include "printing/job_pages.h"
 #include "printing/qt/job_output.h"
 #include "printing/qt/preview/job_preview.h"
-#include "shell/default_styles.h"
-#include "shell/user_guide.h"
-#include "shell/window_extras.h"
 #include "window/form_history.h"
 #include "window/form_view.h"
 
 static void initResources() { Q_INIT_RESOURCE(main_window); }
 
-namespace zuli::shell {
+namespace zuli::applicant {
 
 using application::Flow;
 using components::TMsgDlgBtn;
@@ -82,14 +82,6 @@ void setKeyTip(QAbstractButton* button, const QKeySequence& key) {
                        QLatin1Char(')'));
 }
 
-void fitCommandButton(QToolButton* button, int height) {
-    const QFontMetrics fm(button->font());
-    int width = fm.horizontalAdvance(button->text()) + 2 * fm.horizontalAdvance(QLatin1Char('0'));
-    if (button->menu())
-        width += button->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, button);
-    button->resize(width, height);
-}
-
 // An installed program's folder belongs to the system, even when root could write there.
 bool IsSystemFolder(const QString& folder) {
     const QString real = QFileInfo(folder).canonicalFilePath();
@@ -128,7 +120,7 @@ class TfmBase1::Host final : public application::FormHost {
     TfmBase1& w_;
 };
 
-TfmBase1::TfmBase1(ProgramParams params, QWidget* parent)
+TfmBase1::TfmBase1(frame::ProgramParams params, QWidget* parent)
     : TfmBase(std::move(params), parent),
       scheme_(application::schemeFromExecutable(Params().Program())),
       host_(std::make_unique<Host>(*this)),
@@ -179,7 +171,7 @@ TfmBase1::TfmBase1(ProgramParams params, QWidget* parent)
     msgRow->addStretch(1);
     msgRow->addWidget(Label56);
 
-    form_ = new application::FormView(scheme_, *host_, today_, DefaultStyleFont(), panMain);
+    form_ = new application::FormView(scheme_, *host_, today_, frame::DefaultStyleFont(), panMain);
     auto* layout = new QVBoxLayout(panMain);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(form_);
@@ -206,7 +198,7 @@ void TfmBase1::setClock(const calendar::Clock& clock) { today_.source = &clock; 
 QToolButton* TfmBase1::commandButton(const char* name, const char* caption,
                                      void (TfmBase1::*command)()) {
     QToolButton* b = CommandButton(name, caption, [this, command] { (this->*command)(); });
-    fitCommandButton(b, NAV->ButtonHeight());
+    frame::fitCommandButton(b, NAV->ButtonHeight());
     return b;
 }
 
@@ -412,4 +404,4 @@ void TfmBase1::SpeedButton69Click() {
         ShowStatus(QStringLiteral("找不到可開啟技術文件的程式，檔案已存至 ") + shown);
 }
 
-}  // namespace zuli::shell
+}  // namespace zuli::applicant

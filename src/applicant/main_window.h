@@ -11,7 +11,7 @@
 
 #include "application/scheme.h"
 #include "components/calendar.h"
-#include "shell/base_window.h"
+#include "frame/base_window.h"
 
 class QAbstractButton;
 class QAction;
@@ -33,7 +33,7 @@ struct ReportTemplates;
 struct PrintJob;
 }  // namespace zuli::printing
 
-namespace zuli::shell {
+namespace zuli::applicant {
 
 // What the open and save dialogs are asked to show.
 struct FileDialogRequest {
@@ -53,14 +53,11 @@ QString DefaultFolder();
 
 // A tool-bar button's tool tip: its caption and the key that runs it.
 void setKeyTip(QAbstractButton* button, const QKeySequence& key);
-// A tool-bar button as wide as its caption and a little room, so that the whole row fits a
-// 1024-pixel window.
-void fitCommandButton(QToolButton* button, int height);
 
-class TfmBase1 : public TfmBase {
+class TfmBase1 : public frame::TfmBase {
     Q_OBJECT
   public:
-    explicit TfmBase1(ProgramParams params, QWidget* parent = nullptr);
+    explicit TfmBase1(frame::ProgramParams params, QWidget* parent = nullptr);
     ~TfmBase1() override;
 
     application::Scheme Scheme() const { return scheme_; }
@@ -154,4 +151,4 @@ class TfmBase1 : public TfmBase {
     bool shown_ = false;
 };
 
-}  // namespace zuli::shell
+}  // namespace zuli::applicant

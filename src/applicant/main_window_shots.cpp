@@ -1,4 +1,4 @@
-#include "shell/main_window_shots.h"
+#include "applicant/main_window_shots.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -7,13 +7,13 @@
 #include <optional>
 #include <vector>
 
+#include "applicant/main_window.h"
+#include "applicant/window_extras.h"
 #include "files/application_commands.h"
-#include "shell/main_window.h"
-#include "shell/window_extras.h"
 #include "window/form_view.h"
 #include "window/problem_list.h"
 
-namespace zuli::shell {
+namespace zuli::applicant {
 
 namespace {
 
@@ -101,4 +101,4 @@ bool ScheduleScreenshots(TfmBase1& window) {
     return true;
 }
 
-}  // namespace zuli::shell
+}  // namespace zuli::applicant

@@ -6,11 +6,11 @@
 
 class QString;
 
-namespace zuli::shell {
+namespace zuli::applicant {
 
 class TfmBase1;
 
 // True when the environment asks for the screenshots; they are taken once the event loop runs.
 bool ScheduleScreenshots(TfmBase1& window);
 
-}  // namespace zuli::shell
+}  // namespace zuli::applicant

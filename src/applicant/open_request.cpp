@@ -1,4 +1,4 @@
-#include "shell/open_request.h"
+#include "applicant/open_request.h"
 
 #include <QGuiApplication>
 #include <QIcon>
@@ -9,12 +9,12 @@
 #include <filesystem>
 #include <system_error>
 
+#include "applicant/main_window.h"
+#include "applicant/window_extras.h"
 #include "files/recovery.h"
-#include "shell/main_window.h"
-#include "shell/window_extras.h"
 #include "window/autosave.h"
 
-namespace zuli::shell {
+namespace zuli::applicant {
 
 namespace {
 
@@ -74,4 +74,4 @@ void SetDesktopIdentity(application::Scheme scheme) {
     });
 }
 
-}  // namespace zuli::shell
+}  // namespace zuli::applicant

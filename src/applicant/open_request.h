@@ -11,7 +11,7 @@
 
 class QString;
 
-namespace zuli::shell {
+namespace zuli::applicant {
 
 class TfmBase1;
 
@@ -29,4 +29,4 @@ void OpenAtStart(TfmBase1& window, const QString& path);
 std::string DesktopId(application::Scheme scheme);
 void SetDesktopIdentity(application::Scheme scheme);
 
-}  // namespace zuli::shell
+}  // namespace zuli::applicant

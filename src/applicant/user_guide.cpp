@@ -1,4 +1,4 @@
-#include "shell/user_guide.h"
+#include "applicant/user_guide.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -8,14 +8,14 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "applicant/main_window.h"
 #include "application/scheme.h"
 #include "components/qt/nav_hotkey.h"
 #include "components/qt/navigator.h"
-#include "shell/main_window.h"
 
 static void initGuideResources() { Q_INIT_RESOURCE(user_guide); }
 
-namespace zuli::shell {
+namespace zuli::applicant {
 
 GuideBrowser::GuideBrowser(application::Scheme scheme, QWidget* parent)
     : QTextBrowser(parent), scheme_(scheme) {
@@ -99,4 +99,4 @@ QToolButton* installUserGuide(TfmBase1& window) {
     return button;
 }
 
-}  // namespace zuli::shell
+}  // namespace zuli::applicant

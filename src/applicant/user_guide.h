@@ -12,7 +12,7 @@
 
 class QToolButton;
 
-namespace zuli::shell {
+namespace zuli::applicant {
 
 class TfmBase1;
 
@@ -53,4 +53,4 @@ class UserGuide : public QDialog {
 // first use.
 QToolButton* installUserGuide(TfmBase1& window);
 
-}  // namespace zuli::shell
+}  // namespace zuli::applicant

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "applicant/user_guide.h"
 #include "application/fields.h"
 #include "application/mask_fit.h"
 #include "application/messages.h"
@@ -12,10 +13,9 @@
 #include "application/rules.h"
 #include "files/file_messages.h"
 #include "files/recovery.h"
-#include "shell/user_guide.h"
 #include "window/form_history.h"
 
-namespace zuli::shell {
+namespace zuli::applicant {
 
 namespace {
 
@@ -256,4 +256,4 @@ QString GuideMessagesHtml(Scheme scheme) {
     return QString::fromStdString(html);
 }
 
-}  // namespace zuli::shell
+}  // namespace zuli::applicant

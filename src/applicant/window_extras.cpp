@@ -1,4 +1,4 @@
-#include "shell/window_extras.h"
+#include "applicant/window_extras.h"
 
 #include <QAction>
 #include <QDragEnterEvent>
@@ -9,11 +9,11 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include "applicant/main_window.h"
 #include "application/rules_fields.h"
 #include "components/qt/navigator.h"
 #include "files/applicant_memory.h"
 #include "files/recovery.h"
-#include "shell/main_window.h"
 #include "window/accessibility.h"
 #include "window/autosave.h"
 #include "window/form_history.h"
@@ -21,7 +21,7 @@
 #include "window/problem_list.h"
 #include "window/recent_files_menu.h"
 
-namespace zuli::shell {
+namespace zuli::applicant {
 
 namespace {
 
@@ -50,7 +50,7 @@ WindowExtras::WindowExtras(TfmBase1& window) : QObject(&window), window_(window)
 
     autosave_ = new application::Autosave(view, files::recoveryFile(window.Scheme()), window);
     autosave_->setStatusSink(status);
-    connect(&window, &TfmBase::ending, autosave_, &application::Autosave::finish);
+    connect(&window, &frame::TfmBase::ending, autosave_, &application::Autosave::finish);
 
     recent_ = new application::RecentFilesMenu(
         window.Scheme(), application::RecentFilesMenu::defaultSettingsFile(), &window);
@@ -65,7 +65,7 @@ WindowExtras::WindowExtras(TfmBase1& window) : QObject(&window), window_(window)
         b->setToolButtonStyle(Qt::ToolButtonTextOnly);
         b->setFocusPolicy(Qt::NoFocus);
         b->setAutoRaise(true);
-        fitCommandButton(b, window.NAV->ButtonHeight());
+        frame::fitCommandButton(b, window.NAV->ButtonHeight());
         return b;
     };
     CheckAllButton =
@@ -93,7 +93,7 @@ WindowExtras::WindowExtras(TfmBase1& window) : QObject(&window), window_(window)
     RecentButton = toolButton("RecentButton", QString::fromUtf8(application::kRecentFilesCaption));
     RecentButton->setMenu(recent_);
     RecentButton->setPopupMode(QToolButton::InstantPopup);
-    fitCommandButton(RecentButton, window.NAV->ButtonHeight());
+    frame::fitCommandButton(RecentButton, window.NAV->ButtonHeight());
     window.NAV->LayoutButtons();
 
     connect(addKey("ActionCheckAll", kCheckAllKey), &QAction::triggered, this,
@@ -186,4 +186,4 @@ bool WindowExtras::eventFilter(QObject* watched, QEvent* event) {
 
 WindowExtras* installWindowExtras(TfmBase1& window) { return new WindowExtras(window); }
 
-}  // namespace zuli::shell
+}  // namespace zuli::applicant

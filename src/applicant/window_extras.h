@@ -17,7 +17,7 @@ class ProblemList;
 class RecentFilesMenu;
 }  // namespace zuli::application
 
-namespace zuli::shell {
+namespace zuli::applicant {
 
 class TfmBase1;
 
@@ -60,4 +60,4 @@ class WindowExtras : public QObject {
 // Called once, at the end of the window's constructor.
 WindowExtras* installWindowExtras(TfmBase1& window);
 
-}  // namespace zuli::shell
+}  // namespace zuli::applicant

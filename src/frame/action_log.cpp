@@ -1,4 +1,4 @@
-#include "shell/action_log.h"
+#include "frame/action_log.h"
 
 #include <cstdio>
 #include <vector>
@@ -6,9 +6,9 @@
 #include "components/big5.h"
 #include "components/utf8.h"
 #include "files/platform_file.h"
-#include "shell/platform.h"
+#include "frame/platform.h"
 
-namespace zuli::shell {
+namespace zuli::frame {
 
 namespace {
 
@@ -115,4 +115,4 @@ void ActionLog::Trim(std::size_t keep) const noexcept {
     }
 }
 
-}  // namespace zuli::shell
+}  // namespace zuli::frame

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace zuli::shell {
+namespace zuli::frame {
 
 inline constexpr const char* kActionLogName = "Action.Log";
 inline constexpr std::size_t kActionLogKeepLines = 3000;
@@ -50,4 +50,4 @@ class ActionLog {
     std::string exeName_;
 };
 
-}  // namespace zuli::shell
+}  // namespace zuli::frame

@@ -1,8 +1,8 @@
-#include "shell/app_paths.h"
+#include "frame/app_paths.h"
 
 #include <QCoreApplication>
 
-namespace zuli::shell {
+namespace zuli::frame {
 
 std::filesystem::path ExecutablePath() {
     return QCoreApplication::applicationFilePath().toStdString();
@@ -12,4 +12,4 @@ application::Scheme ProgramScheme() {
     return application::schemeFromExecutable(ExecutablePath().string());
 }
 
-}  // namespace zuli::shell
+}  // namespace zuli::frame

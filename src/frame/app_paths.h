@@ -6,7 +6,7 @@
 
 #include "application/scheme.h"
 
-namespace zuli::shell {
+namespace zuli::frame {
 
 // The running executable's full path.
 std::filesystem::path ExecutablePath();
@@ -14,4 +14,4 @@ std::filesystem::path ExecutablePath();
 // The scheme the running executable's file name selects.
 application::Scheme ProgramScheme();
 
-}  // namespace zuli::shell
+}  // namespace zuli::frame

@@ -1,4 +1,4 @@
-#include "shell/application.h"
+#include "frame/application.h"
 
 #include <QLibraryInfo>
 #include <QLocale>
@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <exception>
 
-#include "shell/error_hook.h"
+#include "frame/error_hook.h"
 
-namespace zuli::shell {
+namespace zuli::frame {
 
 namespace {
 
@@ -62,4 +62,4 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
     }
 }
 
-}  // namespace zuli::shell
+}  // namespace zuli::frame

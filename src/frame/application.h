@@ -7,7 +7,7 @@
 #include <QApplication>
 #include <QTranslator>
 
-namespace zuli::shell {
+namespace zuli::frame {
 
 // Standard error's last line when Qt cannot start (no display to be reached).
 inline constexpr const char* kStartFailed = "無法開啟視窗：顯示器無法連線或無法使用。";
@@ -25,4 +25,4 @@ class TApplication : public QApplication {
     QTranslator qtTexts_;
 };
 
-}  // namespace zuli::shell
+}  // namespace zuli::frame

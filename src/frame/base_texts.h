@@ -6,7 +6,7 @@
 
 #include "components/navigator_types.h"
 
-namespace zuli::shell::texts {
+namespace zuli::frame::texts {
 
 // The mode panel; empty for a mode it does not name.
 constexpr std::string_view ModeName(components::TDBMode mode) {
@@ -50,4 +50,4 @@ inline std::string LauncherChannelFailed(const std::string& windowClassName) {
     return "動作: 無法建立控制通道 " + windowClassName;
 }
 
-}  // namespace zuli::shell::texts
+}  // namespace zuli::frame::texts

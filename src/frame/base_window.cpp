@@ -1,4 +1,4 @@
-#include "shell/base_window.h"
+#include "frame/base_window.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QScreen>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -17,16 +18,16 @@
 #include "components/qt/style_set.h"
 #include "data/qt/db_edits.h"
 #include "files/settings_dir.h"
-#include "shell/app_paths.h"
-#include "shell/base_texts.h"
-#include "shell/default_styles.h"
-#include "shell/error_hook.h"
-#include "shell/launcher_channel.h"
-#include "shell/platform.h"
-#include "shell/server_list.h"
-#include "shell/shared_memory.h"
+#include "frame/app_paths.h"
+#include "frame/base_texts.h"
+#include "frame/default_styles.h"
+#include "frame/error_hook.h"
+#include "frame/launcher_channel.h"
+#include "frame/platform.h"
+#include "frame/server_list.h"
+#include "frame/shared_memory.h"
 
-namespace zuli::shell {
+namespace zuli::frame {
 
 using namespace components;
 
@@ -166,7 +167,7 @@ TfmBase::TfmBase(ProgramParams params, QWidget* parent)
     if (firstWindow) {
         if (!params_.Param(7).empty()) components::SetApplicationTitle(qs(params_.Param(7)));
         servers_ =
-            shell::ServerList(files::settingsDirectory() / kServerConfigName, params_.TestMode(),
+            frame::ServerList(files::settingsDirectory() / kServerConfigName, params_.TestMode(),
                               params_.TestServerSection(), TestServerAddress());
     }
 
@@ -479,4 +480,12 @@ QToolButton* TfmBase::CommandButton(const char* name, const char* caption,
     return b;
 }
 
-}  // namespace zuli::shell
+void fitCommandButton(QToolButton* button, int height) {
+    const QFontMetrics fm(button->font());
+    int width = fm.horizontalAdvance(button->text()) + 2 * fm.horizontalAdvance(QLatin1Char('0'));
+    if (button->menu())
+        width += button->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, button);
+    button->resize(width, height);
+}
+
+}  // namespace zuli::frame

@@ -27,9 +27,9 @@
 #include "components/message_captions.h"
 #include "components/navigator_types.h"
 #include "data/postgres/pg_connection.h"
-#include "shell/action_log.h"
-#include "shell/data_services.h"
-#include "shell/program_params.h"
+#include "frame/action_log.h"
+#include "frame/data_services.h"
+#include "frame/program_params.h"
 
 class QLabel;
 class QTimer;
@@ -39,7 +39,7 @@ class THCoreNavigator;
 class TStyleSet;
 }  // namespace zuli::components
 
-namespace zuli::shell {
+namespace zuli::frame {
 
 class LauncherChannel;
 class TSharedMemory;
@@ -161,6 +161,10 @@ class TfmBase : public QMainWindow {
     bool loggingErrors_ = false;
 };
 
+// A tool-bar button as wide as its caption and a little room, so that the whole row fits a
+// 1024-pixel window.
+void fitCommandButton(QToolButton* button, int height);
+
 // The navigator buttons of a read-only window.
 inline constexpr components::TVisibleButtons kReadOnlyButtons{
     components::tbbEnterQuery, components::tbbExecQuery, components::tbbPrior,
@@ -168,4 +172,4 @@ inline constexpr components::TVisibleButtons kReadOnlyButtons{
 
 inline constexpr int kIdleInterval = 600000;  // 10 minutes
 
-}  // namespace zuli::shell
+}  // namespace zuli::frame

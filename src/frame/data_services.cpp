@@ -1,11 +1,11 @@
-#include "shell/data_services.h"
+#include "frame/data_services.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "data/sqlite/sqlite_connection.h"
 
-namespace zuli::shell {
+namespace zuli::frame {
 
 void WriteServerName(void* block, std::size_t size, std::string_view host) {
     if (!block || size == 0) return;
@@ -94,4 +94,4 @@ void TWindowData::SetConnected(bool connect) {
     for (data::TConnectionComponent* c : connections_) c->IdleDisconnect(pending);
 }
 
-}  // namespace zuli::shell
+}  // namespace zuli::frame

@@ -15,7 +15,7 @@
 #include "data/connection_components.h"
 #include "data/postgres/pg_connection.h"
 
-namespace zuli::shell {
+namespace zuli::frame {
 
 // The block's text: the host, cut to the block's size less its closing zero byte (at most 255
 // bytes, never inside a character), then zero bytes.
@@ -62,4 +62,4 @@ class TWindowData : private components::INavCoreObserver {
     std::vector<data::TConnectionComponent*> connections_;
 };
 
-}  // namespace zuli::shell
+}  // namespace zuli::frame

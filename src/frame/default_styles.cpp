@@ -1,4 +1,4 @@
-#include "shell/default_styles.h"
+#include "frame/default_styles.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -7,7 +7,7 @@
 
 #include "components/qt/style_set.h"
 
-namespace zuli::shell {
+namespace zuli::frame {
 
 namespace {
 
@@ -66,4 +66,4 @@ void ApplyDefaultStyles(components::TStyleSet& set) {
     }
 }
 
-}  // namespace zuli::shell
+}  // namespace zuli::frame

@@ -12,7 +12,7 @@ namespace zuli::components {
 class TStyleSet;
 }
 
-namespace zuli::shell {
+namespace zuli::frame {
 
 inline constexpr const char* kDefaultFontFamily = "細明體";
 // The free Ming face that stands in where 細明體 is not installed.
@@ -30,4 +30,4 @@ QColor DefaultStyleColor(components::TStyleSlot slot);
 // Gives every style of the set the default font and colour.
 void ApplyDefaultStyles(components::TStyleSet& set);
 
-}  // namespace zuli::shell
+}  // namespace zuli::frame

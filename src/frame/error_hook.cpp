@@ -1,4 +1,4 @@
-#include "shell/error_hook.h"
+#include "frame/error_hook.h"
 
 #include <cxxabi.h>
 
@@ -12,7 +12,7 @@
 #include "components/navigator_core.h"
 #include "components/qt/message_dlg.h"
 
-namespace zuli::shell {
+namespace zuli::frame {
 
 namespace {
 
@@ -76,4 +76,4 @@ void HandleException(QObject* sender, std::exception_ptr error) {
                                   owner);
 }
 
-}  // namespace zuli::shell
+}  // namespace zuli::frame

@@ -8,11 +8,11 @@
 #include <string>
 #include <string_view>
 
-#include "shell/action_log.h"
+#include "frame/action_log.h"
 
 class QObject;
 
-namespace zuli::shell {
+namespace zuli::frame {
 
 struct ErrorDescription {
     std::string exceptionClass;  // without namespaces ("runtime_error")
@@ -36,4 +36,4 @@ void RemoveErrorLog();
 // neither.
 void HandleException(QObject* sender, std::exception_ptr error);
 
-}  // namespace zuli::shell
+}  // namespace zuli::frame

@@ -1,4 +1,4 @@
-#include "shell/launcher_channel.h"
+#include "frame/launcher_channel.h"
 
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -6,9 +6,9 @@
 #include <QTimer>
 #include <charconv>
 
-#include "shell/platform.h"
+#include "frame/platform.h"
 
-namespace zuli::shell {
+namespace zuli::frame {
 
 LauncherCommand LauncherCommandFor(std::uint64_t word) {
     switch (word) {
@@ -127,4 +127,4 @@ void LauncherChannel::readClient(QLocalSocket* socket) {
     if (client && client->bytesAvailable() > static_cast<qint64>(kLauncherMaxLine)) client->abort();
 }
 
-}  // namespace zuli::shell
+}  // namespace zuli::frame

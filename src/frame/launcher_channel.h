@@ -16,7 +16,7 @@ class QLocalServer;
 class QLocalSocket;
 class QTimer;
 
-namespace zuli::shell {
+namespace zuli::frame {
 
 enum class LauncherCommand { None, End, Minimise, Restore, Realign };
 
@@ -55,7 +55,7 @@ class LauncherChannel : public QObject {
     void Tell(const QByteArray& line);
 
   signals:
-    void CommandReceived(zuli::shell::LauncherCommand command);
+    void CommandReceived(zuli::frame::LauncherCommand command);
     void TookOver(const QString& socketPath);
 
   private:
@@ -68,4 +68,4 @@ class LauncherChannel : public QObject {
     std::filesystem::path path_;
 };
 
-}  // namespace zuli::shell
+}  // namespace zuli::frame

@@ -1,8 +1,8 @@
-#include "shell/password_key_setting.h"
+#include "frame/password_key_setting.h"
 
 #include <QSettings>
 
-namespace zuli::shell {
+namespace zuli::frame {
 
 std::optional<data::TPasswordKey> PasswordKeySetting() {
     const QSettings settings(QSettings::NativeFormat, QSettings::UserScope,
@@ -21,4 +21,4 @@ std::optional<data::TPasswordKey> PasswordKeySetting() {
     return data::TPasswordKey::FromSettings(key, start);
 }
 
-}  // namespace zuli::shell
+}  // namespace zuli::frame

@@ -1,4 +1,4 @@
-#include "shell/platform.h"
+#include "frame/platform.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -11,7 +11,7 @@
 #include <cstring>
 #include <system_error>
 
-namespace zuli::shell::platform {
+namespace zuli::frame::platform {
 
 namespace {
 
@@ -155,4 +155,4 @@ std::optional<std::string> environment(const char* name) {
     return std::string(v);
 }
 
-}  // namespace zuli::shell::platform
+}  // namespace zuli::frame::platform

@@ -1,5 +1,5 @@
 #pragma once
-// The operating-system calls of the program shell: named shared memory, file times, folder
+// The operating-system calls of the frame: named shared memory, file times, folder
 // rights and the user's private runtime folder. POSIX here; a port rewrites platform.cpp only.
 
 #include <cstddef>
@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-namespace zuli::shell::platform {
+namespace zuli::frame::platform {
 
 // A named shared-memory object, opened (created when missing) and grown to at least `size`
 // bytes; readable and writable by the user only. Every holder keeps a shared lock on it, so the
@@ -51,4 +51,4 @@ void unlockFile(int handle);
 // An environment variable; none when unset.
 std::optional<std::string> environment(const char* name);
 
-}  // namespace zuli::shell::platform
+}  // namespace zuli::frame::platform

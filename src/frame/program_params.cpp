@@ -1,10 +1,10 @@
-#include "shell/program_params.h"
+#include "frame/program_params.h"
 
 #include <cstdio>
 
 #include "components/text.h"
 
-namespace zuli::shell {
+namespace zuli::frame {
 
 namespace {
 
@@ -78,4 +78,4 @@ std::string WindowCaption(const ProgramParams& params, std::string_view programD
     return caption;
 }
 
-}  // namespace zuli::shell
+}  // namespace zuli::frame

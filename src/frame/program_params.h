@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-namespace zuli::shell {
+namespace zuli::frame {
 
 class ProgramParams {
   public:
@@ -55,4 +55,4 @@ std::string RocProgramDate(const std::tm& date);
 // Parameters 6 and 7, the operator and the program date, as the launcher's programs show them.
 std::string WindowCaption(const ProgramParams& params, std::string_view programDate);
 
-}  // namespace zuli::shell
+}  // namespace zuli::frame

@@ -1,8 +1,8 @@
-#include "shell/server_list.h"
+#include "frame/server_list.h"
 
 #include <QSettings>
 
-namespace zuli::shell {
+namespace zuli::frame {
 
 std::string TestServerAddress() {
     QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Vantor"),
@@ -13,4 +13,4 @@ std::string TestServerAddress() {
         .toStdString();
 }
 
-}  // namespace zuli::shell
+}  // namespace zuli::frame

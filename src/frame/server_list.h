@@ -5,7 +5,7 @@
 
 #include "files/server_list.h"
 
-namespace zuli::shell {
+namespace zuli::frame {
 
 using files::kDefaultTestServer;
 using files::kServerConfigName;
@@ -18,4 +18,4 @@ using files::ServerList;
 // kDefaultTestServer.
 std::string TestServerAddress();
 
-}  // namespace zuli::shell
+}  // namespace zuli::frame

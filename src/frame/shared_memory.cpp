@@ -1,10 +1,10 @@
-#include "shell/shared_memory.h"
+#include "frame/shared_memory.h"
 
 #include <string>
 
-#include "shell/platform.h"
+#include "frame/platform.h"
 
-namespace zuli::shell {
+namespace zuli::frame {
 
 std::string PerUserBlockName(const std::string& base) {
     return base + "." + std::to_string(platform::userId());
@@ -43,4 +43,4 @@ void TSharedMemory::Release() {
     if (!closed) throw SharedMemoryError(kShmCloseError);
 }
 
-}  // namespace zuli::shell
+}  // namespace zuli::frame

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace zuli::shell {
+namespace zuli::frame {
 
 // The exact texts the launcher's programs have always shown.
 inline constexpr const char* kShmCreateError = "Shared Memory Create File Mapping Error.";
@@ -54,4 +54,4 @@ class TSharedMemory {
     void* memory_ = nullptr;
 };
 
-}  // namespace zuli::shell
+}  // namespace zuli::frame

@@ -1,7 +1,7 @@
 // Which command lines mean "open this file": only a single parameter naming an existing
 // application file; the launcher's parameters never do.
 
-#include "shell/open_request.h"
+#include "applicant/open_request.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-using zuli::shell::FileToOpen;
+using zuli::applicant::FileToOpen;
 namespace fs = std::filesystem;
 
 namespace {

@@ -1,7 +1,7 @@
 // The action log: line format, Big5 bytes, trimming to the last 3000 lines, and a log that
 // cannot be written.
 
-#include "shell/action_log.h"
+#include "frame/action_log.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -16,7 +16,7 @@
 #include "components/big5.h"
 
 namespace fs = std::filesystem;
-using zuli::shell::ActionLog;
+using zuli::frame::ActionLog;
 
 namespace {
 
@@ -70,7 +70,7 @@ std::tm when() {
 
 TEST_F(ActionLogTest, LineFormatInBig5WithCrLf) {
     const ActionLog log(file, "QMR1121");
-    log.Write(zuli::shell::kEndLogText, when());
+    log.Write(zuli::frame::kEndLogText, when());
     log.Write("第二行", when());
     EXPECT_EQ(
         zuli::big5::toUtf8(read()),
@@ -84,10 +84,10 @@ TEST_F(ActionLogTest, LineBreaksAndUnencodableCharactersDoNotCostTheLine) {
 }
 
 TEST_F(ActionLogTest, ErrorLineWithAndWithoutSenderName) {
-    EXPECT_EQ(zuli::shell::ErrorLogText("THEdit", std::string("Edit41"), "runtime_error", "壞了"),
+    EXPECT_EQ(zuli::frame::ErrorLogText("THEdit", std::string("Edit41"), "runtime_error", "壞了"),
               "錯誤: 程式執行錯誤 (SenderClassName: \"THEdit\", SenderName: \"Edit41\", "
               "ExceptionClassName: \"runtime_error\", Message: \"壞了\")");
-    EXPECT_EQ(zuli::shell::ErrorLogText("Worker", std::nullopt, "Big5Error", "x"),
+    EXPECT_EQ(zuli::frame::ErrorLogText("Worker", std::nullopt, "Big5Error", "x"),
               "錯誤: 程式執行錯誤 (SenderClassName: \"Worker\", ExceptionClassName: \"Big5Error\", "
               "Message: \"x\")");
 }

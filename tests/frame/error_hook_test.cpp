@@ -1,7 +1,7 @@
 // How an unhandled error is described in the log: class names without namespaces, the sender's
 // name, errors that are no std::exception, and the silent abort.
 
-#include "shell/error_hook.h"
+#include "frame/error_hook.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include "components/big5.h"
 #include "components/navigator_core.h"
 
-using namespace zuli::shell;
+using namespace zuli::frame;
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "shell/launcher_channel.h"
+#include "frame/launcher_channel.h"
 
-using namespace zuli::shell;
+using namespace zuli::frame;
 
 TEST(LauncherWord, ParsesDecimalDigitsOnly) {
     struct Case {

@@ -1,4 +1,4 @@
-#include "shell/password_key_setting.h"
+#include "frame/password_key_setting.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-namespace zuli::shell {
+namespace zuli::frame {
 namespace {
 
 class PasswordKeySettingTest : public ::testing::Test {
@@ -60,4 +60,4 @@ TEST_F(PasswordKeySettingTest, SettingsReplaceTheDefaultsAndBadOnesAreRefused) {
 }
 
 }  // namespace
-}  // namespace zuli::shell
+}  // namespace zuli::frame

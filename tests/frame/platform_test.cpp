@@ -1,7 +1,7 @@
 // The folder of the launcher's sockets: the runtime folder when it is private, else a folder of
 // the user's own that no other user can make first.
 
-#include "shell/platform.h"
+#include "frame/platform.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-namespace zuli::shell::platform {
+namespace zuli::frame::platform {
 namespace {
 
 namespace fs = std::filesystem;
@@ -84,4 +84,4 @@ TEST_F(RuntimeFolderTest, WithoutOneTheUsersCacheFolderHoldsAPrivateFolder) {
 }
 
 }  // namespace
-}  // namespace zuli::shell::platform
+}  // namespace zuli::frame::platform

@@ -1,7 +1,7 @@
 // The scheme from the executable's name, the launcher's parameters, the caption and the start
 // line of the log.
 
-#include "shell/program_params.h"
+#include "frame/program_params.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include "application/scheme.h"
 
 using namespace zuli;
-using shell::ProgramParams;
+using frame::ProgramParams;
 
 namespace {
 
@@ -137,9 +137,9 @@ TEST(ProgramParams, StartLineHidesParameterTwo) {
 }
 
 TEST(ProgramParams, CaptionAndProgramDate) {
-    EXPECT_EQ(shell::WindowCaption(eight(kEight), "113/05/07"),
+    EXPECT_EQ(frame::WindowCaption(eight(kEight), "113/05/07"),
               "TESTRP01 *系統      作業人員：王小明 程式日期版本：113/05/07");
-    EXPECT_EQ(shell::WindowCaption(ProgramParams({"/x/QMR1121"}), ""),
+    EXPECT_EQ(frame::WindowCaption(ProgramParams({"/x/QMR1121"}), ""),
               "       作業人員： 程式日期版本：");
 
     struct Case {
@@ -151,6 +151,6 @@ TEST(ProgramParams, CaptionAndProgramDate) {
         t.tm_year = c.year - 1900;
         t.tm_mon = c.month - 1;
         t.tm_mday = c.day;
-        EXPECT_EQ(shell::RocProgramDate(t), c.roc);
+        EXPECT_EQ(frame::RocProgramDate(t), c.roc);
     }
 }

@@ -1,7 +1,7 @@
 // The launcher's shared block: created, sized, shared between mappings, released, one per user,
 // nothing left that blocks a later start, and the messages of its failures with their reasons.
 
-#include "shell/shared_memory.h"
+#include "frame/shared_memory.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@
 #include "../support/as_other_user.h"
 #include "../support/child_process.h"
 
-using namespace zuli::shell;
+using namespace zuli::frame;
 
 namespace {
 

@@ -6,19 +6,19 @@
 
 #include "components/qt/message_dlg.h"
 #include "data/user.h"
+#include "frame/app_paths.h"
+#include "frame/application.h"
 #include "register/qt/register_logon.h"
 #include "register/qt/register_window.h"
 #include "register/register.h"
-#include "shell/app_paths.h"
-#include "shell/application.h"
 
 int main(int argc, char** argv) {
     using namespace zuli;
     std::vector<std::string> args;
     for (int i = 0; i < argc; ++i) args.push_back(QString::fromLocal8Bit(argv[i]).toStdString());
-    shell::TApplication app(argc, argv);
-    shell::ProgramParams params(std::move(args));
-    params.setProgram(shell::ExecutablePath().string());
+    frame::TApplication app(argc, argv);
+    frame::ProgramParams params(std::move(args));
+    params.setProgram(frame::ExecutablePath().string());
 
     auto fail = [](const QString& text) {
         components::ChineseMessageDlg(text, components::TMsgDlgType::mtError,

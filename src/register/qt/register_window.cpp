@@ -42,7 +42,6 @@
 #include "register/import.h"
 #include "register/register.h"
 #include "register/register_tables.h"
-#include "shell/main_window.h"
 
 namespace zuli::reg {
 
@@ -111,7 +110,7 @@ std::string TReceivedDateEdit::FieldShownValue() const {
     return text;
 }
 
-TfmRegister::TfmRegister(shell::ProgramParams params, Register& reg, QWidget* parent)
+TfmRegister::TfmRegister(frame::ProgramParams params, Register& reg, QWidget* parent)
     : TfmBase(std::move(params), parent),
       reg_(reg),
       templates_(std::make_unique<printing::ReportTemplates>()) {
@@ -204,7 +203,7 @@ QToolButton* TfmRegister::commandButton(const char* name, const char* caption,
                       command ? std::function<void()>([this, command] { (this->*command)(); })
                               : std::function<void()>());
     // As wide as its caption, so that the navigator and every command share one row.
-    shell::fitCommandButton(b, NAV->ButtonHeight());
+    frame::fitCommandButton(b, NAV->ButtonHeight());
     return b;
 }
 

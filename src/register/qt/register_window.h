@@ -15,8 +15,8 @@
 #include "components/calendar.h"
 #include "data/inquiry.h"
 #include "data/qt/date_edits.h"
+#include "frame/base_window.h"
 #include "register/qt/receipt_print.h"
-#include "shell/base_window.h"
 
 class QLabel;
 class QLineEdit;
@@ -57,10 +57,10 @@ struct StateChoice {
     std::string note;
 };
 
-class TfmRegister : public shell::TfmBase {
+class TfmRegister : public frame::TfmBase {
     Q_OBJECT
   public:
-    TfmRegister(shell::ProgramParams params, Register& reg, QWidget* parent = nullptr);
+    TfmRegister(frame::ProgramParams params, Register& reg, QWidget* parent = nullptr);
     ~TfmRegister() override;
 
     // The dialogs, replaceable so that a session can be driven without a person.

@@ -8,8 +8,8 @@
 #include <QRadioButton>
 #include <QToolButton>
 
+#include "../../window/window_fixture.h"
 #include "window/edit_mask.h"
-#include "window_fixture.h"
 
 using zuli::application::EditMask;
 using zuli::testing::WindowFixture;
@@ -358,7 +358,7 @@ void MainWindowTest::theLaunchersTitleStaysOutOfTheCaption() {
     WindowFixture f(QStringLiteral("QMR1121"));
     f.window.reset();
     const QString program = f.programFolder() + QStringLiteral("/QMR1121");
-    f.window = std::make_unique<zuli::shell::TfmBase1>(zuli::shell::ProgramParams(
+    f.window = std::make_unique<zuli::applicant::TfmBase1>(zuli::frame::ProgramParams(
         {program.toStdString(), "P1", "secret", "王小明", "", "", "WINRP01", "佐立系統", "Q"}));
     f.window->show();
     f.settle();

@@ -3,9 +3,9 @@
 
 #include <QFile>
 
-#include "extras_fixture.h"
+#include "../../window/extras_fixture.h"
+#include "applicant/open_request.h"
 #include "files/recovery.h"
-#include "shell/open_request.h"
 
 using zuli::testing::extras;
 using zuli::testing::WindowFixture;
@@ -24,9 +24,9 @@ void crashWithUnsavedWork(WindowFixture& f) {
 
 // The program started again with one file to open, as main() starts it.
 void startWithFile(WindowFixture& f, const QString& file) {
-    f.window = std::make_unique<zuli::shell::TfmBase1>(zuli::shell::ProgramParams(
+    f.window = std::make_unique<zuli::applicant::TfmBase1>(zuli::frame::ProgramParams(
         {(f.programFolder() + QStringLiteral("/QMR1121")).toStdString()}));
-    zuli::shell::OpenAtStart(*f.window, file);
+    zuli::applicant::OpenAtStart(*f.window, file);
     f.window->show();
     for (int i = 0; i < 5; ++i) WindowFixture::settle();
 }

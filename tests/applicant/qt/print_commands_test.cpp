@@ -14,9 +14,9 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "../../window/window_fixture.h"
 #include "application/codelists.h"
 #include "printing/job_assembly.h"
-#include "window_fixture.h"
 
 using zuli::testing::WindowFixture;
 

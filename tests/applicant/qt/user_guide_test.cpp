@@ -1,18 +1,18 @@
 // The built-in user guide: F1 and the tool-bar button open it; every picture and page it links
 // to is carried in the program; the messages page follows the scheme.
 
-#include "shell/user_guide.h"
+#include "applicant/user_guide.h"
 
 #include <QLabel>
 #include <QRegularExpression>
 #include <QToolButton>
 
+#include "../../window/window_fixture.h"
 #include "application/messages.h"
 #include "application/rules.h"
-#include "window_fixture.h"
 
-using zuli::shell::GuideBrowser;
-using zuli::shell::UserGuide;
+using zuli::applicant::GuideBrowser;
+using zuli::applicant::UserGuide;
 using zuli::testing::WindowFixture;
 
 namespace {
@@ -48,7 +48,7 @@ void UserGuideTest::opensByHelpKeyAndToolBarButton() {
     auto* guide = f.window->findChild<UserGuide*>();
     QVERIFY(guide);
     QVERIFY(guide->isVisible());
-    QCOMPARE(guide->Browser()->source(), QUrl(QString::fromLatin1(zuli::shell::kGuideIndex)));
+    QCOMPARE(guide->Browser()->source(), QUrl(QString::fromLatin1(zuli::applicant::kGuideIndex)));
     QVERIFY(guide->Browser()->toPlainText().contains(QStringLiteral("使用說明")));
     // It fits a 1024 x 700 screen with its title bar.
     QVERIFY2(guide->width() <= 1024 && guide->height() <= 700 - 40,
@@ -65,7 +65,7 @@ void UserGuideTest::everyPictureAndPageIsBuiltIn() {
     WindowFixture f(QStringLiteral("QMR1121"));
     UserGuide guide(f.window->Scheme(), f.window.get());
     GuideBrowser& b = *guide.Browser();
-    const QString index = html(b, QString::fromLatin1(zuli::shell::kGuideIndex));
+    const QString index = html(b, QString::fromLatin1(zuli::applicant::kGuideIndex));
     QVERIFY(index.contains(QStringLiteral("<h1>")));
 
     const QRegularExpression img(QStringLiteral("<img src=\"([^\"]+)\"")),
@@ -73,7 +73,7 @@ void UserGuideTest::everyPictureAndPageIsBuiltIn() {
     int pictures = 0;
     for (const auto& m : img.globalMatch(index)) {
         const QUrl url =
-            QUrl(QString::fromLatin1(zuli::shell::kGuideIndex)).resolved(QUrl(m.captured(1)));
+            QUrl(QString::fromLatin1(zuli::applicant::kGuideIndex)).resolved(QUrl(m.captured(1)));
         const QVariant data = b.loadResource(QTextDocument::ImageResource, url);
         const QImage image = data.canConvert<QByteArray>() ? QImage::fromData(data.toByteArray())
                                                            : data.value<QImage>();
@@ -83,7 +83,7 @@ void UserGuideTest::everyPictureAndPageIsBuiltIn() {
     QVERIFY(pictures > 0);
     for (const auto& m : link.globalMatch(index)) {
         const QUrl url =
-            QUrl(QString::fromLatin1(zuli::shell::kGuideIndex)).resolved(QUrl(m.captured(1)));
+            QUrl(QString::fromLatin1(zuli::applicant::kGuideIndex)).resolved(QUrl(m.captured(1)));
         QVERIFY2(!html(b, url.toString()).isEmpty(), qPrintable(url.toString()));
     }
 }
@@ -92,7 +92,8 @@ void UserGuideTest::messagesPageFollowsTheScheme() {
     namespace msg = zuli::application::messages;
     WindowFixture f(QStringLiteral("QMR1122"));
     UserGuide guide(f.window->Scheme(), f.window.get());
-    const QString page = html(*guide.Browser(), QString::fromLatin1(zuli::shell::kGuideMessages));
+    const QString page =
+        html(*guide.Browser(), QString::fromLatin1(zuli::applicant::kGuideMessages));
     QVERIFY(page.contains(QStringLiteral("QMR1122")));
     QVERIFY(page.contains(qs(msg::ProductNamesMissing)));
     QVERIFY(!page.contains(qs(msg::CommodityCodesMissing)));

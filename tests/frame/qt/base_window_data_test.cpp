@@ -25,14 +25,14 @@
 #include "data/qt/ctrl_grid.h"
 #include "data/qt/date_edits.h"
 #include "data/qt/db_edits.h"
-#include "shell/application.h"
-#include "shell/base_window.h"
-#include "shell/data_services.h"
-#include "shell/shared_memory.h"
+#include "frame/application.h"
+#include "frame/base_window.h"
+#include "frame/data_services.h"
+#include "frame/shared_memory.h"
 
 using namespace zuli;
 using namespace zuli::components;
-using namespace zuli::shell;
+using namespace zuli::frame;
 
 namespace {
 

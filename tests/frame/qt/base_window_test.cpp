@@ -2,7 +2,7 @@
 // error hook of a launched program, the order in which keys are seen, the launcher channel, the
 // navigator's status texts, the idle timer, the close question and the first activation.
 
-#include "shell/base_window.h"
+#include "frame/base_window.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -33,13 +33,13 @@
 #include "components/qt/message_dlg.h"
 #include "components/qt/navigator.h"
 #include "components/qt/style_set.h"
-#include "shell/application.h"
-#include "shell/error_hook.h"
-#include "shell/launcher_channel.h"
-#include "shell/shared_memory.h"
+#include "frame/application.h"
+#include "frame/error_hook.h"
+#include "frame/launcher_channel.h"
+#include "frame/shared_memory.h"
 
 using namespace zuli::components;
-using namespace zuli::shell;
+using namespace zuli::frame;
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "shell/application.h"
+#include "frame/application.h"
 
-using zuli::shell::TApplication;
+using zuli::frame::TApplication;
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "shell/application.h"
+#include "frame/application.h"
 
 class StartFailureTest : public QObject {
     Q_OBJECT
@@ -35,13 +35,13 @@ class StartFailureTest : public QObject {
         QProcess program;
         program.setProcessEnvironment(env);
         program.setWorkingDirectory(home.path());
-        program.start(ZULI_BINARY_DIR "/src/shell/QMR1121", {});
+        program.start(ZULI_BINARY_DIR "/src/applicant/QMR1121", {});
         QVERIFY(program.waitForFinished(30000));
         const QString err = QString::fromUtf8(program.readAllStandardError());
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);  // no abort
         QCOMPARE(program.exitCode(), 1);
         QVERIFY2(err.contains(qtSays), qPrintable(err));
-        QVERIFY2(err.trimmed().endsWith(QString::fromUtf8(zuli::shell::kStartFailed)),
+        QVERIFY2(err.trimmed().endsWith(QString::fromUtf8(zuli::frame::kStartFailed)),
                  qPrintable(err));
         QVERIFY(!QFile::exists(home.filePath("core")));
     }

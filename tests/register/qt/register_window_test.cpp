@@ -134,7 +134,7 @@ class RegisterWindowTest : public QObject {
     }
 
     std::unique_ptr<reg::TfmRegister> openWindow(reg::Register& r) {
-        auto w = std::make_unique<reg::TfmRegister>(shell::ProgramParams({"QMRREG"}), r);
+        auto w = std::make_unique<reg::TfmRegister>(frame::ProgramParams({"QMRREG"}), r);
         w->setClock(&clock);
         w->confirm = [](QWidget*, const QString&) { return true; };
         w->show();
@@ -451,7 +451,7 @@ class RegisterWindowTest : public QObject {
         auto r = logOn(user, "boss");
         QVERIFY(r);
         auto w = std::make_unique<reg::TfmRegister>(
-            shell::ProgramParams({"QMRREG", "", "", "", "", "", "", "", "QMRREGR"}), *r);
+            frame::ProgramParams({"QMRREG", "", "", "", "", "", "", "", "QMRREGR"}), *r);
         w->show();
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));

@@ -90,14 +90,15 @@ void ImeFrameworksTest::focusSwitchesTheEngine() {
     press({"s", "u", "3", "c", "l", "3", "Return"});
     QVERIFY(QTest::qWaitFor([&] { return f.edit("Edit1")->text() == QStringLiteral("你好"); }));
     QCOMPARE(f.focused(), f.edit("Edit1"));
-    // Through the page as the user goes: names, then telephone, e-mail and tax numbers.
+    // Through the page as the user goes: names, then telephone and e-mail (the tax number
+    // comes first on the page, before Edit1, and is tried right after).
     QStringList walked;
     for (int i = 0; i < 9; ++i) {
         f.key(Qt::Key_Tab);
         walked << f.focused()->objectName();
         check(walked.back());
     }
-    for (const char* latin : {"Edit5", "Edit7", "Edit41", "Edit_companyeng"})
+    for (const char* latin : {"Edit5", "Edit7", "Edit_companyeng"})
         QVERIFY2(walked.contains(QLatin1String(latin)), latin);
     // The same keys give digits in the tax number, not 注音 symbols.
     f.focus("Edit41");

@@ -335,7 +335,7 @@ void TfmBase::closeEvent(QCloseEvent* event) {
 void TfmBase::SetConnTorF(bool connect) { data_->SetConnected(connect); }
 
 std::unique_ptr<data::TConnectionComponent> TfmBase::OpenDataConnection(
-    data::postgres::PgParams params, const std::filesystem::path& localDatabase) {
+    data::ServerParams params, const std::filesystem::path& localDatabase) {
     auto connection = data_->OpenConnection(servers_, std::move(params), localDatabase, ReadOnly());
     ShowConnectedServers();
     return connection;

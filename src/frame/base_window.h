@@ -26,7 +26,7 @@
 
 #include "components/message_captions.h"
 #include "components/navigator_types.h"
-#include "data/postgres/pg_connection.h"
+#include "data/server_params.h"
 #include "frame/action_log.h"
 #include "frame/data_services.h"
 #include "frame/program_params.h"
@@ -99,7 +99,7 @@ class TfmBase : public QMainWindow {
     // Connects over the server list (each host tried goes to the launcher's block and channel),
     // or to the local database without one; read-only in read-only mode. Throws DbError.
     std::unique_ptr<data::TConnectionComponent> OpenDataConnection(
-        data::postgres::PgParams params, const std::filesystem::path& localDatabase);
+        data::ServerParams params, const std::filesystem::path& localDatabase);
     // The caption and the application's title with the hosts of the connections.
     void ShowConnectedServers();
 

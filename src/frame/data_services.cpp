@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "data/postgres/pg_connection.h"
 #include "data/sqlite/sqlite_connection.h"
 
 namespace zuli::frame {
@@ -50,7 +51,7 @@ void TWindowData::RemoveConnection(data::TConnectionComponent* connection) {
 }
 
 std::unique_ptr<data::TConnectionComponent> TWindowData::OpenConnection(
-    const std::vector<std::string>& servers, data::postgres::PgParams params,
+    const std::vector<std::string>& servers, data::ServerParams params,
     const std::filesystem::path& localDatabase, bool readOnly) {
     std::unique_ptr<data::TConnectionComponent> connection;
     if (servers.empty()) {

@@ -13,7 +13,7 @@
 
 #include "components/navigator_core.h"
 #include "data/connection_components.h"
-#include "data/postgres/pg_connection.h"
+#include "data/server_params.h"
 
 namespace zuli::frame {
 
@@ -43,7 +43,7 @@ class TWindowData : private components::INavCoreObserver {
     // With a server list: the hosts in order with `params` (read-only when `readOnly`). Without
     // one: the local database file. Connects, and adds the connection to the window's.
     std::unique_ptr<data::TConnectionComponent> OpenConnection(
-        const std::vector<std::string>& servers, data::postgres::PgParams params,
+        const std::vector<std::string>& servers, data::ServerParams params,
         const std::filesystem::path& localDatabase, bool readOnly);
 
     // The hosts that answered, for the caption: the server's name, else the host tried.

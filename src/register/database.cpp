@@ -10,6 +10,7 @@
 
 #include "components/text.h"
 #include "data/errors.h"
+#include "data/postgres/pg_connection.h"
 #include "data/sqlite/sqlite_connection.h"
 #include "files/ini_profile.h"
 #include "files/server_list.h"
@@ -183,7 +184,7 @@ std::unique_ptr<data::TConnectionComponent> connect(const DatabaseTarget& target
             break;
         }
         case DatabaseTarget::Kind::Server: {
-            const data::postgres::PgParams p = target.server;
+            const data::ServerParams p = target.server;
             c = std::make_unique<data::THRemoteServer>(
                 [p] { return data::postgres::PgConnection::connect(p); });
             break;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "data/connection_components.h"
-#include "data/postgres/pg_connection.h"
+#include "data/server_params.h"
 
 namespace zuli::reg {
 
@@ -22,9 +22,9 @@ class TargetError : public std::invalid_argument {
 struct DatabaseTarget {
     enum class Kind { SQLiteFile, Server, ServerList };
     Kind kind = Kind::SQLiteFile;
-    std::filesystem::path file;       // SQLiteFile
-    data::postgres::PgParams server;  // Server, and the settings of every ServerList host
-    std::vector<std::string> hosts;   // ServerList
+    std::filesystem::path file;      // SQLiteFile
+    data::ServerParams server;       // Server, and the settings of every ServerList host
+    std::vector<std::string> hosts;  // ServerList
     std::string describe() const;
 };
 

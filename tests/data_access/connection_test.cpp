@@ -190,8 +190,8 @@ class PgTest : public BackendTest {
         }
         BackendTest::TearDown();
     }
-    postgres::PgParams as(const std::string& user, const std::string& password) {
-        postgres::PgParams p;
+    ServerParams as(const std::string& user, const std::string& password) {
+        ServerParams p;
         p.user = user;
         p.password = password;
         return p;
@@ -284,7 +284,7 @@ TEST_P(PgTest, ARoleWithoutInsertGetsTheRightsMessage) {
 }
 
 TEST_P(PgTest, AReadOnlyConnectionRefusesWrites) {
-    postgres::PgParams p;
+    ServerParams p;
     p.readOnly = true;
     auto ro = postgres::PgConnection::connect(p);
     ro->execute("SET search_path TO " + schema_);

@@ -22,6 +22,7 @@
 #include "components/qt/style_set.h"
 #include "data/core.h"
 #include "data/errors.h"
+#include "data/postgres/pg_connection.h"
 #include "data/qt/ctrl_grid.h"
 #include "data/qt/date_edits.h"
 #include "data/qt/db_edits.h"

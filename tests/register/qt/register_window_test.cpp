@@ -417,7 +417,7 @@ class RegisterWindowTest : public QObject {
         server.server.dbname = dbname;
         {
             // The administrator creates the register and grants the clerk's rights.
-            data::postgres::PgParams p;
+            data::ServerParams p;
             p.dbname = dbname;
             reg::Register made(std::make_unique<data::THRemoteServer>(
                 [p] { return data::postgres::PgConnection::connect(p); }));

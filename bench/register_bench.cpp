@@ -51,7 +51,7 @@ double checkAll(const std::vector<fs::path>& paths) {
 }
 
 double importAll(const std::vector<fs::path>& paths,
-                 const std::function<std::unique_ptr<data::TConnectionComponent>()>& open) {
+                 const std::function<std::unique_ptr<data::ConnectionComponent>()>& open) {
     reg::Register r(open());
     calendar::FixedClock clock({2026, 12, 22});
     reg::ImportOptions o;

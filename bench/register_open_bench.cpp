@@ -37,7 +37,7 @@ using namespace zuli;
 namespace {
 
 constexpr int kFiles = 1000;
-using Open = std::function<std::unique_ptr<data::TConnectionComponent>()>;
+using Open = std::function<std::unique_ptr<data::ConnectionComponent>()>;
 
 std::vector<std::string> columnsOf(data::Connection& db, const std::string& table) {
     std::vector<std::string> out;
@@ -99,7 +99,7 @@ void fill(const Open& open, const std::vector<fs::path>& paths, int records) {
 double openOnce(const Open& open) {
     const auto t0 = std::chrono::steady_clock::now();
     reg::Register r(open());
-    reg::TfmRegister w(frame::ProgramParams({"QMRREG"}), r);
+    reg::RegisterWindow w(frame::ProgramParams({"QMRREG"}), r);
     w.show();
     QElapsedTimer limit;
     limit.start();

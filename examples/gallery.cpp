@@ -96,7 +96,7 @@ QGroupBox* edits() {
     filled->setText(QStringLiteral("00012"));
     form->addRow(new THLabel(QStringLiteral("AddChar 0, 5")), filled);
     auto* upper = new THEdit(group);
-    upper->setCharCase(TEditCharCase::ecUpperCase);
+    upper->setCharCase(EditCharCase::ecUpperCase);
     upper->setText(QStringLiteral("CI1234567890"));
     form->addRow(new THLabel(QStringLiteral("大寫")), upper);
     auto* required = new THEdit(group);
@@ -187,7 +187,7 @@ class Gallery : public QWidget {
         auto* ask = new QPushButton(QStringLiteral("ChineseMessageDlg…"));
         connect(ask, &QPushButton::clicked, this, [this] {
             ChineseMessageDlg(QStringLiteral("是否要在生產廠場新增一筆申請人基本資料(Y/N)?"),
-                              TMsgDlgType::mtWarning, mbYesNo, this);
+                              MessageType::mtWarning, mbYesNo, this);
         });
         right->addWidget(ask);
         right->addStretch();
@@ -196,7 +196,7 @@ class Gallery : public QWidget {
         auto* outer = new QVBoxLayout(this);
         // Without a core only help and close can be pressed.
         auto* navigator = new THCoreNavigator(this);
-        navigator->setVisibleButtons(TVisibleButtons(TButtonSet::kAll));
+        navigator->setVisibleButtons(TVisibleButtons(ButtonSet::kAll));
         navigator->setShowHotKey(true);
         navigator->setButtonWidth(104);  // room for "首筆Shift+F7"
         auto* navGroup = new QGroupBox(QStringLiteral("記錄導覽列 THCoreNavigator"));
@@ -233,7 +233,7 @@ int main(int argc, char** argv) {
             box.grab().save(boxShot);
         });
         ChineseMessageDlg(QStringLiteral("是否要在生產廠場新增一筆申請人基本資料(Y/N)?"),
-                          TMsgDlgType::mtWarning, mbYesNo, &gallery);
+                          MessageType::mtWarning, mbYesNo, &gallery);
         SetMessageDlgHook({});
         QApplication::quit();
     });

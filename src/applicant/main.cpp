@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
     const auto fileToOpen = applicant::FileToOpen(args);
     if (fileToOpen) args.resize(1);
 
-    frame::TApplication app(argc, argv);
+    frame::Application app(argc, argv);
     applicant::SetDesktopIdentity(frame::ProgramScheme());
     // The fields switch the desktop's input method through IBus or Fcitx 5 when one runs.
     components::LoadDefaultIme();
@@ -37,8 +37,8 @@ int main(int argc, char** argv) {
     try {
         window = std::make_unique<applicant::TfmBase1>(std::move(params));
     } catch (const std::exception& e) {
-        components::ChineseMessageDlg(QString::fromUtf8(e.what()), components::TMsgDlgType::mtError,
-                                      {components::TMsgDlgBtn::mbOK});
+        components::ChineseMessageDlg(QString::fromUtf8(e.what()), components::MessageType::mtError,
+                                      {components::MessageButton::mbOK});
         return 1;
     }
     // The report templates live until the program ends.

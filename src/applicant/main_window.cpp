@@ -38,8 +38,8 @@ static void initResources() { Q_INIT_RESOURCE(main_window); }
 namespace zuli::applicant {
 
 using application::Flow;
-using components::TMsgDlgBtn;
-using components::TMsgDlgType;
+using components::MessageButton;
+using components::MessageType;
 
 namespace {
 
@@ -102,18 +102,18 @@ QString DefaultFolder() {
 }
 
 // The status line and the boxes of the base window, for the pages.
-class TfmBase1::Host final : public application::FormHost {
+class TfmBase1::Host final : public window::FormHost {
   public:
     explicit Host(TfmBase1& w) : w_(w) {}
     void showStatus(const QString& text) override { w_.ShowStatus(text); }
     void errorBox(const QString& text) override { w_.ErrorBox(text); }
     void infoBox(const QString& text) override { w_.InfoBox(text); }
     void plainBox(const QString& text) override {
-        components::ChineseMessageDlg(text, TMsgDlgType::mtCustom, {TMsgDlgBtn::mbOK}, &w_);
+        components::ChineseMessageDlg(text, MessageType::mtCustom, {MessageButton::mbOK}, &w_);
     }
     bool askYesNo(const QString& text) override {
-        return components::ChineseMessageDlg(text, TMsgDlgType::mtWarning, components::mbYesNo,
-                                             &w_) == components::TModalResult::mrYes;
+        return components::ChineseMessageDlg(text, MessageType::mtWarning, components::mbYesNo,
+                                             &w_) == components::ModalResult::mrYes;
     }
 
   private:
@@ -171,17 +171,17 @@ TfmBase1::TfmBase1(frame::ProgramParams params, QWidget* parent)
     msgRow->addStretch(1);
     msgRow->addWidget(Label56);
 
-    form_ = new application::FormView(scheme_, *host_, today_, frame::DefaultStyleFont(), panMain);
+    form_ = new window::FormView(scheme_, *host_, today_, frame::DefaultStyleFont(), panMain);
     auto* layout = new QVBoxLayout(panMain);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(form_);
-    connect(form_, &application::FormView::printButtonsChanged, this,
+    connect(form_, &window::FormView::printButtonsChanged, this,
             [this](bool form, bool attachments) {
                 SpeedButton60->setEnabled(form);
                 SpeedButton0->setEnabled(attachments);
             });
     // A page made after the window's creation steps is linked to the styles as they were.
-    connect(form_, &application::FormView::pageMade, this,
+    connect(form_, &window::FormView::pageMade, this,
             [this](application::Page page) { FinishControls(form_->pages().sheet(page)); });
     form_->refresh();
 
@@ -232,7 +232,7 @@ void TfmBase1::showEvent(QShowEvent* event) {
 bool TfmBase1::hasUnsavedChanges() const { return form_->saved().changedSince(form_->state()); }
 
 bool TfmBase1::ask(std::string_view question) {
-    return ConfirmBox(qs(question), components::mbYesNo) == components::TModalResult::mrYes;
+    return ConfirmBox(qs(question), components::mbYesNo) == components::ModalResult::mrYes;
 }
 
 void TfmBase1::SpeedButton6Click() {
@@ -336,7 +336,7 @@ void TfmBase1::printJob(PrintCommand command, const QString& pdfName) {
                 components::ChineseMessageDlg(
                     qs(files::messages::unableToWrite(QDir::toNativeSeparators(path).toStdString(),
                                                       error.toStdString())),
-                    TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, preview);
+                    MessageType::mtError, {MessageButton::mbOK}, preview);
                 return;
             }
             ShowStatus(QStringLiteral("PDF 已存至 ") + QDir::toNativeSeparators(path));

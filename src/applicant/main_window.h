@@ -20,10 +20,12 @@ class QLabel;
 class QToolButton;
 
 namespace zuli::application {
-class FormView;
 class FormState;
 struct CheckResult;
 }  // namespace zuli::application
+namespace zuli::window {
+class FormView;
+}  // namespace zuli::window
 namespace zuli::files {
 class ApplicantMemoryFile;
 class ApplicationCommands;
@@ -61,7 +63,7 @@ class TfmBase1 : public frame::TfmBase {
     ~TfmBase1() override;
 
     application::Scheme Scheme() const { return scheme_; }
-    application::FormView* Form() const { return form_; }
+    window::FormView* Form() const { return form_; }
     files::ApplicationCommands& Commands() const { return *commands_; }
 
     // The buttons on the navigator.
@@ -140,7 +142,7 @@ class TfmBase1 : public frame::TfmBase {
     application::Scheme scheme_;
     Today today_;
     std::unique_ptr<Host> host_;
-    application::FormView* form_ = nullptr;
+    window::FormView* form_ = nullptr;
     std::unique_ptr<files::ApplicantMemoryFile> memory_;
     std::unique_ptr<files::ApplicationCommands> commands_;
     FileDialog fileDialog_;

@@ -51,7 +51,7 @@ void settle() {
 
 void takeAll(TfmBase1& w, const QString& folder) {
     QDir().mkpath(folder);
-    application::FormView& form = *w.Form();
+    window::FormView& form = *w.Form();
     application::FormState& state = form.state();
     const QString prog = QString::fromUtf8(application::ProgID(w.Scheme()).data());
     const QString file = qEnvironmentVariable("ZULI_SCREENSHOTS_FILE");

@@ -224,7 +224,7 @@ std::vector<Row> recoveryRows() {
          "復原檔已損毀，已改名保留在設定資料夾，程式以空白申請書開始。"},
         {s(rt::DamagedRemoved), start, "復原檔已損毀且無法保留，已刪除。"},
         {s(rt::WriteFailed) + "…", "狀態列", "無法寫入復原檔（例如磁碟已滿），請儘快存檔。"},
-        {application::kHistoryLost, "復原（Ctrl+Z）、重做（Ctrl+Y）時",
+        {window::kHistoryLost, "復原（Ctrl+Z）、重做（Ctrl+Y）時",
          "修改步驟與畫面內容對不上，無法再復原；畫面上的資料不受影響，請照常存檔。"},
     };
 }

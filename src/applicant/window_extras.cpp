@@ -41,19 +41,19 @@ QString droppedApplication(const QMimeData* mime) {
 
 WindowExtras::WindowExtras(TfmBase1& window) : QObject(&window), window_(window) {
     setObjectName(QStringLiteral("WindowExtras"));
-    application::FormView& view = *window.Form();
+    window::FormView& view = *window.Form();
     const auto status = [&window](const QString& text) { window.ShowStatus(text); };
 
-    problems_ = new application::ProblemList(view, window.Clock(), &window);
+    problems_ = new window::ProblemList(view, window.Clock(), &window);
     window.addDockWidget(Qt::BottomDockWidgetArea, problems_);
     problems_->hide();
 
-    autosave_ = new application::Autosave(view, files::recoveryFile(window.Scheme()), window);
+    autosave_ = new window::Autosave(view, files::recoveryFile(window.Scheme()), window);
     autosave_->setStatusSink(status);
-    connect(&window, &frame::TfmBase::ending, autosave_, &application::Autosave::finish);
+    connect(&window, &frame::TfmBase::ending, autosave_, &window::Autosave::finish);
 
-    recent_ = new application::RecentFilesMenu(
-        window.Scheme(), application::RecentFilesMenu::defaultSettingsFile(), &window);
+    recent_ = new window::RecentFilesMenu(window.Scheme(),
+                                          window::RecentFilesMenu::defaultSettingsFile(), &window);
     recent_->setOpener([&window](const QString& file) { window.openFile(file); });
     recent_->setStatusSink(status);
 
@@ -69,7 +69,7 @@ WindowExtras::WindowExtras(TfmBase1& window) : QObject(&window), window_(window)
         return b;
     };
     CheckAllButton =
-        toolButton("CheckAllButton", QString::fromUtf8(application::kCheckAllCaption) +
+        toolButton("CheckAllButton", QString::fromUtf8(window::kCheckAllCaption) +
                                          QLatin1Char(' ') + QString::fromLatin1(kCheckAllKey));
     connect(CheckAllButton, &QToolButton::clicked, this, &WindowExtras::checkAll);
     // Undo and redo as arrows, so that the row still fits a 1024-pixel window; their tool tips
@@ -90,7 +90,7 @@ WindowExtras::WindowExtras(TfmBase1& window) : QObject(&window), window_(window)
     };
     UndoButton = arrowButton("UndoButton", view.history().undoAction());
     RedoButton = arrowButton("RedoButton", view.history().redoAction());
-    RecentButton = toolButton("RecentButton", QString::fromUtf8(application::kRecentFilesCaption));
+    RecentButton = toolButton("RecentButton", QString::fromUtf8(window::kRecentFilesCaption));
     RecentButton->setMenu(recent_);
     RecentButton->setPopupMode(QToolButton::InstantPopup);
     frame::fitCommandButton(RecentButton, window.NAV->ButtonHeight());
@@ -120,13 +120,13 @@ WindowExtras::WindowExtras(TfmBase1& window) : QObject(&window), window_(window)
         problems_->refresh();
     });
 
-    application::makeAccessible(view, window, *window.panMsg);
+    window::makeAccessible(view, window, *window.panMsg);
 
     // Dropped files, wherever on the window they land.
     window.setAcceptDrops(true);
     window.installEventFilter(this);
     for (QWidget* w : window.findChildren<QWidget*>()) w->installEventFilter(this);
-    connect(&view, &application::FormView::pageMade, this, [this, &view](application::Page p) {
+    connect(&view, &window::FormView::pageMade, this, [this, &view](application::Page p) {
         for (QWidget* w : view.pages().sheet(p)->findChildren<QWidget*>())
             w->installEventFilter(this);
     });
@@ -147,7 +147,7 @@ void WindowExtras::offerRecovery() {
     if (offered_) return;
     offered_ = true;
     const auto outcome = autosave_->offerRecovery(application::fieldRulesHook(&window_.Memory()));
-    if (outcome != application::Autosave::Offer::Restored) return;
+    if (outcome != window::Autosave::Offer::Restored) return;
     problems_->refresh();
     window_.ShowStatus(
         QString::fromUtf8(files::recovery_texts::Restored.data(),

@@ -11,11 +11,11 @@
 class QAction;
 class QToolButton;
 
-namespace zuli::application {
+namespace zuli::window {
 class Autosave;
 class ProblemList;
 class RecentFilesMenu;
-}  // namespace zuli::application
+}  // namespace zuli::window
 
 namespace zuli::applicant {
 
@@ -30,9 +30,9 @@ class WindowExtras : public QObject {
   public:
     explicit WindowExtras(TfmBase1& window);
 
-    application::ProblemList* Problems() const { return problems_; }
-    application::Autosave* AutoSave() const { return autosave_; }
-    application::RecentFilesMenu* Recent() const { return recent_; }
+    window::ProblemList* Problems() const { return problems_; }
+    window::Autosave* AutoSave() const { return autosave_; }
+    window::RecentFilesMenu* Recent() const { return recent_; }
     QToolButton* CheckAllButton = nullptr;
     QToolButton* UndoButton = nullptr;
     QToolButton* RedoButton = nullptr;
@@ -51,9 +51,9 @@ class WindowExtras : public QObject {
     QAction* addKey(const char* name, const char* key);
 
     TfmBase1& window_;
-    application::ProblemList* problems_ = nullptr;
-    application::Autosave* autosave_ = nullptr;
-    application::RecentFilesMenu* recent_ = nullptr;
+    window::ProblemList* problems_ = nullptr;
+    window::Autosave* autosave_ = nullptr;
+    window::RecentFilesMenu* recent_ = nullptr;
     bool offered_ = false;
 };
 

@@ -39,7 +39,7 @@ int& programNameOnly(char** argv) {
 
 }  // namespace
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(programNameOnly(argv), qtArgv) {
+Application::Application(int& argc, char** argv) : QApplication(programNameOnly(argv), qtArgv) {
     (void)argc;
     qInstallMessageHandler(qtHandler);
     // One settings folder for both schemes, whatever the executable is called.
@@ -53,7 +53,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(programNameOnl
         installTranslator(&qtTexts_);
 }
 
-bool TApplication::notify(QObject* receiver, QEvent* event) {
+bool Application::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {

@@ -12,12 +12,12 @@ namespace zuli::frame {
 // Standard error's last line when Qt cannot start (no display to be reached).
 inline constexpr const char* kStartFailed = "無法開啟視窗：顯示器無法連線或無法使用。";
 
-class TApplication : public QApplication {
+class Application : public QApplication {
     Q_OBJECT
   public:
     // argv is left as it is; Qt gets a copy of argv[0] alone. When Qt cannot start, the
     // program ends here with kStartFailed and exit code 1 instead of aborting.
-    TApplication(int& argc, char** argv);
+    Application(int& argc, char** argv);
 
     bool notify(QObject* receiver, QEvent* event) override;
 

@@ -55,7 +55,7 @@ QLabel* titlePanel(const char* name, const QColor& textColour, QWidget* parent) 
 template <typename F>
 void forEachStyled(QObject* parent, F&& f) {
     for (QObject* child : parent->children()) {
-        if (auto* styled = dynamic_cast<TStyledControl*>(child)) {
+        if (auto* styled = dynamic_cast<StyledControl*>(child)) {
             f(child, styled->StyleLink());
             continue;
         }
@@ -214,7 +214,7 @@ void TfmBase::linkControls(QObject* under) {
     LinkStyledControls(under, styleSet_);
     // Data edits not set to the Chinese input method open no particular one.
     for (auto* edit : under->findChildren<data::THDBCustomEdit*>()) {
-        if (edit->Ime().ImeMode() != TImeMode::imChinese) edit->Ime().setImeName(QString());
+        if (edit->Ime().mode() != ImeMode::imChinese) edit->Ime().setImeName(QString());
     }
     if (ReadOnly()) setStyledControlTypes(under, false);
 }
@@ -248,7 +248,7 @@ void TfmBase::runLauncherCommand(LauncherCommand command) {
         case LauncherCommand::End:
             // Unsaved data is asked about first, as on closing; otherwise the loop ends at once.
             if (hasUnsavedChanges() &&
-                ConfirmBox(qs(texts::kCloseUnsaved), mbYesNo) != TModalResult::mrYes)
+                ConfirmBox(qs(texts::kCloseUnsaved), mbYesNo) != ModalResult::mrYes)
                 break;
             emit ending();
             QCoreApplication::exit(0);
@@ -284,17 +284,17 @@ void TfmBase::ShowStatus(const QString& text) {
     panMsg->repaint();
 }
 
-void TfmBase::ErrorBox(const QString& text, TMsgDlgButtons buttons) {
+void TfmBase::ErrorBox(const QString& text, MessageButtons buttons) {
     QApplication::beep();
-    ChineseMessageDlg(text, TMsgDlgType::mtError, buttons, this);
+    ChineseMessageDlg(text, MessageType::mtError, buttons, this);
 }
 
-TModalResult TfmBase::InfoBox(const QString& text, TMsgDlgButtons buttons) {
-    return ChineseMessageDlg(text, TMsgDlgType::mtInformation, buttons, this);
+ModalResult TfmBase::InfoBox(const QString& text, MessageButtons buttons) {
+    return ChineseMessageDlg(text, MessageType::mtInformation, buttons, this);
 }
 
-TModalResult TfmBase::ConfirmBox(const QString& text, TMsgDlgButtons buttons) {
-    return ChineseMessageDlg(text, TMsgDlgType::mtConfirmation, buttons, this);
+ModalResult TfmBase::ConfirmBox(const QString& text, MessageButtons buttons) {
+    return ChineseMessageDlg(text, MessageType::mtConfirmation, buttons, this);
 }
 
 // --- events ----------------------------------------------------------------------------------
@@ -324,7 +324,7 @@ bool TfmBase::eventFilter(QObject* watched, QEvent* event) {
 
 void TfmBase::closeEvent(QCloseEvent* event) {
     if (hasUnsavedChanges() &&
-        ConfirmBox(qs(texts::kCloseUnsaved), mbYesNo) != TModalResult::mrYes) {
+        ConfirmBox(qs(texts::kCloseUnsaved), mbYesNo) != ModalResult::mrYes) {
         event->ignore();
         return;
     }
@@ -334,7 +334,7 @@ void TfmBase::closeEvent(QCloseEvent* event) {
 
 void TfmBase::SetConnTorF(bool connect) { data_->SetConnected(connect); }
 
-std::unique_ptr<data::TConnectionComponent> TfmBase::OpenDataConnection(
+std::unique_ptr<data::ConnectionComponent> TfmBase::OpenDataConnection(
     data::ServerParams params, const std::filesystem::path& localDatabase) {
     auto connection = data_->OpenConnection(servers_, std::move(params), localDatabase, ReadOnly());
     ShowConnectedServers();

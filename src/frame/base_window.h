@@ -66,11 +66,11 @@ class TfmBase : public QMainWindow {
     void ShowStatus(const QString& text);
     // A beep and the error box.
     void ErrorBox(const QString& text,
-                  components::TMsgDlgButtons buttons = {components::TMsgDlgBtn::mbOK});
-    components::TModalResult InfoBox(const QString& text, components::TMsgDlgButtons buttons = {
-                                                              components::TMsgDlgBtn::mbOK});
-    components::TModalResult ConfirmBox(const QString& text, components::TMsgDlgButtons buttons = {
-                                                                 components::TMsgDlgBtn::mbOK});
+                  components::MessageButtons buttons = {components::MessageButton::mbOK});
+    components::ModalResult InfoBox(const QString& text, components::MessageButtons buttons = {
+                                                             components::MessageButton::mbOK});
+    components::ModalResult ConfirmBox(const QString& text, components::MessageButtons buttons = {
+                                                                components::MessageButton::mbOK});
 
     const ProgramParams& Params() const { return params_; }
     bool ReadOnly() const { return params_.ReadOnly(); }
@@ -95,10 +95,10 @@ class TfmBase : public QMainWindow {
 
     // The window's cores and connections: the close question asks about every core, the idle
     // timer disconnects, the caption names the hosts that answered.
-    TWindowData& DataServices() { return *data_; }
+    WindowData& DataServices() { return *data_; }
     // Connects over the server list (each host tried goes to the launcher's block and channel),
     // or to the local database without one; read-only in read-only mode. Throws DbError.
-    std::unique_ptr<data::TConnectionComponent> OpenDataConnection(
+    std::unique_ptr<data::ConnectionComponent> OpenDataConnection(
         data::ServerParams params, const std::filesystem::path& localDatabase);
     // The caption and the application's title with the hosts of the connections.
     void ShowConnectedServers();
@@ -153,7 +153,7 @@ class TfmBase : public QMainWindow {
     ActionLog log_;
     components::TStyleSet* styleSet_ = nullptr;
     std::vector<std::string> servers_;
-    std::unique_ptr<TWindowData> data_ = std::make_unique<TWindowData>();
+    std::unique_ptr<WindowData> data_ = std::make_unique<WindowData>();
     QString caption_;  // without the hosts
     LauncherChannel* launcher_ = nullptr;
     bool created_ = false;

@@ -18,19 +18,19 @@ void WriteServerName(void* block, std::size_t size, std::string_view host) {
     std::memset(bytes + n, 0, size - n);
 }
 
-TWindowData::~TWindowData() {
+WindowData::~WindowData() {
     for (components::INavCore* core : cores_) core->RemoveObserver(this);
 }
 
-void TWindowData::AddCore(components::INavCore* core) {
+void WindowData::AddCore(components::INavCore* core) {
     if (!core || std::find(cores_.begin(), cores_.end(), core) != cores_.end()) return;
     cores_.push_back(core);
     core->AddObserver(this);
 }
 
-void TWindowData::CoreGone(components::INavCore* core) { std::erase(cores_, core); }
+void WindowData::CoreGone(components::INavCore* core) { std::erase(cores_, core); }
 
-bool TWindowData::UpdatesPending() const {
+bool WindowData::UpdatesPending() const {
     for (components::INavCore* core : cores_) {
         if (core->UpdatesPending()) return true;
         const components::INavDataSource* data = core->DataSource();
@@ -39,21 +39,21 @@ bool TWindowData::UpdatesPending() const {
     return false;
 }
 
-void TWindowData::AddConnection(data::TConnectionComponent* connection) {
+void WindowData::AddConnection(data::ConnectionComponent* connection) {
     if (connection &&
         std::find(connections_.begin(), connections_.end(), connection) == connections_.end()) {
         connections_.push_back(connection);
     }
 }
 
-void TWindowData::RemoveConnection(data::TConnectionComponent* connection) {
+void WindowData::RemoveConnection(data::ConnectionComponent* connection) {
     std::erase(connections_, connection);
 }
 
-std::unique_ptr<data::TConnectionComponent> TWindowData::OpenConnection(
+std::unique_ptr<data::ConnectionComponent> WindowData::OpenConnection(
     const std::vector<std::string>& servers, data::ServerParams params,
     const std::filesystem::path& localDatabase, bool readOnly) {
-    std::unique_ptr<data::TConnectionComponent> connection;
+    std::unique_ptr<data::ConnectionComponent> connection;
     if (servers.empty()) {
         connection = std::make_unique<data::THRemoteServer>([localDatabase, readOnly] {
             return data::sqlite::SqliteConnection::open(
@@ -73,9 +73,9 @@ std::unique_ptr<data::TConnectionComponent> TWindowData::OpenConnection(
     return connection;
 }
 
-std::vector<std::string> TWindowData::ServerNames() const {
+std::vector<std::string> WindowData::ServerNames() const {
     std::vector<std::string> names;
-    for (data::TConnectionComponent* c : connections_) {
+    for (data::ConnectionComponent* c : connections_) {
         if (!c->Connected()) continue;
         std::string name = c->ServerName();
         if (name.empty()) {
@@ -86,13 +86,13 @@ std::vector<std::string> TWindowData::ServerNames() const {
     return names;
 }
 
-void TWindowData::SetConnected(bool connect) {
+void WindowData::SetConnected(bool connect) {
     if (connect) {
-        for (data::TConnectionComponent* c : connections_) c->EnsureConnected();
+        for (data::ConnectionComponent* c : connections_) c->EnsureConnected();
         return;
     }
     const bool pending = UpdatesPending();
-    for (data::TConnectionComponent* c : connections_) c->IdleDisconnect(pending);
+    for (data::ConnectionComponent* c : connections_) c->IdleDisconnect(pending);
 }
 
 }  // namespace zuli::frame

@@ -21,12 +21,12 @@ namespace zuli::frame {
 // bytes, never inside a character), then zero bytes.
 void WriteServerName(void* block, std::size_t size, std::string_view host);
 
-class TWindowData : private components::INavCoreObserver {
+class WindowData : private components::INavCoreObserver {
   public:
-    TWindowData() = default;
-    virtual ~TWindowData();
-    TWindowData(const TWindowData&) = delete;
-    TWindowData& operator=(const TWindowData&) = delete;
+    WindowData() = default;
+    virtual ~WindowData();
+    WindowData(const WindowData&) = delete;
+    WindowData& operator=(const WindowData&) = delete;
 
     // Cores of the window, not owned; one that goes away leaves the list.
     void AddCore(components::INavCore* core);
@@ -34,15 +34,15 @@ class TWindowData : private components::INavCoreObserver {
     bool UpdatesPending() const;
 
     // Connections of the window, not owned.
-    void AddConnection(data::TConnectionComponent* connection);
-    void RemoveConnection(data::TConnectionComponent* connection);
+    void AddConnection(data::ConnectionComponent* connection);
+    void RemoveConnection(data::ConnectionComponent* connection);
 
     // Each host before it is tried.
     std::function<void(const std::string& host)> OnHostTried;
 
     // With a server list: the hosts in order with `params` (read-only when `readOnly`). Without
     // one: the local database file. Connects, and adds the connection to the window's.
-    std::unique_ptr<data::TConnectionComponent> OpenConnection(
+    std::unique_ptr<data::ConnectionComponent> OpenConnection(
         const std::vector<std::string>& servers, data::ServerParams params,
         const std::filesystem::path& localDatabase, bool readOnly);
 
@@ -59,7 +59,7 @@ class TWindowData : private components::INavCoreObserver {
     void CoreGone(components::INavCore* core) override;
 
     std::vector<components::INavCore*> cores_;
-    std::vector<data::TConnectionComponent*> connections_;
+    std::vector<data::ConnectionComponent*> connections_;
 };
 
 }  // namespace zuli::frame

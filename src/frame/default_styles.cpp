@@ -11,24 +11,24 @@ namespace zuli::frame {
 
 namespace {
 
-using components::TStyleSlot;
+using components::StyleSlot;
 
 // A fixed colour, or a role of the desktop's palette where the window should follow the
 // desktop's colours.
 using StyleColour = std::variant<Qt::GlobalColor, QPalette::ColorRole>;
 
 struct StyleRow {
-    TStyleSlot slot;
+    StyleSlot slot;
     StyleColour colour;
 };
 
 constexpr std::array<StyleRow, components::kStyleCount> kStyleColours{{
-    {TStyleSlot::Display, QPalette::ToolTipBase},  // info background
-    {TStyleSlot::InQuery, Qt::yellow},
-    {TStyleSlot::MustKeyin, Qt::cyan},       // aqua
-    {TStyleSlot::Code, Qt::green},           // lime
-    {TStyleSlot::None, QPalette::Base},      // window colour
-    {TStyleSlot::Ignore, QPalette::Button},  // button face
+    {StyleSlot::Display, QPalette::ToolTipBase},  // info background
+    {StyleSlot::InQuery, Qt::yellow},
+    {StyleSlot::MustKeyin, Qt::cyan},       // aqua
+    {StyleSlot::Code, Qt::green},           // lime
+    {StyleSlot::None, QPalette::Base},      // window colour
+    {StyleSlot::Ignore, QPalette::Button},  // button face
 }};
 
 }  // namespace
@@ -47,7 +47,7 @@ QFont DefaultFrameFont() {
     return font;
 }
 
-QColor DefaultStyleColor(TStyleSlot slot) {
+QColor DefaultStyleColor(StyleSlot slot) {
     for (const StyleRow& row : kStyleColours) {
         if (row.slot != slot) continue;
         if (const auto* fixed = std::get_if<Qt::GlobalColor>(&row.colour)) return QColor(*fixed);
@@ -59,7 +59,7 @@ QColor DefaultStyleColor(TStyleSlot slot) {
 
 void ApplyDefaultStyles(components::TStyleSet& set) {
     const QFont font = DefaultStyleFont();
-    for (TStyleSlot slot : components::kStyleSlots) {
+    for (StyleSlot slot : components::kStyleSlots) {
         components::TStyleCont& style = set.style(slot);
         style.setColor(DefaultStyleColor(slot));
         style.setFont(font);

@@ -25,7 +25,7 @@ QFont DefaultStyleFont();
 inline constexpr int kFrameFontPointSize = 10;
 QFont DefaultFrameFont();
 // The colour of a style, taken from the desktop's palette where the style names a system colour.
-QColor DefaultStyleColor(components::TStyleSlot slot);
+QColor DefaultStyleColor(components::StyleSlot slot);
 
 // Gives every style of the set the default font and colour.
 void ApplyDefaultStyles(components::TStyleSet& set);

@@ -72,8 +72,8 @@ void HandleException(QObject* sender, std::exception_ptr error) {
     QWidget* owner = nullptr;
     if (auto* w = qobject_cast<QWidget*>(sender)) owner = w->window();
     components::ChineseMessageDlg(QString::fromStdString(d.message),
-                                  components::TMsgDlgType::mtError, {components::TMsgDlgBtn::mbOK},
-                                  owner);
+                                  components::MessageType::mtError,
+                                  {components::MessageButton::mbOK}, owner);
 }
 
 }  // namespace zuli::frame

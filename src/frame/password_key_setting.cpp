@@ -4,7 +4,7 @@
 
 namespace zuli::frame {
 
-std::optional<data::TPasswordKey> PasswordKeySetting() {
+std::optional<data::PasswordKey> PasswordKeySetting() {
     const QSettings settings(QSettings::NativeFormat, QSettings::UserScope,
                              QStringLiteral("Vantor"), QStringLiteral("ZULICFG"));
     auto text = [&](std::string_view name) -> std::optional<std::string> {
@@ -18,7 +18,7 @@ std::optional<data::TPasswordKey> PasswordKeySetting() {
     };
     const auto key = text(data::kPasswordKeySetting);
     const auto start = text(data::kPasswordKeyStartSetting);
-    return data::TPasswordKey::FromSettings(key, start);
+    return data::PasswordKey::FromSettings(key, start);
 }
 
 }  // namespace zuli::frame

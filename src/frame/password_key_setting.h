@@ -10,6 +10,6 @@ namespace zuli::frame {
 
 // None when a setting is there but unusable (a key that is not 37 printable ASCII characters,
 // a start that is not a number): the caller says so rather than encode with another key.
-std::optional<data::TPasswordKey> PasswordKeySetting();
+std::optional<data::PasswordKey> PasswordKeySetting();
 
 }  // namespace zuli::frame

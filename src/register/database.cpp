@@ -164,8 +164,8 @@ void useWriteAheadLog(data::Connection& db) {
 
 }  // namespace
 
-std::unique_ptr<data::TConnectionComponent> connect(const DatabaseTarget& target, bool create) {
-    std::unique_ptr<data::TConnectionComponent> c;
+std::unique_ptr<data::ConnectionComponent> connect(const DatabaseTarget& target, bool create) {
+    std::unique_ptr<data::ConnectionComponent> c;
     switch (target.kind) {
         case DatabaseTarget::Kind::SQLiteFile: {
             const std::filesystem::path file = target.file;

@@ -47,7 +47,7 @@ DatabaseTarget defaultTarget();
 // readable by its owner only, unless `create` is false; a name that leads to something else
 // than a file (a FIFO, a device, a folder) is refused before anything opens it. Throws
 // data::DbError.
-std::unique_ptr<data::TConnectionComponent> connect(const DatabaseTarget& target,
-                                                    bool create = true);
+std::unique_ptr<data::ConnectionComponent> connect(const DatabaseTarget& target,
+                                                   bool create = true);
 
 }  // namespace zuli::reg

@@ -50,7 +50,7 @@ std::string rocDate(int year, int month, int day) {
     return buf;
 }
 
-Register::Register(std::unique_ptr<data::TConnectionComponent> component)
+Register::Register(std::unique_ptr<data::ConnectionComponent> component)
     : component_(std::move(component)) {
     component_->EnsureConnected();
     openSchema(db());
@@ -104,7 +104,7 @@ void Register::setUser(data::TCustomUSER* user) {
     user_ = user;
     if (userLinks_.empty())
         for (auto* core : cores())
-            userLinks_.push_back(std::make_unique<data::TCoreUserLink>(*core));
+            userLinks_.push_back(std::make_unique<data::CoreUserLink>(*core));
     for (auto& link : userLinks_) link->SetUSERMan(user);
 }
 

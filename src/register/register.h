@@ -45,14 +45,14 @@ class Register {
   public:
     // Takes the component (connecting it when it is not) and creates or upgrades the schema
     // (SchemaError, DbError).
-    explicit Register(std::unique_ptr<data::TConnectionComponent> component);
+    explicit Register(std::unique_ptr<data::ConnectionComponent> component);
     ~Register();
     Register(const Register&) = delete;
     Register& operator=(const Register&) = delete;
 
     data::Connection& db() { return *component_->GetDataBase(); }
     // The connection the cores use, for a window's idle disconnect and reconnect.
-    data::TConnectionComponent& component() { return *component_; }
+    data::ConnectionComponent& component() { return *component_; }
 
     // The master of received files, one detail per detail table, the state history.
     data::THrCore& receipts() { return receipts_; }
@@ -89,11 +89,11 @@ class Register {
     void requireRight(std::uint8_t right, const char* message);
     void saveOrThrow();
 
-    std::unique_ptr<data::TConnectionComponent> component_;
+    std::unique_ptr<data::ConnectionComponent> component_;
     data::THrCore receipts_{"receipt"};
     std::vector<std::unique_ptr<data::THrCore>> details_;
     data::THrCore history_{std::string(kHistoryTable)};
-    std::vector<std::unique_ptr<data::TCoreUserLink>> userLinks_;
+    std::vector<std::unique_ptr<data::CoreUserLink>> userLinks_;
     data::TCustomUSER* user_ = nullptr;
 };
 

@@ -75,11 +75,11 @@ TEST(Reconcile, CodesAndMessages) {
 }
 
 TEST(FieldConditions, BindTheTextByTheFieldsType) {
-    const TField text{"CNAME", "", "", FieldType::Text};
-    const TField num{"KIND", "KIND_COL", "", FieldType::Integer};
-    const TField flt{"COL", "", "", FieldType::Float};
-    const TField calc{"C", "", "", FieldType::Text, FieldKind::Calculated};
-    const TField flag{"F", "", "", FieldType::Boolean};
+    const FieldDef text{"CNAME", "", "", FieldType::Text};
+    const FieldDef num{"KIND", "KIND_COL", "", FieldType::Integer};
+    const FieldDef flt{"COL", "", "", FieldType::Float};
+    const FieldDef calc{"C", "", "", FieldType::Text, FieldKind::Calculated};
+    const FieldDef flag{"F", "", "", FieldType::Boolean};
     Condition c = FieldCondition(&text, {}, "AB'C");
     EXPECT_EQ(c.text, "LOWER(CNAME COLLATE \"C\") LIKE LOWER(? COLLATE \"C\") ESCAPE '\\'");
     EXPECT_EQ(c.values, std::vector<Value>{std::string("AB'C%")});

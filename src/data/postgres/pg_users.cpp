@@ -81,7 +81,7 @@ std::optional<AcceptedUser> PgUserLogon::Authenticate(std::string_view id,
     ServerParams p = server_;
     p.user = std::string(id);
     p.password = std::string(password);
-    std::unique_ptr<TConnectionComponent> component;
+    std::unique_ptr<ConnectionComponent> component;
     std::string host = p.host;
     if (hosts_.empty()) {
         component = std::make_unique<THRemoteServer>([p] { return PgConnection::connect(p); });

@@ -41,14 +41,14 @@ class PgUserLogon : public UserAuthenticator {
 
     // The connection of the last accepted logon, for the window's cores (it reconnects as that
     // user), and the host that answered.
-    std::unique_ptr<TConnectionComponent> TakeConnection() { return std::move(connection_); }
+    std::unique_ptr<ConnectionComponent> TakeConnection() { return std::move(connection_); }
     const std::string& Host() const { return host_; }
 
   private:
     ServerParams server_;
     std::vector<std::string> hosts_, tables_;
     std::string idColumn_, host_;
-    std::unique_ptr<TConnectionComponent> connection_;
+    std::unique_ptr<ConnectionComponent> connection_;
 };
 
 // Administration through a connection of a role that may create roles and grant on the tables.

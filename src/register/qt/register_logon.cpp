@@ -22,7 +22,7 @@ QString noUsers(const DatabaseTarget& target) {
 
 // The dialog's end: logged on, or the reason to stop.
 bool runDialog(data::TCustomUSER& user, data::UserAuthenticator& auth, QWidget* parent) {
-    data::TLogonDialog dialog(user, auth, parent);
+    data::LogonDialog dialog(user, auth, parent);
     return dialog.exec() == QDialog::Accepted;
 }
 

@@ -104,13 +104,13 @@ std::optional<PrintTarget> printTargetDialog(QWidget* parent) {
 
 }  // namespace
 
-std::string TReceivedDateEdit::FieldShownValue() const {
+std::string ReceivedDateEdit::FieldShownValue() const {
     std::string text = THCoreDBDateEdit::FieldShownValue();
     std::erase(text, '/');
     return text;
 }
 
-TfmRegister::TfmRegister(frame::ProgramParams params, Register& reg, QWidget* parent)
+RegisterWindow::RegisterWindow(frame::ProgramParams params, Register& reg, QWidget* parent)
     : TfmBase(std::move(params), parent),
       reg_(reg),
       templates_(std::make_unique<printing::ReportTemplates>()) {
@@ -139,22 +139,22 @@ TfmRegister::TfmRegister(frame::ProgramParams params, Register& reg, QWidget* pa
     };
     confirm = [this](QWidget*, const QString& question) {
         return ConfirmBox(question,
-                          {components::TMsgDlgBtn::mbYes, components::TMsgDlgBtn::mbNo}) ==
-               components::TModalResult::mrYes;
+                          {components::MessageButton::mbYes, components::MessageButton::mbNo}) ==
+               components::ModalResult::mrYes;
     };
 
     NAV->setVisibleButtons({components::tbbFirst, components::tbbPrior, components::tbbNext,
                             components::tbbLast, components::tbbClose});
-    btnImport = commandButton("btnImport", "匯入", &TfmRegister::importChosen);
-    btnState = commandButton("btnState", "變更狀態", &TfmRegister::changeState);
-    btnRemarks = commandButton("btnRemarks", "備註", &TfmRegister::editRemarks);
-    btnDelete = commandButton("btnDelete", "刪除", &TfmRegister::deleteReceipt);
+    btnImport = commandButton("btnImport", "匯入", &RegisterWindow::importChosen);
+    btnState = commandButton("btnState", "變更狀態", &RegisterWindow::changeState);
+    btnRemarks = commandButton("btnRemarks", "備註", &RegisterWindow::editRemarks);
+    btnDelete = commandButton("btnDelete", "刪除", &RegisterWindow::deleteReceipt);
     btnPrintForm = commandButton("btnPrintForm", "列印申請書", nullptr);
     connect(btnPrintForm, &QToolButton::clicked, this, [this] { printReceipt(ReceiptJob::Form); });
     btnPrintAttachments = commandButton("btnPrintAttachments", "列印相關附件", nullptr);
     connect(btnPrintAttachments, &QToolButton::clicked, this,
             [this] { printReceipt(ReceiptJob::Attachments); });
-    btnExport = commandButton("btnExport", "匯出檔案", &TfmRegister::exportReceipt);
+    btnExport = commandButton("btnExport", "匯出檔案", &RegisterWindow::exportReceipt);
     NAV->LayoutButtons();
 
     progress = new QProgressBar(panMsg);
@@ -183,7 +183,7 @@ TfmRegister::TfmRegister(frame::ProgramParams params, Register& reg, QWidget* pa
 
     reg_.ShowMessage = [this](const std::string& m) { ErrorBox(QString::fromStdString(m)); };
     gridReceipts->setCore(&reg_.receipts());
-    connect(gridReceipts->DataModel(), &data::TDataSetModel::currentRecordChanged, this,
+    connect(gridReceipts->DataModel(), &data::DataSetModel::currentRecordChanged, this,
             [this] { updateCommands(); });
     for (data::THCustomCore* core : reg_.cores()) DataServices().AddCore(core);
     DataServices().AddConnection(&reg_.component());
@@ -191,13 +191,13 @@ TfmRegister::TfmRegister(frame::ProgramParams params, Register& reg, QWidget* pa
     resize(1180, 760);
 }
 
-TfmRegister::~TfmRegister() {
+RegisterWindow::~RegisterWindow() {
     DataServices().RemoveConnection(&reg_.component());
     reg_.ShowMessage = nullptr;
 }
 
-QToolButton* TfmRegister::commandButton(const char* name, const char* caption,
-                                        void (TfmRegister::*command)()) {
+QToolButton* RegisterWindow::commandButton(const char* name, const char* caption,
+                                           void (RegisterWindow::*command)()) {
     QToolButton* b =
         CommandButton(name, caption,
                       command ? std::function<void()>([this, command] { (this->*command)(); })
@@ -207,7 +207,7 @@ QToolButton* TfmRegister::commandButton(const char* name, const char* caption,
     return b;
 }
 
-void TfmRegister::buildQueryForm(QWidget* parent) {
+void RegisterWindow::buildQueryForm(QWidget* parent) {
     auto* box = new QGroupBox(QStringLiteral("查詢條件"), parent);
     auto* row = new QHBoxLayout(box);
     auto label = [&](const QString& text) { row->addWidget(new QLabel(text, box)); };
@@ -243,11 +243,11 @@ void TfmRegister::buildQueryForm(QWidget* parent) {
     row->addWidget(cbState);
     auto* run = new QPushButton(QStringLiteral("查詢"), box);
     run->setObjectName(QStringLiteral("btnQuery"));
-    connect(run, &QPushButton::clicked, this, &TfmRegister::runQuery);
+    connect(run, &QPushButton::clicked, this, &RegisterWindow::runQuery);
     row->addWidget(run);
     auto* all = new QPushButton(QStringLiteral("全部"), box);
     all->setObjectName(QStringLiteral("btnQueryAll"));
-    connect(all, &QPushButton::clicked, this, &TfmRegister::clearQuery);
+    connect(all, &QPushButton::clicked, this, &RegisterWindow::clearQuery);
     row->addWidget(all);
     row->addStretch(1);
     parent->layout()->addWidget(box);
@@ -291,7 +291,7 @@ void TfmRegister::buildQueryForm(QWidget* parent) {
     comboLink(cbState, "state");
 }
 
-void TfmRegister::buildRecord(QWidget* parent) {
+void RegisterWindow::buildRecord(QWidget* parent) {
     auto* box = new QWidget(parent);
     auto* grid = new QGridLayout(box);
     grid->setContentsMargins(0, 4, 0, 4);
@@ -326,7 +326,7 @@ void TfmRegister::buildRecord(QWidget* parent) {
         n += span;
     };
     edit(edReceiptNo, "edReceiptNo", "receipt_no");
-    edReceived = new TReceivedDateEdit(box);
+    edReceived = new ReceivedDateEdit(box);
     edReceived->setObjectName(QStringLiteral("edReceived"));
     edReceived->setDataField(QStringLiteral("received_date"));
     edReceived->setSQLScript({data::TSQLOperation::soIgnore, data::TSQLComm::scEqual});
@@ -346,7 +346,7 @@ void TfmRegister::buildRecord(QWidget* parent) {
     parent->layout()->addWidget(box);
 }
 
-void TfmRegister::buildDetails(QWidget* parent) {
+void RegisterWindow::buildDetails(QWidget* parent) {
     tabDetails = new QTabWidget(parent);
     tabDetails->setObjectName(QStringLiteral("tabDetails"));
     for (const DetailTable& t : detailTables()) {
@@ -365,7 +365,7 @@ void TfmRegister::buildDetails(QWidget* parent) {
     parent->layout()->addWidget(tabDetails);
 }
 
-void TfmRegister::fillInstitutions() {
+void RegisterWindow::fillInstitutions() {
     QStringList names{QString()}, codes{QString()};
     auto rows = reg_.db().query("SELECT code, name FROM institution ORDER BY code");
     std::vector<data::Value> row;
@@ -378,7 +378,7 @@ void TfmRegister::fillInstitutions() {
     cbInstitution->setValues(codes);
 }
 
-void TfmRegister::FirstActivate() {
+void RegisterWindow::FirstActivate() {
     attempt([this] {
         fillInstitutions();
         reg_.receipts().Open();
@@ -387,7 +387,7 @@ void TfmRegister::FirstActivate() {
     updateCommands();
 }
 
-void TfmRegister::updateCommands() {
+void RegisterWindow::updateCommands() {
     const std::optional<std::uint8_t> rights = reg_.rights();
     auto may = [&](std::uint8_t right) { return !ReadOnly() && (!rights || (*rights & right)); };
     const bool any = !currentReceipt().empty();
@@ -401,7 +401,7 @@ void TfmRegister::updateCommands() {
     btnExport->setEnabled(any);
 }
 
-void TfmRegister::showNames() {
+void RegisterWindow::showNames() {
     data::THrQuery* q = reg_.receipts().DataSet();
     const bool on = q && q->Active() && q->RecNo() >= 0;
     const StateInfo* state = on ? findState(data::toText(q->FieldValue("state"))) : nullptr;
@@ -412,7 +412,7 @@ void TfmRegister::showNames() {
     lbInstitutionName->setText(at > 0 ? cbInstitution->itemText(at) : QString());
 }
 
-bool TfmRegister::attempt(const std::function<void()>& operation) {
+bool RegisterWindow::attempt(const std::function<void()>& operation) {
     bool done = false;
     try {
         SetConnTorF(true);
@@ -429,18 +429,18 @@ bool TfmRegister::attempt(const std::function<void()>& operation) {
     return done;
 }
 
-std::string TfmRegister::currentReceipt() {
+std::string RegisterWindow::currentReceipt() {
     data::THrQuery* q = reg_.receipts().DataSet();
     if (!q || !q->Active() || q->RecordCount() == 0 || q->RecNo() < 0) return {};
     return data::toText(q->FieldValue("receipt_no"));
 }
 
-std::string TfmRegister::currentScheme() {
+std::string RegisterWindow::currentScheme() {
     data::THrQuery* q = reg_.receipts().DataSet();
     return q && q->RecNo() >= 0 ? data::toText(q->FieldValue("scheme")) : std::string();
 }
 
-void TfmRegister::reopen(const std::string& receiptNo) {
+void RegisterWindow::reopen(const std::string& receiptNo) {
     data::THrCore& core = reg_.receipts();
     core.SetQuery(query_);
     core.Open();
@@ -454,7 +454,7 @@ void TfmRegister::reopen(const std::string& receiptNo) {
     updateCommands();
 }
 
-void TfmRegister::runQuery() {
+void RegisterWindow::runQuery() {
     const data::Statement sub = inquiry_.Build();
     query_ = {};
     const data::SqlParts parts = data::splitSql(sub.sql);
@@ -469,7 +469,7 @@ void TfmRegister::runQuery() {
             QStringLiteral("查詢完畢，共 %1 筆").arg(reg_.receipts().DataSet()->RecordCount()));
 }
 
-void TfmRegister::clearQuery() {
+void RegisterWindow::clearQuery() {
     edFrom->clear();
     edTo->clear();
     edTaxPrefix->clear();
@@ -478,12 +478,12 @@ void TfmRegister::clearQuery() {
     runQuery();
 }
 
-void TfmRegister::importChosen() {
+void RegisterWindow::importChosen() {
     const QStringList files = chooseFiles ? chooseFiles(this) : QStringList{};
     if (!files.isEmpty()) importFiles(files);
 }
 
-void TfmRegister::importFiles(const QStringList& files) {
+void RegisterWindow::importFiles(const QStringList& files) {
     if (ReadOnly()) return;
     std::vector<std::filesystem::path> paths;
     for (const QString& f : files) paths.emplace_back(f.toStdString());
@@ -517,7 +517,7 @@ void TfmRegister::importFiles(const QStringList& files) {
     InfoBox(lines.join(QLatin1Char('\n')));
 }
 
-void TfmRegister::changeState() {
+void RegisterWindow::changeState() {
     const std::string no = currentReceipt();
     if (no.empty() || !chooseState) return;
     const std::string current = data::toText(reg_.receipts().DataSet()->FieldValue("state"));
@@ -530,7 +530,7 @@ void TfmRegister::changeState() {
     attempt([&] { reopen(no); });
 }
 
-void TfmRegister::editRemarks() {
+void RegisterWindow::editRemarks() {
     const std::string no = currentReceipt();
     if (no.empty() || !askRemarks) return;
     const QString current =
@@ -541,7 +541,7 @@ void TfmRegister::editRemarks() {
     attempt([&] { reopen(no); });
 }
 
-void TfmRegister::deleteReceipt() {
+void RegisterWindow::deleteReceipt() {
     const std::string no = currentReceipt();
     if (no.empty()) return;
     if (confirm && !confirm(this, QStringLiteral("確定刪除收件 ") + qs(no) + QStringLiteral("？")))
@@ -550,7 +550,7 @@ void TfmRegister::deleteReceipt() {
     attempt([&] { reopen({}); });
 }
 
-void TfmRegister::printReceipt(ReceiptJob which) {
+void RegisterWindow::printReceipt(ReceiptJob which) {
     const std::string no = currentReceipt();
     if (no.empty()) return;
     const application::Scheme scheme =
@@ -600,7 +600,7 @@ void TfmRegister::printReceipt(ReceiptJob which) {
     }
 }
 
-void TfmRegister::exportReceipt() {
+void RegisterWindow::exportReceipt() {
     const std::string no = currentReceipt();
     if (no.empty()) return;
     const QString name =
@@ -619,11 +619,11 @@ void TfmRegister::exportReceipt() {
     ShowStatus(QStringLiteral("已匯出 ") + path);
 }
 
-void TfmRegister::dragEnterEvent(QDragEnterEvent* event) {
+void RegisterWindow::dragEnterEvent(QDragEnterEvent* event) {
     if (!ReadOnly() && event->mimeData()->hasUrls()) event->acceptProposedAction();
 }
 
-void TfmRegister::dropEvent(QDropEvent* event) {
+void RegisterWindow::dropEvent(QDropEvent* event) {
     QStringList files;
     for (const QUrl& url : event->mimeData()->urls())
         if (url.isLocalFile()) files << url.toLocalFile();

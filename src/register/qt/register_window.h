@@ -41,7 +41,7 @@ namespace zuli::reg {
 class Register;
 
 // The received date is kept as text "YYY/MM/DD"; the date edit shows it through its digits.
-class TReceivedDateEdit : public data::THCoreDBDateEdit {
+class ReceivedDateEdit : public data::THCoreDBDateEdit {
     Q_OBJECT
   public:
     using THCoreDBDateEdit::THCoreDBDateEdit;
@@ -57,11 +57,11 @@ struct StateChoice {
     std::string note;
 };
 
-class TfmRegister : public frame::TfmBase {
+class RegisterWindow : public frame::TfmBase {
     Q_OBJECT
   public:
-    TfmRegister(frame::ProgramParams params, Register& reg, QWidget* parent = nullptr);
-    ~TfmRegister() override;
+    RegisterWindow(frame::ProgramParams params, Register& reg, QWidget* parent = nullptr);
+    ~RegisterWindow() override;
 
     // The dialogs, replaceable so that a session can be driven without a person.
     std::function<QStringList(QWidget*)> chooseFiles;
@@ -105,7 +105,7 @@ class TfmRegister : public frame::TfmBase {
     QLabel* lbInstitutionName = nullptr;
     data::THDBEdit* edCheck = nullptr;
     data::THDBEdit* edRemarks = nullptr;
-    TReceivedDateEdit* edReceived = nullptr;
+    ReceivedDateEdit* edReceived = nullptr;
     QTabWidget* tabDetails = nullptr;
     QProgressBar* progress = nullptr;
     QToolButton* btnImport = nullptr;
@@ -123,7 +123,7 @@ class TfmRegister : public frame::TfmBase {
 
   private:
     QToolButton* commandButton(const char* name, const char* caption,
-                               void (TfmRegister::*command)());
+                               void (RegisterWindow::*command)());
     void buildQueryForm(QWidget* parent);
     void buildRecord(QWidget* parent);
     void buildDetails(QWidget* parent);
@@ -143,7 +143,7 @@ class TfmRegister : public frame::TfmBase {
     std::unique_ptr<printing::ReportTemplates> templates_;
     data::THInquery inquiry_;  // before the links the combo boxes own
     std::vector<std::unique_ptr<data::THInqueryLink>> links_;
-    components::TNavQuery query_;
+    components::NavQuery query_;
 };
 
 }  // namespace zuli::reg

@@ -11,8 +11,8 @@
 #include "../../window/window_fixture.h"
 #include "window/edit_mask.h"
 
-using zuli::application::EditMask;
 using zuli::testing::WindowFixture;
+using zuli::window::EditMask;
 
 namespace {
 

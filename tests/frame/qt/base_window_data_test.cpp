@@ -136,9 +136,9 @@ class BaseWindowDataTest : public QObject {
         auto* open = new data::THDBEdit(w.panMain);
         auto* chinese = new data::THCoreDBDateEdit(w.panMain);
         open->Ime().setImeName("倉頡");
-        open->Ime().setImeMode(TImeMode::imOpen);
+        open->Ime().setImeMode(ImeMode::imOpen);
         chinese->Ime().setImeName("倉頡");
-        chinese->Ime().setImeMode(TImeMode::imChinese);
+        chinese->Ime().setImeMode(ImeMode::imChinese);
         w.FinishCreation();
         QCOMPARE(open->Ime().ImeName(), QString());
         QCOMPARE(chinese->Ime().ImeName(), QString("倉頡"));
@@ -421,7 +421,7 @@ class BaseWindowDataTest : public QObject {
 
 int main(int argc, char** argv) {
     QStandardPaths::setTestModeEnabled(true);
-    TApplication app(argc, argv);
+    Application app(argc, argv);
     BaseWindowDataTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -52,21 +52,21 @@ class FakeSource : public INavDataSource {
     bool bof = false, eof = false, modified = false;
     int packetsLeft = 0;  // packets beyond the last loaded record
 
-    void setState(TDataSetState s) {
+    void setState(DataSetState s) {
         state_ = s;
         for (INavDataObserver* o : observers_) o->EditingStateChanged();
     }
 
     bool Active() const override { return active; }
-    TDataSetState State() const override { return state_; }
+    DataSetState State() const override { return state_; }
     bool Bof() const override { return bof; }
     bool Eof() const override { return eof; }
     bool CanModify() const override { return true; }
     bool Modified() const override { return modified; }
-    std::vector<TNavValue> RecordValues() const override { return {}; }
-    void SetRecordValues(const std::vector<TNavValue>&) override {}
-    void Insert() override { setState(TDataSetState::Insert); }
-    void Cancel() override { setState(TDataSetState::Browse); }
+    std::vector<NavValue> RecordValues() const override { return {}; }
+    void SetRecordValues(const std::vector<NavValue>&) override {}
+    void Insert() override { setState(DataSetState::Insert); }
+    void Cancel() override { setState(DataSetState::Browse); }
     bool CanFetchMore() const override { return packetsLeft > 0; }
     void FetchMore() override {
         --packetsLeft;
@@ -76,7 +76,7 @@ class FakeSource : public INavDataSource {
     void RemoveObserver(INavDataObserver* o) override { std::erase(observers_, o); }
 
   private:
-    TDataSetState state_ = TDataSetState::Browse;
+    DataSetState state_ = DataSetState::Browse;
     std::vector<INavDataObserver*> observers_;
 };
 
@@ -94,24 +94,24 @@ class FakeCore : public INavCore {
     void Prior() override {}
     void Next() override {}
     void Last() override {}
-    void Insert() override { source.setState(TDataSetState::Insert); }
-    void Edit() override { source.setState(TDataSetState::Edit); }
+    void Insert() override { source.setState(DataSetState::Insert); }
+    void Edit() override { source.setState(DataSetState::Edit); }
     void PostRecord() override {}
     void Save() override {}
     void TransactSave() override {
         if (onSave) onSave();
-        if (!pending) source.setState(TDataSetState::Browse);
+        if (!pending) source.setState(DataSetState::Browse);
     }
     void Delete() override {}
     void TransactDelete() override {}
-    void Cancel() override { source.setState(TDataSetState::Browse); }
+    void Cancel() override { source.setState(DataSetState::Browse); }
     void TransactCancel() override {}
     void QueryBegin() override {}
     void QueryEnd() override {}
     void RemainNotice(int) override {}
-    zuli::components::TNavQuery BuildQuery() override { return {}; }
-    void SetQuery(const zuli::components::TNavQuery&) override {}
-    void Open() override { source.setState(TDataSetState::Browse); }
+    zuli::components::NavQuery BuildQuery() override { return {}; }
+    void SetQuery(const zuli::components::NavQuery&) override {}
+    void Open() override { source.setState(DataSetState::Browse); }
     void AddObserver(INavCoreObserver*) override {}
     void RemoveObserver(INavCoreObserver*) override {}
 };
@@ -670,9 +670,9 @@ class BaseWindowTest : public QObject {
     void messageBoxes() {
         TestWindow w(params({}));
         w.ErrorBox("錯了");
-        QCOMPARE(w.InfoBox("儲存完畢!"), TModalResult::mrOk);
+        QCOMPARE(w.InfoBox("儲存完畢!"), ModalResult::mrOk);
         answer = "否";
-        QCOMPARE(w.ConfirmBox("確定?", mbYesNo), TModalResult::mrNo);
+        QCOMPARE(w.ConfirmBox("確定?", mbYesNo), ModalResult::mrNo);
         QCOMPARE(boxes, (QStringList{"錯誤|錯了", "資訊|儲存完畢!", "確認|確定?"}));
         w.ShowStatus("狀態");
         QCOMPARE(w.panMsg->text(), QString("狀態"));
@@ -681,7 +681,7 @@ class BaseWindowTest : public QObject {
 
 int main(int argc, char** argv) {
     QStandardPaths::setTestModeEnabled(true);
-    TApplication app(argc, argv);
+    Application app(argc, argv);
     BaseWindowTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -12,7 +12,7 @@
 
 #include "frame/application.h"
 
-using zuli::frame::TApplication;
+using zuli::frame::Application;
 
 namespace {
 
@@ -49,7 +49,7 @@ int main(int, char** realArgv) {
     std::FILE* caught = std::tmpfile();
     const int savedErr = ::dup(2);
     ::dup2(::fileno(caught), 2);
-    TApplication app(argc, argv.data());
+    Application app(argc, argv.data());
     std::fflush(stderr);
     ::dup2(savedErr, 2);
     std::rewind(caught);

@@ -58,10 +58,10 @@ void shoot(QWidget* w, const char* name) {
 // Fills the logon dialog once it is up and presses 登入.
 void logOnWhenAsked(const QString& name, const QString& password) {
     QTimer::singleShot(0, [name, password] {
-        auto* dialog = qobject_cast<data::TLogonDialog*>(QApplication::activeModalWidget());
+        auto* dialog = qobject_cast<data::LogonDialog*>(QApplication::activeModalWidget());
         if (!dialog) {
             for (QWidget* w : QApplication::topLevelWidgets())
-                if ((dialog = qobject_cast<data::TLogonDialog*>(w))) break;
+                if ((dialog = qobject_cast<data::LogonDialog*>(w))) break;
         }
         QVERIFY(dialog);
         dialog->UserName()->setText(name);
@@ -71,10 +71,10 @@ void logOnWhenAsked(const QString& name, const QString& password) {
     });
 }
 
-int rows(reg::TfmRegister& w) { return w.gridReceipts->model()->rowCount(); }
+int rows(reg::RegisterWindow& w) { return w.gridReceipts->model()->rowCount(); }
 
 // Lets the window's idle timer fire now.
-bool idleDisconnect(reg::TfmRegister& w, reg::Register& r) {
+bool idleDisconnect(reg::RegisterWindow& w, reg::Register& r) {
     w.TimerBeDisConn->setInterval(1);
     w.TimerBeDisConn->start();
     [&] { QTRY_VERIFY_WITH_TIMEOUT(!r.component().Connected(), 5000); }();
@@ -106,7 +106,7 @@ class RegisterWindowTest : public QObject {
 
     // After an idle disconnect the navigator goes to the last of `count` receipts, past the
     // first packet, without an error.
-    bool lastAfterIdle(reg::TfmRegister& w, reg::Register& r, int count) {
+    bool lastAfterIdle(reg::RegisterWindow& w, reg::Register& r, int count) {
         w.findChild<QPushButton*>(QStringLiteral("btnQueryAll"))->click();
         boxes.clear();
         if (!idleDisconnect(w, r)) return false;
@@ -133,8 +133,8 @@ class RegisterWindowTest : public QObject {
         return out;
     }
 
-    std::unique_ptr<reg::TfmRegister> openWindow(reg::Register& r) {
-        auto w = std::make_unique<reg::TfmRegister>(frame::ProgramParams({"QMRREG"}), r);
+    std::unique_ptr<reg::RegisterWindow> openWindow(reg::Register& r) {
+        auto w = std::make_unique<reg::RegisterWindow>(frame::ProgramParams({"QMRREG"}), r);
         w->setClock(&clock);
         w->confirm = [](QWidget*, const QString&) { return true; };
         w->show();
@@ -450,7 +450,7 @@ class RegisterWindowTest : public QObject {
         data::TCustomUSER user;
         auto r = logOn(user, "boss");
         QVERIFY(r);
-        auto w = std::make_unique<reg::TfmRegister>(
+        auto w = std::make_unique<reg::RegisterWindow>(
             frame::ProgramParams({"QMRREG", "", "", "", "", "", "", "", "QMRREGR"}), *r);
         w->show();
         w->activateWindow();

@@ -1,15 +1,18 @@
-// Opening the intake register window on 100,000 received applications beside opening it on
-// 1,000: from connecting to the database until the master grid shows its first rows and the
-// details of the first one. SQLite always; PostgreSQL too when PGHOST or PGPORT names a server
-// (scripts/with-postgres). The records are 1,000 imported files, copied under new receipt
-// numbers with their details and history.
+// The intake register window on 100,000 received applications beside the same on 1,000:
+// opening it (from connecting to the database until the master grid shows its first rows and
+// the details of the first one), a search for a part of the company name (the query with its
+// counts, until the grid shows the ten receipts it finds), and 末筆 (to the last receipt).
+// SQLite always; PostgreSQL too when PGHOST or PGPORT names a server (scripts/with-postgres).
+// The records are 1,000 imported files, copied under new receipt numbers with their details
+// and history; ten of them have a company name of their own.
 //
-//   register_open_bench [rounds]      median of `rounds` opens each (default 7)
+//   register_open_bench [rounds]      median of `rounds` of each (default 7)
 
 #include <unistd.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -20,6 +23,7 @@
 #include <vector>
 
 #include "components/calendar.h"
+#include "components/qt/navigator.h"
 #include "data/connection_components.h"
 #include "data/postgres/pg_connection.h"
 #include "data/qt/ctrl_grid.h"
@@ -85,7 +89,12 @@ void fill(const Open& open, const std::vector<fs::path>& paths, int records) {
         copyRows(db, "state_history", copies);
         db.commit();
     }
-    if (db.backend() == data::Backend::PostgreSQL) db.execute("ANALYZE");
+    // The ten the search finds, at either size.
+    db.execute(
+        "UPDATE receipt SET company = 'Zuli Needle Works', company_fold = 'zuli needle works' "
+        "WHERE receipt_no IN (SELECT receipt_no FROM receipt ORDER BY receipt_no LIMIT 10)");
+    // As the server's autovacuum leaves a table that was filled: analysed, its visibility known.
+    if (db.backend() == data::Backend::PostgreSQL) db.execute("VACUUM ANALYZE");
     std::vector<data::Value> row;
     if (!db.query("SELECT COUNT(*) FROM receipt")->next(row) ||
         data::toText(row[0]) != std::to_string(records)) {
@@ -95,16 +104,20 @@ void fill(const Open& open, const std::vector<fs::path>& paths, int records) {
     }
 }
 
+void waitForRows(reg::RegisterWindow& w) {
+    QElapsedTimer limit;
+    limit.start();
+    while (w.gridReceipts->model()->rowCount() == 0 && limit.elapsed() < 60000)
+        QApplication::processEvents();
+}
+
 // One open, in seconds: the register connected, the window shown with its first rows.
 double openOnce(const Open& open) {
     const auto t0 = std::chrono::steady_clock::now();
     reg::Register r(open());
     reg::RegisterWindow w(frame::ProgramParams({"QMRREG"}), r);
     w.show();
-    QElapsedTimer limit;
-    limit.start();
-    while (w.gridReceipts->model()->rowCount() == 0 && limit.elapsed() < 60000)
-        QApplication::processEvents();
+    waitForRows(w);
     const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     if (w.gridReceipts->model()->rowCount() == 0) {
         std::fprintf(stderr, "the register showed no rows\n");
@@ -113,18 +126,79 @@ double openOnce(const Open& open) {
     return s;
 }
 
-double median(const Open& open, int rounds) {
+double seconds(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// A search inside the company name, in seconds: the query, its counts and the rows shown.
+double searchOnce(const Open& open) {
+    reg::Register r(open());
+    reg::RegisterWindow w(frame::ProgramParams({"QMRREG"}), r);
+    w.show();
+    waitForRows(w);
+    w.edCompanyPart->setText(QStringLiteral("needle"));
+    const auto t0 = std::chrono::steady_clock::now();
+    w.runQuery();
+    QApplication::processEvents();
+    const double s = seconds(t0);
+    if (w.gridReceipts->model()->rowCount() != 10) {
+        std::fprintf(stderr, "the search showed %d rows, not 10\n",
+                     w.gridReceipts->model()->rowCount());
+        std::exit(1);
+    }
+    return s;
+}
+
+// 末筆, in seconds: from the first receipt to the last one shown.
+double lastOnce(const Open& open) {
+    reg::Register r(open());
+    reg::RegisterWindow w(frame::ProgramParams({"QMRREG"}), r);
+    w.show();
+    waitForRows(w);
+    std::vector<data::Value> row;
+    if (!r.db().query("SELECT MAX(receipt_no) FROM receipt")->next(row)) std::exit(1);
+    const auto t0 = std::chrono::steady_clock::now();
+    w.NAV->ClickButton(components::tbbLast);
+    QApplication::processEvents();
+    const double s = seconds(t0);
+    if (w.currentReceipt() != data::toText(row[0])) {
+        std::fprintf(stderr, "末筆 went to %s, not %s\n", w.currentReceipt().c_str(),
+                     data::toText(row[0]).c_str());
+        std::exit(1);
+    }
+    return s;
+}
+
+double median(const std::function<double()>& once, int rounds) {
     std::vector<double> t;
-    openOnce(open);  // warm: fonts, caches
-    for (int i = 0; i < rounds; ++i) t.push_back(openOnce(open));
+    once();  // warm: fonts, caches
+    for (int i = 0; i < rounds; ++i) t.push_back(once());
     std::sort(t.begin(), t.end());
     return t[t.size() / 2];
 }
 
+// Open, search, last: the medians at one size.
+struct Times {
+    double open, search, last;
+};
+
+Times measure(const Open& open, int rounds) {
+    return {median([&] { return openOnce(open); }, rounds),
+            median([&] { return searchOnce(open); }, rounds),
+            median([&] { return lastOnce(open); }, rounds)};
+}
+
 void report(const char* backend, double small, double large) {
     const double ratio = large / small;
-    std::printf("%-11s %8.1f ms %8.1f ms %7.2f  %s\n", backend, small * 1e3, large * 1e3, ratio,
+    std::printf("%-22s %8.1f ms %8.1f ms %7.2f  %s\n", backend, small * 1e3, large * 1e3, ratio,
                 ratio <= 1.5 ? "within 1.50" : "NOT within 1.50");
+}
+
+void reportAll(const char* backend, const Times& small, const Times& large) {
+    const std::string b = backend;
+    report((b + " open").c_str(), small.open, large.open);
+    report((b + " search").c_str(), small.search, large.search);
+    report((b + " 末筆").c_str(), small.last, large.last);
 }
 
 Open pgSchema(const std::string& schema) {
@@ -155,17 +229,17 @@ int main(int argc, char** argv) {
     qputenv("ZULI_WINDIR", folder.string().c_str());
     const auto paths = bench::makeRegisterFiles(folder, kFiles);
 
-    std::printf("Opening the register window, %d rounds, medians\n", rounds);
-    std::printf("%-11s %11s %11s %7s\n", "", "1,000", "100,000", "ratio");
-    double times[2];
+    std::printf("The register window, %d rounds, medians\n", rounds);
+    std::printf("%-22s %11s %11s %7s\n", "", "1,000", "100,000", "ratio");
+    Times times[2];
     const int sizes[2] = {kFiles, 100 * kFiles};
     for (int i = 0; i < 2; ++i) {
         const std::string file = (folder / ("r" + std::to_string(sizes[i]) + ".db")).string();
         const Open open = [file] { return reg::connect(reg::parseTarget(file)); };
         fill(open, paths, sizes[i]);
-        times[i] = median(open, rounds);
+        times[i] = measure(open, rounds);
     }
-    report("SQLite", times[0], times[1]);
+    reportAll("SQLite", times[0], times[1]);
 
     if (std::getenv("PGHOST") || std::getenv("PGPORT")) {
         std::vector<std::string> schemas;
@@ -174,9 +248,9 @@ int main(int argc, char** argv) {
                               std::to_string(i));
             data::postgres::PgConnection::connect({})->execute("CREATE SCHEMA " + schemas[i]);
             fill(pgSchema(schemas[i]), paths, sizes[i]);
-            times[i] = median(pgSchema(schemas[i]), rounds);
+            times[i] = measure(pgSchema(schemas[i]), rounds);
         }
-        report("PostgreSQL", times[0], times[1]);
+        reportAll("PostgreSQL", times[0], times[1]);
         for (const auto& s : schemas)
             data::postgres::PgConnection::connect({})->execute("DROP SCHEMA " + s + " CASCADE");
     }

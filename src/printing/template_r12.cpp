@@ -36,6 +36,8 @@ constexpr ItemDef kTitle[] = {
             times(10)),
     text(35, row(35), "申請日期：", k8),
     text(400, row(35), "受理編號：", k8),
+    // The register prints its receipt number here; the applicant's print leaves it empty.
+    label("lblReceiptNo", 456, row(35), 180, k8, ""),
     text(35, row(38), "Date of Application", e8),
     text(400, row(38), "Application No.", e8),
 

@@ -33,6 +33,8 @@ constexpr ItemDef kTitle[] = {
     centred(0, row(20), 718, "Application Form for the Voluntary Product Certification", times(10)),
     text(35, row(30), "申請日期：", k8),
     text(400, row(30), "受理編號：", k8),
+    // The register prints its receipt number here; the applicant's print leaves it empty.
+    label("lblReceiptNo", 456, row(30), 180, k8, ""),
     text(35, row(33), "Date of Application", e8),
     text(400, row(33), "Application No.", e8),
 

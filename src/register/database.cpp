@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "components/text.h"
@@ -106,6 +107,30 @@ std::string DatabaseTarget::describe() const {
         case Kind::ServerList: {
             std::string s;
             for (const auto& h : hosts) s += (s.empty() ? "" : ", ") + h;
+            return s;
+        }
+    }
+    return {};
+}
+
+std::string serverAddress(const DatabaseTarget& target) {
+    const auto env = [](const char* name, const char* otherwise) {
+        const char* v = std::getenv(name);
+        return std::string(v && *v ? v : otherwise);
+    };
+    switch (target.kind) {
+        case DatabaseTarget::Kind::SQLiteFile:
+            return target.file.string();
+        case DatabaseTarget::Kind::Server: {
+            std::string host =
+                target.server.host.empty() ? env("PGHOST", "localhost") : target.server.host;
+            if (host.find(':') != std::string::npos && host.front() != '/') host = "[" + host + "]";
+            return host + ":" +
+                   (target.server.port.empty() ? env("PGPORT", "5432") : target.server.port);
+        }
+        case DatabaseTarget::Kind::ServerList: {
+            std::string s;
+            for (const auto& h : target.hosts) s += (s.empty() ? "" : "、") + h;
             return s;
         }
     }

@@ -43,6 +43,10 @@ DatabaseTarget parseTarget(const std::string& text);
 // "database" key names), else the SQLite file zuli.db there.
 DatabaseTarget defaultTarget();
 
+// The target as messages name it: "HOST:PORT" of a server (libpq's defaults filled in), the
+// hosts of a server list, the file.
+std::string serverAddress(const DatabaseTarget& target);
+
 // A connected component for the target. A SQLite file that does not exist yet is created
 // readable by its owner only, unless `create` is false; a name that leads to something else
 // than a file (a FIFO, a device, a folder) is refused before anything opens it. Throws

@@ -31,6 +31,7 @@
 #include "register/register.h"
 #include "register/register_messages.h"
 #include "register/register_tables.h"
+#include "register/search_text.h"
 
 namespace zuli::reg {
 
@@ -53,21 +54,33 @@ struct ReadFile {
     std::string refusal;
 };
 
+// Why a file is not read, in the clerk's words; the reader's own refusals are so already.
+std::string foreignReason(const files::ForeignTextFound& found) {
+    if (found.kind == files::ForeignText::NulBytes)
+        return texts::kFileHasNul + std::string("(第 ") + std::to_string(found.line) + " 行)";
+    return texts::kFileIsUtf8;
+}
+
 ReadFile readFile(const std::filesystem::path& file, Scheme scheme, application::SilentUi& ui) {
     ReadFile r;
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        r.refusal = texts::kFileIsFolder + file.string();
+        return r;
+    }
     try {
         auto bytes = files::readWholeFile(file);
         if (!bytes) {
-            r.refusal = "cannot read " + file.string() + ": No such file or directory";
+            r.refusal = texts::kFileMissing + file.string();
             return r;
         }
         r.bytes = std::move(*bytes);
     } catch (const files::FileError& e) {
-        r.refusal = "cannot read " + file.string() + ": " + e.what();
+        r.refusal = texts::kFileUnreadable + file.string() + " (" + e.what() + ")";
         return r;
     }
     if (const auto foreign = files::foreignText(r.bytes)) {
-        r.refusal = files::foreignTextReason(*foreign);
+        r.refusal = foreignReason(*foreign);
         return r;
     }
     files::IniProfile doc;
@@ -95,7 +108,7 @@ struct Pending {
     std::int64_t size = 0;
     Scheme scheme = Scheme::QMR1121;
     std::int64_t kind = 0;
-    Value applyNo, taxNo, company, product, institution;
+    Value applyNo, taxNo, company, product, institution, companyFold, productFold;
     std::optional<std::string> failure;
     std::vector<std::vector<std::vector<std::string>>> details;  // per detail table: rows of cells
 };
@@ -118,6 +131,9 @@ Pending pendingOf(const FormState& state, const application::CheckResult& check)
     p.taxNo = scalar("APPLY_DATA", "COMPANYID");
     p.company = scalar("APPLY_DATA", "NAMECHINESE");
     p.product = scalar("PRODUCET_DATA", "CNAME");
+    for (auto [name, fold] : {std::pair{&p.company, &p.companyFold}, {&p.product, &p.productFold}})
+        if (const auto* text = std::get_if<std::string>(name); text && !text->empty())
+            *fold = searchFold(*text);
     if (stored.toOrg)
         if (const auto code = institutionCode(*stored.toOrg)) p.institution = std::int64_t{*code};
     if (check.failure) p.failure = check.failure->message;
@@ -175,10 +191,11 @@ class Importer {
           day_(calendar::DateToRoc7(today)),
           received_(rocDate(today.year, today.month, today.day)),
           actor_(std::move(actor)) {
-        receipt_ = db_.rowWriter(
-            "receipt", {"receipt_no", "scheme", "kind", "apply_no", "tax_no", "company", "product",
-                        "institution", "received_date", "state", "clerk", "check_failure",
-                        "file_name", "file_size", "file_sha256", "file_data"});
+        receipt_ =
+            db_.rowWriter("receipt", {"receipt_no", "scheme", "kind", "apply_no", "tax_no",
+                                      "company", "product", "institution", "received_date", "state",
+                                      "clerk", "check_failure", "file_name", "file_size",
+                                      "file_sha256", "file_data", "company_fold", "product_fold"});
         for (const DetailTable& t : detailTables()) {
             std::vector<std::string> columns{"receipt_no", "line_no"};
             for (const DetailColumn& c : t.columns) columns.emplace_back(c.column);
@@ -315,7 +332,7 @@ class Importer {
                        textValue(p.taxNo), textValue(p.company), textValue(p.product),
                        p.institution, received_, state0, textValue(actor_),
                        p.failure ? Value{*p.failure} : Value{}, textValue(p.fileName), p.size,
-                       p.sha, p.base64});
+                       p.sha, p.base64, p.companyFold, p.productFold});
         for (std::size_t t = 0; t < details_.size(); ++t) {
             std::int64_t line = 0;
             for (const auto& cells : p.details[t]) {
@@ -325,7 +342,7 @@ class Importer {
             }
         }
         history_->add({no, textValue(actor_), timestampNow(), Value{}, state0,
-                       p.failure ? *p.failure : std::string("收件")});
+                       p.failure ? *p.failure : std::string(texts::kImportNote)});
     }
 
     data::Connection& db_;

@@ -8,12 +8,15 @@
 
 #include "components/navigator_types.h"
 #include "data/condition.h"
+#include "data/messages.h"
+#include "data/postgres/pg_connection.h"
 #include "data/user.h"
 #include "register/database.h"
 #include "register/file_digest.h"
 #include "register/register_messages.h"
 #include "register/register_tables.h"
 #include "register/schema.h"
+#include "register/search_text.h"
 
 namespace zuli::reg {
 
@@ -33,7 +36,86 @@ void linkDetail(data::THrCore& detail, data::THrCore& master) {
     detail.SetLinkFields("receipt_no");
 }
 
+// A stored "YYYY-MM-DD HH:MM:SS" as "YYY/MM/DD HH:MM:SS", the year in the ROC calendar.
+std::string rocTimeSql(data::Backend backend, const std::string& column) {
+    const std::string year = "CAST(substr(" + column + ", 1, 4) AS INTEGER) - 1911";
+    const std::string rest = " || '/' || substr(" + column + ", 6, 2) || '/' || substr(" + column +
+                             ", 9, 2) || ' ' || substr(" + column + ", 12, 8)";
+    if (backend == data::Backend::PostgreSQL)
+        return "lpad(CAST(" + year + " AS TEXT), 3, '0')" + rest;
+    return "printf('%03d', " + year + ")" + rest;
+}
+
+// The receipt's columns as the grid shows them (names beside the codes they stand for), then
+// the ones kept for the commands: the field and the SQL that gives it.
+struct ReceiptField {
+    std::string_view field;
+    std::string_view sql;
+};
+constexpr ReceiptField kReceiptFields[] = {
+    {"receipt_no", "receipt.receipt_no"},   {"received_date", "receipt.received_date"},
+    {"company", "receipt.company"},         {"product", "receipt.product"},
+    {"kind_name", "receipt_kind.name"},     {"institution_name", "institution.name"},
+    {"state_name", "receipt_state.name"},   {"tax_no", "receipt.tax_no"},
+    {"apply_no", "receipt.apply_no"},       {"clerk", "receipt.clerk"},
+    {"remarks", "receipt.remarks"},         {"check_failure", "receipt.check_failure"},
+    {"file_name", "receipt.file_name"},     {"file_size", "receipt.file_size"},
+    {"scheme", "receipt.scheme"},           {"kind", "receipt.kind"},
+    {"institution", "receipt.institution"}, {"state", "receipt.state"},
+    {"file_sha256", "receipt.file_sha256"}, {"row_version", "receipt.row_version"},
+};
+
+const ReceiptField* receiptField(std::string_view field) {
+    for (const ReceiptField& f : kReceiptFields)
+        if (f.field == field) return &f;
+    return nullptr;
+}
+
+std::string receiptSelect(std::span<const std::string_view> fields = {}) {
+    std::string columns;
+    const auto add = [&columns](const ReceiptField& f) {
+        columns += (columns.empty() ? "" : ", ") + std::string(f.sql);
+        if (f.sql.substr(f.sql.find('.') + 1) != f.field) columns += " AS " + std::string(f.field);
+    };
+    if (fields.empty())
+        for (const ReceiptField& f : kReceiptFields) add(f);
+    for (const std::string_view name : fields)
+        if (const ReceiptField* f = receiptField(name)) add(*f);
+    return "SELECT " + columns +
+           " FROM receipt LEFT JOIN receipt_state ON receipt_state.code = receipt.state "
+           "LEFT JOIN institution ON institution.code = receipt.institution "
+           "LEFT JOIN receipt_kind ON receipt_kind.scheme = receipt.scheme AND "
+           "receipt_kind.code = receipt.kind";
+}
+
+// "%1超過 %2 字 (目前 %3 字)" for a text longer than the columns hold.
+void requireFits(const char* what, const std::string& text) {
+    const std::size_t n = characterCount(text);
+    if (n <= kTextLimit) return;
+    std::string m = texts::kTextTooLong;
+    const auto put = [&m](const std::string& marker, const std::string& value) {
+        m.replace(m.find(marker), marker.size(), value);
+    };
+    put("%1", what);
+    put("%2", std::to_string(kTextLimit));
+    put("%3", std::to_string(n));
+    throw RegisterError(m);
+}
+
+// Text as the register stores it: empty is null.
+Value stored(const std::string& text) { return text.empty() ? Value{} : Value{text}; }
+
+// A text as one phrase of an FTS5 query: in double quotes, its own doubled.
+std::string ftsPhrase(const std::string& text) {
+    std::string out = "\"";
+    for (const char c : text) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return out + "\"";
+}
+
 }  // namespace
+
+ReceiptChanged::ReceiptChanged(std::string receiptNo)
+    : RegisterError(data::texts::kChangedByOther), receiptNo_(std::move(receiptNo)) {}
 
 std::string timestampNow() {
     const std::time_t t = std::time(nullptr);
@@ -50,14 +132,52 @@ std::string rocDate(int year, int month, int day) {
     return buf;
 }
 
+data::Condition queryCondition(const ReceiptQuery& q, data::Backend backend) {
+    using data::Join;
+    using data::TSQLComm;
+    std::vector<data::Condition> all;
+    const auto add = [&all](const std::string& value, const char* column, TSQLComm comm) {
+        if (!value.empty()) all.push_back(data::compare(Join::And, column, comm, Value{value}));
+    };
+    add(q.from, "receipt.received_date", TSQLComm::scBigEqual);
+    add(q.to, "receipt.received_date", TSQLComm::scSmallEqual);
+    add(q.receiptNo, "receipt.receipt_no", TSQLComm::scLIKE);
+    add(q.taxPrefix, "receipt.tax_no", TSQLComm::scLIKE);
+    for (const auto& [text, column] :
+         {std::pair{&q.company, "company_fold"}, std::pair{&q.product, "product_fold"}}) {
+        if (text->empty()) continue;
+        const std::string folded = searchFold(*text);
+        // SQLite's trigram index finds the few receipts first; the LIKE says exactly which.
+        if (backend == data::Backend::SQLite && characterCount(folded) >= 3)
+            all.push_back({Join::And,
+                           "receipt.receipt_no IN (SELECT receipt_no FROM receipt_search WHERE "
+                           "receipt_search MATCH ?)",
+                           {std::string(column) + " : " + ftsPhrase(folded)}});
+        all.push_back({Join::And,
+                       "receipt." + std::string(column) + " LIKE ? ESCAPE '\\'",
+                       {"%" + data::escapeLike(folded) + "%"}});
+    }
+    if (!q.institution.empty()) {
+        try {
+            all.push_back(data::compare(Join::And, "receipt.institution", TSQLComm::scEqual,
+                                        Value{std::int64_t{std::stoi(q.institution)}}));
+        } catch (const std::exception&) {
+            all.push_back({Join::And, "1=0", {}});
+        }
+    }
+    add(q.state, "receipt.state", TSQLComm::scEqual);
+    return data::combine(all);
+}
+
 Register::Register(std::unique_ptr<data::ConnectionComponent> component)
     : component_(std::move(component)) {
     component_->EnsureConnected();
     openSchema(db());
     data::Connection* c = &db();
+    const data::Backend backend = backend_ = db().backend();
     receipts_.SetRemoteServer(c);
-    receipts_.SetSQL(std::string("SELECT ") + kReceiptColumns + " FROM receipt");
-    receipts_.DataSet()->SetKeyFields({"receipt_no"});
+    receipts_.SetSQL(receiptSelect());
+    receipts_.DataSet()->SetKeyFields({"receipt.receipt_no"});
     for (const DetailTable& t : detailTables()) {
         auto core = std::make_unique<data::THrCore>(std::string(t.table));
         core->SetRemoteServer(c);
@@ -68,11 +188,24 @@ Register::Register(std::unique_ptr<data::ConnectionComponent> component)
     }
     history_.SetRemoteServer(c);
     history_.SetSQL(
-        "SELECT id, receipt_no, changed_by, changed_at, from_state, to_state, note FROM "
-        "state_history");
-    history_.DataSet()->SetKeyFields({"id"});
+        "SELECT state_history.id, state_history.changed_by, " +
+        rocTimeSql(backend, "state_history.changed_at") +
+        " AS changed_at_roc, f.name AS from_name, t.name AS to_name, state_history.note, "
+        "state_history.receipt_no FROM state_history "
+        "LEFT JOIN receipt_state f ON f.code = state_history.from_state "
+        "LEFT JOIN receipt_state t ON t.code = state_history.to_state");
+    history_.DataSet()->SetKeyFields({"state_history.id"});
     linkDetail(history_, receipts_);
-    for (data::THCustomCore* core : cores()) {
+    audit_.SetRemoteServer(c);
+    audit_.SetSQL("SELECT audit_trail.id, " + rocTimeSql(backend, "audit_trail.at") +
+                  " AS at_roc, audit_trail.actor, audit_action.name AS action_name, "
+                  "audit_trail.receipt_no, audit_trail.before_value, audit_trail.after_value, "
+                  "audit_trail.file_sha256 FROM audit_trail "
+                  "LEFT JOIN audit_action ON audit_action.code = audit_trail.action "
+                  "ORDER BY audit_trail.id DESC");
+    std::vector<data::THCustomCore*> all = cores();
+    all.push_back(&audit_);
+    for (data::THCustomCore* core : all) {
         if (auto* r = dynamic_cast<data::THrCore*>(core)) {
             labelColumns(*r);
             r->ShowMessage = [this](const std::string& m) {
@@ -84,6 +217,7 @@ Register::Register(std::unique_ptr<data::ConnectionComponent> component)
 
 Register::~Register() {
     userLinks_.clear();
+    audit_.Close();
     for (auto* core : cores()) core->Close();
 }
 
@@ -102,9 +236,11 @@ std::vector<data::THCustomCore*> Register::cores() {
 
 void Register::setUser(data::TCustomUSER* user) {
     user_ = user;
-    if (userLinks_.empty())
+    if (userLinks_.empty()) {
         for (auto* core : cores())
             userLinks_.push_back(std::make_unique<data::CoreUserLink>(*core));
+        userLinks_.push_back(std::make_unique<data::CoreUserLink>(audit_));
+    }
     for (auto& link : userLinks_) link->SetUSERMan(user);
 }
 
@@ -121,9 +257,17 @@ void Register::requireRight(std::uint8_t right, const char* message) {
 
 bool Register::select(const std::string& receiptNo) {
     receipts_.SetQuery(
-        {{data::compare(data::Join::And, "receipt_no", data::TSQLComm::scEqual, receiptNo)}, {}});
+        {{data::compare(data::Join::And, "receipt.receipt_no", data::TSQLComm::scEqual, receiptNo)},
+         {}});
     receipts_.Open();
     return receipts_.DataSet()->RecordCount() > 0;
+}
+
+std::optional<std::int64_t> Register::version(const std::string& receiptNo) {
+    auto rows = db().query("SELECT row_version FROM receipt WHERE receipt_no = ?", {receiptNo});
+    std::vector<Value> row;
+    if (!rows->next(row)) return std::nullopt;
+    return std::get<std::int64_t>(row[0]);
 }
 
 std::string Register::exportFile(const std::string& receiptNo) {
@@ -140,65 +284,182 @@ std::string Register::exportFile(const std::string& receiptNo) {
     return *bytes;
 }
 
-void Register::saveOrThrow() {
+void Register::write(const char* noRightMessage, const std::function<void()>& change) {
     try {
-        receipts_.TransactSave();
-    } catch (...) {
-        receipts_.TransactCancel();
+        data::Transaction t(db());
+        change();
+        t.commit();
+    } catch (const data::DbError& e) {
+        if (e.kind() == data::ErrorKind::Permission) throw data::EUserRole(noRightMessage);
         throw;
     }
 }
 
-void Register::changeState(const std::string& receiptNo, const std::string& state,
+std::vector<Value> Register::current(const ReceiptRef& receipt, const char* columns) {
+    auto rows = db().query(
+        std::string("SELECT row_version, ") + columns + " FROM receipt WHERE receipt_no = ?",
+        {receipt.receiptNo});
+    std::vector<Value> row;
+    const bool found = rows->next(row);
+    rows.reset();
+    if (!found || !data::sameValue(row[0], Value{receipt.version}))
+        throw ReceiptChanged(receipt.receiptNo);
+    return row;
+}
+
+void Register::audit(std::string_view action, const std::string& receiptNo, const Value& sha,
+                     const Value& before, const Value& after) {
+    db().execute(
+        "INSERT INTO audit_trail (at, actor, action, receipt_no, file_sha256, before_value, "
+        "after_value) VALUES (?, ?, ?, ?, ?, ?, ?)",
+        {timestampNow(), actor(), std::string(action), stored(receiptNo), sha, before, after});
+}
+
+// The update compares the version shown: a change that came in between matches no row.
+void Register::moveState(const ReceiptRef& receipt, const std::string& from, const std::string& to,
+                         const std::string& note) {
+    if (db().execute("UPDATE receipt SET state = ? WHERE receipt_no = ? AND row_version = ?",
+                     {to, receipt.receiptNo, receipt.version}) != 1)
+        throw ReceiptChanged(receipt.receiptNo);
+    db().execute(
+        "INSERT INTO state_history (receipt_no, changed_by, changed_at, from_state, to_state, "
+        "note) VALUES (?, ?, ?, ?, ?, ?)",
+        {receipt.receiptNo, actor(), timestampNow(), from, to, stored(note)});
+    audit(kAuditState, receipt.receiptNo, Value{}, from, to);
+}
+
+void Register::changeState(const ReceiptRef& receipt, const std::string& state,
                            const std::string& note) {
+    requireRight(components::kRightModify, data::texts::kNoModifyRight);
     if (!findState(state)) throw RegisterError(texts::kUnknownState + state);
-    if (!select(receiptNo)) throw RegisterError(texts::kNoReceipt + receiptNo);
-    data::THrQuery& r = *receipts_.DataSet();
-    const Value from = r.FieldValue("state");
-    if (data::toText(from) == state) throw RegisterError(texts::kSameState + state);
-    receipts_.Edit();
-    r.SetFieldValue("state", state);
-    receipts_.PostRecord();
-    history_.Insert();
-    data::THrQuery& h = *history_.DataSet();
-    h.SetFieldValue("changed_by", actor());
-    h.SetFieldValue("changed_at", timestampNow());
-    h.SetFieldValue("from_state", from);
-    h.SetFieldValue("to_state", state);
-    h.SetFieldValue("note", note);
-    history_.PostRecord();
-    saveOrThrow();
-    // The new line's id is the database's: read the lines again so that it is shown complete.
-    history_.Open();
+    requireFits(texts::kNote, note);
+    write(data::texts::kNoModifyRight, [&] {
+        const std::string from = data::toText(current(receipt, "state")[1]);
+        if (from == state) throw RegisterError(texts::kSameState + std::string(stateName(state)));
+        moveState(receipt, from, state, note);
+    });
 }
 
-void Register::setRemarks(const std::string& receiptNo, const std::string& remarks) {
-    if (!select(receiptNo)) throw RegisterError(texts::kNoReceipt + receiptNo);
-    receipts_.Edit();
-    receipts_.DataSet()->SetFieldValue("remarks", remarks);
-    receipts_.PostRecord();
-    saveOrThrow();
+std::size_t Register::changeStates(const std::vector<ReceiptRef>& receipts,
+                                   const std::string& state, const std::string& note) {
+    requireRight(components::kRightModify, data::texts::kNoModifyRight);
+    if (!findState(state)) throw RegisterError(texts::kUnknownState + state);
+    requireFits(texts::kNote, note);
+    std::size_t moved = 0;
+    write(data::texts::kNoModifyRight, [&] {
+        for (const ReceiptRef& r : receipts) {
+            const std::string from = data::toText(current(r, "state")[1]);
+            if (from == state) continue;
+            moveState(r, from, state, note);
+            ++moved;
+        }
+    });
+    return moved;
 }
 
-void Register::remove(const std::string& receiptNo) {
-    if (!select(receiptNo)) throw RegisterError(texts::kNoReceipt + receiptNo);
-    // The history goes with its receipt by the database's cascade: no role may delete its
-    // lines, so its core takes no part in the delete.
-    const bool showing = history_.Active();
-    history_.Close();
-    try {
-        receipts_.TransactDelete();
-    } catch (...) {
-        receipts_.TransactCancel();
-        if (showing) history_.Open();
-        throw;
+void Register::setRemarks(const ReceiptRef& receipt, const std::string& remarks) {
+    requireRight(components::kRightModify, data::texts::kNoModifyRight);
+    requireFits(texts::kRemarks, remarks);
+    write(data::texts::kNoModifyRight, [&] {
+        const Value before = current(receipt, "remarks")[1];
+        if (db().execute("UPDATE receipt SET remarks = ? WHERE receipt_no = ? AND row_version = ?",
+                         {stored(remarks), receipt.receiptNo, receipt.version}) != 1)
+            throw ReceiptChanged(receipt.receiptNo);
+        audit(kAuditRemarks, receipt.receiptNo, Value{}, before, stored(remarks));
+    });
+}
+
+void Register::remove(const ReceiptRef& receipt) {
+    requireRight(components::kRightDelete, data::texts::kNoDeleteRight);
+    write(data::texts::kNoDeleteRight, [&] {
+        const Value sha = current(receipt, "file_sha256")[1];
+        // The details and the history go with it (their keys cascade).
+        if (db().execute("DELETE FROM receipt WHERE receipt_no = ? AND row_version = ?",
+                         {receipt.receiptNo, receipt.version}) != 1)
+            throw ReceiptChanged(receipt.receiptNo);
+        audit(kAuditDelete, receipt.receiptNo, sha, Value{}, Value{});
+    });
+}
+
+void Register::recordLogon() {
+    write(data::texts::kNoAddRight, [&] { audit(kAuditLogon, {}, Value{}, Value{}, Value{}); });
+}
+
+QueryCounts Register::count(const data::Condition& condition) {
+    std::string sql = "SELECT receipt.state, COUNT(*) FROM receipt";
+    if (!condition.empty()) sql += " WHERE " + condition.text;
+    sql += " GROUP BY receipt.state";
+    auto rows = db().query(sql, condition.values);
+    std::vector<Value> row;
+    std::vector<std::pair<std::string, std::int64_t>> found;
+    QueryCounts out;
+    while (rows->next(row)) {
+        const std::int64_t n = std::get<std::int64_t>(row[1]);
+        out.total += n;
+        found.emplace_back(data::toText(row[0]), n);
     }
-    if (showing) history_.Open();
+    for (const StateInfo& s : states())
+        for (const auto& f : found)
+            if (f.first == s.code) out.byState.push_back(f);
+    for (const auto& f : found)
+        if (!findState(f.first)) out.byState.push_back(f);
+    return out;
+}
+
+bool Register::setOrder(const std::string& field, bool descending) {
+    std::string sql = receiptSelect();
+    if (!field.empty()) {
+        const ReceiptField* f = receiptField(field);
+        if (!f) return false;
+        // The number after the heading's column: rows of one value keep one order.
+        sql += " ORDER BY " + std::string(f->sql) + (descending ? " DESC" : " ASC");
+        if (f->field != "receipt_no") sql += ", receipt.receipt_no";
+    }
+    if (sql != receipts_.SQL()) receipts_.SetSQL(sql);
+    return true;
+}
+
+std::vector<std::vector<std::string>> Register::list(const data::Condition& condition,
+                                                     std::span<const std::string_view> fields) {
+    requireRight(components::kRightQuery, texts::kNoQueryRight);
+    std::string sql = receiptSelect(fields);
+    if (!condition.empty()) sql += " WHERE " + condition.text;
+    sql += " ORDER BY receipt.received_date, receipt.receipt_no";
+    auto rows = db().query(sql, condition.values);
+    std::vector<std::vector<std::string>> out;
+    std::vector<Value> row;
+    while (rows->next(row)) {
+        auto& line = out.emplace_back();
+        for (const Value& v : row) line.push_back(data::toText(v));
+    }
+    return out;
+}
+
+std::vector<std::string> Register::announcedChanges() {
+    auto* handle = dynamic_cast<data::ConnectionHandle*>(&db());
+    if (!handle || !handle->connected() || backend_ != data::Backend::PostgreSQL) return {};
+    auto* pg = dynamic_cast<data::postgres::PgConnection*>(&handle->current());
+    if (!pg) return {};
+    if (listening_ != pg) {
+        pg->listen(std::string(kChangeChannel));
+        auto rows = db().query("SELECT current_schema()");
+        std::vector<Value> row;
+        schema_ = rows->next(row) ? data::toText(row[0]) + "." : std::string();
+        listening_ = pg;
+        return {};
+    }
+    // Another register on the server (a schema of its own) is none of this one's business.
+    std::vector<std::string> out;
+    for (const std::string& n : pg->notifications(std::string(kChangeChannel)))
+        if (n.starts_with(schema_)) out.push_back(n.substr(schema_.size()));
+    return out;
 }
 
 std::unique_ptr<Register> openRegister(const std::string& target, bool create) {
-    return std::make_unique<Register>(
-        connect(target.empty() ? defaultTarget() : parseTarget(target), create));
+    const DatabaseTarget t = target.empty() ? defaultTarget() : parseTarget(target);
+    auto reg = std::make_unique<Register>(connect(t, create));
+    reg->setAddress(serverAddress(t));
+    return reg;
 }
 
 }  // namespace zuli::reg

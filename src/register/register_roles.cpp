@@ -18,7 +18,8 @@ constexpr std::uint8_t S = kSelect, I = kInsert, U = kUpdate, D = kDelete;
 constexpr std::string_view kReceivedFile[] = {"receipt_no", "file_name", "file_size", "file_sha256",
                                               "file_data"};
 
-// The history is insert-only for every role: only the tables' owner changes a line.
+// The history and the audit trail are insert-only for every role: only the tables' owner
+// changes a line of the history, and nobody one of the audit trail.
 constexpr TableGrant kGrants[] = {
     // table            viewer clerk      supervisor
     {"register_meta", S, S, S},
@@ -28,6 +29,10 @@ constexpr TableGrant kGrants[] = {
     {"receipt", S, S | I | U, S | I | U | D, kReceivedFile},
     {kEveryDetailTable, S, S | I, S | I | D},
     {kHistoryTable, S, S | I, S | I},
+    {"receipt_kind", S, S, S},
+    {"audit_action", S, S, S},
+    // Every logon is recorded, a viewer's too; only supervisors read the trail.
+    {kAuditTable, I, I, S | I},
 };
 
 constexpr struct {

@@ -1,5 +1,8 @@
 #include "register/register_tables.h"
 
+#include <algorithm>
+
+#include "application/apply_record.h"
 #include "application/codelists.h"
 #include "application/lists.h"
 #include "components/navigator_types.h"
@@ -15,6 +18,11 @@ constexpr StateInfo kStates[] = {
     {kStateReceived, "已收件"}, {kStateIncomplete, "待補件"}, {"REVIEW", "審查中"},
     {"APPROVED", "已核准"},     {"REJECTED", "已駁回"},       {"WITHDRAWN", "已撤件"},
 };
+
+constexpr AuditActionInfo kAuditActions[] = {{kAuditLogon, "登入"},
+                                             {kAuditRemarks, "備註"},
+                                             {kAuditState, "變更狀態"},
+                                             {kAuditDelete, "刪除"}};
 
 constexpr RoleInfo kRoles[] = {
     {Role::Viewer, "viewer", c::kRightQuery},
@@ -55,6 +63,9 @@ constexpr DetailTable kDetails[] = {
     {"case_change", ListId::AdvSG6, kCaseChange, "證書資料變更"},
 };
 
+constexpr std::string_view kKindFresh = "新申請案", kKindChange = "變更申請案",
+                           kKindConversion = "證書轉換申請案";
+
 constexpr ColumnCaption kReceiptCaptions[] = {
     {"receipt_no", "收件編號"},    {"scheme", "方案"},
     {"kind", "申請類別"},          {"apply_no", "原證書號碼"},
@@ -64,7 +75,9 @@ constexpr ColumnCaption kReceiptCaptions[] = {
     {"clerk", "承辦人"},           {"remarks", "備註"},
     {"check_failure", "檢查結果"}, {"file_name", "檔案名稱"},
     {"file_size", "檔案大小"},     {"file_sha256", "檔案 SHA-256"},
-    {"file_data", "檔案內容"},
+    {"file_data", "檔案內容"},     {"row_version", "版本"},
+    {"kind_name", "申請類別"},     {"institution_name", "受理機構"},
+    {"state_name", "狀態"},
 };
 constexpr ColumnCaption kHistoryCaptions[] = {
     {"id", "序號"},
@@ -74,7 +87,30 @@ constexpr ColumnCaption kHistoryCaptions[] = {
     {"from_state", "原狀態"},
     {"to_state", "新狀態"},
     {"note", "說明"},
+    {"changed_at_roc", "異動時間"},
+    {"from_name", "原狀態"},
+    {"to_name", "新狀態"},
 };
+constexpr ColumnCaption kAuditCaptions[] = {
+    {"id", "序號"},
+    {"at", "時間"},
+    {"at_roc", "時間"},
+    {"actor", "使用者"},
+    {"action", "動作"},
+    {"action_name", "動作"},
+    {"receipt_no", "收件編號"},
+    {"file_sha256", "檔案 SHA-256"},
+    {"before_value", "異動前"},
+    {"after_value", "異動後"},
+};
+constexpr std::string_view kDayListFields[] = {"receipt_no", "received_date", "company",
+                                               "product",    "kind_name",     "institution_name",
+                                               "state_name"};
+constexpr std::string_view kExportFields[] = {
+    "receipt_no",       "received_date", "company",   "product",  "kind_name",
+    "institution_name", "state_name",    "tax_no",    "apply_no", "clerk",
+    "remarks",          "check_failure", "file_name", "file_size"};
+
 // A detail row's link to its receipt and its place in the list.
 constexpr ColumnCaption kDetailKeyCaptions[] = {{"receipt_no", "收件編號"}, {"line_no", "項次"}};
 
@@ -101,6 +137,27 @@ const StateInfo* findState(std::string_view code) {
     return nullptr;
 }
 
+std::string_view stateName(std::string_view code) {
+    const StateInfo* s = findState(code);
+    return s ? s->name : code;
+}
+
+std::vector<KindInfo> kinds(application::Scheme scheme) {
+    std::vector<KindInfo> out{{0, kKindChange}, {1, kKindFresh}, {5, kKindConversion}};
+    const auto items = application::schemeTexts(scheme).subKindItems;
+    for (int kind = 2; kind <= 7; ++kind) {
+        if (kind == 5) continue;
+        const auto choice = application::choiceOfKind(kind);
+        if (choice && choice->subKind && *choice->subKind < static_cast<int>(items.size()))
+            out.push_back({kind, items[static_cast<std::size_t>(*choice->subKind)]});
+    }
+    std::sort(out.begin(), out.end(),
+              [](const KindInfo& a, const KindInfo& b) { return a.code < b.code; });
+    return out;
+}
+
+std::span<const AuditActionInfo> auditActions() { return kAuditActions; }
+
 std::span<const RoleInfo> roles() { return kRoles; }
 
 const RoleInfo& roleInfo(Role role) { return kRoles[static_cast<std::size_t>(role)]; }
@@ -124,6 +181,7 @@ ListId detailList(const DetailTable& table, application::Scheme scheme) {
 std::vector<ColumnCaption> columnCaptions(std::string_view table) {
     if (table == "receipt") return {std::begin(kReceiptCaptions), std::end(kReceiptCaptions)};
     if (table == kHistoryTable) return {std::begin(kHistoryCaptions), std::end(kHistoryCaptions)};
+    if (table == kAuditTable) return {std::begin(kAuditCaptions), std::end(kAuditCaptions)};
     for (const DetailTable& t : kDetails) {
         if (t.table != table) continue;
         std::vector<ColumnCaption> out(std::begin(kDetailKeyCaptions),
@@ -141,6 +199,9 @@ std::string_view columnCaption(std::string_view table, std::string_view column) 
         if (c.column == column) return c.caption;
     return {};
 }
+
+std::span<const std::string_view> dayListFields() { return kDayListFields; }
+std::span<const std::string_view> exportFields() { return kExportFields; }
 
 std::optional<int> institutionCode(std::string_view name) {
     const auto item = application::selHiComboBox(name);

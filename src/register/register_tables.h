@@ -23,6 +23,16 @@ std::span<const StateInfo> states();
 inline constexpr std::string_view kStateReceived = "RECEIVED";
 inline constexpr std::string_view kStateIncomplete = "INCOMPLETE";
 const StateInfo* findState(std::string_view code);
+// The state's name for a code; the code itself for one the register does not know.
+std::string_view stateName(std::string_view code);
+
+// The kinds of application (`ApplyKind` 0..7) by the names page 一、申請類別 gives them; kind 4
+// is named differently by the two schemes.
+struct KindInfo {
+    int code;
+    std::string_view name;
+};
+std::vector<KindInfo> kinds(application::Scheme scheme);
 
 enum class Role { Viewer, Clerk, Supervisor };
 
@@ -68,10 +78,26 @@ struct ColumnCaption {
 };
 inline constexpr std::string_view kHistoryTable = "state_history";
 inline constexpr std::string_view kHistoryCaption = "狀態紀錄";
+inline constexpr std::string_view kAuditTable = "audit_trail";
+inline constexpr std::string_view kAuditCaption = "稽核紀錄";
+
+// What the audit trail records, by code and the name its tab shows.
+struct AuditActionInfo {
+    std::string_view code;
+    std::string_view name;
+};
+inline constexpr std::string_view kAuditLogon = "LOGON", kAuditRemarks = "REMARKS",
+                                  kAuditState = "STATE", kAuditDelete = "DELETE";
+std::span<const AuditActionInfo> auditActions();
 // Every column of the table with its heading; none for a table the register does not have.
 std::vector<ColumnCaption> columnCaptions(std::string_view table);
 // Empty for a column the table does not have.
 std::string_view columnCaption(std::string_view table, std::string_view column);
+
+// The columns of the day's list 收件清冊 and of a query's CSV export: fields of the receipts'
+// core, headed by columnCaption("receipt", field).
+std::span<const std::string_view> dayListFields();
+std::span<const std::string_view> exportFields();
 
 // The accepting institution's code (its item 1..7) for a name; none for an empty or unknown one.
 std::optional<int> institutionCode(std::string_view name);

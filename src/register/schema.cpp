@@ -4,10 +4,13 @@
 #include <vector>
 
 #include "application/codelists.h"
+#include "application/scheme.h"
 #include "data/errors.h"
+#include "register/register.h"
 #include "register/register_messages.h"
 #include "register/register_roles.h"
 #include "register/register_tables.h"
+#include "register/search_text.h"
 
 namespace zuli::reg {
 
@@ -100,6 +103,134 @@ void step2(Connection& db) {
     db.execute("CREATE INDEX state_history_receipt ON state_history (receipt_no)");
 }
 
+// The search forms of the company and product names, for the receipts received before them.
+void foldNames(Connection& db) {
+    std::vector<std::vector<Value>> rows;
+    {
+        auto all = db.query("SELECT receipt_no, company, product FROM receipt");
+        std::vector<Value> row;
+        while (all->next(row)) rows.push_back(row);
+    }
+    auto set =
+        db.prepare("UPDATE receipt SET company_fold = ?, product_fold = ? WHERE receipt_no = ?");
+    const auto folded = [](const Value& v) {
+        return data::isNull(v) ? Value{} : Value{searchFold(data::toText(v))};
+    };
+    for (const auto& r : rows) set->execute({folded(r[1]), folded(r[2]), r[0]});
+}
+
+// Trigram indexes for the searches that look inside the names, when the server has pg_trgm
+// (shipped with it; a role that may not create it searches without them).
+void trigramIndexes(Connection& db) {
+    db.savepoint("trigrams");
+    try {
+        db.execute("CREATE EXTENSION IF NOT EXISTS pg_trgm SCHEMA public");
+        db.releaseSavepoint("trigrams");
+    } catch (const data::DbError&) {
+        db.rollbackToSavepoint("trigrams");
+        db.releaseSavepoint("trigrams");
+    }
+    auto rows = db.query(
+        "SELECT n.nspname FROM pg_extension e JOIN pg_namespace n ON n.oid = e.extnamespace "
+        "WHERE e.extname = 'pg_trgm'");
+    std::vector<Value> row;
+    if (!rows->next(row)) return;
+    rows.reset();
+    std::string schema = "\"";
+    for (const char c : data::toText(row[0]))
+        schema += c == '"' ? std::string("\"\"") : std::string(1, c);
+    schema += "\"";
+    for (const char* column : {"company_fold", "product_fold"})
+        db.execute(std::string("CREATE INDEX receipt_") + column + "_trgm ON receipt USING gin (" +
+                   column + " " + schema + ".gin_trgm_ops)");
+}
+
+// SQLite holds any length in a VARCHAR: the typed texts are held to the server's limit.
+void lengthLimits(Connection& db) {
+    const struct {
+        const char* table;
+        const char* column;
+        const char* events;
+    } limits[] = {{"receipt", "remarks", "INSERT"},
+                  {"receipt", "remarks", "UPDATE OF remarks"},
+                  {"state_history", "note", "INSERT"}};
+    int n = 0;
+    for (const auto& l : limits)
+        db.execute(std::string("CREATE TRIGGER length_limit_") + std::to_string(++n) + " BEFORE " +
+                   l.events + " ON " + l.table + " WHEN length(NEW." + l.column + ") > " +
+                   std::to_string(kTextLimit) +
+                   " BEGIN SELECT RAISE(ABORT, 'value too long for type character varying(" +
+                   std::to_string(kTextLimit) + ")'); END");
+}
+
+// Every change of a receipt moves its version on, whoever makes it.
+void versionTrigger(Connection& db) {
+    if (db.backend() == Backend::PostgreSQL) {
+        db.execute(
+            "CREATE OR REPLACE FUNCTION receipt_next_version() RETURNS trigger AS $$ BEGIN "
+            "NEW.row_version := OLD.row_version + 1; RETURN NEW; END $$ LANGUAGE plpgsql");
+        db.execute(
+            "CREATE TRIGGER receipt_version BEFORE UPDATE ON receipt FOR EACH ROW "
+            "EXECUTE FUNCTION receipt_next_version()");
+        return;
+    }
+    db.execute(
+        "CREATE TRIGGER receipt_version AFTER UPDATE ON receipt FOR EACH ROW "
+        "WHEN NEW.row_version IS NOT OLD.row_version + 1 BEGIN "
+        "UPDATE receipt SET row_version = OLD.row_version + 1 WHERE rowid = NEW.rowid; END");
+}
+
+// Other windows hear of a changed or deleted receipt when the change commits.
+void changeAnnouncement(Connection& db) {
+    db.execute(
+        "CREATE OR REPLACE FUNCTION receipt_announce() RETURNS trigger AS $$ BEGIN "
+        "PERFORM pg_notify('" +
+        std::string(kChangeChannel) +
+        "', TG_TABLE_SCHEMA || '.' || OLD.receipt_no); RETURN NULL; END $$ LANGUAGE plpgsql");
+    db.execute(
+        "CREATE TRIGGER receipt_announce AFTER UPDATE OR DELETE ON receipt FOR EACH ROW "
+        "EXECUTE FUNCTION receipt_announce()");
+}
+
+// The audit trail takes new lines only.
+void insertOnly(Connection& db, const std::string& table) {
+    const std::string refusal = "'" + table + " is insert-only'";
+    if (db.backend() == Backend::PostgreSQL) {
+        db.execute("CREATE OR REPLACE FUNCTION " + table +
+                   "_refuse() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION " + refusal +
+                   "; END $$ LANGUAGE plpgsql");
+        db.execute("CREATE TRIGGER " + table + "_insert_only BEFORE UPDATE OR DELETE ON " + table +
+                   " FOR EACH ROW EXECUTE FUNCTION " + table + "_refuse()");
+        db.execute("CREATE TRIGGER " + table + "_no_truncate BEFORE TRUNCATE ON " + table +
+                   " FOR EACH STATEMENT EXECUTE FUNCTION " + table + "_refuse()");
+        return;
+    }
+    for (const char* event : {"UPDATE", "DELETE"})
+        db.execute("CREATE TRIGGER " + table + "_no_" + event + " BEFORE " + event + " ON " +
+                   table + " BEGIN SELECT RAISE(ABORT, " + refusal + "); END");
+}
+
+// SQLite's index of the names' search forms: FTS5 trigrams, kept by triggers (by number, not by
+// rowid, which a VACUUM may renumber).
+void trigramTable(Connection& db) {
+    db.execute(
+        "CREATE VIRTUAL TABLE receipt_search USING fts5(receipt_no UNINDEXED, company_fold, "
+        "product_fold, tokenize = 'trigram')");
+    const std::string insert =
+        "INSERT INTO receipt_search (receipt_no, company_fold, product_fold) ";
+    db.execute(insert + "SELECT receipt_no, company_fold, product_fold FROM receipt");
+    const std::string add = insert + "VALUES (NEW.receipt_no, NEW.company_fold, NEW.product_fold);";
+    const std::string drop = "DELETE FROM receipt_search WHERE receipt_no = OLD.receipt_no;";
+    db.execute("CREATE TRIGGER receipt_search_insert AFTER INSERT ON receipt BEGIN " + add +
+               " END");
+    db.execute("CREATE TRIGGER receipt_search_delete AFTER DELETE ON receipt BEGIN " + drop +
+               " END");
+    db.execute(
+        "CREATE TRIGGER receipt_search_update AFTER UPDATE OF receipt_no, company_fold, "
+        "product_fold ON receipt BEGIN " +
+        drop + " " + add + " END");
+}
+
 // The third: the search by tax-number prefix matches Latin letters in any case (as a data set's
 // LIKE does); on PostgreSQL an index on that expression serves it (SQLite's LIKE uses none).
 void step3(Connection& db) {
@@ -107,8 +238,52 @@ void step3(Connection& db) {
         db.execute("CREATE INDEX receipt_tax_no_fold ON receipt ((LOWER(tax_no COLLATE \"C\")))");
 }
 
+// The fourth: a version on every receipt, the search forms of its names, the names of the
+// kinds, the audit trail, and the same length limits on both backends.
+void step4(Connection& db) {
+    const bool pg = db.backend() == Backend::PostgreSQL;
+    db.execute("ALTER TABLE receipt ADD COLUMN row_version INTEGER NOT NULL DEFAULT 1");
+    // Folding may lengthen a text: no limit of their own.
+    db.execute("ALTER TABLE receipt ADD COLUMN company_fold TEXT");
+    db.execute("ALTER TABLE receipt ADD COLUMN product_fold TEXT");
+    foldNames(db);
+    versionTrigger(db);
+    if (pg) {
+        trigramIndexes(db);
+        changeAnnouncement(db);
+        // The number's prefix as a data set's LIKE compares it (as the tax number's).
+        db.execute("CREATE INDEX receipt_no_fold ON receipt ((LOWER(receipt_no COLLATE \"C\")))");
+    } else {
+        lengthLimits(db);
+        trigramTable(db);
+    }
+    db.execute("CREATE INDEX receipt_state_date ON receipt (state, received_date)");
+
+    db.execute(
+        "CREATE TABLE receipt_kind (scheme VARCHAR(7) NOT NULL, code INTEGER NOT NULL, "
+        "name VARCHAR(20) NOT NULL, PRIMARY KEY (scheme, code))");
+    auto kind = db.prepare("INSERT INTO receipt_kind (scheme, code, name) VALUES (?, ?, ?)");
+    for (const auto scheme : {application::Scheme::QMR1121, application::Scheme::QMR1122})
+        for (const KindInfo& k : kinds(scheme))
+            kind->execute({std::string(application::ProgID(scheme)), std::int64_t{k.code},
+                           std::string(k.name)});
+
+    db.execute(
+        "CREATE TABLE audit_action (code VARCHAR(12) PRIMARY KEY, name VARCHAR(20) NOT NULL)");
+    auto action = db.prepare("INSERT INTO audit_action (code, name) VALUES (?, ?)");
+    for (const AuditActionInfo& a : auditActions())
+        action->execute({std::string(a.code), std::string(a.name)});
+    // No reference to the receipt: a deleted receipt's lines stay.
+    db.execute("CREATE TABLE audit_trail (id " + serialKey(db.backend()) +
+               ", at VARCHAR(19) NOT NULL, actor VARCHAR(64) NOT NULL,"
+               " action VARCHAR(12) NOT NULL REFERENCES audit_action(code),"
+               " receipt_no VARCHAR(20), file_sha256 VARCHAR(64), before_value VARCHAR(2000),"
+               " after_value VARCHAR(2000))");
+    insertOnly(db, "audit_trail");
+}
+
 using Step = void (*)(Connection&);
-constexpr Step kSteps[] = {step1, step2, step3};
+constexpr Step kSteps[] = {step1, step2, step3, step4};
 static_assert(std::size(kSteps) == kSchemaVersion);
 
 // Any fixed number, the same in every program that changes the register's tables.

@@ -3,12 +3,17 @@
 // register_meta; each step from one version to the next runs in one transaction.
 
 #include <stdexcept>
+#include <string_view>
 
 #include "data/connection.h"
 
 namespace zuli::reg {
 
-inline constexpr int kSchemaVersion = 3;
+inline constexpr int kSchemaVersion = 4;
+
+// The channel a server announces a changed or deleted receipt on; the payload is the schema of
+// its register, a full stop and its number.
+inline constexpr std::string_view kChangeChannel = "zuli_receipt";
 
 // A database this program cannot use: made by a newer program, or not a register at all.
 class SchemaError : public std::runtime_error {

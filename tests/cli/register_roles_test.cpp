@@ -106,6 +106,9 @@ TEST_F(RegisterRolesTest, EachRoleHoldsExactlyWhatItNeedsTriedWithPsql) {
     const std::string history =
         "INSERT INTO state_history (receipt_no, changed_by, changed_at, to_state) VALUES ('" + no +
         "', 'x', '2026-12-22 10:00:00', 'REVIEW')";
+    const std::string audit =
+        "INSERT INTO audit_trail (at, actor, action) VALUES ('2026-12-22 10:00:00', 'x', "
+        "'LOGON')";
     struct Case {
         std::string user, sql;
         bool allowed;
@@ -128,6 +131,15 @@ TEST_F(RegisterRolesTest, EachRoleHoldsExactlyWhatItNeedsTriedWithPsql) {
         {supervisor, "DELETE FROM state_history", false},
         // Its history goes with it, by the tables' own cascade.
         {supervisor, "DELETE FROM receipt" + where, true},
+        // The audit trail: every role adds its lines (a logon), only supervisors read them,
+        // nobody changes one.
+        {viewer, audit, true},
+        {viewer, "SELECT count(*) FROM audit_trail", false},
+        {clerk, audit, true},
+        {clerk, "UPDATE audit_trail SET actor = 'c'", false},
+        {supervisor, "SELECT count(*) FROM audit_trail", true},
+        {supervisor, "DELETE FROM audit_trail", false},
+        {viewer, "SELECT count(*) FROM receipt_kind JOIN audit_action ON true", true},
     };
     for (const Case& c : cases) {
         const auto r = psql(c.user, c.sql);

@@ -142,6 +142,29 @@ TEST(SqliteFile, MissingReadOnlyAndNotADatabase) {
     std::filesystem::remove_all(dir);
 }
 
+// FTS5 keeps statements of its own on the connection: the close finalizes only the program's
+// and leaves those to the library (finalizing them twice corrupted the heap).
+TEST(SqliteFile, AVirtualTableOnTheConnectionClosesCleanly) {
+    const auto dir = std::filesystem::temp_directory_path() / uniqueName("zuli_vtab_");
+    std::filesystem::create_directories(dir);
+    for (int round = 0; round < 2; ++round) {
+        auto c = sqlite::SqliteConnection::open(dir / "v.db");
+        if (round == 0) {
+            c->execute("CREATE VIRTUAL TABLE t USING fts5(a, tokenize = 'trigram')");
+            c->execute("INSERT INTO t (a) VALUES ('needle works'), ('haystack')");
+        }
+        auto kept = c->prepare("SELECT a FROM t WHERE t MATCH ?");  // outlives the close
+        auto rows = kept->query({std::string("\"eedl\"")});
+        std::vector<Value> row;
+        ASSERT_TRUE(rows->next(row));
+        EXPECT_EQ(toText(row[0]), "needle works");
+        rows.reset();
+        c->close();
+        EXPECT_THROW(kept->query({std::string("x")}), DbError);
+    }
+    std::filesystem::remove_all(dir);
+}
+
 TEST(Components, IdleDisconnectNeverDropsPendingWork) {
     int opened = 0;
     THRemoteServer server([&] {

@@ -83,6 +83,8 @@ TEST(Templates, EveryValueLabelSitsOnItsLine) {
         {"Tqmr1121_r12", "representative", "small print above the signature line"},
         {"Tqmr1121_r12", "QRLabel129", "the date beside the declaration"},
         {"Tqmr1121_rV2", "QRLabel117", "the factory address of two lines"},
+        {"Tqmr1121_r12", "lblReceiptNo", "the register's number beside 受理編號, no line there"},
+        {"Tqmr1121_rV2", "lblReceiptNo", "the register's number beside 受理編號, no line there"},
     };
     const auto excepted = [&](const TemplateDef& t, const ItemDef& i) {
         // A list's label takes its whole band.

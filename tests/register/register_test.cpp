@@ -6,21 +6,27 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../data_access/backends.h"
+#include "components/big5.h"
 #include "data/messages.h"
 #include "data/user.h"
 #include "files/platform_file.h"
+#include "register/csv.h"
 #include "register/database.h"
 #include "register/import.h"
 #include "register/register_messages.h"
 #include "register/register_tables.h"
 #include "register/schema.h"
+#include "register/search_text.h"
 
 namespace fs = std::filesystem;
 using namespace zuli;
@@ -37,6 +43,17 @@ std::string variant(int n) {
     std::string bytes = fixtureBytes("complete.QMR");
     const auto at = bytes.find("TYPE=ZL-100");
     bytes.replace(at, 11, "TYPE=ZL-" + std::to_string(100 + n));
+    return bytes;
+}
+
+// A file of its own with the given company and product names.
+std::string named(int n, const std::string& company, const std::string& product) {
+    std::string bytes = variant(n);
+    for (const auto& [key, value] : {std::pair{std::string("\nNAMECHINESE="), company},
+                                     std::pair{std::string("\nCNAME="), product}}) {
+        const auto at = bytes.find(key) + key.size();
+        bytes.replace(at, bytes.find('\r', at) - at, big5::fromUtf8(value));
+    }
     return bytes;
 }
 
@@ -87,6 +104,10 @@ class RegisterTest : public data::testing::BackendTest {
     std::string one(const std::string& sql, const std::vector<Value>& params = {}) {
         const auto r = rows(sql, params);
         return r.empty() ? "<none>" : data::toText(r[0][0]);
+    }
+    // The receipt as a window shows it now.
+    reg::ReceiptRef shown(reg::Register& r, const std::string& no) {
+        return {no, r.version(no).value_or(-1)};
     }
 
     calendar::FixedClock clock{{2026, 12, 22}};
@@ -244,10 +265,16 @@ TEST_P(RegisterTest, AStateChangeIsRecordedWithWhoWhenAndNote) {
     clerk.SetID("clerk1");
     clerk.SetRights(reg::roleInfo(reg::Role::Clerk).rights);
     reg->setUser(&clerk);
-    reg->changeState(no, "REVIEW", "送審");
-    reg->setRemarks(no, "缺樣品照片");
-    EXPECT_THROW(reg->changeState(no, "NO_SUCH", ""), reg::RegisterError);
-    EXPECT_THROW(reg->changeState(no, "REVIEW", ""), reg::RegisterError);
+    reg->changeState(shown(*reg, no), "REVIEW", "送審");
+    reg->setRemarks(shown(*reg, no), "缺樣品照片");
+    EXPECT_THROW(reg->changeState(shown(*reg, no), "NO_SUCH", ""), reg::RegisterError);
+    // The state is named as the clerk knows it.
+    try {
+        reg->changeState(shown(*reg, no), "REVIEW", "");
+        ADD_FAILURE() << "moved to the state it is in";
+    } catch (const reg::RegisterError& e) {
+        EXPECT_EQ(e.what(), std::string(reg::texts::kSameState) + "審查中");
+    }
     EXPECT_EQ(one("SELECT state FROM receipt WHERE receipt_no = ?", {no}), "REVIEW");
     EXPECT_EQ(one("SELECT remarks FROM receipt WHERE receipt_no = ?", {no}), "缺樣品照片");
     const auto h = rows(
@@ -261,22 +288,29 @@ TEST_P(RegisterTest, AStateChangeIsRecordedWithWhoWhenAndNote) {
     EXPECT_EQ(data::toText(h[1][3]), "送審");
     EXPECT_EQ(data::toText(h[1][4]).size(), 19u);
 
-    // The history core shows the new line complete at once, with the id the database gave it.
+    // The history core, read again as the window does, shows the new line complete: the id the
+    // database gave it, names for the states and the time as an ROC date.
+    ASSERT_TRUE(reg->select(no));
     data::THrQuery& lines = *reg->history().DataSet();
     ASSERT_EQ(lines.RecordCount(), 2);
     const auto ids = rows("SELECT id FROM state_history WHERE receipt_no = ? ORDER BY id", {no});
-    bool found = false;
-    for (int i = 0; i < lines.RecordCount(); ++i) {
-        if (data::toText(lines.RowValue(i, lines.FieldIndex("to_state"))) != "REVIEW") continue;
-        found = true;
-        EXPECT_EQ(data::toText(lines.RowValue(i, lines.FieldIndex("id"))), data::toText(ids[1][0]));
-        EXPECT_EQ(data::toText(lines.RowValue(i, lines.FieldIndex("changed_by"))), "clerk1");
-        EXPECT_EQ(data::toText(lines.RowValue(i, lines.FieldIndex("from_state"))), "RECEIVED");
-        EXPECT_EQ(data::toText(lines.RowValue(i, lines.FieldIndex("note"))), "送審");
-        EXPECT_EQ(data::toText(lines.RowValue(i, lines.FieldIndex("changed_at"))),
-                  data::toText(h[1][4]));
-    }
-    EXPECT_TRUE(found);
+    const auto cell = [&](const char* field) {
+        return data::toText(lines.RowValue(1, lines.FieldIndex(field)));
+    };
+    EXPECT_EQ(cell("id"), data::toText(ids[1][0]));
+    EXPECT_EQ(cell("changed_by"), "clerk1");
+    EXPECT_EQ(cell("from_name"), "已收件");
+    EXPECT_EQ(cell("to_name"), "審查中");
+    EXPECT_EQ(cell("note"), "送審");
+    const std::string stored = data::toText(h[1][4]);  // "2026-12-22 14:34:19"
+    EXPECT_EQ(cell("changed_at_roc"), std::to_string(std::stoi(stored.substr(0, 4)) - 1911) + "/" +
+                                          stored.substr(5, 2) + "/" + stored.substr(8, 2) + " " +
+                                          stored.substr(11));
+    // And the grid's names beside the codes.
+    data::THrQuery& r = *reg->receipts().DataSet();
+    EXPECT_EQ(data::toText(r.FieldValue("state_name")), "審查中");
+    EXPECT_EQ(data::toText(r.FieldValue("kind_name")), "新申請案");
+    EXPECT_EQ(data::toText(r.FieldValue("institution_name")), "財團法人台灣電子檢驗中心");
 }
 
 TEST_P(RegisterTest, EveryColumnTheCoresShowHasTheClerksHeading) {
@@ -332,28 +366,37 @@ TEST_P(RegisterTest, EachRoleHasItsRights) {
     EXPECT_THROW(reg->receipts().PostRecord(), data::EUserRole);
     reg->receipts().Cancel();
     EXPECT_THROW(reg->receipts().Edit(), data::EUserRole);
-    EXPECT_THROW(reg->changeState(no, "REVIEW", ""), data::EUserRole);
+    EXPECT_THROW(reg->changeState(shown(*reg, no), "REVIEW", ""), data::EUserRole);
+    EXPECT_THROW(reg->setRemarks(shown(*reg, no), "x"), data::EUserRole);
 
     user.SetRights(reg::roleInfo(reg::Role::Clerk).rights);
     try {
-        reg->remove(no);
+        reg->remove(shown(*reg, no));
         ADD_FAILURE() << "a clerk deleted";
     } catch (const data::EUserRole& e) {
         EXPECT_STREQ(e.what(), data::texts::kNoDeleteRight);
     }
     EXPECT_EQ(one("SELECT COUNT(*) FROM receipt"), "1");
     EXPECT_EQ(one("SELECT COUNT(*) FROM site"), "1");
-    reg->changeState(no, "REVIEW", "");
+    reg->changeState(shown(*reg, no), "REVIEW", "");
     EXPECT_TRUE(import(*reg, {write("b.QMR", variant(2))})[0].accepted());
     EXPECT_FALSE(reg::mayManageUsers(user.Role().Rights()));
 
     user.SetRights(reg::roleInfo(reg::Role::Supervisor).rights);
     EXPECT_TRUE(reg::mayManageUsers(user.Role().Rights()));
-    reg->remove(no);
+    const std::string sha = one("SELECT file_sha256 FROM receipt WHERE receipt_no = ?", {no});
+    reg->remove(shown(*reg, no));
     EXPECT_EQ(one("SELECT COUNT(*) FROM receipt WHERE receipt_no = ?", {no}), "0");
     EXPECT_EQ(one("SELECT COUNT(*) FROM site WHERE receipt_no = ?", {no}), "0");
     EXPECT_EQ(one("SELECT COUNT(*) FROM state_history WHERE receipt_no = ?", {no}), "0");
     EXPECT_EQ(one("SELECT COUNT(*) FROM receipt"), "1");
+    // The deletion stays in the audit trail with the number and the checksum.
+    const auto trail = rows(
+        "SELECT actor, file_sha256 FROM audit_trail WHERE action = 'DELETE' AND receipt_no = ?",
+        {no});
+    ASSERT_EQ(trail.size(), 1u);
+    EXPECT_EQ(data::toText(trail[0][0]), "u");
+    EXPECT_EQ(data::toText(trail[0][1]), sha);
 
     user.SetRights(0);
     EXPECT_THROW(reg->exportFile(out[0].receiptNo), data::EUserRole);
@@ -362,19 +405,25 @@ TEST_P(RegisterTest, EachRoleHasItsRights) {
 TEST_P(RegisterTest, AnOlderSchemaIsUpgradedAndANewerOneRefused) {
     reg.reset();
     for (const char* t :
-         {"state_history", "case_change", "certificate", "test_report", "series", "product_code",
-          "site", "receipt", "receipt_counter", "institution", "receipt_state", "register_meta"})
+         {"receipt_search", "audit_trail", "audit_action", "receipt_kind", "state_history",
+          "case_change", "certificate", "test_report", "series", "product_code", "site", "receipt",
+          "receipt_counter", "institution", "receipt_state", "register_meta"})
         db->execute(std::string("DROP TABLE IF EXISTS ") + t);
     reg::upgradeSchema(*db, 1);
     ASSERT_EQ(reg::schemaVersion(*db), 1);
     db->execute(
-        "INSERT INTO receipt (receipt_no, scheme, kind, received_date, state, file_size, "
-        "file_sha256, "
-        "file_data) VALUES ('1150101-0001', 'QMR1121', 1, '115/01/01', 'RECEIVED', 0, 'x', '')");
+        "INSERT INTO receipt (receipt_no, scheme, kind, received_date, state, company, "
+        "file_size, file_sha256, file_data) VALUES ('1150101-0001', 'QMR1121', 1, '115/01/01', "
+        "'RECEIVED', 'ACME Ｔｒａｄｉｎｇ', 0, 'x', '')");
 
     reg = open();
     EXPECT_EQ(reg::schemaVersion(*db), reg::kSchemaVersion);
     EXPECT_EQ(one("SELECT receipt_no FROM receipt"), "1150101-0001");
+    // A receipt from before the versions starts at one, and its name is found as a new one's.
+    EXPECT_EQ(one("SELECT row_version FROM receipt"), "1");
+    EXPECT_EQ(reg->count(reg->condition({.company = "acme trad"})).total, 1);
+    EXPECT_EQ(one("SELECT name FROM receipt_kind WHERE scheme = 'QMR1122' AND code = 4"),
+              "重新申請");
     EXPECT_EQ(one("SELECT COUNT(*) FROM receipt_state"), std::to_string(reg::states().size()));
     EXPECT_EQ(one("SELECT name FROM receipt_state WHERE code = 'INCOMPLETE'"), "待補件");
     EXPECT_EQ(one("SELECT name FROM institution WHERE code = 7"), "財團法人工業技術研究院");
@@ -418,6 +467,262 @@ TEST_P(RegisterTest, TwoUsersEditingOneRecordTheSecondGetsTheLostUpdateMessage) 
     EXPECT_TRUE(other->receipts().UpdatesPending());
     EXPECT_EQ(data::toText(other->receipts().DataSet()->FieldValue("remarks")), "second");
     EXPECT_FALSE(second.empty());
+}
+
+// Two windows show one receipt; the first changes it. Whatever the second then does from the
+// version it showed is refused with the lost-update message, and the first's change stands.
+TEST_P(RegisterTest, AChangeFromAVersionNoLongerThereIsRefusedAndOverwritesNothing) {
+    const std::string no = import(*reg, {write("a.QMR", variant(1))})[0].receiptNo;
+    const std::string other = import(*reg, {write("b.QMR", variant(2))})[0].receiptNo;
+    auto second = open();
+    data::TCustomUSER boss;
+    boss.SetID("boss");
+    boss.SetRights(reg::roleInfo(reg::Role::Supervisor).rights);
+    second->setUser(&boss);
+    const struct {
+        const char* what;
+        std::function<void(reg::Register&, const reg::ReceiptRef&)> change;
+    } changes[] = {
+        {"remarks", [](reg::Register& r, const reg::ReceiptRef& x) { r.setRemarks(x, "B's"); }},
+        {"state",
+         [](reg::Register& r, const reg::ReceiptRef& x) { r.changeState(x, "REVIEW", "B"); }},
+        {"delete", [](reg::Register& r, const reg::ReceiptRef& x) { r.remove(x); }},
+        {"bulk",
+         [this, &other](reg::Register& r, const reg::ReceiptRef& x) {
+             r.changeStates({shown(r, other), x}, "REVIEW", "B");
+         }},
+    };
+    for (const auto& c : changes) {
+        const reg::ReceiptRef seen = shown(*second, no);
+        // The first window moves the receipt to 待補件 and writes a remark.
+        reg->changeState(shown(*reg, no), "INCOMPLETE", "A");
+        reg->setRemarks(shown(*reg, no), std::string("A's ") + c.what);
+        EXPECT_EQ(shown(*reg, no).version, seen.version + 2) << c.what;
+        const std::string history = one("SELECT COUNT(*) FROM state_history");
+        const std::string trail = one("SELECT COUNT(*) FROM audit_trail");
+        try {
+            c.change(*second, seen);
+            ADD_FAILURE() << c.what << " went through";
+        } catch (const reg::ReceiptChanged& e) {
+            EXPECT_STREQ(e.what(), data::texts::kChangedByOther) << c.what;
+            EXPECT_EQ(e.receiptNo(), no) << c.what;
+        }
+        EXPECT_EQ(one("SELECT state FROM receipt WHERE receipt_no = ?", {no}), "INCOMPLETE")
+            << c.what;
+        EXPECT_EQ(one("SELECT remarks FROM receipt WHERE receipt_no = ?", {no}),
+                  std::string("A's ") + c.what);
+        // Nothing of a refused bulk change stays, not even its receipts that were current.
+        EXPECT_EQ(one("SELECT state FROM receipt WHERE receipt_no = ?", {other}), "RECEIVED");
+        EXPECT_EQ(one("SELECT COUNT(*) FROM state_history"), history) << c.what;
+        EXPECT_EQ(one("SELECT COUNT(*) FROM audit_trail"), trail) << c.what;
+        // Back to where the next case starts.
+        reg->changeState(shown(*reg, no), "RECEIVED", "A");
+    }
+    // A receipt deleted meanwhile is refused the same way.
+    const reg::ReceiptRef seen = shown(*second, other);
+    second->remove(shown(*second, other));
+    EXPECT_THROW(reg->setRemarks(seen, "late"), reg::ReceiptChanged);
+}
+
+TEST_P(RegisterTest, EveryChangeMovesTheVersionOnWhoeverMakesIt) {
+    const std::string no = import(*reg, {write("a.QMR", variant(1))})[0].receiptNo;
+    const std::string other = import(*reg, {write("b.QMR", variant(2))})[0].receiptNo;
+    ASSERT_EQ(reg->version(no), 1);
+    reg->setRemarks(shown(*reg, no), "x");
+    EXPECT_EQ(reg->version(no), 2);
+    reg->changeState(shown(*reg, no), "REVIEW", "");
+    EXPECT_EQ(reg->version(no), 3);
+    EXPECT_EQ(reg->changeStates({shown(*reg, no), shown(*reg, other)}, "REVIEW", ""), 1u);
+    EXPECT_EQ(reg->version(no), 3);  // already there: left as it was
+    EXPECT_EQ(reg->version(other), 2);
+    // Another program's UPDATE, even one that sets the version itself.
+    db->execute("UPDATE receipt SET remarks = 'by hand' WHERE receipt_no = ?", {no});
+    EXPECT_EQ(reg->version(no), 4);
+    db->execute("UPDATE receipt SET row_version = 1 WHERE receipt_no = ?", {no});
+    EXPECT_EQ(reg->version(no), 5);
+    EXPECT_EQ(reg->version("no such"), std::nullopt);
+}
+
+// A remark or note holds 2,000 characters on both backends; a longer one is refused whole,
+// in words, before it reaches the database, and the database refuses it too.
+TEST_P(RegisterTest, RemarksAndNotesHoldTwoThousandCharactersOnBothBackends) {
+    const std::string no = import(*reg, {write("a.QMR", variant(1))})[0].receiptNo;
+    std::string longest;
+    for (int i = 0; i < 2000; ++i) longest += i % 2 ? "備" : "註";
+    reg->setRemarks(shown(*reg, no), longest);
+    EXPECT_EQ(one("SELECT remarks FROM receipt WHERE receipt_no = ?", {no}), longest);
+    const std::string tooLong = longest + "x";
+    try {
+        reg->setRemarks(shown(*reg, no), tooLong);
+        ADD_FAILURE() << "a remark of 2001 characters went in";
+    } catch (const reg::RegisterError& e) {
+        EXPECT_EQ(std::string(e.what()), "備註超過 2000 字 (目前 2001 字)");
+    }
+    EXPECT_THROW(reg->changeState(shown(*reg, no), "REVIEW", tooLong), reg::RegisterError);
+    EXPECT_EQ(one("SELECT state FROM receipt WHERE receipt_no = ?", {no}), "RECEIVED");
+    reg->changeState(shown(*reg, no), "REVIEW", longest);
+    // Past the register, the database itself.
+    EXPECT_THROW(db->execute("UPDATE receipt SET remarks = ? WHERE receipt_no = ?", {tooLong, no}),
+                 data::DbError);
+    EXPECT_THROW(db->execute("INSERT INTO state_history (receipt_no, changed_at, to_state, note) "
+                             "VALUES (?, 'x', 'REVIEW', ?)",
+                             {no, tooLong}),
+                 data::DbError);
+    EXPECT_EQ(one("SELECT remarks FROM receipt WHERE receipt_no = ?", {no}), longest);
+}
+
+TEST_P(RegisterTest, SearchesByNumberNamesInAnyCaseAndTheCountsPerState) {
+    const auto out = import(*reg, {write("a.QMR", named(1, "ACME Trading 有限公司", "電容器")),
+                                   write("b.QMR", named(2, "Acme Ｔｒａｄｉｎｇ", "Resistor R-9")),
+                                   write("c.QMR", named(3, "佐立電機股份有限公司", "50% 電阻")),
+                                   write("d.QMR", named(4, "佐立電機股份有限公司", "電_阻")),
+                                   write("e.QMR", fixtureBytes("incomplete.QMR"))});
+    for (const auto& o : out) ASSERT_TRUE(o.accepted()) << o.refusal;
+    reg->changeState(shown(*reg, out[2].receiptNo), "REVIEW", "");
+    const auto numbers = [&](const reg::ReceiptQuery& q) {
+        std::string found;
+        for (const auto& row :
+             reg->list(reg->condition(q), std::vector<std::string_view>{"receipt_no"}))
+            found += row[0].substr(row[0].size() - 1);
+        return found;
+    };
+    const struct {
+        reg::ReceiptQuery query;
+        const char* found;  // the last digits of the numbers
+    } cases[] = {
+        {{}, "12345"},
+        {{.company = "acme"}, "12"},
+        {{.company = "TRADING"}, "12"},  // the full-width name too
+        {{.company = "電機"}, "34"},
+        {{.company = "ｅ t"}, "12"},  // full-width letters, a blank inside
+        {{.product = "r-9"}, "2"},
+        {{.product = "50%"}, "3"},  // what was typed, not a pattern
+        {{.product = "電_"}, "4"},
+        {{.product = "%"}, "3"},
+        {{.receiptNo = out[3].receiptNo}, "4"},
+        {{.receiptNo = "1151222-000"}, "12345"},
+        {{.receiptNo = "1151222_"}, ""},
+        {{.company = "電機", .state = "REVIEW"}, "3"},
+        {{.from = "115/12/22", .to = "115/12/22", .product = "阻"}, "34"},
+        {{.to = "115/12/21"}, ""},
+        {{.company = "'; DROP TABLE receipt; --"}, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(numbers(c.query), c.found)
+            << c.query.company << "|" << c.query.product << "|" << c.query.receiptNo;
+        EXPECT_EQ(reg->count(reg->condition(c.query)).total,
+                  static_cast<std::int64_t>(std::string(c.found).size()));
+    }
+    // On a server the searches inside the names have their trigram indexes.
+    if (isPostgres()) {
+        EXPECT_EQ(one("SELECT COUNT(*) FROM pg_indexes WHERE schemaname = current_schema() AND "
+                      "indexname IN ('receipt_company_fold_trgm', 'receipt_product_fold_trgm')"),
+                  "2");
+    }
+    // The count per state, in the states' order.
+    const reg::QueryCounts all = reg->count(reg->condition({}));
+    EXPECT_EQ(all.total, 5);
+    using Counts = std::vector<std::pair<std::string, std::int64_t>>;
+    EXPECT_EQ(all.byState, (Counts{{"RECEIVED", 3}, {"INCOMPLETE", 1}, {"REVIEW", 1}}));
+    // The list of the day's receipts, names for codes.
+    const auto day =
+        reg->list(reg->condition({.from = "115/12/22", .to = "115/12/22"}), reg::dayListFields());
+    ASSERT_EQ(day.size(), 5u);
+    EXPECT_EQ(day[2], (std::vector<std::string>{out[2].receiptNo, "115/12/22",
+                                                "佐立電機股份有限公司", "50% 電阻", "新申請案",
+                                                "財團法人台灣電子檢驗中心", "審查中"}));
+}
+
+TEST_P(RegisterTest, SortingByAColumnIsTheDatabasesAndOnlyByColumnsTheCoreHas) {
+    const auto out = import(
+        *reg, {write("a.QMR", named(1, "丙公司", "x")), write("b.QMR", named(2, "甲公司", "x")),
+               write("c.QMR", named(3, "乙公司", "x"))});
+    const auto order = [&] {
+        reg->receipts().SetQuery({});
+        reg->receipts().Open();
+        data::THrQuery& q = *reg->receipts().DataSet();
+        std::string got;
+        for (q.First(); !q.Eof(); q.Next()) got += data::toText(q.FieldValue("receipt_no")).back();
+        return got;
+    };
+    ASSERT_TRUE(reg->setOrder("company", false));
+    const std::string ascending = order();
+    ASSERT_TRUE(reg->setOrder("company", true));
+    EXPECT_EQ(order(), std::string(ascending.rbegin(), ascending.rend()));
+    ASSERT_TRUE(reg->setOrder("receipt_no", true));
+    EXPECT_EQ(order(), "321");
+    EXPECT_FALSE(reg->setOrder("company; DROP TABLE receipt", false));
+    ASSERT_TRUE(reg->setOrder("", false));
+    EXPECT_EQ(order(), "123");
+}
+
+TEST_P(RegisterTest, TheAuditTrailTakesNewLinesOnly) {
+    const std::string no = import(*reg, {write("a.QMR", variant(1))})[0].receiptNo;
+    data::TCustomUSER clerk;
+    clerk.SetID("clerk1");
+    reg->setUser(&clerk);
+    reg->recordLogon();
+    reg->setRemarks(shown(*reg, no), "缺照片");
+    reg->changeState(shown(*reg, no), "REVIEW", "");
+    const auto trail = rows(
+        "SELECT actor, action, receipt_no, before_value, after_value FROM audit_trail "
+        "ORDER BY id");
+    ASSERT_EQ(trail.size(), 3u);
+    const std::vector<std::vector<std::string>> expected = {
+        {"clerk1", "LOGON", "", "", ""},
+        {"clerk1", "REMARKS", no, "", "缺照片"},
+        {"clerk1", "STATE", no, "RECEIVED", "REVIEW"},
+    };
+    for (std::size_t i = 0; i < trail.size(); ++i)
+        for (std::size_t c = 0; c < expected[i].size(); ++c)
+            EXPECT_EQ(data::toText(trail[i][c]), expected[i][c]) << i << "," << c;
+    for (const char* sql : {"UPDATE audit_trail SET actor = 'nobody'", "DELETE FROM audit_trail"})
+        EXPECT_THROW(db->execute(sql), data::DbError) << sql;
+    if (isPostgres()) {
+        EXPECT_THROW(db->execute("TRUNCATE audit_trail"), data::DbError);
+    }
+    EXPECT_EQ(one("SELECT COUNT(*) FROM audit_trail WHERE actor = 'clerk1'"), "3");
+    // The supervisors' tab: newest first, actions by name.
+    reg->auditTrail().Open();
+    data::THrQuery& q = *reg->auditTrail().DataSet();
+    ASSERT_GE(q.RecordCount(), 1);
+    EXPECT_EQ(data::toText(q.FieldValue("action_name")), "變更狀態");
+    EXPECT_EQ(data::toText(q.FieldValue("at_roc")).substr(0, 1), "1");  // ROC year 1xx
+}
+
+// On a server the register hears of changes other sessions commit; on a file it does not.
+TEST_P(RegisterTest, ChangesByOthersAreAnnouncedOnAServer) {
+    const std::string no = import(*reg, {write("a.QMR", variant(1))})[0].receiptNo;
+    EXPECT_TRUE(reg->announcedChanges().empty());  // starts listening
+    auto other = open();
+    other->setRemarks(shown(*other, no), "elsewhere");
+    reg->setRemarks(shown(*reg, no), "here");  // its own: not announced to itself
+    std::vector<std::string> heard;
+    for (int i = 0; i < 50 && heard.empty() && isPostgres(); ++i) {
+        heard = reg->announcedChanges();
+        if (heard.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (isPostgres())
+        EXPECT_EQ(heard, std::vector<std::string>{no});
+    else
+        EXPECT_TRUE(heard.empty());
+}
+
+TEST(RegisterCsv, QuotesWhatSpreadsheetsWouldMisreadAndStartsWithAByteOrderMark) {
+    const std::string text = reg::csvText(
+        {"收件編號", "備註"},
+        {{"1151222-0001", "a,b"}, {"1151222-0002", "say \"hi\"\nnext"}, {"x", "=SUM(A1)"}});
+    EXPECT_EQ(text,
+              "\xEF\xBB\xBF收件編號,備註\r\n1151222-0001,\"a,b\"\r\n"
+              "1151222-0002,\"say \"\"hi\"\"\nnext\"\r\nx,\"'=SUM(A1)\"\r\n");
+}
+
+TEST(RegisterSearchText, FoldsCaseAndWidthAndLeavesBrokenTextAlone) {
+    EXPECT_EQ(reg::searchFold("ＡＣＭＥ Trading"), "acme trading");
+    EXPECT_EQ(reg::searchFold("佐立電機"), "佐立電機");
+    EXPECT_EQ(reg::searchFold("Straße"), "strasse");
+    EXPECT_EQ(reg::searchFold("\xff\xfe"), "\xff\xfe");
+    EXPECT_EQ(reg::characterCount("a備𠀀"), 3u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RegisterTest, ::testing::Values("sqlite_file", "postgres"),

@@ -33,10 +33,12 @@ LibPq loadLibPq() {
             throw DbError(ErrorKind::CantOpen,
                           std::string("PostgreSQL client library ") + kLibrary + " has no " + name);
     };
+    load(lib.PQbackendPID, "PQbackendPID");
     load(lib.PQclear, "PQclear");
     load(lib.PQcmdStatus, "PQcmdStatus");
     load(lib.PQcmdTuples, "PQcmdTuples");
     load(lib.PQconnectdbParams, "PQconnectdbParams");
+    load(lib.PQconsumeInput, "PQconsumeInput");
     load(lib.PQconnectionNeedsPassword, "PQconnectionNeedsPassword");
     load(lib.PQencryptPasswordConn, "PQencryptPasswordConn");
     load(lib.PQerrorMessage, "PQerrorMessage");
@@ -57,6 +59,7 @@ LibPq loadLibPq() {
     load(lib.PQgetvalue, "PQgetvalue");
     load(lib.PQhost, "PQhost");
     load(lib.PQnfields, "PQnfields");
+    load(lib.PQnotifies, "PQnotifies");
     load(lib.PQntuples, "PQntuples");
     load(lib.PQprepare, "PQprepare");
     load(lib.PQputCopyData, "PQputCopyData");

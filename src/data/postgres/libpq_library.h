@@ -8,10 +8,12 @@
 namespace zuli::data::postgres {
 
 struct LibPq {
+    decltype(&::PQbackendPID) PQbackendPID;
     decltype(&::PQclear) PQclear;
     decltype(&::PQcmdStatus) PQcmdStatus;
     decltype(&::PQcmdTuples) PQcmdTuples;
     decltype(&::PQconnectdbParams) PQconnectdbParams;
+    decltype(&::PQconsumeInput) PQconsumeInput;
     decltype(&::PQconnectionNeedsPassword) PQconnectionNeedsPassword;
     decltype(&::PQencryptPasswordConn) PQencryptPasswordConn;
     decltype(&::PQerrorMessage) PQerrorMessage;
@@ -32,6 +34,7 @@ struct LibPq {
     decltype(&::PQgetvalue) PQgetvalue;
     decltype(&::PQhost) PQhost;
     decltype(&::PQnfields) PQnfields;
+    decltype(&::PQnotifies) PQnotifies;
     decltype(&::PQntuples) PQntuples;
     decltype(&::PQprepare) PQprepare;
     decltype(&::PQputCopyData) PQputCopyData;

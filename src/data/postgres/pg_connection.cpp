@@ -476,6 +476,20 @@ bool PgConnection::alive() {
     return libPq().PQstatus(conn_) == CONNECTION_OK;
 }
 
+void PgConnection::listen(const std::string& channel) { run("LISTEN " + quoteIdentifier(channel)); }
+
+std::vector<std::string> PgConnection::notifications(const std::string& channel) {
+    std::vector<std::string> out;
+    const LibPq& pq = libPq();
+    if (pq.PQstatus(conn_) != CONNECTION_OK || !pq.PQconsumeInput(conn_)) return out;
+    const int own = pq.PQbackendPID(conn_);
+    while (PGnotify* n = pq.PQnotifies(conn_)) {
+        if (n->be_pid != own && channel == n->relname) out.emplace_back(n->extra ? n->extra : "");
+        pq.PQfreemem(n);
+    }
+    return out;
+}
+
 std::string PgConnection::userName() const {
     const char* u = libPq().PQuser(conn_);
     return u ? u : "";

@@ -50,6 +50,11 @@ class PgConnection : public Connection {
 
     pg_conn* handle() const { return conn_; }
 
+    // Notifications: LISTEN to a channel (a name of the program's own), then the payloads
+    // other sessions sent on it since the last call (this one's own left out).
+    void listen(const std::string& channel);
+    std::vector<std::string> notifications(const std::string& channel);
+
   private:
     friend class PgStatement;
     friend class PgCopyWriter;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 #include <string_view>
 #include <utility>
 
@@ -101,6 +102,9 @@ std::string quoteName(const std::string& name) {
 // connection instead of touching what the library has freed.
 struct SqliteSession {
     sqlite3* db = nullptr;
+    // The statements this program compiled; a virtual table's own (FTS5's) are the library's
+    // to finalize, when it disconnects the table at the close.
+    std::set<sqlite3_stmt*> statements;
     sqlite3* open() const {
         if (!db) closed();
         return db;
@@ -111,9 +115,13 @@ namespace {
 
 // A compiled statement, finalized by whichever goes first: its last owner or the close.
 struct Compiled {
-    Compiled(std::shared_ptr<SqliteSession> s, sqlite3_stmt* st) : session(std::move(s)), st(st) {}
+    Compiled(std::shared_ptr<SqliteSession> s, sqlite3_stmt* st) : session(std::move(s)), st(st) {
+        session->statements.insert(st);
+    }
     ~Compiled() {
-        if (session->db) sqlite3_finalize(st);
+        if (!session->db) return;
+        session->statements.erase(st);
+        sqlite3_finalize(st);
     }
     Compiled(const Compiled&) = delete;
     Compiled& operator=(const Compiled&) = delete;
@@ -290,7 +298,7 @@ std::unique_ptr<SqliteConnection> SqliteConnection::openMemory() {
 }
 
 SqliteConnection::SqliteConnection(sqlite3* db, std::string name)
-    : session_(std::make_shared<SqliteSession>(SqliteSession{db})), name_(std::move(name)) {}
+    : session_(std::make_shared<SqliteSession>(SqliteSession{db, {}})), name_(std::move(name)) {}
 
 SqliteConnection::~SqliteConnection() { close(); }
 
@@ -299,7 +307,8 @@ SqliteConnection::~SqliteConnection() { close(); }
 void SqliteConnection::close() {
     sqlite3* db = std::exchange(session_->db, nullptr);
     if (!db) return;
-    while (sqlite3_stmt* st = sqlite3_next_stmt(db, nullptr)) sqlite3_finalize(st);
+    for (sqlite3_stmt* st : session_->statements) sqlite3_finalize(st);
+    session_->statements.clear();
     sqlite3_close(db);
 }
 

@@ -6,7 +6,8 @@ namespace zuli::reg {
 
 std::unique_ptr<ReceiptPrint> receiptJob(const std::string& bytes, application::Scheme scheme,
                                          ReceiptJob which, printing::ReportTemplates& templates,
-                                         const calendar::Clock& clock) {
+                                         const calendar::Clock& clock,
+                                         const std::string& receiptNo) {
     auto print = std::make_unique<ReceiptPrint>(scheme);
     const files::ReadOutcome read = files::readApplicationBytes(print->state, bytes, "");
     if (read.result != files::ReadResult::Read) {
@@ -17,6 +18,9 @@ std::unique_ptr<ReceiptPrint> receiptJob(const std::string& bytes, application::
     const printing::PagesInUse pages = printing::pagesInUse(print->state);
     if (which == ReceiptJob::Form) {
         print->job = printing::QRCompositeReport2AddReports(record, pages, templates, clock);
+        for (printing::JobPart& part : print->job->parts)
+            if (part.report.definition().find(kReceiptNoLabel))
+                part.report.setCaption(kReceiptNoLabel, receiptNo);
     } else {
         printing::setLetterRecipients(record, templates);
         print->job = printing::QRCompositeReport1AddReports(record, pages, templates, clock);

@@ -39,8 +39,11 @@ struct ReceiptPrint {
     explicit ReceiptPrint(application::Scheme scheme) : state(scheme, ui) {}
 };
 
+// The form's 受理編號 box carries `receiptNo`.
+inline constexpr std::string_view kReceiptNoLabel = "lblReceiptNo";
 std::unique_ptr<ReceiptPrint> receiptJob(const std::string& bytes, application::Scheme scheme,
                                          ReceiptJob which, printing::ReportTemplates& templates,
-                                         const calendar::Clock& clock);
+                                         const calendar::Clock& clock,
+                                         const std::string& receiptNo);
 
 }  // namespace zuli::reg

@@ -42,6 +42,8 @@ LogonOutcome logOnToRegister(const DatabaseTarget& target, data::TCustomUSER& us
             }
             if (!runDialog(user, users, parent)) return out;
             reg->setUser(&user);
+            reg->setAddress(serverAddress(target));
+            reg->recordLogon();
             out.reg = std::move(reg);
             return out;
         }
@@ -50,6 +52,8 @@ LogonOutcome logOnToRegister(const DatabaseTarget& target, data::TCustomUSER& us
         if (!runDialog(user, logon, parent)) return out;
         out.reg = std::make_unique<Register>(logon.TakeConnection());
         out.reg->setUser(&user);
+        out.reg->setAddress(serverAddress(target));
+        out.reg->recordLogon();
     } catch (const data::DbError& e) {
         out.reg.reset();
         out.message = QString::fromStdString(e.message());

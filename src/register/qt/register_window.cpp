@@ -1,55 +1,47 @@
 #include "register/qt/register_window.h"
 
+#include <QAction>
 #include <QApplication>
-#include <QComboBox>
-#include <QDialog>
-#include <QDialogButtonBox>
-#include <QDragEnterEvent>
-#include <QDropEvent>
+#include <QCloseEvent>
 #include <QFileDialog>
-#include <QFormLayout>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMimeData>
-#include <QPrintDialog>
-#include <QPrinter>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QSplitter>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
-#include <filesystem>
-#include <fstream>
 
 #include "components/qt/combo_boxes.h"
 #include "components/qt/navigator.h"
+#include "data/entry_rules.h"
 #include "data/errors.h"
 #include "data/qt/ctrl_grid.h"
-#include "data/qt/date_edits.h"
 #include "data/qt/db_edits.h"
-#include "data/user_role.h"
+#include "data/user.h"
 #include "files/platform_file.h"
-#include "printing/qt/job_output.h"
-#include "printing/qt/preview/job_preview.h"
+#include "files/settings_dir.h"
+#include "frame/base_texts.h"
 #include "register/import.h"
-#include "register/register.h"
+#include "register/qt/qt_text.h"
+#include "register/register_messages.h"
 #include "register/register_tables.h"
 
 namespace zuli::reg {
 
 namespace {
-
-QString qs(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
-}
 
 // The heading of a receipt's column, as the grids show it.
 QString receiptHeading(std::string_view column) { return qs(columnCaption("receipt", column)); }
@@ -60,46 +52,48 @@ std::string storedDate(const std::string& digits) {
     return digits.substr(0, 3) + "/" + digits.substr(3, 2) + "/" + digits.substr(5, 2);
 }
 
-QString outcomeLine(const ImportOutcome& o) {
-    const QString file = QString::fromStdString(o.file.filename().string());
-    if (!o.accepted()) return file + QStringLiteral(": 拒收: ") + qs(o.refusal);
-    QString line = file + QStringLiteral(": ") + qs(o.receiptNo);
-    if (o.checkFailure)
-        line += QStringLiteral(" (待補件: ") + qs(*o.checkFailure) + QStringLiteral(")");
-    return line;
+// The grid's fields that only the commands use: the codes the names stand for, the version.
+bool hiddenField(std::string_view field) {
+    for (const char* f : {"scheme", "kind", "institution", "state", "file_sha256", "row_version"})
+        if (field == f) return true;
+    return false;
 }
 
-std::optional<StateChoice> stateDialog(QWidget* parent, const std::string& current) {
-    QDialog dialog(parent);
-    dialog.setWindowTitle(QStringLiteral("變更狀態"));
-    auto* form = new QFormLayout(&dialog);
-    auto* states = new QComboBox(&dialog);
-    for (const StateInfo& s : reg::states())
-        if (s.code != current) states->addItem(qs(s.name), qs(s.code));
-    auto* note = new QLineEdit(&dialog);
-    form->addRow(QStringLiteral("新狀態"), states);
-    form->addRow(QStringLiteral("說明"), note);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("確定"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    form->addRow(buttons);
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    return StateChoice{states->currentData().toString().toStdString(), note->text().toStdString()};
+bool connectionFailure(const data::DbError& e) {
+    using data::ErrorKind;
+    return e.kind() == ErrorKind::CantOpen || e.kind() == ErrorKind::ConnectionLost ||
+           e.kind() == ErrorKind::CommitUnknown;
 }
 
-std::optional<PrintTarget> printTargetDialog(QWidget* parent) {
-    QInputDialog dialog(parent);
-    dialog.setWindowTitle(QStringLiteral("列印"));
-    dialog.setLabelText(QStringLiteral("輸出到"));
-    const QStringList items{QStringLiteral("預覽"), QStringLiteral("印表機"),
-                            QStringLiteral("PDF 檔")};
-    dialog.setComboBoxItems(items);
-    dialog.setOkButtonText(QStringLiteral("確定"));
-    dialog.setCancelButtonText(QStringLiteral("取消"));
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    return static_cast<PrintTarget>(items.indexOf(dialog.textValue()));
+// Rows others changed since they were shown: a mark before the number and a pale background.
+class ChangedRowDelegate : public QStyledItemDelegate {
+  public:
+    ChangedRowDelegate(std::function<bool(int row)> changed, QObject* parent)
+        : QStyledItemDelegate(parent), changed_(std::move(changed)) {}
+
+  protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (!changed_(index.row())) return;
+        option->backgroundBrush = QColor(255, 236, 179);
+        if (index.column() == 0) option->text = tr8(texts::kChangedMark) + option->text;
+    }
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override {
+        if (event->type() == QEvent::ToolTip && changed_(index.row())) {
+            view->setToolTip(tr8(texts::kChangedTip));
+            return false;
+        }
+        view->setToolTip({});
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    }
+
+  private:
+    std::function<bool(int)> changed_;
+};
+
+QString settingsFile() {
+    return QString::fromStdString((files::settingsDirectory() / "QMRREG.ini").string());
 }
 
 }  // namespace
@@ -115,27 +109,18 @@ RegisterWindow::RegisterWindow(frame::ProgramParams params, Register& reg, QWidg
       reg_(reg),
       templates_(std::make_unique<printing::ReportTemplates>()) {
     setObjectName(QStringLiteral("fmRegister"));
-    setWindowTitle(QStringLiteral("收件登錄"));
-    panProgID->setText(QStringLiteral("收件登錄"));
+    panProgID->setText(tr8(texts::kProgram));
     setAcceptDrops(true);
 
     chooseFiles = [](QWidget* parent) {
-        return QFileDialog::getOpenFileNames(
-            parent, QStringLiteral("匯入申請檔"), {},
-            QStringLiteral("申請檔 (*.QMR *.qmr *.WLD *.wld);;所有檔案 (*)"));
+        return QFileDialog::getOpenFileNames(parent, tr8(texts::kImportDialog), {},
+                                             tr8(texts::kImportFilter));
     };
     chooseState = stateDialog;
-    askRemarks = [](QWidget* parent, const QString& current) -> std::optional<QString> {
-        bool ok = false;
-        const QString text =
-            QInputDialog::getText(parent, QStringLiteral("備註"), QStringLiteral("備註"),
-                                  QLineEdit::Normal, current, &ok);
-        if (!ok) return std::nullopt;
-        return text;
-    };
+    askRemarks = remarksDialog;
     choosePrintTarget = printTargetDialog;
     chooseSavePath = [](QWidget* parent, const QString& suggested) {
-        return QFileDialog::getSaveFileName(parent, QStringLiteral("存檔"), suggested);
+        return QFileDialog::getSaveFileName(parent, tr8(texts::kSave), suggested);
     };
     confirm = [this](QWidget*, const QString& question) {
         return ConfirmBox(question,
@@ -145,16 +130,16 @@ RegisterWindow::RegisterWindow(frame::ProgramParams params, Register& reg, QWidg
 
     NAV->setVisibleButtons({components::tbbFirst, components::tbbPrior, components::tbbNext,
                             components::tbbLast, components::tbbClose});
-    btnImport = commandButton("btnImport", "匯入", &RegisterWindow::importChosen);
-    btnState = commandButton("btnState", "變更狀態", &RegisterWindow::changeState);
-    btnRemarks = commandButton("btnRemarks", "備註", &RegisterWindow::editRemarks);
-    btnDelete = commandButton("btnDelete", "刪除", &RegisterWindow::deleteReceipt);
-    btnPrintForm = commandButton("btnPrintForm", "列印申請書", nullptr);
-    connect(btnPrintForm, &QToolButton::clicked, this, [this] { printReceipt(ReceiptJob::Form); });
-    btnPrintAttachments = commandButton("btnPrintAttachments", "列印相關附件", nullptr);
-    connect(btnPrintAttachments, &QToolButton::clicked, this,
-            [this] { printReceipt(ReceiptJob::Attachments); });
-    btnExport = commandButton("btnExport", "匯出檔案", &RegisterWindow::exportReceipt);
+    btnImport = commandButton("btnImport", texts::kImport, "Alt+I", [this] { importChosen(); });
+    btnState = commandButton("btnState", texts::kChangeState, "Alt+S", [this] { changeState(); });
+    btnRemarks = commandButton("btnRemarks", texts::kRemarks, "Alt+R", [this] { editRemarks(); });
+    btnDelete = commandButton("btnDelete", texts::kDelete, "Alt+D", [this] { deleteReceipt(); });
+    btnPrintForm = commandButton("btnPrintForm", texts::kPrintForm, "Alt+P",
+                                 [this] { printReceipt(ReceiptJob::Form); });
+    btnPrintAttachments = commandButton("btnPrintAttachments", texts::kPrintAttachments, "Alt+T",
+                                        [this] { printReceipt(ReceiptJob::Attachments); });
+    btnExport =
+        commandButton("btnExport", texts::kExportFile, "Alt+E", [this] { exportReceipt(); });
     NAV->LayoutButtons();
 
     progress = new QProgressBar(panMsg);
@@ -169,9 +154,31 @@ RegisterWindow::RegisterWindow(frame::ProgramParams params, Register& reg, QWidg
     auto* layout = new QVBoxLayout(panMain);
     layout->setContentsMargins(4, 4, 4, 4);
     buildQueryForm(panMain);
+    buildResultLine(panMain);
     auto* split = new QSplitter(Qt::Vertical, panMain);
     gridReceipts = new data::THDBCtrlGrid(split);
     gridReceipts->setObjectName(QStringLiteral("gridReceipts"));
+    gridReceipts->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    gridReceipts->setItemDelegate(new ChangedRowDelegate(
+        [this](int row) {
+            data::THrQuery* q = reg_.receipts().DataSet();
+            return !changed_.empty() && q->Active() && row < q->RecordCount() &&
+                   changed_.count(data::toText(q->RowValue(row, q->FieldIndex("receipt_no"))));
+        },
+        gridReceipts));
+    QHeaderView* header = gridReceipts->horizontalHeader();
+    header->setSectionsClickable(true);
+    header->setSortIndicatorShown(true);
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    connect(header, &QHeaderView::sectionClicked, this, [this](int column) { sortBy(column); });
+    // What the user widens is kept (restoring blocks the header's signals).
+    connect(header, &QHeaderView::sectionResized, this, [this](int column, int, int width) {
+        data::THrQuery* q = reg_.receipts().DataSet();
+        if (q->Active() && column < static_cast<int>(q->Fields().size()) && width > 0)
+            widths_[q->Fields()[static_cast<std::size_t>(column)].name] = width;
+    });
+    gridReceipts->viewport()->installEventFilter(this);
+    gridReceipts->installEventFilter(this);
     auto* lower = new QWidget(split);
     auto* lowerLayout = new QVBoxLayout(lower);
     lowerLayout->setContentsMargins(0, 0, 0, 0);
@@ -185,9 +192,19 @@ RegisterWindow::RegisterWindow(frame::ProgramParams params, Register& reg, QWidg
     gridReceipts->setCore(&reg_.receipts());
     connect(gridReceipts->DataModel(), &data::DataSetModel::currentRecordChanged, this,
             [this] { updateCommands(); });
+    connect(gridReceipts->DataModel(), &QAbstractItemModel::modelReset, this,
+            [this] { restoreColumns(); });
+    connect(gridReceipts->DataModel(), &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first) { rememberShown(first); });
     for (data::THCustomCore* core : reg_.cores()) DataServices().AddCore(core);
     DataServices().AddConnection(&reg_.component());
     NAV->setCore(&reg_.receipts());
+
+    // Changes by others, as the server announces them (none on a local file).
+    changeTimer_ = new QTimer(this);
+    changeTimer_->setInterval(1500);
+    connect(changeTimer_, &QTimer::timeout, this, &RegisterWindow::checkForChanges);
+    showTitle();
     resize(1180, 760);
 }
 
@@ -196,41 +213,72 @@ RegisterWindow::~RegisterWindow() {
     reg_.ShowMessage = nullptr;
 }
 
-QToolButton* RegisterWindow::commandButton(const char* name, const char* caption,
-                                           void (RegisterWindow::*command)()) {
-    QToolButton* b =
-        CommandButton(name, caption,
-                      command ? std::function<void()>([this, command] { (this->*command)(); })
-                              : std::function<void()>());
+QToolButton* RegisterWindow::commandButton(const char* name, const char* caption, const char* key,
+                                           std::function<void()> command) {
+    QToolButton* b = CommandButton(name, caption, std::move(command));
+    bindKey(b, key);
     // As wide as its caption, so that the navigator and every command share one row.
     frame::fitCommandButton(b, NAV->ButtonHeight());
     return b;
 }
 
+void RegisterWindow::bindKey(QAbstractButton* button, const char* key) {
+    // The window's action, not the button's: the key works also when the navigator's row has
+    // no room left to show the button.
+    auto* action = new QAction(button);
+    action->setShortcut(QKeySequence(QString::fromLatin1(key)));
+    action->setShortcutContext(Qt::WindowShortcut);
+    connect(action, &QAction::triggered, button, [button] {
+        if (button->isEnabled()) button->click();
+    });
+    addAction(action);
+    button->setProperty("key", QString::fromLatin1(key));
+    button->setToolTip(tr8(texts::kKeyTip).arg(button->text(), QString::fromLatin1(key)));
+}
+
 void RegisterWindow::buildQueryForm(QWidget* parent) {
-    auto* box = new QGroupBox(QStringLiteral("查詢條件"), parent);
-    auto* row = new QHBoxLayout(box);
-    auto label = [&](const QString& text) { row->addWidget(new QLabel(text, box)); };
-    label(receiptHeading("received_date"));
+    auto* box = new QGroupBox(tr8(texts::kQueryBox), parent);
+    auto* grid = new QGridLayout(box);
+    int column = 0;
+    const auto put = [&](int row, QWidget* w, int span = 1) {
+        grid->addWidget(w, row, column, 1, span);
+        column += span;
+    };
+    const auto label = [&](int row, const QString& text) { put(row, new QLabel(text, box)); };
+    const auto line = [&](const char* name, int width, int maxLength = 0) {
+        auto* e = new QLineEdit(box);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setMinimumWidth(width);
+        if (maxLength) e->setMaxLength(maxLength);
+        return e;
+    };
+    label(0, receiptHeading("received_date"));
     edFrom = new data::THDBDateEdit(box);
     edFrom->setObjectName(QStringLiteral("edFrom"));
-    row->addWidget(edFrom);
-    label(QStringLiteral("至"));
+    put(0, edFrom);
+    label(0, tr8(texts::kUntil));
     edTo = new data::THDBDateEdit(box);
     edTo->setObjectName(QStringLiteral("edTo"));
-    row->addWidget(edTo);
-    label(receiptHeading("tax_no"));
-    edTaxPrefix = new QLineEdit(box);
-    edTaxPrefix->setObjectName(QStringLiteral("edTaxPrefix"));
-    edTaxPrefix->setMaxLength(8);
-    edTaxPrefix->setMaximumWidth(100);
-    row->addWidget(edTaxPrefix);
-    label(receiptHeading("institution"));
+    put(0, edTo);
+    label(0, receiptHeading("receipt_no"));
+    edQueryNo = line("edQueryNo", 120, 20);
+    put(0, edQueryNo);
+    label(0, receiptHeading("tax_no"));
+    edTaxPrefix = line("edTaxPrefix", 90, 8);
+    put(0, edTaxPrefix);
+    label(0, receiptHeading("institution"));
     cbInstitution = new components::THiComboBox(box);
     cbInstitution->setObjectName(QStringLiteral("cbInstitution"));
     cbInstitution->setMinimumWidth(200);
-    row->addWidget(cbInstitution);
-    label(receiptHeading("state"));
+    put(0, cbInstitution);
+    column = 0;
+    label(1, receiptHeading("company") + tr8(texts::kContains));
+    edCompanyPart = line("edCompanyPart", 160);
+    put(1, edCompanyPart, 3);
+    label(1, receiptHeading("product") + tr8(texts::kContains));
+    edProductPart = line("edProductPart", 120);
+    put(1, edProductPart, 3);
+    label(1, receiptHeading("state"));
     cbState = new components::THiComboBox(box);
     cbState->setObjectName(QStringLiteral("cbState"));
     QStringList names{QString()}, codes{QString()};
@@ -240,55 +288,48 @@ void RegisterWindow::buildQueryForm(QWidget* parent) {
     }
     cbState->addItems(names);
     cbState->setValues(codes);
-    row->addWidget(cbState);
-    auto* run = new QPushButton(QStringLiteral("查詢"), box);
-    run->setObjectName(QStringLiteral("btnQuery"));
-    connect(run, &QPushButton::clicked, this, &RegisterWindow::runQuery);
-    row->addWidget(run);
-    auto* all = new QPushButton(QStringLiteral("全部"), box);
-    all->setObjectName(QStringLiteral("btnQueryAll"));
-    connect(all, &QPushButton::clicked, this, &RegisterWindow::clearQuery);
-    row->addWidget(all);
-    row->addStretch(1);
+    put(1, cbState);
+    auto* buttons = new QHBoxLayout;
+    const auto button = [&](QPushButton*& b, const char* name, const char* caption, const char* key,
+                            void (RegisterWindow::*command)()) {
+        b = new QPushButton(tr8(caption), box);
+        b->setObjectName(QString::fromLatin1(name));
+        // A click leaves the focus where it is: a date being typed is tested once, here.
+        b->setFocusPolicy(Qt::NoFocus);
+        bindKey(b, key);
+        connect(b, &QPushButton::clicked, this, [this, command] { (this->*command)(); });
+        buttons->addWidget(b);
+    };
+    button(btnQuery, "btnQuery", texts::kRunQuery, "Alt+Q", &RegisterWindow::runQuery);
+    button(btnQueryAll, "btnQueryAll", texts::kClearQuery, "Alt+A", &RegisterWindow::clearQuery);
+    button(btnRefresh, "btnRefresh", texts::kRefresh, "F5", &RegisterWindow::refresh);
+    btnQuery->setToolTip(tr8(texts::kKeyTip).arg(btnQuery->text(), QStringLiteral("Enter, Alt+Q")));
+    grid->addLayout(buttons, 1, column, 1, 4);
+    grid->setColumnStretch(12, 1);
+    // Enter in any field of the form runs the query.
+    queryFields_ = {edFrom,        edTo,          edQueryNo,     edTaxPrefix,
+                    cbInstitution, edCompanyPart, edProductPart, cbState};
+    for (QObject* w : queryFields_) w->installEventFilter(this);
     parent->layout()->addWidget(box);
+}
 
-    // Every part of the form is a link of one inquiry over the receipts; what the user typed
-    // or chose is bound, never written into the SQL.
-    inquiry_.SetSQL({"SELECT receipt_no FROM receipt"});
-    auto dateLink = [this](data::THDBDateEdit* edit, data::TSQLComm comm) {
-        auto link = std::make_unique<data::THInqueryLink>();
-        link->SetFieldName("received_date");
-        link->SetCommand(comm);
-        data::THInqueryLink* raw = link.get();
-        link->OnGetCondition = [raw, edit] {
-            const std::string date = storedDate(edit->CompletedDate());
-            return date.empty() ? data::Condition{} : raw->GetCondition(data::Value{date});
-        };
-        link->SetInquery(&inquiry_);
-        links_.push_back(std::move(link));
+void RegisterWindow::buildResultLine(QWidget* parent) {
+    auto* row = new QHBoxLayout;
+    lbCounts = new QLabel(parent);
+    lbCounts->setObjectName(QStringLiteral("lbCounts"));
+    row->addWidget(lbCounts, 1);
+    const auto button = [&](QPushButton*& b, const char* name, const char* caption, const char* key,
+                            void (RegisterWindow::*command)()) {
+        b = new QPushButton(tr8(caption), parent);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setFocusPolicy(Qt::NoFocus);
+        bindKey(b, key);
+        connect(b, &QPushButton::clicked, this, [this, command] { (this->*command)(); });
+        row->addWidget(b);
     };
-    dateLink(edFrom, data::TSQLComm::scBigEqual);
-    dateLink(edTo, data::TSQLComm::scSmallEqual);
-    auto tax = std::make_unique<data::THInqueryLink>();
-    tax->SetFieldName("tax_no");
-    tax->OnGetCondition = [this] {
-        const std::string prefix = edTaxPrefix->text().trimmed().toStdString();
-        if (prefix.empty()) return data::Condition{};
-        return data::compare(data::Join::And, "tax_no", data::TSQLComm::scLIKE, data::Value{prefix},
-                             data::LikeMode::Prefix);
-    };
-    tax->SetInquery(&inquiry_);
-    links_.push_back(std::move(tax));
-    auto comboLink = [this](components::THiComboBox* combo, const char* column) {
-        auto link = std::make_unique<data::THInqueryLink>();
-        link->SetFieldName(column);
-        link->SetCommand(data::TSQLComm::scEqual);
-        link->OnGetCondition = [combo] { return combo->GetCondition(); };
-        link->SetInquery(&inquiry_);
-        combo->setHInqueryLink(std::move(link));
-    };
-    comboLink(cbInstitution, "institution");
-    comboLink(cbState, "state");
+    button(btnDayList, "btnDayList", texts::kDayList, "Alt+L", &RegisterWindow::printDayList);
+    button(btnCsv, "btnCsv", texts::kExportCsv, "Alt+C", &RegisterWindow::exportCsv);
+    static_cast<QVBoxLayout*>(parent->layout())->addLayout(row);
 }
 
 void RegisterWindow::buildRecord(QWidget* parent) {
@@ -297,8 +338,7 @@ void RegisterWindow::buildRecord(QWidget* parent) {
     grid->setContentsMargins(0, 4, 0, 4);
     data::THrCore& core = reg_.receipts();
     int n = 0;
-    auto edit = [&](data::THDBEdit*& e, const char* name, const char* field, int span = 1,
-                    QLabel** shownName = nullptr) {
+    auto edit = [&](data::THDBEdit*& e, const char* name, const char* field, int span = 1) {
         const QString heading = receiptHeading(field);
         e = new data::THDBEdit(box);
         e->setObjectName(QString::fromLatin1(name));
@@ -309,20 +349,7 @@ void RegisterWindow::buildRecord(QWidget* parent) {
         e->setCore(&core);
         const int row = n / 4, col = (n % 4) * 2;
         grid->addWidget(new QLabel(heading, box), row, col);
-        if (shownName) {
-            // A code with the name it stands for beside it.
-            auto* cell = new QWidget(box);
-            auto* h = new QHBoxLayout(cell);
-            h->setContentsMargins(0, 0, 0, 0);
-            e->setParent(cell);
-            e->setMaximumWidth(120);
-            h->addWidget(e);
-            *shownName = new QLabel(cell);
-            h->addWidget(*shownName, 1);
-            grid->addWidget(cell, row, col + 1, 1, span * 2 - 1);
-        } else {
-            grid->addWidget(e, row, col + 1, 1, span * 2 - 1);
-        }
+        grid->addWidget(e, row, col + 1, 1, span * 2 - 1);
         n += span;
     };
     edit(edReceiptNo, "edReceiptNo", "receipt_no");
@@ -335,14 +362,15 @@ void RegisterWindow::buildRecord(QWidget* parent) {
     grid->addWidget(new QLabel(receiptHeading("received_date"), box), 0, 2);
     grid->addWidget(edReceived, 0, 3);
     ++n;
-    edit(edState, "edState", "state", 1, &lbStateName);
-    edit(edInstitution, "edInstitution", "institution", 1, &lbInstitutionName);
+    edit(edState, "edState", "state_name");
+    edit(edKind, "edKind", "kind_name");
     edit(edTaxNo, "edTaxNo", "tax_no");
     edit(edCompany, "edCompany", "company", 2);
     edit(edApplyNo, "edApplyNo", "apply_no");
     edit(edProduct, "edProduct", "product", 2);
+    edit(edInstitution, "edInstitution", "institution_name", 2);
     edit(edCheck, "edCheck", "check_failure", 2);
-    edit(edRemarks, "edRemarks", "remarks", 4);
+    edit(edRemarks, "edRemarks", "remarks", 2);
     parent->layout()->addWidget(box);
 }
 
@@ -359,9 +387,23 @@ void RegisterWindow::buildDetails(QWidget* parent) {
     h->setObjectName(QStringLiteral("grid_history"));
     h->setCore(&reg_.history());
     tabDetails->addTab(h, qs(kHistoryCaption));
+    const std::optional<std::uint8_t> rights = reg_.rights();
+    if (!rights || mayManageUsers(*rights)) {
+        gridAudit = new data::THDBCtrlGrid(tabDetails);
+        gridAudit->setObjectName(QStringLiteral("grid_audit"));
+        gridAudit->setCore(&reg_.auditTrail());
+        tabDetails->addTab(gridAudit, qs(kAuditCaption));
+    }
     // A receipt has few detail lines: their columns are as wide as what they hold.
     for (auto* g : tabDetails->findChildren<data::THDBCtrlGrid*>())
         g->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // The history's stored time and codes stay behind its ROC time and names.
+    connect(h->DataModel(), &QAbstractItemModel::modelReset, h, [h] {
+        data::THrQuery* q = h->DataSource();
+        if (!q || !q->Active()) return;
+        for (std::size_t i = 0; i < q->Fields().size(); ++i)
+            h->setColumnHidden(static_cast<int>(i), q->Fields()[i].name == "receipt_no");
+    });
     parent->layout()->addWidget(tabDetails);
 }
 
@@ -379,19 +421,45 @@ void RegisterWindow::fillInstitutions() {
 }
 
 void RegisterWindow::FirstActivate() {
+    restoreOrder();
     attempt([this] {
         fillInstitutions();
-        reg_.receipts().Open();
+        reopen({});
+        if (gridAudit) reg_.auditTrail().Open();
     });
-    NAV->DataChanged();
-    updateCommands();
+    // The first rows first; the counts of every receipt a moment later. It is no command: a
+    // connection lost meanwhile is the next command's to tell.
+    QTimer::singleShot(0, this, [this] {
+        try {
+            showCounts(reg_.count(query_));
+        } catch (const std::exception&) {
+        }
+    });
+    if (reg_.backend() == data::Backend::PostgreSQL) changeTimer_->start();
+}
+
+void RegisterWindow::showTitle() {
+    QString title = tr8(texts::kProgram);
+    if (reg_.user() && !reg_.user()->ID().empty())
+        title += tr8(texts::kUserTitle) + QString::fromStdString(reg_.user()->ID());
+    if (!reg_.address().empty() && reg_.backend() == data::Backend::PostgreSQL)
+        title += qs(frame::texts::kCaptionServer) + QString::fromStdString(reg_.address());
+    setWindowTitle(title);
+    // The platform puts the application's display name after a title that does not end with
+    // it: the same text, so that the bar reads the title once.
+    QGuiApplication::setApplicationDisplayName(title);
+}
+
+void RegisterWindow::showEvent(QShowEvent* event) {
+    TfmBase::showEvent(event);
+    showTitle();
 }
 
 void RegisterWindow::updateCommands() {
     const std::optional<std::uint8_t> rights = reg_.rights();
     auto may = [&](std::uint8_t right) { return !ReadOnly() && (!rights || (*rights & right)); };
-    const bool any = !currentReceipt().empty();
-    showNames();
+    data::THrQuery* q = reg_.receipts().DataSet();
+    const bool any = q && q->Active() && q->RecNo() >= 0;
     btnImport->setEnabled(may(components::kRightAdd));
     btnState->setEnabled(any && may(components::kRightModify));
     btnRemarks->setEnabled(any && may(components::kRightModify));
@@ -399,29 +467,116 @@ void RegisterWindow::updateCommands() {
     btnPrintForm->setEnabled(any);
     btnPrintAttachments->setEnabled(any);
     btnExport->setEnabled(any);
+    btnCsv->setEnabled(any);
 }
 
-void RegisterWindow::showNames() {
-    data::THrQuery* q = reg_.receipts().DataSet();
-    const bool on = q && q->Active() && q->RecNo() >= 0;
-    const StateInfo* state = on ? findState(data::toText(q->FieldValue("state"))) : nullptr;
-    lbStateName->setText(state ? qs(state->name) : QString());
-    const int at = on ? cbInstitution->Values().indexOf(
-                            QString::fromStdString(data::toText(q->FieldValue("institution"))))
-                      : -1;
-    lbInstitutionName->setText(at > 0 ? cbInstitution->itemText(at) : QString());
+void RegisterWindow::showCounts(const QueryCounts& counts) {
+    QString text = tr8(texts::kQueryDone).arg(counts.total);
+    for (const auto& [state, n] : counts.byState)
+        text += QStringLiteral("　") + tr8(texts::kStateCount).arg(qs(stateName(state))).arg(n);
+    lbCounts->setText(text);
 }
 
-bool RegisterWindow::attempt(const std::function<void()>& operation) {
+bool RegisterWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (!gridReceipts) return TfmBase::eventFilter(watched, event);  // still being built
+    if (event->type() == QEvent::KeyPress &&
+        std::find(queryFields_.begin(), queryFields_.end(), watched) != queryFields_.end()) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
+            !(static_cast<QKeyEvent*>(event)->modifiers() & ~Qt::KeypadModifier)) {
+            runQuery();
+            return true;
+        }
+    }
+    const bool gridEvent = watched == gridReceipts->viewport() || watched == gridReceipts;
+    const bool press = event->type() == QEvent::MouseButtonPress ||
+                       (event->type() == QEvent::KeyPress && watched == gridReceipts);
+    if (gridEvent && press && reg_.receipts().Active()) {
+        // A row clicked after the connection went: connect again (or say why not) before the
+        // details of the row are read, and go to the row that was clicked.
+        const bool live = reg_.component().Connected() && reg_.db().alive();
+        if (!live) {
+            std::string target = gridReceipt();
+            if (event->type() == QEvent::MouseButtonPress) {
+                const QModelIndex at =
+                    gridReceipts->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+                data::THrQuery* q = reg_.receipts().DataSet();
+                if (at.isValid() && at.row() < q->RecordCount())
+                    target = data::toText(q->RowValue(at.row(), q->FieldIndex("receipt_no")));
+            }
+            attempt([this, target] { reopen(target); }, nullptr, true);
+            return event->type() == QEvent::MouseButtonPress;
+        }
+    }
+    return TfmBase::eventFilter(watched, event);
+}
+
+void RegisterWindow::SetConnTorF(bool connect) {
+    const bool dropped = connect && (!reg_.component().Connected() || !reg_.db().alive());
+    const std::string showing = dropped ? gridReceipt() : std::string();
+    TfmBase::SetConnTorF(connect);
+    if (!dropped) return;
+    if (lostConnection_) {
+        ShowStatus(tr8(texts::kReconnected).arg(QString::fromStdString(reg_.address())));
+        lostConnection_ = false;
+    }
+    if (!reg_.receipts().Active()) return;
+    // The statements of the open queries went with the old connection; what others changed
+    // meanwhile shows as on a refresh.
+    const std::map<std::string, std::int64_t> before = shown_;
+    reopen(showing);
+    for (const auto& [no, version] : shown_)
+        if (const auto it = before.find(no); it != before.end() && it->second != version)
+            changed_.insert(no);
+    if (gridAudit && reg_.auditTrail().Active()) {
+        reg_.auditTrail().Close();
+        reg_.auditTrail().Open();
+    }
+}
+
+QString RegisterWindow::failureText(const std::exception& e) {
+    if (const auto* db = dynamic_cast<const data::DbError*>(&e)) {
+        if (connectionFailure(*db)) {
+            lostConnection_ = true;
+            const QString line =
+                tr8(texts::kCannotConnect).arg(QString::fromStdString(reg_.address()));
+            ShowStatus(line);
+            return line + QLatin1Char('\n') + QString::fromStdString(db->message());
+        }
+        return QString::fromStdString(db->message());
+    }
+    return QString::fromUtf8(e.what());
+}
+
+bool RegisterWindow::attempt(const std::function<void()>& operation, QString* reason,
+                             bool retryRead, bool* retryable) {
     bool done = false;
-    try {
-        SetConnTorF(true);
-        operation();
-        done = true;
-    } catch (const data::DbError& e) {
-        ErrorBox(QString::fromStdString(e.message()));
-    } catch (const std::exception& e) {
-        ErrorBox(QString::fromUtf8(e.what()));
+    if (retryable) *retryable = false;
+    for (int round = 0; round < 2 && !done; ++round) {
+        try {
+            SetConnTorF(true);
+            operation();
+            done = true;
+        } catch (const data::DbError& e) {
+            // A read that met the lost connection goes again on a new one.
+            if (retryRead && round == 0 && e.kind() == data::ErrorKind::ConnectionLost) continue;
+            const QString text = failureText(e);
+            if (retryable) *retryable = true;
+            if (reason)
+                *reason = text;
+            else
+                ErrorBox(text);
+            break;
+        } catch (const std::exception& e) {
+            // What was typed may go through another time; a missing right never does.
+            if (retryable) *retryable = dynamic_cast<const RegisterError*>(&e) != nullptr;
+            const QString text = failureText(e);
+            if (reason)
+                *reason = text;
+            else
+                ErrorBox(text);
+            break;
+        }
     }
     // The idle time counts from the last command, as after a navigator action.
     TimerBeDisConn->stop();
@@ -429,10 +584,40 @@ bool RegisterWindow::attempt(const std::function<void()>& operation) {
     return done;
 }
 
+std::string RegisterWindow::gridReceipt() {
+    data::THrQuery* q = reg_.receipts().DataSet();
+    if (!q || !q->Active() || q->RecordCount() == 0) return {};
+    int row = gridReceipts->currentIndex().row();
+    if (row < 0 || row >= q->RecordCount()) row = q->RecNo();
+    return row < 0 ? std::string() : data::toText(q->RowValue(row, q->FieldIndex("receipt_no")));
+}
+
+void RegisterWindow::followGrid() {
+    data::THrQuery* q = reg_.receipts().DataSet();
+    if (!q || !q->Active() || q->State() != components::DataSetState::Browse) return;
+    const int row = gridReceipts->currentIndex().row();
+    if (row < 0 || row >= q->RecordCount() || row == q->RecNo()) return;
+    // Moving reads the row's details: on a live connection (a new one goes to the grid's row).
+    attempt(
+        [&] {
+            const int now = gridReceipts->currentIndex().row();
+            if (now >= 0 && now < q->RecordCount() && now != q->RecNo()) q->MoveToRow(now);
+        },
+        nullptr, true);
+}
+
 std::string RegisterWindow::currentReceipt() {
+    followGrid();
     data::THrQuery* q = reg_.receipts().DataSet();
     if (!q || !q->Active() || q->RecordCount() == 0 || q->RecNo() < 0) return {};
     return data::toText(q->FieldValue("receipt_no"));
+}
+
+std::int64_t RegisterWindow::currentVersion() {
+    data::THrQuery* q = reg_.receipts().DataSet();
+    const data::Value& v = q->FieldValue("row_version");
+    const auto* n = std::get_if<std::int64_t>(&v);
+    return n ? *n : 0;
 }
 
 std::string RegisterWindow::currentScheme() {
@@ -440,9 +625,36 @@ std::string RegisterWindow::currentScheme() {
     return q && q->RecNo() >= 0 ? data::toText(q->FieldValue("scheme")) : std::string();
 }
 
+std::vector<ReceiptRef> RegisterWindow::selectedReceipts() {
+    std::vector<ReceiptRef> out;
+    const std::string current = currentReceipt();
+    if (current.empty()) return out;
+    out.push_back({current, currentVersion()});
+    data::THrQuery* q = reg_.receipts().DataSet();
+    const int no = q->FieldIndex("receipt_no"), version = q->FieldIndex("row_version");
+    QModelIndexList rows = gridReceipts->selectionModel()->selectedRows();
+    std::sort(rows.begin(), rows.end());
+    for (const QModelIndex& i : rows) {
+        if (i.row() >= q->RecordCount() || i.row() == q->RecNo()) continue;
+        const auto* v = std::get_if<std::int64_t>(&q->RowValue(i.row(), version));
+        out.push_back({data::toText(q->RowValue(i.row(), no)), v ? *v : 0});
+    }
+    return out;
+}
+
+void RegisterWindow::rememberShown(int first) {
+    data::THrQuery* q = reg_.receipts().DataSet();
+    if (!q->Active()) return;
+    const int no = q->FieldIndex("receipt_no"), version = q->FieldIndex("row_version");
+    for (int row = std::max(0, first); row < q->RecordCount(); ++row) {
+        const auto* v = std::get_if<std::int64_t>(&q->RowValue(row, version));
+        shown_.emplace(data::toText(q->RowValue(row, no)), v ? *v : 0);
+    }
+}
+
 void RegisterWindow::reopen(const std::string& receiptNo) {
     data::THrCore& core = reg_.receipts();
-    core.SetQuery(query_);
+    core.SetQuery({{query_}, {}});
     core.Open();
     if (!receiptNo.empty()) {
         data::THrQuery& q = *core.DataSet();
@@ -450,186 +662,182 @@ void RegisterWindow::reopen(const std::string& receiptNo) {
         while (!q.Eof() && data::toText(q.FieldValue("receipt_no")) != receiptNo) q.Next();
         if (q.Eof()) q.First();
     }
+    // The details of the same receipt are read again too: a change adds to its history.
+    for (data::THCustomCore* d : core.Details()) {
+        d->Close();
+        d->Open();
+    }
+    shown_.clear();
+    rememberShown();
     NAV->DataChanged();
     updateCommands();
+    if (gridReceipts->currentIndex().isValid())
+        gridReceipts->scrollTo(gridReceipts->currentIndex());
+}
+
+std::optional<ReceiptQuery> RegisterWindow::formQuery() {
+    const calendar::Date today = (clock_ ? *clock_ : systemClock_).today();
+    ReceiptQuery q;
+    for (auto [edit, out] : {std::pair{edFrom, &q.from}, std::pair{edTo, &q.to}}) {
+        edit->setClock(clock_);
+        if (!data::dateTextValid(edit->MaskMode(), edit->TypedValue(), today)) {
+            ErrorBox(tr8(data::kDateInputError));
+            edit->setFocus(Qt::OtherFocusReason);
+            return std::nullopt;
+        }
+        *out = storedDate(edit->CompletedDate());
+    }
+    q.receiptNo = edQueryNo->text().trimmed().toStdString();
+    q.taxPrefix = edTaxPrefix->text().trimmed().toStdString();
+    q.company = edCompanyPart->text().trimmed().toStdString();
+    q.product = edProductPart->text().trimmed().toStdString();
+    const auto code = [](components::THiComboBox* combo) {
+        const int at = combo->currentIndex();
+        return at > 0 && at < combo->Values().size() ? combo->Values()[at].toStdString()
+                                                     : std::string();
+    };
+    q.institution = code(cbInstitution);
+    q.state = code(cbState);
+    return q;
 }
 
 void RegisterWindow::runQuery() {
-    const data::Statement sub = inquiry_.Build();
-    query_ = {};
-    const data::SqlParts parts = data::splitSql(sub.sql);
-    if (!parts.where.empty()) {
-        data::Condition c;
-        c.text = "receipt_no IN (" + sub.sql + ")";
-        c.values = sub.values;
-        query_.conditions.push_back(std::move(c));
+    const std::optional<ReceiptQuery> form = formQuery();
+    if (!form) return;
+    query_ = reg_.condition(*form);
+    changed_.clear();
+    QueryCounts counts;
+    if (attempt(
+            [&] {
+                reopen({});
+                counts = reg_.count(query_);
+            },
+            nullptr, true)) {
+        showCounts(counts);
+        ShowStatus(tr8(texts::kQueryDone).arg(counts.total));
     }
-    if (attempt([this] { reopen({}); }))
-        ShowStatus(
-            QStringLiteral("查詢完畢，共 %1 筆").arg(reg_.receipts().DataSet()->RecordCount()));
 }
 
 void RegisterWindow::clearQuery() {
     edFrom->clear();
     edTo->clear();
-    edTaxPrefix->clear();
+    for (QLineEdit* e : {edQueryNo, edTaxPrefix, edCompanyPart, edProductPart}) e->clear();
     cbInstitution->setCurrentIndex(0);
     cbState->setCurrentIndex(0);
     runQuery();
 }
 
-void RegisterWindow::importChosen() {
-    const QStringList files = chooseFiles ? chooseFiles(this) : QStringList{};
-    if (!files.isEmpty()) importFiles(files);
-}
-
-void RegisterWindow::importFiles(const QStringList& files) {
-    if (ReadOnly()) return;
-    std::vector<std::filesystem::path> paths;
-    for (const QString& f : files) paths.emplace_back(f.toStdString());
-    progress->setRange(0, static_cast<int>(paths.size()));
-    progress->setValue(0);
-    progress->show();
-    ImportOptions options;
-    options.clock = clock_;
-    options.progress = [this](std::size_t done, std::size_t, const std::filesystem::path&) {
-        progress->setValue(static_cast<int>(done));
-        progress->repaint();
-    };
-    std::vector<ImportOutcome> outcomes;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ok = attempt([&] { outcomes = reg::importFiles(reg_, paths, options); });
-    QApplication::restoreOverrideCursor();
-    progress->hide();
-    if (!ok) return;
-    QStringList lines;
-    std::string last;
-    int accepted = 0;
-    for (const ImportOutcome& o : outcomes) {
-        lines << outcomeLine(o);
-        if (o.accepted()) {
-            last = o.receiptNo;
-            ++accepted;
-        }
-    }
-    attempt([&] { reopen(last); });
-    ShowStatus(QStringLiteral("匯入 %1 個檔案，收件 %2 件").arg(outcomes.size()).arg(accepted));
-    InfoBox(lines.join(QLatin1Char('\n')));
-}
-
-void RegisterWindow::changeState() {
-    const std::string no = currentReceipt();
-    if (no.empty() || !chooseState) return;
-    const std::string current = data::toText(reg_.receipts().DataSet()->FieldValue("state"));
-    const std::optional<StateChoice> choice = chooseState(this, current);
-    if (!choice) return;
-    if (attempt([&] { reg_.changeState(no, choice->state, choice->note); })) {
-        const StateInfo* s = findState(choice->state);
-        ShowStatus(qs(no) + QStringLiteral(" 狀態改為 ") + (s ? qs(s->name) : qs(choice->state)));
-    }
-    attempt([&] { reopen(no); });
-}
-
-void RegisterWindow::editRemarks() {
-    const std::string no = currentReceipt();
-    if (no.empty() || !askRemarks) return;
-    const QString current =
-        QString::fromStdString(data::toText(reg_.receipts().DataSet()->FieldValue("remarks")));
-    const std::optional<QString> text = askRemarks(this, current);
-    if (!text) return;
-    attempt([&] { reg_.setRemarks(no, text->toStdString()); });
-    attempt([&] { reopen(no); });
-}
-
-void RegisterWindow::deleteReceipt() {
-    const std::string no = currentReceipt();
-    if (no.empty()) return;
-    if (confirm && !confirm(this, QStringLiteral("確定刪除收件 ") + qs(no) + QStringLiteral("？")))
+void RegisterWindow::refresh() {
+    const std::map<std::string, std::int64_t> before = shown_;
+    QueryCounts counts;
+    const std::string at = currentReceipt();
+    if (!attempt(
+            [&] {
+                reopen(at);
+                counts = reg_.count(query_);
+            },
+            nullptr, true))
         return;
-    if (attempt([&] { reg_.remove(no); })) ShowStatus(qs(no) + QStringLiteral(" 已刪除"));
-    attempt([&] { reopen({}); });
+    changed_.clear();
+    for (const auto& [no, version] : shown_)
+        if (const auto it = before.find(no); it != before.end() && it->second != version)
+            changed_.insert(no);
+    showCounts(counts);
+    if (gridAudit)
+        attempt([this] {
+            reg_.auditTrail().Close();
+            reg_.auditTrail().Open();
+        });
+    ShowStatus(changed_.empty() ? tr8(texts::kQueryDone).arg(counts.total)
+                                : tr8(texts::kChangedElsewhere).arg(changed_.size()));
+    gridReceipts->viewport()->update();
 }
 
-void RegisterWindow::printReceipt(ReceiptJob which) {
-    const std::string no = currentReceipt();
-    if (no.empty()) return;
-    const application::Scheme scheme =
-        currentScheme() == "QMR1122" ? application::Scheme::QMR1122 : application::Scheme::QMR1121;
-    std::string bytes;
-    if (!attempt([&] { bytes = reg_.exportFile(no); })) return;
-    const calendar::Clock& clock = clock_ ? *clock_ : systemClock_;
-    const std::unique_ptr<ReceiptPrint> print =
-        receiptJob(bytes, scheme, which, *templates_, clock);
-    if (!print->job) {
-        ErrorBox(QString::fromStdString(print->message));
-        return;
-    }
-    if (print->job->empty()) {
-        ShowStatus(QStringLiteral("沒有可列印的頁"));
-        return;
-    }
-    const std::optional<PrintTarget> target =
-        choosePrintTarget ? choosePrintTarget(this) : PrintTarget::Preview;
-    if (!target) return;
-    switch (*target) {
-        case PrintTarget::Preview:
-            printing::previewJob(*print->job, this, [this, no](QWidget* parent) {
-                return chooseSavePath(parent, QString::fromStdString(no) + QStringLiteral(".pdf"));
-            });
-            break;
-        case PrintTarget::Printer: {
-            QPrinter printer(QPrinter::HighResolution);
-            printing::configurePrinter(printer);
-            QPrintDialog dialog(&printer, this);
-            if (dialog.exec() != QDialog::Accepted) return;
-            if (!printing::paintJob(*print->job, printer)) ErrorBox(QStringLiteral("無法列印"));
-            break;
-        }
-        case PrintTarget::Pdf: {
-            const QString path =
-                chooseSavePath(this, QString::fromStdString(no) + QStringLiteral(".pdf"));
-            if (path.isEmpty()) return;
-            QString error;
-            if (!printing::writeJobPdf(*print->job, path, &error)) {
-                ErrorBox(error);
-                return;
-            }
-            ShowStatus(QStringLiteral("已存成 ") + path);
-            break;
-        }
-    }
-}
-
-void RegisterWindow::exportReceipt() {
-    const std::string no = currentReceipt();
-    if (no.empty()) return;
-    const QString name =
-        QString::fromStdString(data::toText(reg_.receipts().DataSet()->FieldValue("file_name")));
-    std::string bytes;
-    if (!attempt([&] { bytes = reg_.exportFile(no); })) return;
-    const QString path = chooseSavePath(this, name.isEmpty() ? QString::fromStdString(no) : name);
-    if (path.isEmpty()) return;
+void RegisterWindow::checkForChanges() {
+    if (!reg_.component().Connected()) return;
+    std::vector<std::string> announced;
     try {
-        files::replaceFile(path.toStdString(), bytes);
-    } catch (const std::exception& e) {
-        ErrorBox(QStringLiteral("無法寫入 ") + path + QStringLiteral(": ") +
-                 QString::fromUtf8(e.what()));
-        return;
+        announced = reg_.announcedChanges();
+        for (const std::string& no : announced) {
+            const auto it = shown_.find(no);
+            if (it == shown_.end() || changed_.count(no)) continue;
+            // Our own changes were read again already: only a version not shown counts.
+            const std::optional<std::int64_t> now = reg_.version(no);
+            if (!now || *now != it->second) changed_.insert(no);
+        }
+    } catch (const std::exception&) {
+        return;  // the next command says what became of the connection
     }
-    ShowStatus(QStringLiteral("已匯出 ") + path);
+    if (announced.empty() || changed_.empty()) return;
+    ShowStatus(tr8(texts::kChangedElsewhere).arg(changed_.size()));
+    gridReceipts->viewport()->update();
 }
 
-void RegisterWindow::dragEnterEvent(QDragEnterEvent* event) {
-    if (!ReadOnly() && event->mimeData()->hasUrls()) event->acceptProposedAction();
+void RegisterWindow::sortBy(int column) {
+    data::THrQuery* q = reg_.receipts().DataSet();
+    if (!q->Active() || column < 0 || column >= static_cast<int>(q->Fields().size())) return;
+    const std::string field = q->Fields()[static_cast<std::size_t>(column)].name;
+    orderDescending_ = field == orderColumn_ && !orderDescending_;
+    orderColumn_ = field;
+    reg_.setOrder(orderColumn_, orderDescending_);
+    const std::string at = currentReceipt();
+    attempt([&] { reopen(at); }, nullptr, true);
 }
 
-void RegisterWindow::dropEvent(QDropEvent* event) {
-    QStringList files;
-    for (const QUrl& url : event->mimeData()->urls())
-        if (url.isLocalFile()) files << url.toLocalFile();
-    if (files.isEmpty()) return;
-    event->acceptProposedAction();
-    importFiles(files);
+QString RegisterWindow::settingsGroup() {
+    return QStringLiteral("receipts/") + QString::fromStdString(reg_.actor());
+}
+
+void RegisterWindow::saveColumns() {
+    QSettings s(settingsFile(), QSettings::IniFormat);
+    s.beginGroup(settingsGroup());
+    for (const auto& [field, width] : widths_)
+        s.setValue(QStringLiteral("width/") + QString::fromStdString(field), width);
+    s.setValue(QStringLiteral("order"), QString::fromStdString(orderColumn_));
+    s.setValue(QStringLiteral("descending"), orderDescending_);
+}
+
+void RegisterWindow::restoreOrder() {
+    QSettings s(settingsFile(), QSettings::IniFormat);
+    s.beginGroup(settingsGroup());
+    orderColumn_ = s.value(QStringLiteral("order")).toString().toStdString();
+    orderDescending_ = s.value(QStringLiteral("descending")).toBool();
+    if (!reg_.setOrder(orderColumn_, orderDescending_)) orderColumn_.clear();
+    s.beginGroup(QStringLiteral("width"));
+    for (const QString& field : s.childKeys())
+        widths_[field.toStdString()] = s.value(field).toInt();
+}
+
+void RegisterWindow::restoreColumns() {
+    data::THrQuery* q = reg_.receipts().DataSet();
+    if (!q->Active()) return;
+    QHeaderView* header = gridReceipts->horizontalHeader();
+    const QSignalBlocker quiet(header);
+    int sorted = -1;
+    for (std::size_t i = 0; i < q->Fields().size(); ++i) {
+        const int section = static_cast<int>(i);
+        const std::string& name = q->Fields()[i].name;
+        gridReceipts->setColumnHidden(section, hiddenField(name));
+        if (name == orderColumn_) sorted = section;
+        if (hiddenField(name)) continue;
+        const auto width = widths_.find(name);
+        if (width != widths_.end()) {
+            gridReceipts->setColumnWidth(section, width->second);
+            continue;
+        }
+        // The first time: as wide as what the first rows hold, within reason (without rows,
+        // for now only as wide as its heading).
+        gridReceipts->resizeColumnToContents(section);
+        const int fitted = std::min(gridReceipts->columnWidth(section), 320);
+        gridReceipts->setColumnWidth(section, fitted);
+        if (q->RecordCount() > 0) widths_[name] = fitted;
+    }
+    header->setSortIndicator(sorted, orderDescending_ ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+void RegisterWindow::closeEvent(QCloseEvent* event) {
+    saveColumns();
+    TfmBase::closeEvent(event);
 }
 
 }  // namespace zuli::reg

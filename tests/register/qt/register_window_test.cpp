@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -229,7 +230,7 @@ class RegisterWindowTest : public QObject {
             return grid->model()->headerData(column, Qt::Horizontal).toString();
         };
         QCOMPARE(heading(w->gridReceipts, 0), QStringLiteral("收件編號"));
-        QCOMPARE(heading(w->gridReceipts, 5), QStringLiteral("公司名稱"));
+        QCOMPARE(heading(w->gridReceipts, 2), QStringLiteral("公司名稱"));
         QCOMPARE(heading(w->findChild<data::THDBCtrlGrid*>(QStringLiteral("grid_site")), 4),
                  QStringLiteral("廠場名稱"));
         auto* history = w->findChild<data::THDBCtrlGrid*>(QStringLiteral("grid_history"));
@@ -278,15 +279,28 @@ class RegisterWindowTest : public QObject {
         r->receipts().DataSet()->First();
         const std::string no = w->currentReceipt();
         QCOMPARE(no, std::string("1151222-0001"));
-        w->chooseState = [](QWidget*, const std::string& current) {
+        w->chooseState = [](QWidget*, const std::string& current, const reg::StateChoice&,
+                            const QString&, const QString&) {
             return std::optional<reg::StateChoice>(
                 {current == "REVIEW" ? "APPROVED" : "REVIEW", "開始審查"});
         };
         w->btnState->click();
         QCOMPARE(w->currentReceipt(), no);
-        QCOMPARE(w->edState->text(), QStringLiteral("REVIEW"));
-        QCOMPARE(w->lbStateName->text(), QStringLiteral("審查中"));
-        QVERIFY(!w->lbInstitutionName->text().isEmpty());
+        // Names, not codes: in the panel, in the grid and in the history.
+        QCOMPARE(w->edState->text(), QStringLiteral("審查中"));
+        QCOMPARE(w->edKind->text(), QStringLiteral("新申請案"));
+        QCOMPARE(w->edInstitution->text(), QStringLiteral("財團法人台灣電子檢驗中心"));
+        const auto shownRow = [&](int row) {
+            QStringList cells;
+            for (int c = 0; c < w->gridReceipts->model()->columnCount(); ++c)
+                if (!w->gridReceipts->isColumnHidden(c))
+                    cells << w->gridReceipts->model()->index(row, c).data().toString();
+            return cells;
+        };
+        QVERIFY(shownRow(0).contains(QStringLiteral("審查中")));
+        QVERIFY(shownRow(0).contains(QStringLiteral("財團法人台灣電子檢驗中心")));
+        QVERIFY(!shownRow(0).contains(QStringLiteral("REVIEW")));
+        QVERIFY(shownRow(1).contains(QStringLiteral("待補件")));
         w->tabDetails->setCurrentIndex(w->tabDetails->count() - 1);
         // The new history line is complete at once: id, who, when, from, to, note.
         QCOMPARE(history->model()->rowCount(), 2);
@@ -294,11 +308,14 @@ class RegisterWindowTest : public QObject {
             return history->model()->index(1, column).data().toString();
         };
         QVERIFY(!cell(0).isEmpty());
-        QCOMPARE(cell(2), QStringLiteral("clerk"));
-        QCOMPARE(cell(3).size(), 19);
-        QCOMPARE(cell(4), QStringLiteral("RECEIVED"));
-        QCOMPARE(cell(5), QStringLiteral("REVIEW"));
-        QCOMPARE(cell(6), QStringLiteral("開始審查"));
+        QCOMPARE(cell(1), QStringLiteral("clerk"));
+        QVERIFY2(QRegularExpression(QStringLiteral("^1[0-9]{2}/[0-9]{2}/[0-9]{2} [0-9:]{8}$"))
+                     .match(cell(2))
+                     .hasMatch(),
+                 qPrintable(cell(2)));
+        QCOMPARE(cell(3), QStringLiteral("已收件"));
+        QCOMPARE(cell(4), QStringLiteral("審查中"));
+        QCOMPARE(cell(5), QStringLiteral("開始審查"));
         shoot(w.get(), "register-history.png");
         w->tabDetails->setCurrentIndex(0);
         auto h = r->db().query(
@@ -389,7 +406,8 @@ class RegisterWindowTest : public QObject {
         QVERIFY(w->btnPrintForm->isEnabled());
         // The register refuses even when the window is bypassed.
         boxes.clear();
-        w->chooseState = [](QWidget*, const std::string&) {
+        w->chooseState = [](QWidget*, const std::string&, const reg::StateChoice&, const QString&,
+                            const QString&) {
             return std::optional<reg::StateChoice>({"APPROVED", ""});
         };
         w->changeState();
@@ -482,7 +500,8 @@ class RegisterWindowTest : public QObject {
         // A state change after the disconnect, recorded and shown.
         idle();
         const std::string no = w->currentReceipt();
-        w->chooseState = [](QWidget*, const std::string& current) {
+        w->chooseState = [](QWidget*, const std::string& current, const reg::StateChoice&,
+                            const QString&, const QString&) {
             return std::optional<reg::StateChoice>(
                 {current == "REJECTED" ? "WITHDRAWN" : "REJECTED", "逾期未補件"});
         };
@@ -491,7 +510,7 @@ class RegisterWindowTest : public QObject {
         QCOMPARE(w->currentReceipt(), no);
         auto* history = w->findChild<data::THDBCtrlGrid*>(QStringLiteral("grid_history"));
         const int last = history->model()->rowCount() - 1;
-        QCOMPARE(history->model()->index(last, 6).data().toString(), QStringLiteral("逾期未補件"));
+        QCOMPARE(history->model()->index(last, 5).data().toString(), QStringLiteral("逾期未補件"));
 
         // The navigator reconnects through the base window, and the records beyond the first
         // packet come in on the new connection.

@@ -136,22 +136,23 @@ const calendar::Clock& ToolClock::get() const {
 
 bool loadApplication(application::FormState& state, ToolUi& ui, const std::string& file,
                      std::ostream& err) {
-    // What the window would take for a file without a version gets a message of its own here.
-    try {
-        const auto bytes = files::readWholeFile(file);
-        if (!bytes) {
+    const files::ReadOutcome r = files::ReadFromFile(state, file);
+    // What stopped the file before its text is said in the tool's own words; what the window
+    // would take for a file without a version among them.
+    switch (r.fault) {
+        case files::FileFault::Missing:
             err << "qmrtool: cannot read " << file << ": No such file or directory\n";
             return false;
-        }
-        if (const auto foreign = files::foreignText(*bytes)) {
-            err << "qmrtool: " << file << ": " << files::foreignTextReason(*foreign) << "\n";
+        case files::FileFault::Unreadable:
+            err << "qmrtool: cannot read " << file << ": " << r.faultReason << "\n";
             return false;
-        }
-    } catch (const files::FileError& e) {
-        err << "qmrtool: cannot read " << file << ": " << e.what() << "\n";
-        return false;
+        case files::FileFault::ForeignText:
+            err << "qmrtool: " << file << ": " << files::foreignTextReason(*r.foreign) << "\n";
+            return false;
+        case files::FileFault::NotBig5:
+        case files::FileFault::None:
+            break;
     }
-    const files::ReadOutcome r = files::ReadFromFile(state, file);
     if (r.result == files::ReadResult::VersionMismatch) ui.boxes.clear();  // its box is the outcome
     ui.flushTo(err);
     if (r.result == files::ReadResult::Read) return true;

@@ -620,31 +620,55 @@ ReadOutcome readApplicationText(FormState& state, std::string utf8Text) {
     return readDocument(state, TextSource(std::move(pieces), lines));
 }
 
-ReadOutcome readApplicationBytes(FormState& state, std::string big5Bytes, std::string_view name) {
+ReadOutcome readApplicationBytes(FormState& state, std::string big5Bytes, std::string_view name,
+                                 std::string* bytes) {
+    const auto refuse = [&](const ForeignTextFound& foreign) {
+        ReadOutcome out = failed(state, std::string(name) + messages::notBig5Text(foreign));
+        out.fault = FileFault::ForeignText;
+        out.foreign = foreign;
+        return out;
+    };
+    // UTF-8 is seen before decoding; NUL bytes on the way, which looks at every byte anyway.
+    if (looksLikeUtf8(big5Bytes)) return refuse(*foreignText(big5Bytes));
     parallel::Pool pool(scan::threadsFor(big5Bytes.size()));
     std::vector<std::string> pieces;
     std::size_t lines = 0;
     try {
         pieces = scan::decodedPieces(big5Bytes, lines, pool);
     } catch (const IniReadError& e) {
-        return failed(state, std::string(name) + e.what());
+        if (const auto foreign = foreignText(big5Bytes)) return refuse(*foreign);
+        ReadOutcome out = failed(state, std::string(name) + e.what());
+        out.fault = FileFault::NotBig5;
+        out.faultReason = e.what();
+        return out;
     }
-    const bool gaveBack = scan::dropBytes(big5Bytes, pool);
+    bool gaveBack = false;
+    if (bytes)
+        *bytes = std::move(big5Bytes);
+    else
+        gaveBack = scan::dropBytes(big5Bytes, pool);
     ReadOutcome out = readDocument(state, TextSource(std::move(pieces), lines, &pool));
     if (gaveBack) giveFreeRoomBack();
     return out;
 }
 
-ReadOutcome ReadFromFile(FormState& state, const std::string& fileName) {
-    if (fileName.empty()) return {};
-    std::optional<std::string> bytes;
+ReadOutcome ReadFromFile(FormState& state, const std::string& fileName, std::string* bytes) {
+    if (fileName.empty()) return {ReadResult::NoName, {}, FileFault::Missing};
+    std::optional<std::string> read;
     try {
-        bytes = readWholeFile(fileName);
+        read = readWholeFile(fileName);
     } catch (const FileError& e) {
-        return failed(state, "Unable to read " + fileName + ": " + e.what());
+        ReadOutcome out = failed(state, "Unable to read " + fileName + ": " + e.what());
+        out.fault = FileFault::Unreadable;
+        out.faultReason = e.what();
+        return out;
     }
-    if (!bytes) return readApplication(state, IniProfile());  // no file: no version
-    return readApplicationBytes(state, std::move(*bytes), fileName + ": ");
+    if (!read) {  // no file: no version
+        ReadOutcome out = readApplication(state, IniProfile());
+        out.fault = FileFault::Missing;
+        return out;
+    }
+    return readApplicationBytes(state, std::move(*read), fileName + ": ", bytes);
 }
 
 }  // namespace zuli::files

@@ -22,11 +22,8 @@
 #include "data/condition.h"
 #include "data/dataset.h"
 #include "data/messages.h"
-#include "files/application_file_format.h"
 #include "files/application_file_reader.h"
-#include "files/file_encoding.h"
-#include "files/ini_profile.h"
-#include "files/platform_file.h"
+#include "files/file_messages.h"
 #include "register/file_digest.h"
 #include "register/register.h"
 #include "register/register_messages.h"
@@ -54,13 +51,8 @@ struct ReadFile {
     std::string refusal;
 };
 
-// Why a file is not read, in the clerk's words; the reader's own refusals are so already.
-std::string foreignReason(const files::ForeignTextFound& found) {
-    if (found.kind == files::ForeignText::NulBytes)
-        return texts::kFileHasNul + std::string("(第 ") + std::to_string(found.line) + " 行)";
-    return texts::kFileIsUtf8;
-}
-
+// The file read into a state of its own, or why it could not be read, in the clerk's words (the
+// reader's own refusals are so already).
 ReadFile readFile(const std::filesystem::path& file, Scheme scheme, application::SilentUi& ui) {
     ReadFile r;
     std::error_code ec;
@@ -68,34 +60,27 @@ ReadFile readFile(const std::filesystem::path& file, Scheme scheme, application:
         r.refusal = texts::kFileIsFolder + file.string();
         return r;
     }
-    try {
-        auto bytes = files::readWholeFile(file);
-        if (!bytes) {
-            r.refusal = texts::kFileMissing + file.string();
-            return r;
-        }
-        r.bytes = std::move(*bytes);
-    } catch (const files::FileError& e) {
-        r.refusal = texts::kFileUnreadable + file.string() + " (" + e.what() + ")";
-        return r;
-    }
-    if (const auto foreign = files::foreignText(r.bytes)) {
-        r.refusal = foreignReason(*foreign);
-        return r;
-    }
-    files::IniProfile doc;
-    try {
-        doc = files::IniProfile::fromBig5(r.bytes);
-    } catch (const files::IniReadError& e) {
-        r.refusal = e.what();
-        return r;
-    }
     r.state = std::make_unique<FormState>(scheme, ui);
     r.state->setChangeHook(application::fieldRulesHook(nullptr));
-    const files::ReadOutcome outcome = files::readApplication(*r.state, doc);
-    if (outcome.result != files::ReadResult::Read) {
-        r.refusal = outcome.message;
-        r.state.reset();
+    const files::ReadOutcome outcome = files::ReadFromFile(*r.state, file.string(), &r.bytes);
+    if (outcome.result == files::ReadResult::Read) return r;
+    r.state.reset();
+    switch (outcome.fault) {
+        case files::FileFault::Missing:
+            r.refusal = texts::kFileMissing + file.string();
+            break;
+        case files::FileFault::Unreadable:
+            r.refusal = texts::kFileUnreadable + file.string() + " (" + outcome.faultReason + ")";
+            break;
+        case files::FileFault::ForeignText:
+            r.refusal = files::messages::notBig5Text(*outcome.foreign);
+            break;
+        case files::FileFault::NotBig5:
+            r.refusal = outcome.faultReason;
+            break;
+        case files::FileFault::None:
+            r.refusal = outcome.message;
+            break;
     }
     return r;
 }
@@ -113,38 +98,32 @@ struct Pending {
     std::vector<std::vector<std::vector<std::string>>> details;  // per detail table: rows of cells
 };
 
+// The values the register keeps, from the record the file was read into: the sections the
+// kind leaves out were not read, so their fields and lists are empty.
 Pending pendingOf(const FormState& state, const application::CheckResult& check) {
+    using application::Control;
+    const application::ApplyRecord& record = state.record();
     Pending p;
     p.scheme = state.scheme();
     p.kind = state.ApplyKind();
-    const application::PageSet pages = files::pagesInUse(state);
-    const files::StoredApplication stored = files::storedApplication(state.record(), pages);
-    std::map<std::pair<std::string_view, std::string_view>, std::string_view> scalars;
-    for (const auto& s : stored.sections)
-        for (const auto& e : s.entries)
-            if (e.row == 0 && !e.isCount) scalars[{s.section->name, e.key}] = e.value;
-    const auto scalar = [&](std::string_view section, std::string_view key) -> Value {
-        const auto it = scalars.find({section, key});
-        return it == scalars.end() ? Value{} : Value{std::string(it->second)};
-    };
-    p.applyNo = scalar("APPLY_KIND", "APPLY_NO");
-    p.taxNo = scalar("APPLY_DATA", "COMPANYID");
-    p.company = scalar("APPLY_DATA", "NAMECHINESE");
-    p.product = scalar("PRODUCET_DATA", "CNAME");
+    const auto trimmed = [&](Control c) { return Value{text::trim(record.text(c))}; };
+    p.applyNo = Value{record.changedApplyNo()};
+    p.taxNo = trimmed(Control::Edit41);
+    p.company = trimmed(Control::Edit1);
+    p.product = trimmed(Control::Edit11);
     for (auto [name, fold] : {std::pair{&p.company, &p.companyFold}, {&p.product, &p.productFold}})
         if (const auto* text = std::get_if<std::string>(name); text && !text->empty())
             *fold = searchFold(*text);
-    if (stored.toOrg)
-        if (const auto code = institutionCode(*stored.toOrg)) p.institution = std::int64_t{*code};
+    if (p.scheme == Scheme::QMR1121)
+        if (const auto code = institutionCode(text::trim(record.text(Control::HiComboBox1))))
+            p.institution = std::int64_t{*code};
     if (check.failure) p.failure = check.failure->message;
 
     for (const DetailTable& t : detailTables()) {
         auto& rows = p.details.emplace_back();
         const application::ListId id = detailList(t, state.scheme());
         const application::ListInfo& info = application::listInfo(id);
-        const files::FileSection* section = files::fileSection(info.section);
-        if (!section || !files::inUse(*section, state.scheme(), pages)) continue;
-        const application::DetailList& list = state.record().list(id);
+        const application::DetailList& list = record.list(id);
         std::vector<std::size_t> columns;
         for (const DetailColumn& c : t.columns) {
             std::size_t column = 1;

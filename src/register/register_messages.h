@@ -23,8 +23,6 @@ inline constexpr const char* kImportNote = "收件";
 inline constexpr const char* kFileMissing = "找不到檔案: ";
 inline constexpr const char* kFileUnreadable = "無法讀取檔案: ";
 inline constexpr const char* kFileIsFolder = "這是資料夾,不是申請檔: ";
-inline constexpr const char* kFileHasNul = "檔案含有 NUL 位元組,不是申請檔 ";
-inline constexpr const char* kFileIsUtf8 = "檔案是 UTF-8 文字,申請檔應為 Big5 (字碼頁 950) 文字";
 
 // --- the window's captions
 inline constexpr const char* kProgram = "收件登錄";

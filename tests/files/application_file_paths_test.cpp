@@ -180,7 +180,8 @@ TEST(ApplicationFilePaths, ALargeFileReadInPiecesReadsAlike) {
     fails.replace(fails.find("CERT_D7999=1140101"), 18, "CERT_D7999=11a0101");
     expectAlike(Scheme::QMR1121, fails, "a large file that fails late");
 
-    // Bytes that are no text, far into the file: named as decoding the whole file names them.
+    // Bytes that are no text, far into the file: named as decoding the whole file names them;
+    // a NUL byte is refused before decoding, on the line the decoding names.
     for (const std::string& bad : {std::string("\x99"), std::string(1, '\0')}) {
         std::string bytes = big5::fromUtf8(reads);
         bytes.insert(bytes.size() - 1000, bad);
@@ -192,8 +193,14 @@ TEST(ApplicationFilePaths, ALargeFileReadInPiecesReadsAlike) {
         }
         ASSERT_FALSE(whole.empty());
         auto holder = filledApplication(Scheme::QMR1121, 6);
-        EXPECT_EQ(readApplicationBytes(holder->form, bytes, "").message,
-                  std::string(messages::ReadFailed) + whole);
+        const std::string message = readApplicationBytes(holder->form, bytes, "").message;
+        if (bad == "\x99") {
+            EXPECT_EQ(message, std::string(messages::ReadFailed) + whole);
+            continue;
+        }
+        const std::string line = whole.substr(5, whole.find(':') - 5);  // "line N: a NUL byte"
+        EXPECT_EQ(message, std::string(messages::ReadFailed) +
+                               messages::notBig5Text({ForeignText::NulBytes, std::stoul(line)}));
     }
 }
 

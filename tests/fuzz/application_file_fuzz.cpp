@@ -13,6 +13,7 @@
 #include "files/application_file_format.h"
 #include "files/application_file_reader.h"
 #include "files/application_file_writer.h"
+#include "files/file_encoding.h"
 #include "files/ini_profile.h"
 
 namespace {
@@ -79,6 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const files::IniReadError&) {
         return 0;  // not code page 950: the reader reports it before anything else
     }
+    if (files::foreignText(bytes)) return 0;  // UTF-8 is refused before it is decoded
     // Opening a file reads its text straight; it must read as the profile does.
     if (readPicture(scheme, kindBefore, &doc, {}) !=
         readPicture(scheme, kindBefore, nullptr, bytes))

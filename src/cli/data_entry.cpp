@@ -1,6 +1,7 @@
-// The data module's one export (cli/modules.h): user, register, import and export. It lives outside
-// the static libraries, whose symbols the module keeps to itself.
+// The data module's one export (cli/modules.h): user, register, import, export and applicant. It
+// lives outside the static libraries, whose symbols the module keeps to itself.
 
+#include "cli/applicant_command.h"
 #include "cli/modules.h"
 #include "cli/register_command.h"
 #include "cli/user_command.h"
@@ -13,6 +14,7 @@ extern "C" __attribute__((visibility("default"))) int QMRTOOL_DATA_ENTRY(
     if (command == "register") return zuli::cli::registerCommand(rest, *out, *err);
     if (command == "import") return zuli::cli::importCommand(rest, *out, *err);
     if (command == "export") return zuli::cli::exportCommand(rest, *out, *err);
+    if (command == "applicant") return zuli::cli::applicantCommand(rest, *out, *err);
     *err << "qmrtool: unknown command \"" << command << "\"\n";
     return 2;
 }

@@ -39,7 +39,14 @@ void* moduleEntry(const char* relative, const char* entry, const std::string& co
 }  // namespace
 
 bool isDataCommand(std::string_view name) {
-    return name == "user" || name == "register" || name == "import" || name == "export";
+    return name == "user" || name == "register" || name == "import" || name == "export" ||
+           name == "applicant";
+}
+
+bool isIntakeCommand(const std::vector<std::string>& args) {
+    if (args.empty()) return false;
+    if (args[0] == "applicant") return args.size() > 1 && args[1] == "activate";
+    return args[0] == "submit" || args[0] == "status";
 }
 
 int runPrintModule(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -53,6 +60,13 @@ int runDataModule(const std::vector<std::string>& args, std::istream& in, std::o
                   std::ostream& err) {
     auto* entry = reinterpret_cast<DataEntry*>(
         moduleEntry(ZULI_DATA_MODULE, QMRTOOL_NAME_OF(QMRTOOL_DATA_ENTRY), args.at(0), err));
+    return entry ? entry(&args, &in, &out, &err) : 2;
+}
+
+int runIntakeModule(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+                    std::ostream& err) {
+    auto* entry = reinterpret_cast<DataEntry*>(
+        moduleEntry(ZULI_INTAKE_MODULE, QMRTOOL_NAME_OF(QMRTOOL_INTAKE_ENTRY), args.at(0), err));
     return entry ? entry(&args, &in, &out, &err) : 2;
 }
 

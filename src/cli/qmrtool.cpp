@@ -13,7 +13,9 @@
 #include "application/check_data.h"
 #include "application/form_state.h"
 #include "application/rules_fields.h"
+#include "cli/applicant_command.h"
 #include "cli/application_json.h"
+#include "cli/intake_command.h"
 #include "cli/json.h"
 #include "cli/modules.h"
 #include "cli/print_command.h"
@@ -39,7 +41,7 @@ constexpr std::string_view kUsage =
     "usage: qmrtool check FILE [--scheme QMR1121|QMR1122] [--all] [--today YYYYMMDD]\n"
     "       qmrtool dump FILE [--scheme QMR1121|QMR1122]\n"
     "       qmrtool convert IN OUT [--scheme QMR1121|QMR1122]\n" QMRTOOL_PRINT_USAGE
-        QMRTOOL_USER_USAGE QMRTOOL_REGISTER_USAGE
+        QMRTOOL_USER_USAGE QMRTOOL_REGISTER_USAGE QMRTOOL_APPLICANT_USAGE QMRTOOL_INTAKE_USAGE
     "       qmrtool --help | --version\n"
     "\n"
     "check    reads FILE as the window opens it and runs the completeness check of a save:\n"
@@ -48,7 +50,7 @@ constexpr std::string_view kUsage =
     "dump     prints the application as JSON.\n"
     "convert  turns a .json dump into an application file, or an application file into .json;\n"
     "         OUT \"-\" (or /dev/stdout) writes to standard output.\n" QMRTOOL_PRINT_HELP
-        QMRTOOL_USER_HELP QMRTOOL_REGISTER_HELP
+        QMRTOOL_USER_HELP QMRTOOL_REGISTER_HELP QMRTOOL_APPLICANT_HELP QMRTOOL_INTAKE_HELP
     "The scheme is --scheme, else the file's extension (.WLD: QMR1122, otherwise QMR1121).\n";
 
 struct Options : SharedOptions {
@@ -278,6 +280,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     }
     if (args.empty()) return usage(err, "");
     if (args[0] == "print") return runPrintModule({args.begin() + 1, args.end()}, out, err);
+    if (isIntakeCommand(args)) return runIntakeModule(args, std::cin, out, err);
     if (isDataCommand(args[0])) return runDataModule(args, std::cin, out, err);
     const Command* command = nullptr;
     for (const auto& c : kCommands)

@@ -33,6 +33,9 @@ std::string failure(const data::DbError& e, const std::string& doing) {
     if (e.kind() == data::ErrorKind::Busy)
         return "the register was busy: another program held it longer than the wait allows (" +
                oneLine(e.message()) + ")" + doing;
+    if (e.kind() == data::ErrorKind::ReadOnly)
+        return "the database takes no changes now (a standby server, or read-only)" + doing + ": " +
+               oneLine(e.message());
     return "database error" + doing + ": " + oneLine(e.message());
 }
 

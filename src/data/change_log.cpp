@@ -30,6 +30,7 @@ ReconcileInfo reconcile(UpdateKind kind, const DbError& e) {
                                              : texts::kNoDeleteRight,
                 e};
     }
+    if (e.kind() == ErrorKind::ReadOnly) return {kind, 0, texts::kReadOnlyData, e};
     return {kind, 0, "錯誤訊息：" + e.message() + "\r錯誤代號：" + e.code(), e};
 }
 

@@ -44,12 +44,14 @@ class PreparedStatement {
 
 // Rows for one table in bulk: add() them, flush() sends what was added, faster than a
 // statement a row. A refused row fails the flush; the caller rolls back (to a savepoint) and
-// calls discard(). Values stay data on every backend.
+// calls discard(). Values stay data on every backend. A writer may send rows while they are
+// added (add() can then fail as flush() does): from the first add() to flush() or discard()
+// the connection runs nothing else, another writer's rows included.
 class RowWriter {
   public:
     virtual ~RowWriter() = default;
     virtual void add(std::vector<Value>&& row) = 0;  // one value per column, in their order
-    virtual std::size_t pending() const = 0;         // values added and not yet sent
+    virtual std::size_t pending() const = 0;         // values added since the last flush
     virtual void flush() = 0;
     virtual void discard() = 0;
 };

@@ -89,23 +89,74 @@ bool ConnectionComponent::IdleDisconnect(bool updatesPending) {
     return true;
 }
 
+// A connection to `host`, or none with its error added to `errors`. A refused logon or a
+// missing database is thrown: the next host would refuse the same.
+std::unique_ptr<Connection> THMIDASConnection::tryHost(const std::string& host,
+                                                       std::string& errors) {
+    if (OnConnecting) OnConnecting(host);
+    try {
+        return connector_(host);
+    } catch (const DbError& e) {
+        if (e.kind() == ErrorKind::AuthFailed || e.kind() == ErrorKind::NoDatabase) throw;
+        errors += (errors.empty() ? "" : "; ") + host + ": " + e.message();
+    }
+    return nullptr;
+}
+
 void THMIDASConnection::Connect() {
-    std::string errors;
+    walked_ = std::chrono::steady_clock::now();
+    std::string errors, standbyHost;
+    std::unique_ptr<Connection> standby;
     for (const std::string& host : hosts_) {
         computer_ = host;
-        if (OnConnecting) OnConnecting(host);
-        try {
-            handle_.set(connector_(host));
+        std::unique_ptr<Connection> c = tryHost(host, errors);
+        if (!c) continue;
+        if (!PreferWritable || !c->readOnly()) {
+            handle_.set(std::move(c));
             return;
-        } catch (const DbError& e) {
-            // The server answered: the next host would refuse the same.
-            if (e.kind() == ErrorKind::AuthFailed || e.kind() == ErrorKind::NoDatabase) throw;
-            errors += (errors.empty() ? "" : "; ") + host + ": " + e.message();
         }
+        if (!standby) {
+            standby = std::move(c);
+            standbyHost = host;
+        }
+    }
+    if (standby) {
+        computer_ = standbyHost;
+        handle_.set(std::move(standby));
+        return;
     }
     throw DbError(ErrorKind::CantOpen,
                   "No server available" + (errors.empty() ? std::string() : " (" + errors + ")"),
                   "08001");
+}
+
+void THMIDASConnection::EnsureConnected() {
+    if (!handle_.connected() || !handle_.alive()) {
+        handle_.drop();
+        Connect();
+        return;
+    }
+    // alive() has just heard from the server: a standby promoted since takes changes now.
+    const auto now = std::chrono::steady_clock::now();
+    if (!PreferWritable || !handle_.readOnly() || handle_.inTransaction() ||
+        now - walked_ < RetryWritableAfter)
+        return;
+    walked_ = now;
+    const std::string current = computer_;
+    std::string errors;
+    for (const std::string& host : hosts_) {
+        if (host == current) continue;
+        try {
+            std::unique_ptr<Connection> c = tryHost(host, errors);
+            if (!c || c->readOnly()) continue;
+            handle_.drop();
+            computer_ = host;
+            handle_.set(std::move(c));
+            return;
+        } catch (const DbError&) {
+            // The standby in use still serves the queries.
+        }
+    }
 }
 
 }  // namespace zuli::data

@@ -3,6 +3,7 @@
 // walks the server list in order until a host answers. Both hand out one Connection that stays
 // the same object across reconnects, so cores and their statements keep their pointers to it.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -84,7 +85,7 @@ class ConnectionComponent {
     std::string ServerName() const { return handle_.serverName(); }
 
     // Before an action: connects again when the connection was dropped or broke.
-    void EnsureConnected();
+    virtual void EnsureConnected();
     // The idle timer: drops the connection, but never an open transaction or unsaved
     // changes (`updatesPending`). True when it dropped it; the next statement connects again.
     bool IdleDisconnect(bool updatesPending);
@@ -114,16 +115,28 @@ class THMIDASConnection : public ConnectionComponent {
         : hosts_(std::move(hosts)), connector_(std::move(connector)) {}
     // Told of each host before it is tried (the launcher shows it).
     std::function<void(const std::string& host)> OnConnecting;
+    // A host that takes changes wins over one that answers read-only (a hot standby), which is
+    // used only when no host of the list takes changes. Off for a connection opened read-only,
+    // where the first host that answers will do.
+    bool PreferWritable = true;
+    // While on such a standby, an action first looks for a host that takes changes again (the
+    // primary back after a restart), at most this often.
+    std::chrono::milliseconds RetryWritableAfter{std::chrono::seconds(30)};
+
     // Hosts in list order. None answering: DbError CantOpen "No server available" with each
     // host's error.
     void Connect() override;
+    void EnsureConnected() override;
     // The host last tried: the one that answered after a successful connect.
     const std::string& ComputerName() const { return computer_; }
 
   private:
+    std::unique_ptr<Connection> tryHost(const std::string& host, std::string& errors);
+
     std::vector<std::string> hosts_;
     HostConnector connector_;
     std::string computer_;
+    std::chrono::steady_clock::time_point walked_{};
 };
 
 }  // namespace zuli::data

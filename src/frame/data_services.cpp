@@ -63,6 +63,7 @@ std::unique_ptr<data::ConnectionComponent> WindowData::OpenConnection(
         params.readOnly = params.readOnly || readOnly;
         auto list = std::make_unique<data::THMIDASConnection>(
             servers, data::postgres::hostConnector(params));
+        list->PreferWritable = !params.readOnly;
         list->OnConnecting = [this](const std::string& host) {
             if (OnHostTried) OnHostTried(host);
         };

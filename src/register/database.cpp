@@ -8,6 +8,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <thread>
+#include <tuple>
+#include <utility>
 
 #include "components/text.h"
 #include "data/errors.h"
@@ -37,24 +39,8 @@ std::string percentDecoded(std::string_view s) {
     return out;
 }
 
-DatabaseTarget serverTarget(std::string_view rest) {
-    DatabaseTarget t;
-    t.kind = DatabaseTarget::Kind::Server;
-    if (rest.find_first_of("?#") != std::string_view::npos)
-        throw TargetError(
-            "the URL takes no parameters: postgresql://[user@][host][:port][/database]");
-    const std::size_t slash = rest.find('/');
-    std::string_view authority = rest.substr(0, slash);
-    if (slash != std::string_view::npos) t.server.dbname = percentDecoded(rest.substr(slash + 1));
-    if (t.server.dbname.empty()) t.server.dbname = kDefaultDatabase;
-    if (const std::size_t at = authority.rfind('@'); at != std::string_view::npos) {
-        const std::string_view user = authority.substr(0, at);
-        if (user.find(':') != std::string_view::npos)
-            throw TargetError(
-                "a password in the URL is refused: give it in PGPASSWORD or ~/.pgpass");
-        t.server.user = percentDecoded(user);
-        authority.remove_prefix(at + 1);
-    }
+// "host", "host:port" or "[v6]:port" of a URL to its host (decoded) and port.
+std::pair<std::string, std::string> hostAndPort(std::string_view authority) {
     std::string_view host = authority, port;
     if (!authority.empty() && authority.front() == '[') {
         const std::size_t close = authority.find(']');
@@ -72,8 +58,42 @@ DatabaseTarget serverTarget(std::string_view rest) {
     }
     if (!port.empty() && port.find_first_not_of("0123456789") != std::string_view::npos)
         throw TargetError("the URL's port \"" + std::string(port) + "\" is no number");
-    t.server.host = percentDecoded(host);
-    t.server.port = std::string(port);
+    return {percentDecoded(host), std::string(port)};
+}
+
+DatabaseTarget serverTarget(std::string_view rest) {
+    DatabaseTarget t;
+    t.kind = DatabaseTarget::Kind::Server;
+    if (rest.find_first_of("?#") != std::string_view::npos)
+        throw TargetError(
+            "the URL takes no parameters: postgresql://[user@][host][:port][,...][/database]");
+    const std::size_t slash = rest.find('/');
+    std::string_view authority = rest.substr(0, slash);
+    if (slash != std::string_view::npos) t.server.dbname = percentDecoded(rest.substr(slash + 1));
+    if (t.server.dbname.empty()) t.server.dbname = kDefaultDatabase;
+    if (const std::size_t at = authority.rfind('@'); at != std::string_view::npos) {
+        const std::string_view user = authority.substr(0, at);
+        if (user.find(':') != std::string_view::npos)
+            throw TargetError(
+                "a password in the URL is refused: give it in PGPASSWORD or ~/.pgpass");
+        t.server.user = percentDecoded(user);
+        authority.remove_prefix(at + 1);
+    }
+    if (authority.find(',') == std::string_view::npos) {
+        std::tie(t.server.host, t.server.port) = hostAndPort(authority);
+        return t;
+    }
+    // Several hosts (a primary and its standby): tried in turn as a server list is.
+    t.kind = DatabaseTarget::Kind::ServerList;
+    for (std::size_t from = 0;;) {
+        const std::size_t comma = authority.find(',', from);
+        const auto [host, port] = hostAndPort(authority.substr(from, comma - from));
+        if (host.empty()) throw TargetError("a host of the URL's list is empty");
+        const std::string name = host.find(':') != std::string::npos ? "[" + host + "]" : host;
+        t.hosts.push_back(port.empty() ? name : name + ":" + port);
+        if (comma == std::string_view::npos) break;
+        from = comma + 1;
+    }
     return t;
 }
 
@@ -214,10 +234,13 @@ std::unique_ptr<data::ConnectionComponent> connect(const DatabaseTarget& target,
                 [p] { return data::postgres::PgConnection::connect(p); });
             break;
         }
-        case DatabaseTarget::Kind::ServerList:
-            c = std::make_unique<data::THMIDASConnection>(
+        case DatabaseTarget::Kind::ServerList: {
+            auto list = std::make_unique<data::THMIDASConnection>(
                 target.hosts, data::postgres::hostConnector(target.server));
+            list->PreferWritable = !target.server.readOnly;
+            c = std::move(list);
             break;
+        }
     }
     c->Connect();
     return c;

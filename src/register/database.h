@@ -35,6 +35,7 @@ inline constexpr const char* kDefaultDatabase = "zuli";
 inline constexpr const char* kDatabaseKey = "database";
 
 // "postgresql://[user@][host][:port][/database]" (or postgres://), else a SQLite file path.
+// Several hosts, "host1:port1,host2:port2" (a primary and its standby), make a server list.
 // A password in the URL is refused (it would show in the process list): PGPASSWORD or
 // ~/.pgpass give it. Throws TargetError.
 DatabaseTarget parseTarget(const std::string& text);

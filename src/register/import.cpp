@@ -4,10 +4,12 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -51,37 +53,47 @@ struct ReadFile {
     std::string refusal;
 };
 
-// The file read into a state of its own, or why it could not be read, in the clerk's words (the
-// reader's own refusals are so already).
-ReadFile readFile(const std::filesystem::path& file, Scheme scheme, application::SilentUi& ui) {
-    ReadFile r;
-    std::error_code ec;
-    if (std::filesystem::is_directory(file, ec)) {
-        r.refusal = texts::kFileIsFolder + file.string();
-        return r;
-    }
-    r.state = std::make_unique<FormState>(scheme, ui);
-    r.state->setChangeHook(application::fieldRulesHook(nullptr));
-    const files::ReadOutcome outcome = files::ReadFromFile(*r.state, file.string(), &r.bytes);
-    if (outcome.result == files::ReadResult::Read) return r;
+// The file as the one reader takes it, in a state of its own, or why it could not be read in
+// the clerk's words (the reader's own refusals are so already); `path` names it.
+void settle(ReadFile& r, const files::ReadOutcome& outcome, const std::string& path) {
+    if (outcome.result == files::ReadResult::Read) return;
     r.state.reset();
     switch (outcome.fault) {
         case files::FileFault::Missing:
-            r.refusal = texts::kFileMissing + file.string();
-            break;
+            r.refusal = texts::kFileMissing + path;
+            return;
         case files::FileFault::Unreadable:
-            r.refusal = texts::kFileUnreadable + file.string() + " (" + outcome.faultReason + ")";
-            break;
+            r.refusal = texts::kFileUnreadable + path + " (" + outcome.faultReason + ")";
+            return;
         case files::FileFault::ForeignText:
             r.refusal = files::messages::notBig5Text(*outcome.foreign);
-            break;
+            return;
         case files::FileFault::NotBig5:
             r.refusal = outcome.faultReason;
-            break;
+            return;
         case files::FileFault::None:
             r.refusal = outcome.message;
-            break;
+            return;
     }
+}
+
+ReadFile freshRead(Scheme scheme, application::SilentUi& ui) {
+    ReadFile r;
+    r.state = std::make_unique<FormState>(scheme, ui);
+    r.state->setChangeHook(application::fieldRulesHook(nullptr));
+    return r;
+}
+
+ReadFile readFile(const std::filesystem::path& file, Scheme scheme, application::SilentUi& ui) {
+    ReadFile r = freshRead(scheme, ui);
+    settle(r, files::ReadFromFile(*r.state, file.string(), &r.bytes), file.string());
+    return r;
+}
+
+// Bytes at hand (a submission's), read as a file is.
+ReadFile readBytes(std::string bytes, Scheme scheme, application::SilentUi& ui) {
+    ReadFile r = freshRead(scheme, ui);
+    settle(r, files::readApplicationBytes(*r.state, std::move(bytes), "", &r.bytes), "");
     return r;
 }
 
@@ -153,6 +165,13 @@ bool refusesFiles(const data::DbError& e) {
     }
 }
 
+// A refusal that no file can get past, in the words the user is shown: the role may not add,
+// or the server takes no changes now (a standby).
+void refuseForAll(const data::DbError& e) {
+    if (e.kind() == data::ErrorKind::Permission) throw data::EUserRole(data::texts::kNoAddRight);
+    if (e.kind() == data::ErrorKind::ReadOnly) throw data::EUserRole(data::texts::kReadOnlyData);
+}
+
 // Text as the data sets store it: empty is null.
 Value textValue(const std::string& text) { return text.empty() ? Value{} : Value{text}; }
 Value textValue(const Value& v) {
@@ -165,28 +184,43 @@ Value textValue(const Value& v) {
 // go in on its own, so that the refused one leaves nothing behind and the others still go in.
 class Importer {
   public:
-    Importer(Register& reg, const calendar::Date& today, std::string actor)
+    Importer(Register& reg, const calendar::Date& today, std::string actor,
+             std::optional<std::string> account)
         : db_(reg.db()),
           day_(calendar::DateToRoc7(today)),
           received_(rocDate(today.year, today.month, today.day)),
-          actor_(std::move(actor)) {
-        receipt_ =
-            db_.rowWriter("receipt", {"receipt_no", "scheme", "kind", "apply_no", "tax_no",
-                                      "company", "product", "institution", "received_date", "state",
-                                      "clerk", "check_failure", "file_name", "file_size",
-                                      "file_sha256", "file_data", "company_fold", "product_fold"});
-        for (const DetailTable& t : detailTables()) {
-            std::vector<std::string> columns{"receipt_no", "line_no"};
-            for (const DetailColumn& c : t.columns) columns.emplace_back(c.column);
-            details_.push_back(db_.rowWriter(t.table, columns));
-        }
-        history_ = db_.rowWriter("state_history", {"receipt_no", "changed_by", "changed_at",
-                                                   "from_state", "to_state", "note"});
+          actor_(std::move(actor)),
+          account_(std::move(account)) {
+        const std::vector<ImportedTable> tables = importedTables();
+        receipt_ = db_.rowWriter(tables.front().table, tables.front().columns);
+        for (std::size_t t = 1; t + 1 < tables.size(); ++t)
+            details_.push_back(db_.rowWriter(tables[t].table, tables[t].columns));
+        history_ = db_.rowWriter(tables.back().table, tables.back().columns);
     }
 
     // The receipt numbers of the files already received among these checksums.
     std::map<std::string, std::string> received(const std::vector<std::string>& shas) {
         std::map<std::string, std::string> out;
+        std::vector<Value> row;
+        // A server plans a long IN list anew at each length: one array, one statement.
+        if (db_.backend() == data::Backend::PostgreSQL) {
+            if (!anyOf_)
+                anyOf_ = db_.prepare(
+                    "SELECT file_sha256, receipt_no FROM receipt WHERE file_sha256 = "
+                    "ANY (CAST(? AS TEXT[]))");
+            std::string array = "{";
+            for (const std::string& sha : shas) {
+                array += array.size() > 1 ? ",\"" : "\"";
+                for (const char c : sha) {
+                    if (c == '"' || c == '\\') array += '\\';
+                    array += c;
+                }
+                array += '"';
+            }
+            auto rows = anyOf_->query({array + "}"});
+            while (rows->next(row)) out.emplace(data::toText(row[0]), data::toText(row[1]));
+            return out;
+        }
         constexpr std::size_t kChunk = 500;
         for (std::size_t from = 0; from < shas.size(); from += kChunk) {
             std::vector<Value> values(
@@ -198,7 +232,6 @@ class Importer {
                 lookUp =
                     db_.prepare("SELECT file_sha256, receipt_no FROM receipt WHERE " + in.text);
             auto rows = lookUp->query(in.values);
-            std::vector<Value> row;
             while (rows->next(row)) out.emplace(data::toText(row[0]), data::toText(row[1]));
         }
         return out;
@@ -213,15 +246,11 @@ class Importer {
     bool add(const std::vector<Pending>& files) {
         try {
             reserve(static_cast<std::int64_t>(files.size()));
-            for (const Pending& p : files) {
-                numbers_.push_back(receiptNo(next_++));
-                write(p, numbers_.back());
-            }
-            flush();
+            for (std::size_t i = 0; i < files.size(); ++i) numbers_.push_back(receiptNo(next_++));
+            write(files, std::span(numbers_).last(files.size()));
         } catch (const data::DbError& e) {
             undo("import_all");
-            if (e.kind() == data::ErrorKind::Permission)
-                throw data::EUserRole(data::texts::kNoAddRight);
+            refuseForAll(e);
             if (!refusesFiles(e)) throw;
             return false;
         } catch (...) {
@@ -246,17 +275,16 @@ class Importer {
         try {
             reserve(1);
             const std::string no = receiptNo(next_);
-            write(p, no);
-            flush();
+            write(std::span(&p, 1), std::span(&no, 1));
             db_.releaseSavepoint("import_file");
             o.receiptNo = no;
             o.checkFailure = p.failure;
         } catch (const data::DbError& e) {
             undo("import_file");
-            if (e.kind() == data::ErrorKind::Permission)
-                throw data::EUserRole(data::texts::kNoAddRight);
+            refuseForAll(e);
             if (!refusesFiles(e)) throw;
             o.refusal = data::reconcile(data::UpdateKind::Insert, e).message;
+            o.refused = ImportOutcome::Refusal::Database;
         } catch (...) {
             undo("import_file");
             throw;
@@ -281,13 +309,6 @@ class Importer {
         next_ = std::get<std::int64_t>(last[0]) - n + 1;
     }
 
-    // The receipts first: the details and the history refer to them.
-    void flush() {
-        receipt_->flush();
-        for (auto& d : details_) d->flush();
-        history_->flush();
-    }
-
     void undo(const std::string& savepoint) {
         receipt_->discard();
         for (auto& d : details_) d->discard();
@@ -305,31 +326,62 @@ class Importer {
         return day_ + "-" + number;
     }
 
-    void write(const Pending& p, const std::string& no) {
-        const std::string state0(p.failure ? kStateIncomplete : kStateReceived);
-        receipt_->add({no, std::string(application::ProgID(p.scheme)), p.kind, textValue(p.applyNo),
-                       textValue(p.taxNo), textValue(p.company), textValue(p.product),
-                       p.institution, received_, state0, textValue(actor_),
-                       p.failure ? Value{*p.failure} : Value{}, textValue(p.fileName), p.size,
-                       p.sha, p.base64, p.companyFold, p.productFold});
-        for (std::size_t t = 0; t < details_.size(); ++t) {
-            std::int64_t line = 0;
-            for (const auto& cells : p.details[t]) {
-                std::vector<Value> values{no, ++line};
-                for (const std::string& cell : cells) values.push_back(textValue(cell));
-                details_[t]->add(std::move(values));
-            }
+    // The files' rows a table at a time, the receipts first (the details and the history refer
+    // to them): a writer may send rows while more are added, and one at a time can.
+    void write(std::span<const Pending> files, std::span<const std::string> numbers) {
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            const Pending& p = files[i];
+            receipt_->add({numbers[i],
+                           std::string(application::ProgID(p.scheme)),
+                           p.kind,
+                           textValue(p.applyNo),
+                           textValue(p.taxNo),
+                           textValue(p.company),
+                           textValue(p.product),
+                           p.institution,
+                           received_,
+                           std::string(p.failure ? kStateIncomplete : kStateReceived),
+                           account_ ? Value{} : textValue(actor_),
+                           p.failure ? Value{*p.failure} : Value{},
+                           textValue(p.fileName),
+                           p.size,
+                           p.sha,
+                           p.base64,
+                           p.companyFold,
+                           p.productFold,
+                           std::int64_t{account_ ? 1 : 0},
+                           account_ ? Value{*account_} : Value{}});
         }
-        history_->add({no, textValue(actor_), timestampNow(), Value{}, state0,
-                       p.failure ? *p.failure : std::string(texts::kImportNote)});
+        receipt_->flush();
+        for (std::size_t t = 0; t < details_.size(); ++t) {
+            for (std::size_t i = 0; i < files.size(); ++i) {
+                std::int64_t line = 0;
+                for (const auto& cells : files[i].details[t]) {
+                    std::vector<Value> values{numbers[i], ++line};
+                    for (const std::string& cell : cells) values.push_back(textValue(cell));
+                    details_[t]->add(std::move(values));
+                }
+            }
+            details_[t]->flush();
+        }
+        const std::string now = timestampNow();
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            const Pending& p = files[i];
+            history_->add({numbers[i], textValue(actor_), now, Value{},
+                           std::string(p.failure ? kStateIncomplete : kStateReceived),
+                           p.failure ? *p.failure : std::string(texts::kImportNote)});
+        }
+        history_->flush();
     }
 
     data::Connection& db_;
     std::string day_, received_, actor_;
+    std::optional<std::string> account_;  // an online submission's
     std::int64_t next_ = 1;
     std::vector<std::string> numbers_;  // of the files add() wrote, in order
     std::unique_ptr<data::PreparedStatement> reserve_;
     std::map<std::size_t, std::unique_ptr<data::PreparedStatement>> lookUps_;  // by list length
+    std::unique_ptr<data::PreparedStatement> anyOf_;
     std::unique_ptr<data::RowWriter> receipt_, history_;
     std::vector<std::unique_ptr<data::RowWriter>> details_;
 };
@@ -340,41 +392,56 @@ struct Prepared {
     std::string refusal;
 };
 
-Prepared prepare(const std::filesystem::path& file, std::optional<Scheme> scheme,
-                 const calendar::Clock& clock) {
+// What the register keeps of a file that was read, named `name`.
+Prepared prepared(ReadFile read, const std::string& name, const calendar::Clock& clock) {
     Prepared out;
-    try {
-        application::SilentUi ui;
-        ReadFile read = readFile(file, schemeOf(file, scheme), ui);
-        if (!read.state) {
-            out.refusal = std::move(read.refusal);
-            return out;
-        }
-        Pending p = pendingOf(*read.state, application::checkData(*read.state, clock));
-        p.fileName = file.filename().string();
-        p.sha = sha256Hex(read.bytes);
-        p.size = static_cast<std::int64_t>(read.bytes.size());
-        p.base64 = toBase64(read.bytes);
-        out.pending = std::move(p);
-    } catch (const std::exception& e) {
-        out.refusal = e.what();
+    if (!read.state) {
+        out.refusal = std::move(read.refusal);
+        return out;
     }
+    Pending p = pendingOf(*read.state, application::checkData(*read.state, clock));
+    p.fileName = name;
+    p.sha = sha256Hex(read.bytes);
+    p.size = static_cast<std::int64_t>(read.bytes.size());
+    p.base64 = toBase64(read.bytes);
+    out.pending = std::move(p);
     return out;
 }
+
+Prepared prepareBytes(const std::string& name, std::string bytes, Scheme scheme,
+                      const calendar::Clock& clock) {
+    try {
+        application::SilentUi ui;
+        return prepared(readBytes(std::move(bytes), scheme, ui), name, clock);
+    } catch (const std::exception& e) {
+        return {std::nullopt, e.what()};
+    }
+}
+
+Prepared prepareFile(const std::filesystem::path& file, std::optional<Scheme> scheme,
+                     const calendar::Clock& clock) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec))
+        return {std::nullopt, texts::kFileIsFolder + file.string()};
+    try {
+        application::SilentUi ui;
+        return prepared(readFile(file, schemeOf(file, scheme), ui), file.filename().string(),
+                        clock);
+    } catch (const std::exception& e) {
+        return {std::nullopt, e.what()};
+    }
+}
+
+using Preparer = std::function<Prepared(std::size_t)>;
 
 // Prepares the files on up to three threads; take(i) waits for file i.
 class ParallelReader {
   public:
-    ParallelReader(const std::vector<std::filesystem::path>& files, std::optional<Scheme> scheme,
-                   const calendar::Clock& clock)
-        : files_(files),
-          scheme_(scheme),
-          clock_(clock),
-          results_(files.size()),
-          ready_(files.size(), 0) {
+    ParallelReader(std::size_t count, Preparer prepare)
+        : count_(count), prepare_(std::move(prepare)), results_(count), ready_(count, 0) {
         (void)sha256Hex("");  // the library is set up once, before any thread uses it
         const std::size_t threads = std::min<std::size_t>(
-            {3, std::max(1u, std::thread::hardware_concurrency()), files.size() / 8 + 1});
+            {3, std::max(1u, std::thread::hardware_concurrency()), count / 8 + 1});
         for (std::size_t t = 0; t < threads; ++t) workers_.emplace_back([this] { work(); });
     }
     ~ParallelReader() {
@@ -384,6 +451,14 @@ class ParallelReader {
     ParallelReader(const ParallelReader&) = delete;
     ParallelReader& operator=(const ParallelReader&) = delete;
 
+    // How many files from i on are read (take() will not wait for them).
+    std::size_t readyFrom(std::size_t i) {
+        std::lock_guard lock(mutex_);
+        std::size_t n = 0;
+        while (i + n < ready_.size() && ready_[i + n]) ++n;
+        return n;
+    }
+
     Prepared take(std::size_t i) {
         std::unique_lock lock(mutex_);
         done_.wait(lock, [&] { return ready_[i] != 0; });
@@ -392,8 +467,8 @@ class ParallelReader {
 
   private:
     void work() {
-        for (std::size_t i = next_++; i < files_.size() && !stop_; i = next_++) {
-            Prepared p = prepare(files_[i], scheme_, clock_);
+        for (std::size_t i = next_++; i < count_ && !stop_; i = next_++) {
+            Prepared p = prepare_(i);
             {
                 std::lock_guard lock(mutex_);
                 results_[i] = std::move(p);
@@ -403,9 +478,8 @@ class ParallelReader {
         }
     }
 
-    const std::vector<std::filesystem::path>& files_;
-    std::optional<Scheme> scheme_;
-    const calendar::Clock& clock_;
+    std::size_t count_;
+    Preparer prepare_;
     std::vector<Prepared> results_;
     std::vector<char> ready_;
     std::atomic<std::size_t> next_{0};
@@ -415,25 +489,34 @@ class ParallelReader {
     std::vector<std::thread> workers_;
 };
 
-}  // namespace
+void alreadyReceived(ImportOutcome& o, const std::string& receiptNo) {
+    o.refusal = texts::kAlreadyReceived + receiptNo + ")";
+    o.refused = ImportOutcome::Refusal::AlreadyReceived;
+    o.earlierReceipt = receiptNo;
+}
 
-std::vector<ImportOutcome> importFiles(Register& reg,
-                                       const std::vector<std::filesystem::path>& files,
-                                       const ImportOptions& options) {
+// Every import: `prepare(i)` reads and checks file i (on one of the reader's threads).
+std::vector<ImportOutcome> importAll(Register& reg, const std::vector<std::filesystem::path>& files,
+                                     Preparer prepare, const calendar::Clock& clock,
+                                     const ImportOptions& options) {
     if (const auto r = reg.rights(); r && !(*r & components::kRightAdd))
         throw data::EUserRole(data::texts::kNoAddRight);
-    calendar::SystemClock system;
-    const calendar::Clock& clock = options.clock ? *options.clock : system;
+    // Known before a file is read: the connection is read-only (asked so, or a standby).
+    if (reg.db().readOnly()) throw data::EUserRole(data::texts::kReadOnlyData);
     std::vector<ImportOutcome> outcomes;
-    for (const auto& file : files) outcomes.push_back(ImportOutcome{file, {}, {}, {}});
-    Importer importer(reg, clock.today(), reg.actor());
+    for (const auto& file : files) {
+        ImportOutcome o;
+        o.file = file;
+        outcomes.push_back(std::move(o));
+    }
+    Importer importer(reg, clock.today(), options.account.value_or(reg.actor()), options.account);
     // Begun when the first batch is ready, so the write lock waits for no file being read.
     std::optional<data::Transaction> transaction;
 
     // Reading and checking a file needs nothing of the others, so a few threads do it while
     // this one takes them in order, reports the progress, looks the checksums up and writes
     // them a batch at a time (the database works on one batch while the next is read).
-    ParallelReader reader(files, options.scheme, clock);
+    ParallelReader reader(files.size(), std::move(prepare));
     std::vector<Pending> all;  // the files to go in, in file order
     std::vector<Pending> batch;
     bool together = true;
@@ -450,7 +533,7 @@ std::vector<ImportOutcome> importFiles(Register& reg,
         std::vector<Pending> fresh;
         for (Pending& p : batch) {
             if (const auto it = already.find(p.sha); it != already.end())
-                outcomes[p.outcome].refusal = texts::kAlreadyReceived + it->second + ")";
+                alreadyReceived(outcomes[p.outcome], it->second);
             else
                 fresh.push_back(std::move(p));
         }
@@ -459,10 +542,18 @@ std::vector<ImportOutcome> importFiles(Register& reg,
         std::move(fresh.begin(), fresh.end(), std::back_inserter(all));
     };
     const std::size_t batchSize = std::max<std::size_t>(1, options.batch);
+    // Each batch is what was read by the time the database was free (at least one file), so
+    // the database never waits while files are taken one by one.
+    std::size_t until = 0;
     for (std::size_t i = 0; i < files.size(); ++i) {
+        if (i == until) until = i + std::max<std::size_t>(1, reader.readyFrom(i));
         Prepared r = reader.take(i);
         if (!r.pending) {
             outcomes[i].refusal = std::move(r.refusal);
+            outcomes[i].refused = ImportOutcome::Refusal::Unreadable;
+        } else if (options.account && data::toText(r.pending->taxNo) != *options.account) {
+            outcomes[i].refusal = kOtherTaxNo;
+            outcomes[i].refused = ImportOutcome::Refusal::OtherTaxNo;
         } else if (const auto earlier = bySha.find(r.pending->sha); earlier != bySha.end()) {
             // A copy of an earlier file of this import waits for that file's receipt number.
             copies.emplace_back(i, earlier->second);
@@ -472,7 +563,7 @@ std::vector<ImportOutcome> importFiles(Register& reg,
             batch.push_back(std::move(*r.pending));
         }
         if (options.progress) options.progress(i + 1, files.size(), files[i]);
-        if (batch.size() == batchSize) send();
+        if (batch.size() == batchSize || (!batch.empty() && i + 1 == until)) send();
     }
     if (!batch.empty()) send();
     // No transaction: no file could be read, nothing to write.
@@ -482,11 +573,58 @@ std::vector<ImportOutcome> importFiles(Register& reg,
         for (const Pending& p : all) importer.addOne(p, outcomes[p.outcome]);
     for (const auto& [copy, original] : copies) {
         const ImportOutcome& first = outcomes[original];
-        outcomes[copy].refusal =
-            first.accepted() ? texts::kAlreadyReceived + first.receiptNo + ")" : first.refusal;
+        if (first.accepted()) {
+            alreadyReceived(outcomes[copy], first.receiptNo);
+        } else {
+            outcomes[copy].refusal = first.refusal;
+            outcomes[copy].refused = first.refused;
+        }
     }
     if (transaction) transaction->commit();
     return outcomes;
+}
+
+}  // namespace
+
+std::vector<ImportedTable> importedTables() {
+    std::vector<ImportedTable> out{
+        {"receipt", {"receipt_no", "scheme",        "kind",         "apply_no",      "tax_no",
+                     "company",    "product",       "institution",  "received_date", "state",
+                     "clerk",      "check_failure", "file_name",    "file_size",     "file_sha256",
+                     "file_data",  "company_fold",  "product_fold", "online",        "account"}}};
+    for (const DetailTable& t : detailTables()) {
+        ImportedTable& d =
+            out.emplace_back(ImportedTable{std::string(t.table), {"receipt_no", "line_no"}});
+        for (const DetailColumn& c : t.columns) d.columns.emplace_back(c.column);
+    }
+    out.push_back({"state_history",
+                   {"receipt_no", "changed_by", "changed_at", "from_state", "to_state", "note"}});
+    return out;
+}
+
+std::vector<ImportOutcome> importFiles(Register& reg,
+                                       const std::vector<std::filesystem::path>& files,
+                                       const ImportOptions& options) {
+    calendar::SystemClock system;
+    const calendar::Clock& clock = options.clock ? *options.clock : system;
+    return importAll(
+        reg, files, [&](std::size_t i) { return prepareFile(files[i], options.scheme, clock); },
+        clock, options);
+}
+
+std::vector<ImportOutcome> importFiles(Register& reg, const std::vector<ReceivedFile>& files,
+                                       const ImportOptions& options) {
+    calendar::SystemClock system;
+    const calendar::Clock& clock = options.clock ? *options.clock : system;
+    std::vector<std::filesystem::path> names;
+    for (const ReceivedFile& f : files) names.emplace_back(f.name);
+    return importAll(
+        reg, names,
+        [&](std::size_t i) {
+            return prepareBytes(files[i].name, files[i].bytes, schemeOf(names[i], options.scheme),
+                                clock);
+        },
+        clock, options);
 }
 
 }  // namespace zuli::reg

@@ -19,11 +19,21 @@ namespace zuli::reg {
 class Register;
 
 struct ImportOutcome {
+    // Why a file was refused, for a caller that answers differently to each.
+    enum class Refusal { None, Unreadable, AlreadyReceived, OtherTaxNo, Database };
     std::filesystem::path file;
     std::string receiptNo;                    // empty when refused
     std::string refusal;                      // why it was refused
     std::optional<std::string> checkFailure;  // the completeness check's first failure
+    Refusal refused = Refusal::None;
+    std::string earlierReceipt;  // AlreadyReceived: the receipt of the same bytes
     bool accepted() const { return !receiptNo.empty(); }
+};
+
+// A file's bytes that came some other way than as a file (an upload), with the name it had.
+struct ReceivedFile {
+    std::string name;
+    std::string bytes;
 };
 
 struct ImportOptions {
@@ -34,14 +44,33 @@ struct ImportOptions {
     const calendar::Clock* clock = nullptr;
     // The scheme of every file; none: by extension (.WLD QMR1122, otherwise QMR1121).
     std::optional<application::Scheme> scheme;
-    // Files written together: the database writes one batch while the next is being read.
-    std::size_t batch = 100;
+    // The most files written together. Each batch is what was read by the time the database
+    // was free, so the database writes one batch while the next is being read.
+    std::size_t batch = 1000;
+    // An online submission under this applicant account: a file whose 統一編號 is not the
+    // account refused (OtherTaxNo), the receipt marked online with its account, the account
+    // recorded as who received it.
+    std::optional<std::string> account;
 };
+
+// The tables an import writes, in the order it writes them (the receipts, each detail table,
+// the history), each with the columns it gives; the others take their defaults. The day's
+// receipt counter moves besides.
+struct ImportedTable {
+    std::string table;
+    std::vector<std::string> columns;
+};
+std::vector<ImportedTable> importedTables();
 
 // Imports the files in order, one outcome each. Throws data::EUserRole when the user may not
 // add (nothing goes in) and data::DbError when the database fails (nothing goes in either).
 std::vector<ImportOutcome> importFiles(Register& reg,
                                        const std::vector<std::filesystem::path>& files,
                                        const ImportOptions& options = {});
+// The same for bytes in memory; a file's scheme is options.scheme, else by its name.
+std::vector<ImportOutcome> importFiles(Register& reg, const std::vector<ReceivedFile>& files,
+                                       const ImportOptions& options = {});
+
+inline constexpr const char* kOtherTaxNo = "檔案的統一編號與帳號不符";
 
 }  // namespace zuli::reg

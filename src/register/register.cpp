@@ -291,6 +291,8 @@ void Register::write(const char* noRightMessage, const std::function<void()>& ch
         t.commit();
     } catch (const data::DbError& e) {
         if (e.kind() == data::ErrorKind::Permission) throw data::EUserRole(noRightMessage);
+        // A standby (or a read-only session): the change may go through once it takes changes.
+        if (e.kind() == data::ErrorKind::ReadOnly) throw RegisterError(data::texts::kReadOnlyData);
         throw;
     }
 }

@@ -16,10 +16,15 @@ constexpr std::uint8_t S = kSelect, I = kInsert, U = kUpdate, D = kDelete;
 
 // What identifies a received file: the stored bytes, their checksum, size and name, the number.
 constexpr std::string_view kReceivedFile[] = {"receipt_no", "file_name", "file_size", "file_sha256",
-                                              "file_data"};
+                                              "file_data",  "online",    "account"};
+// A clerk marks a history line's note for the applicant; nothing else of the line changes.
+constexpr std::string_view kHistoryLine[] = {"id",         "receipt_no", "changed_by", "changed_at",
+                                             "from_state", "to_state",   "note"};
 
-// The history and the audit trail are insert-only for every role: only the tables' owner
-// changes a line of the history, and nobody one of the audit trail.
+// The history and the audit trail are insert-only for every role but the history's mark
+// for the applicant: only the tables' owner changes a line of the history, and nobody one
+// of the audit trail. The applicants' accounts, logons and tokens are the service's (the
+// owner's); a supervisor locks an account, which ends its tokens.
 constexpr TableGrant kGrants[] = {
     // table            viewer clerk      supervisor
     {"register_meta", S, S, S},
@@ -28,11 +33,15 @@ constexpr TableGrant kGrants[] = {
     {"receipt_counter", 0, S | I | U, S | I | U},
     {"receipt", S, S | I | U, S | I | U | D, kReceivedFile},
     {kEveryDetailTable, S, S | I, S | I | D},
-    {kHistoryTable, S, S | I, S | I},
+    {kHistoryTable, S, S | I | U, S | I | U, kHistoryLine},
     {"receipt_kind", S, S, S},
     {"audit_action", S, S, S},
     // Every logon is recorded, a viewer's too; only supervisors read the trail.
     {kAuditTable, I, I, S | I},
+    {"receipt_file", S, S, S | D},
+    {"applicant_account", 0, 0, S | U},
+    {"applicant_token", 0, 0, D},
+    {"applicant_logon", 0, 0, 0},
 };
 
 constexpr struct {

@@ -282,8 +282,36 @@ void step4(Connection& db) {
     insertOnly(db, "audit_trail");
 }
 
+// The fifth: online submission. Applicants' accounts (only hashes of their passwords, codes and
+// tokens), logon failures by account name (known or not, so that a lock tells nothing), the
+// files handed in later for a receipt, and on the receipts and their history who sent a file
+// online and which notes the applicant sees.
+void step5(Connection& db) {
+    db.execute(
+        "CREATE TABLE applicant_account (account VARCHAR(20) PRIMARY KEY,"
+        " password_hash VARCHAR(255), code_hash VARCHAR(64), code_expires BIGINT,"
+        " locked INTEGER NOT NULL DEFAULT 0, created_at VARCHAR(19) NOT NULL)");
+    db.execute(
+        "CREATE TABLE applicant_logon (account VARCHAR(20) PRIMARY KEY,"
+        " failures INTEGER NOT NULL, locked_until BIGINT NOT NULL)");
+    db.execute(
+        "CREATE TABLE applicant_token (token_hash VARCHAR(64) PRIMARY KEY,"
+        " account VARCHAR(20) NOT NULL REFERENCES applicant_account(account) ON DELETE CASCADE,"
+        " expires BIGINT NOT NULL)");
+    db.execute("CREATE INDEX applicant_token_account ON applicant_token (account)");
+    db.execute(
+        "CREATE TABLE receipt_file (receipt_no VARCHAR(20) NOT NULL REFERENCES "
+        "receipt(receipt_no) ON DELETE CASCADE, seq INTEGER NOT NULL, file_name VARCHAR(255),"
+        " file_size INTEGER NOT NULL, file_sha256 VARCHAR(64) NOT NULL, file_data TEXT NOT NULL,"
+        " received_at VARCHAR(19) NOT NULL, PRIMARY KEY (receipt_no, seq),"
+        " UNIQUE (receipt_no, file_sha256))");
+    db.execute("ALTER TABLE receipt ADD COLUMN online INTEGER NOT NULL DEFAULT 0");
+    db.execute("ALTER TABLE receipt ADD COLUMN account VARCHAR(20)");
+    db.execute("ALTER TABLE state_history ADD COLUMN applicant_visible INTEGER NOT NULL DEFAULT 0");
+}
+
 using Step = void (*)(Connection&);
-constexpr Step kSteps[] = {step1, step2, step3, step4};
+constexpr Step kSteps[] = {step1, step2, step3, step4, step5};
 static_assert(std::size(kSteps) == kSchemaVersion);
 
 // Any fixed number, the same in every program that changes the register's tables.

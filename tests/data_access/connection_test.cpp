@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <map>
 #include <thread>
 
 #include "../support/without_dac_override.h"
@@ -64,6 +65,7 @@ TEST(Reconcile, CodesAndMessages) {
         {UpdateKind::Modify, ErrorKind::DuplicateKey, 9996, texts::kDuplicateOnUpdate},
         {UpdateKind::Insert, ErrorKind::Permission, 0, texts::kNoAddRight},
         {UpdateKind::Delete, ErrorKind::Permission, 0, texts::kNoDeleteRight},
+        {UpdateKind::Modify, ErrorKind::ReadOnly, 0, texts::kReadOnlyData},
         {UpdateKind::Insert, ErrorKind::ForeignKey, 0, "錯誤訊息：bad ref\r錯誤代號：23503"},
     };
     for (const Case& c : cases) {
@@ -191,6 +193,109 @@ TEST(Components, IdleDisconnectNeverDropsPendingWork) {
     EXPECT_EQ(opened, 3);
     EXPECT_EQ(server.GetDataBase(), db);  // the same object for the cores that hold it
     EXPECT_EQ(db->execute("CREATE TABLE t (a INTEGER)"), 0);
+}
+
+// The hosts of a server list, each standing in by one SQLite file: a primary opens it
+// read-write, a hot standby read-only, a stopped host refuses.
+class ListHosts {
+  public:
+    enum class State { Down, Standby, Primary };
+    ListHosts() : dir_(std::filesystem::temp_directory_path() / uniqueName("zuli_hosts_")) {
+        std::filesystem::create_directories(dir_);
+        sqlite::SqliteConnection::open(dir_ / "db")->execute("CREATE TABLE t (a INTEGER)");
+    }
+    ~ListHosts() { std::filesystem::remove_all(dir_); }
+    HostConnector connector() {
+        return [this](const std::string& host) -> std::unique_ptr<Connection> {
+            tried.push_back(host);
+            const State s = state.contains(host) ? state[host] : State::Down;
+            if (s == State::Down) throw DbError(ErrorKind::CantOpen, "connection refused", "08001");
+            return sqlite::SqliteConnection::open(
+                dir_ / "db", {.readOnly = s == State::Standby, .create = false});
+        };
+    }
+    std::map<std::string, State> state;
+    std::vector<std::string> tried;
+
+  private:
+    std::filesystem::path dir_;
+};
+
+TEST(Components, ServerListPrefersAHostThatTakesChanges) {
+    using S = ListHosts::State;
+    using Hosts = std::vector<std::pair<std::string, S>>;
+    struct Case {
+        Hosts hosts;
+        bool preferWritable;
+        std::string chosen;
+        bool readOnly;
+        std::vector<std::string> tried;
+    } cases[] = {
+        {Hosts{{"a", S::Down}, {"b", S::Standby}, {"c", S::Primary}},
+         true,
+         "c",
+         false,
+         {"a", "b", "c"}},
+        {Hosts{{"a", S::Primary}, {"b", S::Standby}}, true, "a", false, {"a"}},
+        // Only standbys answer: the first of them serves, read-only.
+        {Hosts{{"a", S::Standby}, {"b", S::Down}, {"c", S::Standby}},
+         true,
+         "a",
+         true,
+         {"a", "b", "c"}},
+        // Opened read-only anyway: the first host that answers will do.
+        {Hosts{{"a", S::Down}, {"b", S::Standby}, {"c", S::Primary}}, false, "b", true, {"a", "b"}},
+    };
+    for (const Case& c : cases) {
+        ListHosts hosts;
+        std::vector<std::string> names;
+        for (const auto& [name, state] : c.hosts) {
+            names.push_back(name);
+            hosts.state[name] = state;
+        }
+        THMIDASConnection list(names, hosts.connector());
+        list.PreferWritable = c.preferWritable;
+        list.Connect();
+        EXPECT_EQ(list.ComputerName(), c.chosen) << c.chosen;
+        EXPECT_EQ(list.GetDataBase()->readOnly(), c.readOnly) << c.chosen;
+        EXPECT_EQ(hosts.tried, c.tried) << c.chosen;
+    }
+}
+
+TEST(Components, OnAStandbyAnActionLooksForThePrimaryAgain) {
+    using S = ListHosts::State;
+    ListHosts hosts;
+    hosts.state = {{"p", S::Down}, {"s", S::Standby}};
+    THMIDASConnection list({"p", "s"}, hosts.connector());
+    list.RetryWritableAfter = std::chrono::milliseconds(0);
+    list.Connect();
+    Connection* db = list.GetDataBase();
+    ASSERT_EQ(list.ComputerName(), "s");
+    // The primary still down: the standby in use serves on, and is not opened again.
+    hosts.tried.clear();
+    list.EnsureConnected();
+    EXPECT_EQ(hosts.tried, std::vector<std::string>{"p"});
+    EXPECT_EQ(list.ComputerName(), "s");
+    EXPECT_TRUE(db->readOnly());
+    // Back, but not looked for inside a transaction, nor sooner than the interval.
+    hosts.state["p"] = S::Primary;
+    hosts.tried.clear();
+    db->begin();
+    list.EnsureConnected();
+    db->rollback();
+    list.RetryWritableAfter = std::chrono::hours(1);
+    list.EnsureConnected();
+    EXPECT_TRUE(hosts.tried.empty());
+    // The next action moves to it, on the object the cores hold.
+    list.RetryWritableAfter = std::chrono::milliseconds(0);
+    list.EnsureConnected();
+    EXPECT_EQ(hosts.tried, std::vector<std::string>{"p"});
+    EXPECT_EQ(list.ComputerName(), "p");
+    EXPECT_EQ(list.GetDataBase(), db);
+    EXPECT_EQ(db->execute("INSERT INTO t VALUES (1)"), 1);
+    hosts.tried.clear();
+    list.EnsureConnected();
+    EXPECT_TRUE(hosts.tried.empty());
 }
 
 // The PostgreSQL server of the test command.

@@ -92,6 +92,35 @@ TEST_P(RowWriterTest, RefusedRowFailsTheFlushAndDiscardForgetsIt) {
     EXPECT_EQ(got[1][0], Value{std::int64_t{3}});
 }
 
+// Rows past what a writer holds back go out while more are added (a server's COPY stays open
+// meanwhile): a refusal among them still fails the flush, and a discard in the middle of such
+// a run gives the connection back for other statements.
+TEST_P(RowWriterTest, ALongRunGoesOutWhileAddedAndADiscardEndsIt) {
+    const std::string wide(1000, 'x');
+    const auto addRun = [&](RowWriter& w, std::int64_t first) {
+        for (std::int64_t id = first; id < first + 600; ++id) w.add({id, wide, Value{}});
+    };
+    db->begin();
+    db->savepoint("bulk");
+    auto w = db->rowWriter("rw", {"id", "a", "b"});
+    addRun(*w, 1);
+    w->add({std::int64_t{1}, std::string("again"), Value{}});
+    EXPECT_THROW(w->flush(), DbError);
+    w->discard();
+    db->rollbackToSavepoint("bulk");
+    addRun(*w, 1);
+    w->discard();
+    db->rollbackToSavepoint("bulk");
+    db->execute("INSERT INTO rw (id, a) VALUES (0, 'between')");
+    addRun(*w, 1);
+    w->flush();
+    db->commit();
+    const auto got = rows();
+    ASSERT_EQ(got.size(), 601u);
+    EXPECT_EQ(got[0][1], Value{std::string("between")});
+    EXPECT_EQ(got[600], (std::vector<Value>{std::int64_t{600}, wide, Value{}}));
+}
+
 ZULI_ON_EVERY_BACKEND(RowWriterTest);
 
 }  // namespace

@@ -29,7 +29,8 @@ done
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "Version is not $version"
 
 # ---- Files.
-for f in bin/QMR1121 bin/QMR1122 bin/QMRREG bin/qmrtool share/mime/packages/zuli-qmr.xml \
+for f in bin/QMR1121 bin/QMR1122 bin/QMRREG bin/qmrtool bin/qmr-intake share/mime/packages/zuli-qmr.xml \
+         share/man/man1/qmr-intake.1.gz lib/systemd/system/qmr-intake.service \
          share/man/man1/qmrtool.1.gz share/man/man1/QMR1121.1.gz share/man/man1/QMR1122.1.gz share/man/man1/QMRREG.1.gz \
          share/doc/zuli-qmr/copyright share/doc/zuli-qmr/changelog.gz; do
   [ -e "$usr/$f" ] || fail "missing /usr/$f"
@@ -68,12 +69,22 @@ rc=$?
 # import runs from the data module, found there as well.
 "$tool" import "$data/files/complete.QMR" --db "$tmp/register.db" >"$tmp/out.txt" 2>&1 || fail "import: $(cat "$tmp/out.txt")"
 
+# applicant runs from the data module; submit from the intake module, which says why it cannot
+# reach a service that is not there.
+"$tool" applicant add 12345675 --db "$tmp/register.db" >"$tmp/out.txt" 2>&1 || fail "applicant add: $(cat "$tmp/out.txt")"
+echo password | "$tool" status --url https://localhost:1 --account 12345675 >"$tmp/out.txt" 2>&1
+rc=$?
+[ $rc -eq 2 ] && grep -q '無法連線到送件服務' "$tmp/out.txt" || fail "status without a service: exit $rc, $(cat "$tmp/out.txt")"
+"$usr/bin/qmr-intake" --help | grep -q '^usage: qmr-intake --listen' || fail "qmr-intake --help"
+grep -q '^ExecStart=/usr/bin/qmr-intake ' "$tmp/root/usr/lib/systemd/system/qmr-intake.service" ||
+  fail "the unit does not start /usr/bin/qmr-intake"
+
 # Every command of the usage has its entry in the manual page.
 zcat "$usr/share/man/man1/qmrtool.1.gz" >"$tmp/qmrtool.1"
 for command in $("$tool" --help | grep -oE '^ *(usage: )?qmrtool [a-z]+' | awk '{print $NF}' | sort -u); do
   grep -q "^\.B $command " "$tmp/qmrtool.1" || fail "manual page lacks the command $command"
 done
-for page in qmrtool QMR1121 QMRREG; do
+for page in qmrtool QMR1121 QMRREG qmr-intake; do
   warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null)
   [ -z "$warnings" ] || fail "man $page: $warnings"
 done

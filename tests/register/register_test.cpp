@@ -404,10 +404,13 @@ TEST_P(RegisterTest, EachRoleHasItsRights) {
 
 TEST_P(RegisterTest, AnOlderSchemaIsUpgradedAndANewerOneRefused) {
     reg.reset();
-    for (const char* t :
-         {"receipt_search", "audit_trail", "audit_action", "receipt_kind", "state_history",
-          "case_change", "certificate", "test_report", "series", "product_code", "site", "receipt",
-          "receipt_counter", "institution", "receipt_state", "register_meta"})
+    for (const char* t : {"applicant_token", "applicant_account", "applicant_logon",
+                          "receipt_file",    "receipt_search",    "audit_trail",
+                          "audit_action",    "receipt_kind",      "state_history",
+                          "case_change",     "certificate",       "test_report",
+                          "series",          "product_code",      "site",
+                          "receipt",         "receipt_counter",   "institution",
+                          "receipt_state",   "register_meta"})
         db->execute(std::string("DROP TABLE IF EXISTS ") + t);
     reg::upgradeSchema(*db, 1);
     ASSERT_EQ(reg::schemaVersion(*db), 1);
@@ -752,8 +755,17 @@ TEST(RegisterTarget, UrlsAndFiles) {
     }
     EXPECT_EQ(reg::parseTarget("register.db").kind, reg::DatabaseTarget::Kind::SQLiteFile);
     EXPECT_EQ(reg::parseTarget("/var/x/postgresql.db").file, "/var/x/postgresql.db");
-    for (const char* bad : {"postgresql://u:secret@h/db", "postgresql://h:port/db",
-                            "postgresql://h/db?sslmode=x", "postgresql://h/%zz", ""})
+    // A primary and its standby: a server list, the user and database for each host.
+    const reg::DatabaseTarget list =
+        reg::parseTarget("postgresql://clerk@db1:5432,[::1]:5433,db3/intake");
+    EXPECT_EQ(list.kind, reg::DatabaseTarget::Kind::ServerList);
+    EXPECT_EQ(list.hosts, (std::vector<std::string>{"db1:5432", "[::1]:5433", "db3"}));
+    EXPECT_EQ(list.server.user, "clerk");
+    EXPECT_EQ(list.server.dbname, "intake");
+    for (const char* bad :
+         {"postgresql://u:secret@h/db", "postgresql://h:port/db", "postgresql://h/db?sslmode=x",
+          "postgresql://h/%zz", "", "postgresql://db1,,db2/x", "postgresql://db1,db2:x/r",
+          "postgresql://db1,/r"})
         EXPECT_THROW(reg::parseTarget(bad), reg::TargetError) << bad;
 }
 

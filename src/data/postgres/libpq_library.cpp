@@ -61,6 +61,7 @@ LibPq loadLibPq() {
     load(lib.PQnfields, "PQnfields");
     load(lib.PQnotifies, "PQnotifies");
     load(lib.PQntuples, "PQntuples");
+    load(lib.PQparameterStatus, "PQparameterStatus");
     load(lib.PQprepare, "PQprepare");
     load(lib.PQputCopyData, "PQputCopyData");
     load(lib.PQputCopyEnd, "PQputCopyEnd");

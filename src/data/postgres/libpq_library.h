@@ -36,6 +36,7 @@ struct LibPq {
     decltype(&::PQnfields) PQnfields;
     decltype(&::PQnotifies) PQnotifies;
     decltype(&::PQntuples) PQntuples;
+    decltype(&::PQparameterStatus) PQparameterStatus;
     decltype(&::PQprepare) PQprepare;
     decltype(&::PQputCopyData) PQputCopyData;
     decltype(&::PQputCopyEnd) PQputCopyEnd;

@@ -206,9 +206,12 @@ class PgStatement : public PreparedStatement {
 
 // Rows as COPY's text format: a tab between values, a newline after each row, \N for null, and
 // backslash, tab, newline and carriage return escaped, so a value can never end its field or
-// row or read as null.
+// row or read as null. A long run of rows goes out while more are added, so the server reads
+// them while the next are made; the COPY stays open on the connection until flush() or
+// discard().
 class PgCopyWriter : public RowWriter {
     static constexpr std::string_view kSpecial{"\\\t\n\r"};
+    static constexpr std::size_t kStream = 64 << 10;  // bytes held before they go out
     static char escaped(char c) { return c == '\t' ? 't' : c == '\n' ? 'n' : c == '\r' ? 'r' : c; }
 
   public:
@@ -219,6 +222,7 @@ class PgCopyWriter : public RowWriter {
         for (const auto& c : columns) names += (names.empty() ? "" : ", ") + c;
         sql_ = "COPY " + std::string(table) + " (" + names + ") FROM STDIN";
     }
+    ~PgCopyWriter() override { discard(); }
 
     void add(std::vector<Value>&& row) override {
         if (row.size() != columns_) throw DbError(ErrorKind::Other, "row of the wrong width");
@@ -242,31 +246,57 @@ class PgCopyWriter : public RowWriter {
         }
         buffer_ += '\n';
         pending_ += columns_;
+        if (buffer_.size() >= kStream) send();
     }
     std::size_t pending() const override { return pending_; }
     void discard() override {
         buffer_.clear();
         pending_ = 0;
+        if (open_) {
+            try {
+                end("the rows were dropped");
+            } catch (const DbError&) {
+                // Ending the COPY on purpose is a failure of it; nothing to report.
+            }
+        }
     }
 
     void flush() override {
-        if (buffer_.empty()) return;
+        if (buffer_.empty() && !open_) return;
+        send();
+        pending_ = 0;
+        end(sent_ ? nullptr : "the rows could not be sent");
+    }
+
+  private:
+    // Opens the COPY when it is not yet, and sends what is held.
+    void send() {
         pg_conn* conn = owner_.conn_;
-        PGresult* res = libPq().PQexec(conn, sql_.c_str());
-        if (!res || libPq().PQresultStatus(res) != PGRES_COPY_IN) {
-            discard();
-            failResult(conn, res);
+        if (!open_) {
+            PGresult* res = libPq().PQexec(conn, sql_.c_str());
+            if (!res || libPq().PQresultStatus(res) != PGRES_COPY_IN) {
+                buffer_.clear();
+                pending_ = 0;
+                failResult(conn, res);
+            }
+            libPq().PQclear(res);
+            open_ = true;
+            sent_ = true;
         }
-        libPq().PQclear(res);
-        bool sent = true;
         constexpr std::size_t kChunk = 1 << 20;
-        for (std::size_t at = 0; sent && at < buffer_.size(); at += kChunk) {
+        for (std::size_t at = 0; sent_ && at < buffer_.size(); at += kChunk) {
             const int n = static_cast<int>(std::min(kChunk, buffer_.size() - at));
-            sent = libPq().PQputCopyData(conn, buffer_.data() + at, n) == 1;
+            sent_ = libPq().PQputCopyData(conn, buffer_.data() + at, n) == 1;
         }
-        discard();
-        libPq().PQputCopyEnd(conn, sent ? nullptr : "the rows could not be sent");
-        // The COPY's own result, then nothing: the first failure is the one to report.
+        buffer_.clear();
+    }
+
+    // Ends the COPY (as failed with `failure`), then reads its result: the first failure is the
+    // one reported.
+    void end(const char* failure) {
+        pg_conn* conn = owner_.conn_;
+        open_ = false;
+        libPq().PQputCopyEnd(conn, failure);
         PGresult* failed = nullptr;
         while (PGresult* r = libPq().PQgetResult(conn)) {
             if (libPq().PQresultStatus(r) != PGRES_COMMAND_OK && !failed)
@@ -274,13 +304,13 @@ class PgCopyWriter : public RowWriter {
             else
                 libPq().PQclear(r);
         }
-        if (failed || !sent) failResult(conn, failed);
+        if (failed || !sent_) failResult(conn, failed);
     }
 
-  private:
     PgConnection& owner_;
     std::size_t columns_;
     std::size_t pending_ = 0;
+    bool open_ = false, sent_ = true;
     std::string sql_, buffer_;
 };
 
@@ -342,7 +372,22 @@ std::unique_ptr<PgConnection> PgConnection::connect(const ServerParams& p) {
     // Notices (NOTICE, WARNING) are the server's chatter, not ours to print.
     libPq().PQsetNoticeProcessor(
         conn, [](void*, const char*) {}, nullptr);
-    return std::unique_ptr<PgConnection>(new PgConnection(conn, p.readOnly));
+    bool recovering = false;
+    if (!libPq().PQparameterStatus(conn, "in_hot_standby")) {
+        PGresult* res = libPq().PQexec(conn, "SELECT pg_catalog.pg_is_in_recovery()");
+        recovering = libPq().PQresultStatus(res) == PGRES_TUPLES_OK &&
+                     libPq().PQntuples(res) == 1 &&
+                     std::strcmp(libPq().PQgetvalue(res, 0, 0), "t") == 0;
+        libPq().PQclear(res);
+    }
+    return std::unique_ptr<PgConnection>(new PgConnection(conn, p.readOnly, recovering));
+}
+
+bool PgConnection::standby() const {
+    if (!conn_) return false;
+    if (const char* s = libPq().PQparameterStatus(conn_, "in_hot_standby"))
+        return std::strcmp(s, "on") == 0;
+    return recoveringAtStart_;
 }
 
 PgConnection::~PgConnection() { libPq().PQfinish(conn_); }

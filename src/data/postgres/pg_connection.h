@@ -37,7 +37,11 @@ class PgConnection : public Connection {
     void rollbackToSavepoint(const std::string& name) override;
     std::string serverName() const override;
     bool alive() override;
-    bool readOnly() const override { return readOnly_; }
+    // Asked for read-only, or a hot standby (which takes no changes until it is promoted).
+    bool readOnly() const override { return readOnly_ || standby(); }
+    // The server is a hot standby: as it last told this session, so a promotion shows at the
+    // session's next statement.
+    bool standby() const;
     std::string userName() const override;
     void close() override;
 
@@ -58,7 +62,8 @@ class PgConnection : public Connection {
   private:
     friend class PgStatement;
     friend class PgCopyWriter;
-    explicit PgConnection(pg_conn* conn, bool readOnly) : conn_(conn), readOnly_(readOnly) {}
+    PgConnection(pg_conn* conn, bool readOnly, bool recovering)
+        : conn_(conn), readOnly_(readOnly), recoveringAtStart_(recovering) {}
     pg_conn* live() const;  // throws ConnectionLost once closed
     void run(const std::string& sql);
     void release(const std::string& statement);
@@ -68,6 +73,7 @@ class PgConnection : public Connection {
 
     pg_conn* conn_;
     bool readOnly_;
+    bool recoveringAtStart_;  // for servers that do not report in_hot_standby (before 14)
     long statementCounter_ = 0;
     std::vector<std::string> unused_;
     std::map<std::pair<unsigned, int>, std::pair<std::string, std::string>> columnOrigins_;

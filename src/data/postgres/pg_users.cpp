@@ -87,6 +87,7 @@ std::optional<AcceptedUser> PgUserLogon::Authenticate(std::string_view id,
         component = std::make_unique<THRemoteServer>([p] { return PgConnection::connect(p); });
     } else {
         auto list = std::make_unique<THMIDASConnection>(hosts_, hostConnector(p));
+        list->PreferWritable = !p.readOnly;
         list->OnConnecting = OnConnecting;
         component = std::move(list);
     }

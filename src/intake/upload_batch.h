@@ -1,0 +1,52 @@
+#pragma once
+// Uploads of one account and scheme that arrive while another of theirs is being written go
+// into the register together: one import, one transaction, one commit for all of them, each
+// with its own outcome. A commit is most of what a single upload costs the database.
+
+#include <condition_variable>
+#include <cstddef>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "application/scheme.h"
+#include "register/import.h"
+
+namespace zuli::intake {
+
+struct UploadJob {
+    std::string account;
+    application::Scheme scheme = application::Scheme::QMR1121;
+    reg::ReceivedFile file;
+    // Filled in by run():
+    reg::ImportOutcome outcome;
+    std::exception_ptr error;  // what the import of its batch threw
+    bool done = false;
+};
+
+class UploadBatcher {
+  public:
+    // Imports the files of one account and scheme, an outcome each in their order.
+    using Import = std::function<std::vector<reg::ImportOutcome>(
+        const std::string& account, application::Scheme scheme,
+        const std::vector<reg::ReceivedFile>& files)>;
+
+    explicit UploadBatcher(std::size_t maxBatch = 64) : maxBatch_(maxBatch) {}
+
+    // Returns once the job's outcome (or error) is in: imported by this thread together with
+    // the jobs of its kind that wait, or by the thread that took it into its batch.
+    void run(UploadJob& job, const Import& import);
+
+  private:
+    std::size_t maxBatch_;
+    std::mutex mutex_;
+    std::condition_variable finished_;
+    std::vector<UploadJob*> waiting_;
+    std::set<std::pair<std::string, application::Scheme>> importing_;
+};
+
+}  // namespace zuli::intake

@@ -80,7 +80,7 @@ QToolButton* installUserGuide(TfmBase1& window) {
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     button->setFocusPolicy(Qt::NoFocus);
     button->setAutoRaise(true);
-    button->resize(button->sizeHint().width() + 12, window.NAV->ButtonHeight());
+    frame::fitCommandButton(button, window.NAV->ButtonHeight());
     window.NAV->LayoutButtons();
 
     auto* key = new QAction(&window);

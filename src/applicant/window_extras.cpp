@@ -8,11 +8,13 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
+#include <filesystem>
 
 #include "applicant/main_window.h"
 #include "application/rules_fields.h"
 #include "components/qt/navigator.h"
 #include "files/applicant_memory.h"
+#include "files/application_commands.h"
 #include "files/recovery.h"
 #include "window/accessibility.h"
 #include "window/autosave.h"
@@ -20,6 +22,8 @@
 #include "window/form_view.h"
 #include "window/problem_list.h"
 #include "window/recent_files_menu.h"
+#include "window/submission_status_dialog.h"
+#include "window/submit_dialog.h"
 
 namespace zuli::applicant {
 
@@ -94,6 +98,8 @@ WindowExtras::WindowExtras(TfmBase1& window) : QObject(&window), window_(window)
     RecentButton->setMenu(recent_);
     RecentButton->setPopupMode(QToolButton::InstantPopup);
     frame::fitCommandButton(RecentButton, window.NAV->ButtonHeight());
+    SubmitButton = toolButton("SubmitButton", QString::fromUtf8(window::kSubmitCaption));
+    connect(SubmitButton, &QToolButton::clicked, this, &WindowExtras::submitOnline);
     window.NAV->LayoutButtons();
 
     connect(addKey("ActionCheckAll", kCheckAllKey), &QAction::triggered, this,
@@ -102,6 +108,11 @@ WindowExtras::WindowExtras(TfmBase1& window) : QObject(&window), window_(window)
             &QToolButton::showMenu);
     connect(addKey("ActionWorkbook", kWorkbookKey), &QAction::triggered, &window,
             &TfmBase1::SpeedButton69Click);
+    connect(addKey("ActionSubmit", window::kSubmitKey), &QAction::triggered, this,
+            &WindowExtras::submitOnline);
+    connect(addKey("ActionSubmissionStatus", window::kStatusKey), &QAction::triggered, this,
+            [&window] { window::showSubmissionStatus(&window, window.Form()->state()); });
+    setKeyTip(SubmitButton, QKeySequence(QString::fromLatin1(window::kSubmitKey)));
     setKeyTip(CheckAllButton, QKeySequence(QString::fromLatin1(kCheckAllKey)));
     setKeyTip(RecentButton, QKeySequence(QString::fromLatin1(kRecentFilesKey)));
     setKeyTip(window.SpeedButton69, QKeySequence(QString::fromLatin1(kWorkbookKey)));
@@ -142,6 +153,12 @@ QAction* WindowExtras::addKey(const char* name, const char* key) {
 }
 
 void WindowExtras::checkAll() { problems_->runChecks(); }
+
+void WindowExtras::submitOnline() {
+    const std::filesystem::path named(window_.Commands().suggestedName());
+    window::runOnlineSubmission(&window_, window_.Form()->state(), window_.Clock(),
+                                named.filename().string());
+}
 
 void WindowExtras::offerRecovery() {
     if (offered_) return;

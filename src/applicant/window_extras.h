@@ -37,9 +37,12 @@ class WindowExtras : public QObject {
     QToolButton* UndoButton = nullptr;
     QToolButton* RedoButton = nullptr;
     QToolButton* RecentButton = nullptr;
+    QToolButton* SubmitButton = nullptr;  // "線上送件"
 
     // "檢查全部".
     void checkAll();
+    // "線上送件": the checks, then the submission dialog.
+    void submitOnline();
     // The recovery offer, which the first showing of the window makes once.
     void offerRecovery();
 

@@ -74,11 +74,11 @@ std::optional<std::string> password(std::istream& in, std::ostream& err, bool tw
     return readSecret(in, err, twice ? "New password" : "Password", twice);
 }
 
-int submit(const IntakeOptions& o, std::istream& in, std::ostream& out, std::ostream& err) {
-    if (o.positional.empty()) return usage(err, "submit", "no file to hand in");
+// Logs on with the password read from the terminal or standard input, wiped after use; false
+// when none could be read (the reason is on err).
+bool logOn(ic::IntakeClient& client, const IntakeOptions& o, std::istream& in, std::ostream& err) {
     auto secret = password(in, err, false);
-    if (!secret) return 2;
-    ic::IntakeClient client(clientOptions(o));
+    if (!secret) return false;
     try {
         client.logOn(o.account, *secret);
     } catch (...) {
@@ -86,6 +86,13 @@ int submit(const IntakeOptions& o, std::istream& in, std::ostream& out, std::ost
         throw;
     }
     wipe(*secret);
+    return true;
+}
+
+int submit(const IntakeOptions& o, std::istream& in, std::ostream& out, std::ostream& err) {
+    if (o.positional.empty()) return usage(err, "submit", "no file to hand in");
+    ic::IntakeClient client(clientOptions(o));
+    if (!logOn(client, o, in, err)) return 2;
     bool refused = false;
     for (const std::string& file : o.positional) {
         out << file << ": ";
@@ -130,16 +137,8 @@ void receiptLine(std::ostream& out, const ic::Receipt& r) {
 
 int status(const IntakeOptions& o, std::istream& in, std::ostream& out, std::ostream& err) {
     if (o.positional.size() > 1) return usage(err, "status", "status takes one receipt at most");
-    auto secret = password(in, err, false);
-    if (!secret) return 2;
     ic::IntakeClient client(clientOptions(o));
-    try {
-        client.logOn(o.account, *secret);
-    } catch (...) {
-        wipe(*secret);
-        throw;
-    }
-    wipe(*secret);
+    if (!logOn(client, o, in, err)) return 2;
     if (o.positional.empty()) {
         for (const ic::Receipt& r : client.receipts()) receiptLine(out, r);
     } else {

@@ -482,7 +482,8 @@ QToolButton* TfmBase::CommandButton(const char* name, const char* caption,
 
 void fitCommandButton(QToolButton* button, int height) {
     const QFontMetrics fm(button->font());
-    int width = fm.horizontalAdvance(button->text()) + 2 * fm.horizontalAdvance(QLatin1Char('0'));
+    // Eight pixels of room: with 線上送件 the applicant's row still fits a 1024-pixel window.
+    int width = fm.horizontalAdvance(button->text()) + 8;
     if (button->menu())
         width += button->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, button);
     button->resize(width, height);

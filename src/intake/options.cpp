@@ -1,6 +1,7 @@
 #include "intake/options.h"
 
 #include <charconv>
+#include <csignal>
 #include <exception>
 
 #include "data/errors.h"
@@ -103,6 +104,10 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         Service service(options->service);
         service.checkDatabase();
         serve(options->server, service, err);
+        // Drained: a second stop signal while the register's connections close must not turn a
+        // clean end into a kill.
+        std::signal(SIGTERM, SIG_IGN);
+        std::signal(SIGINT, SIG_IGN);
     } catch (const data::DbError& e) {
         err << "qmr-intake: cannot open the register database: " << e.message() << "\n";
         return 1;

@@ -11,8 +11,10 @@
 #include "data/messages.h"
 #include "data/postgres/pg_connection.h"
 #include "data/user.h"
+#include "register/accounts.h"
 #include "register/database.h"
 #include "register/file_digest.h"
+#include "register/online.h"
 #include "register/register_messages.h"
 #include "register/register_tables.h"
 #include "register/schema.h"
@@ -53,16 +55,27 @@ struct ReceiptField {
     std::string_view sql;
 };
 constexpr ReceiptField kReceiptFields[] = {
-    {"receipt_no", "receipt.receipt_no"},   {"received_date", "receipt.received_date"},
-    {"company", "receipt.company"},         {"product", "receipt.product"},
-    {"kind_name", "receipt_kind.name"},     {"institution_name", "institution.name"},
-    {"state_name", "receipt_state.name"},   {"tax_no", "receipt.tax_no"},
-    {"apply_no", "receipt.apply_no"},       {"clerk", "receipt.clerk"},
-    {"remarks", "receipt.remarks"},         {"check_failure", "receipt.check_failure"},
-    {"file_name", "receipt.file_name"},     {"file_size", "receipt.file_size"},
-    {"scheme", "receipt.scheme"},           {"kind", "receipt.kind"},
-    {"institution", "receipt.institution"}, {"state", "receipt.state"},
-    {"file_sha256", "receipt.file_sha256"}, {"row_version", "receipt.row_version"},
+    {"receipt_no", "receipt.receipt_no"},
+    {"received_date", "receipt.received_date"},
+    {"company", "receipt.company"},
+    {"product", "receipt.product"},
+    {"kind_name", "receipt_kind.name"},
+    {"institution_name", "institution.name"},
+    {"state_name", "receipt_state.name"},
+    {"online_account", "CASE WHEN receipt.online <> 0 THEN receipt.account END"},
+    {"tax_no", "receipt.tax_no"},
+    {"apply_no", "receipt.apply_no"},
+    {"clerk", "receipt.clerk"},
+    {"remarks", "receipt.remarks"},
+    {"check_failure", "receipt.check_failure"},
+    {"file_name", "receipt.file_name"},
+    {"file_size", "receipt.file_size"},
+    {"scheme", "receipt.scheme"},
+    {"kind", "receipt.kind"},
+    {"institution", "receipt.institution"},
+    {"state", "receipt.state"},
+    {"file_sha256", "receipt.file_sha256"},
+    {"row_version", "receipt.row_version"},
 };
 
 const ReceiptField* receiptField(std::string_view field) {
@@ -191,7 +204,9 @@ Register::Register(std::unique_ptr<data::ConnectionComponent> component)
         "SELECT state_history.id, state_history.changed_by, " +
         rocTimeSql(backend, "state_history.changed_at") +
         " AS changed_at_roc, f.name AS from_name, t.name AS to_name, state_history.note, "
-        "state_history.receipt_no FROM state_history "
+        "CASE WHEN state_history.applicant_visible <> 0 THEN '" +
+        std::string(texts::kApplicantVisibleMark) +
+        "' END AS applicant_mark, state_history.receipt_no FROM state_history "
         "LEFT JOIN receipt_state f ON f.code = state_history.from_state "
         "LEFT JOIN receipt_state t ON t.code = state_history.to_state");
     history_.DataSet()->SetKeyFields({"state_history.id"});
@@ -369,6 +384,25 @@ void Register::setRemarks(const ReceiptRef& receipt, const std::string& remarks)
             throw ReceiptChanged(receipt.receiptNo);
         audit(kAuditRemarks, receipt.receiptNo, Value{}, before, stored(remarks));
     });
+}
+
+bool Register::setNoteVisible(std::int64_t historyId, bool visible) {
+    requireRight(components::kRightModify, data::texts::kNoModifyRight);
+    bool found = false;
+    write(data::texts::kNoModifyRight,
+          [&] { found = reg::setNoteVisible(db(), historyId, visible); });
+    return found;
+}
+
+void Register::setApplicantLocked(const std::string& account, bool locked) {
+    if (const auto r = rights(); r && !mayManageUsers(*r))
+        throw data::EUserRole(texts::kNoAccountRight);
+    try {
+        reg::setApplicantLocked(db(), account, locked);  // in a transaction of its own
+    } catch (const data::DbError& e) {
+        if (e.kind() == data::ErrorKind::Permission) throw data::EUserRole(texts::kNoAccountRight);
+        throw;
+    }
 }
 
 void Register::remove(const ReceiptRef& receipt) {

@@ -134,6 +134,12 @@ class Register {
     void remove(const ReceiptRef& receipt);
     // The logged-on user's logon, in the audit trail.
     void recordLogon();
+    // A clerk marks a history line's note for the applicant, or takes the mark back (the
+    // modify right); false when there is no such line.
+    bool setNoteVisible(std::int64_t historyId, bool visible);
+    // A supervisor locks an applicant's account (its sessions end) or unlocks it (every right);
+    // AccountError for an unknown account.
+    void setApplicantLocked(const std::string& account, bool locked);
 
     // The kind of database, known also while the connection is down.
     data::Backend backend() const { return backend_; }

@@ -89,4 +89,16 @@ inline constexpr const char* kListDates = "收件日期 %1 至 %2";
 inline constexpr const char* kListTotal = "共 %1 件";
 inline constexpr const char* kListPage = "第 %1 頁";
 
+// --- online submission
+inline constexpr const char* kApplicantVisibleMark = "是";  // a note the applicant sees
+inline constexpr const char* kNoAccountRight = "只有主管可以停用或啟用申請人帳號";
+inline constexpr const char* kNoteVisible = "申請人可見";
+inline constexpr const char* kNoNoteLine = "請先在狀態紀錄選擇一筆有說明的紀錄";
+inline constexpr const char* kApplicantAccounts = "申請人帳號";
+inline constexpr const char* kLockAccount = "停用";
+inline constexpr const char* kUnlockAccount = "啟用";
+inline constexpr const char* kAccountHeadings[] = {"帳號", "已啟用", "已停用", "建立時間"};
+inline constexpr const char* kYes = "是";
+inline constexpr const char* kClose = "關閉";
+
 }  // namespace zuli::reg::texts

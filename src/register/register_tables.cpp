@@ -77,7 +77,7 @@ constexpr ColumnCaption kReceiptCaptions[] = {
     {"file_size", "檔案大小"},     {"file_sha256", "檔案 SHA-256"},
     {"file_data", "檔案內容"},     {"row_version", "版本"},
     {"kind_name", "申請類別"},     {"institution_name", "受理機構"},
-    {"state_name", "狀態"},
+    {"state_name", "狀態"},        {"online_account", "線上送件"},
 };
 constexpr ColumnCaption kHistoryCaptions[] = {
     {"id", "序號"},
@@ -90,6 +90,8 @@ constexpr ColumnCaption kHistoryCaptions[] = {
     {"changed_at_roc", "異動時間"},
     {"from_name", "原狀態"},
     {"to_name", "新狀態"},
+    {"applicant_visible", "申請人可見"},
+    {"applicant_mark", "申請人可見"},
 };
 constexpr ColumnCaption kAuditCaptions[] = {
     {"id", "序號"},

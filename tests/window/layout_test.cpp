@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include "components/qt/code_box.h"
+#include "components/qt/navigator.h"
 #include "extras_fixture.h"
 
 using zuli::application::Page;
@@ -169,12 +170,20 @@ void LayoutTest::theFrameIsLegible() {
     }
     // The tool-bar buttons are sized for that font: no caption is cut or runs into the next,
     // and they stand in one row.
-    for (const char* name : {"SpeedButton6", "SpeedButton5", "SpeedButton4", "SpeedButton60",
-                             "SpeedButton0", "SpeedButton69", "CheckAllButton", "RecentButton"}) {
+    for (const char* name :
+         {"SpeedButton6", "SpeedButton5", "SpeedButton4", "SpeedButton60", "SpeedButton0",
+          "SpeedButton69", "CheckAllButton", "RecentButton", "SubmitButton"}) {
         auto* b = f.find<QToolButton>(name);
         QVERIFY2(b->width() >= b->fontMetrics().horizontalAdvance(b->text()) + 8, name);
         QCOMPARE(b->y(), 0);
     }
+    // The close button too, whole, at the row's end.
+    QWidget* close = f.window->NAV->Button(zuli::components::tbbClose);
+    QCOMPARE(close->y(), 0);
+    QVERIFY2(
+        close->geometry().right() < f.window->NAV->width(),
+        qPrintable(
+            QStringLiteral("%1 of %2").arg(close->geometry().right()).arg(f.window->NAV->width())));
     // Message boxes take the application's font.
     QVERIFY(QFontInfo(QApplication::font("QMessageBox")).pixelSize() >= 13);
 }

@@ -20,6 +20,7 @@
 #include "printing/qt/preview/job_preview.h"
 #include "register/csv.h"
 #include "register/import.h"
+#include "register/qt/applicant_accounts_dialog.h"
 #include "register/qt/day_list.h"
 #include "register/qt/qt_text.h"
 #include "register/qt/register_window.h"
@@ -342,6 +343,29 @@ void RegisterWindow::dropEvent(QDropEvent* event) {
     if (files.isEmpty()) return;
     event->acceptProposedAction();
     importFiles(files);
+}
+
+void RegisterWindow::toggleNoteVisible() {
+    const std::string no = currentReceipt();
+    data::THrQuery* h = reg_.history().DataSet();
+    if (no.empty() || !h || !h->Active() || h->RecNo() < 0 ||
+        data::toText(h->FieldValue("note")).empty()) {
+        ErrorBox(tr8(texts::kNoNoteLine));
+        return;
+    }
+    const auto* id = std::get_if<std::int64_t>(&h->FieldValue("id"));
+    if (!id) return;
+    const bool visible = data::toText(h->FieldValue("applicant_mark")).empty();
+    const int row = h->RecNo();
+    if (!attempt([&] { reg_.setNoteVisible(*id, visible); })) return;
+    attempt([&] { reopen(no); }, nullptr, true);
+    if (row < reg_.history().DataSet()->RecordCount()) reg_.history().DataSet()->MoveToRow(row);
+}
+
+void RegisterWindow::manageAccounts() {
+    ApplicantAccountsDialog dialog(
+        reg_, [this](const std::function<void()>& op) { return attempt(op); }, this);
+    dialog.exec();
 }
 
 }  // namespace zuli::reg

@@ -140,6 +140,11 @@ RegisterWindow::RegisterWindow(frame::ProgramParams params, Register& reg, QWidg
                                         [this] { printReceipt(ReceiptJob::Attachments); });
     btnExport =
         commandButton("btnExport", texts::kExportFile, "Alt+E", [this] { exportReceipt(); });
+    btnNoteVisible = commandButton("btnNoteVisible", texts::kNoteVisible, "Alt+V",
+                                   [this] { toggleNoteVisible(); });
+    if (!reg_.rights() || mayManageUsers(*reg_.rights()))
+        btnAccounts = commandButton("btnAccounts", texts::kApplicantAccounts, "Alt+U",
+                                    [this] { manageAccounts(); });
     NAV->LayoutButtons();
 
     progress = new QProgressBar(panMsg);
@@ -463,6 +468,7 @@ void RegisterWindow::updateCommands() {
     btnImport->setEnabled(may(components::kRightAdd));
     btnState->setEnabled(any && may(components::kRightModify));
     btnRemarks->setEnabled(any && may(components::kRightModify));
+    btnNoteVisible->setEnabled(any && may(components::kRightModify));
     btnDelete->setEnabled(any && may(components::kRightDelete));
     btnPrintForm->setEnabled(any);
     btnPrintAttachments->setEnabled(any);

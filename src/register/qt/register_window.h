@@ -87,6 +87,8 @@ class RegisterWindow : public frame::TfmBase {
     void exportReceipt();
     void printDayList();
     void exportCsv();
+    void toggleNoteVisible();  // the history line's note for the applicant, or not
+    void manageAccounts();     // 申請人帳號 (supervisors)
 
     // The receipt the grid is on (the panel and the tabs show the same); empty when none.
     std::string currentReceipt();
@@ -132,6 +134,8 @@ class RegisterWindow : public frame::TfmBase {
     QToolButton* btnPrintForm = nullptr;
     QToolButton* btnPrintAttachments = nullptr;
     QToolButton* btnExport = nullptr;
+    QToolButton* btnNoteVisible = nullptr;
+    QToolButton* btnAccounts = nullptr;  // supervisors only
     QPushButton* btnRefresh = nullptr;
     QPushButton* btnDayList = nullptr;
     QPushButton* btnCsv = nullptr;

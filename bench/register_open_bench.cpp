@@ -136,7 +136,7 @@ double searchOnce(const Open& open) {
     reg::RegisterWindow w(frame::ProgramParams({"QMRREG"}), r);
     w.show();
     waitForRows(w);
-    w.edCompanyPart->setText(QStringLiteral("needle"));
+    w.queryForm->edCompanyPart->setText(QStringLiteral("needle"));
     const auto t0 = std::chrono::steady_clock::now();
     w.runQuery();
     QApplication::processEvents();

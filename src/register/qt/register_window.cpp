@@ -5,31 +5,24 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QGridLayout>
-#include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
 #include <QSplitter>
 #include <QStyledItemDelegate>
-#include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "components/qt/combo_boxes.h"
 #include "components/qt/navigator.h"
 #include "data/entry_rules.h"
 #include "data/errors.h"
 #include "data/qt/ctrl_grid.h"
-#include "data/qt/db_edits.h"
 #include "data/user.h"
 #include "files/platform_file.h"
 #include "files/settings_dir.h"
@@ -42,15 +35,6 @@
 namespace zuli::reg {
 
 namespace {
-
-// The heading of a receipt's column, as the grids show it.
-QString receiptHeading(std::string_view column) { return qs(columnCaption("receipt", column)); }
-
-// "1151201" (seven ROC digits) as the register stores a date, "115/12/01".
-std::string storedDate(const std::string& digits) {
-    if (digits.size() != 7) return {};
-    return digits.substr(0, 3) + "/" + digits.substr(3, 2) + "/" + digits.substr(5, 2);
-}
 
 // The grid's fields that only the commands use: the codes the names stand for, the version.
 bool hiddenField(std::string_view field) {
@@ -97,12 +81,6 @@ QString settingsFile() {
 }
 
 }  // namespace
-
-std::string ReceivedDateEdit::FieldShownValue() const {
-    std::string text = THCoreDBDateEdit::FieldShownValue();
-    std::erase(text, '/');
-    return text;
-}
 
 RegisterWindow::RegisterWindow(frame::ProgramParams params, Register& reg, QWidget* parent)
     : TfmBase(std::move(params), parent),
@@ -161,34 +139,8 @@ RegisterWindow::RegisterWindow(frame::ProgramParams params, Register& reg, QWidg
     buildQueryForm(panMain);
     buildResultLine(panMain);
     auto* split = new QSplitter(Qt::Vertical, panMain);
-    gridReceipts = new data::THDBCtrlGrid(split);
-    gridReceipts->setObjectName(QStringLiteral("gridReceipts"));
-    gridReceipts->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    gridReceipts->setItemDelegate(new ChangedRowDelegate(
-        [this](int row) {
-            data::THrQuery* q = reg_.receipts().DataSet();
-            return !changed_.empty() && q->Active() && row < q->RecordCount() &&
-                   changed_.count(data::toText(q->RowValue(row, q->FieldIndex("receipt_no"))));
-        },
-        gridReceipts));
-    QHeaderView* header = gridReceipts->horizontalHeader();
-    header->setSectionsClickable(true);
-    header->setSortIndicatorShown(true);
-    header->setSectionResizeMode(QHeaderView::Interactive);
-    connect(header, &QHeaderView::sectionClicked, this, [this](int column) { sortBy(column); });
-    // What the user widens is kept (restoring blocks the header's signals).
-    connect(header, &QHeaderView::sectionResized, this, [this](int column, int, int width) {
-        data::THrQuery* q = reg_.receipts().DataSet();
-        if (q->Active() && column < static_cast<int>(q->Fields().size()) && width > 0)
-            widths_[q->Fields()[static_cast<std::size_t>(column)].name] = width;
-    });
-    gridReceipts->viewport()->installEventFilter(this);
-    gridReceipts->installEventFilter(this);
-    auto* lower = new QWidget(split);
-    auto* lowerLayout = new QVBoxLayout(lower);
-    lowerLayout->setContentsMargins(0, 0, 0, 0);
-    buildRecord(lower);
-    buildDetails(lower);
+    buildGrid(split);
+    record = new RecordView(reg_, !reg_.rights() || mayManageUsers(*reg_.rights()), split);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 2);
     layout->addWidget(split, 1);
@@ -242,80 +194,24 @@ void RegisterWindow::bindKey(QAbstractButton* button, const char* key) {
 }
 
 void RegisterWindow::buildQueryForm(QWidget* parent) {
-    auto* box = new QGroupBox(tr8(texts::kQueryBox), parent);
-    auto* grid = new QGridLayout(box);
-    int column = 0;
-    const auto put = [&](int row, QWidget* w, int span = 1) {
-        grid->addWidget(w, row, column, 1, span);
-        column += span;
-    };
-    const auto label = [&](int row, const QString& text) { put(row, new QLabel(text, box)); };
-    const auto line = [&](const char* name, int width, int maxLength = 0) {
-        auto* e = new QLineEdit(box);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setMinimumWidth(width);
-        if (maxLength) e->setMaxLength(maxLength);
-        return e;
-    };
-    label(0, receiptHeading("received_date"));
-    edFrom = new data::THDBDateEdit(box);
-    edFrom->setObjectName(QStringLiteral("edFrom"));
-    put(0, edFrom);
-    label(0, tr8(texts::kUntil));
-    edTo = new data::THDBDateEdit(box);
-    edTo->setObjectName(QStringLiteral("edTo"));
-    put(0, edTo);
-    label(0, receiptHeading("receipt_no"));
-    edQueryNo = line("edQueryNo", 120, 20);
-    put(0, edQueryNo);
-    label(0, receiptHeading("tax_no"));
-    edTaxPrefix = line("edTaxPrefix", 90, 8);
-    put(0, edTaxPrefix);
-    label(0, receiptHeading("institution"));
-    cbInstitution = new components::THiComboBox(box);
-    cbInstitution->setObjectName(QStringLiteral("cbInstitution"));
-    cbInstitution->setMinimumWidth(200);
-    put(0, cbInstitution);
-    column = 0;
-    label(1, receiptHeading("company") + tr8(texts::kContains));
-    edCompanyPart = line("edCompanyPart", 160);
-    put(1, edCompanyPart, 3);
-    label(1, receiptHeading("product") + tr8(texts::kContains));
-    edProductPart = line("edProductPart", 120);
-    put(1, edProductPart, 3);
-    label(1, receiptHeading("state"));
-    cbState = new components::THiComboBox(box);
-    cbState->setObjectName(QStringLiteral("cbState"));
-    QStringList names{QString()}, codes{QString()};
-    for (const StateInfo& s : states()) {
-        names << qs(s.name);
-        codes << qs(s.code);
-    }
-    cbState->addItems(names);
-    cbState->setValues(codes);
-    put(1, cbState);
-    auto* buttons = new QHBoxLayout;
+    queryForm = new QueryForm(parent);
+    queryForm->setObjectName(QStringLiteral("queryForm"));
     const auto button = [&](QPushButton*& b, const char* name, const char* caption, const char* key,
                             void (RegisterWindow::*command)()) {
-        b = new QPushButton(tr8(caption), box);
+        b = new QPushButton(tr8(caption), queryForm);
         b->setObjectName(QString::fromLatin1(name));
         // A click leaves the focus where it is: a date being typed is tested once, here.
         b->setFocusPolicy(Qt::NoFocus);
         bindKey(b, key);
         connect(b, &QPushButton::clicked, this, [this, command] { (this->*command)(); });
-        buttons->addWidget(b);
+        queryForm->buttonRow()->addWidget(b);
     };
     button(btnQuery, "btnQuery", texts::kRunQuery, "Alt+Q", &RegisterWindow::runQuery);
     button(btnQueryAll, "btnQueryAll", texts::kClearQuery, "Alt+A", &RegisterWindow::clearQuery);
     button(btnRefresh, "btnRefresh", texts::kRefresh, "F5", &RegisterWindow::refresh);
-    btnQuery->setToolTip(tr8(texts::kKeyTip).arg(btnQuery->text(), QStringLiteral("Enter, Alt+Q")));
-    grid->addLayout(buttons, 1, column, 1, 4);
-    grid->setColumnStretch(12, 1);
-    // Enter in any field of the form runs the query.
-    queryFields_ = {edFrom,        edTo,          edQueryNo,     edTaxPrefix,
-                    cbInstitution, edCompanyPart, edProductPart, cbState};
-    for (QObject* w : queryFields_) w->installEventFilter(this);
-    parent->layout()->addWidget(box);
+    btnQuery->setToolTip(tr8(texts::kKeyTip).arg(btnQuery->text(), tr8(texts::kQueryKeys)));
+    connect(queryForm, &QueryForm::entered, this, &RegisterWindow::runQuery);
+    parent->layout()->addWidget(queryForm);
 }
 
 void RegisterWindow::buildResultLine(QWidget* parent) {
@@ -337,79 +233,30 @@ void RegisterWindow::buildResultLine(QWidget* parent) {
     static_cast<QVBoxLayout*>(parent->layout())->addLayout(row);
 }
 
-void RegisterWindow::buildRecord(QWidget* parent) {
-    auto* box = new QWidget(parent);
-    auto* grid = new QGridLayout(box);
-    grid->setContentsMargins(0, 4, 0, 4);
-    data::THrCore& core = reg_.receipts();
-    int n = 0;
-    auto edit = [&](data::THDBEdit*& e, const char* name, const char* field, int span = 1) {
-        const QString heading = receiptHeading(field);
-        e = new data::THDBEdit(box);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setDataField(QString::fromLatin1(field));
-        e->setDisplayLabel(heading);
-        e->setSQLScript({data::TSQLOperation::soIgnore, data::TSQLComm::scLIKE});
-        e->setReadOnly(true);
-        e->setCore(&core);
-        const int row = n / 4, col = (n % 4) * 2;
-        grid->addWidget(new QLabel(heading, box), row, col);
-        grid->addWidget(e, row, col + 1, 1, span * 2 - 1);
-        n += span;
-    };
-    edit(edReceiptNo, "edReceiptNo", "receipt_no");
-    edReceived = new ReceivedDateEdit(box);
-    edReceived->setObjectName(QStringLiteral("edReceived"));
-    edReceived->setDataField(QStringLiteral("received_date"));
-    edReceived->setSQLScript({data::TSQLOperation::soIgnore, data::TSQLComm::scEqual});
-    edReceived->setReadOnly(true);
-    edReceived->setCore(&core);
-    grid->addWidget(new QLabel(receiptHeading("received_date"), box), 0, 2);
-    grid->addWidget(edReceived, 0, 3);
-    ++n;
-    edit(edState, "edState", "state_name");
-    edit(edKind, "edKind", "kind_name");
-    edit(edTaxNo, "edTaxNo", "tax_no");
-    edit(edCompany, "edCompany", "company", 2);
-    edit(edApplyNo, "edApplyNo", "apply_no");
-    edit(edProduct, "edProduct", "product", 2);
-    edit(edInstitution, "edInstitution", "institution_name", 2);
-    edit(edCheck, "edCheck", "check_failure", 2);
-    edit(edRemarks, "edRemarks", "remarks", 2);
-    parent->layout()->addWidget(box);
-}
-
-void RegisterWindow::buildDetails(QWidget* parent) {
-    tabDetails = new QTabWidget(parent);
-    tabDetails->setObjectName(QStringLiteral("tabDetails"));
-    for (const DetailTable& t : detailTables()) {
-        auto* g = new data::THDBCtrlGrid(tabDetails);
-        g->setObjectName(QStringLiteral("grid_") + qs(t.table));
-        g->setCore(&reg_.detail(t.table));
-        tabDetails->addTab(g, qs(t.caption));
-    }
-    auto* h = new data::THDBCtrlGrid(tabDetails);
-    h->setObjectName(QStringLiteral("grid_history"));
-    h->setCore(&reg_.history());
-    tabDetails->addTab(h, qs(kHistoryCaption));
-    const std::optional<std::uint8_t> rights = reg_.rights();
-    if (!rights || mayManageUsers(*rights)) {
-        gridAudit = new data::THDBCtrlGrid(tabDetails);
-        gridAudit->setObjectName(QStringLiteral("grid_audit"));
-        gridAudit->setCore(&reg_.auditTrail());
-        tabDetails->addTab(gridAudit, qs(kAuditCaption));
-    }
-    // A receipt has few detail lines: their columns are as wide as what they hold.
-    for (auto* g : tabDetails->findChildren<data::THDBCtrlGrid*>())
-        g->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    // The history's stored time and codes stay behind its ROC time and names.
-    connect(h->DataModel(), &QAbstractItemModel::modelReset, h, [h] {
-        data::THrQuery* q = h->DataSource();
-        if (!q || !q->Active()) return;
-        for (std::size_t i = 0; i < q->Fields().size(); ++i)
-            h->setColumnHidden(static_cast<int>(i), q->Fields()[i].name == "receipt_no");
+void RegisterWindow::buildGrid(QWidget* parent) {
+    gridReceipts = new data::THDBCtrlGrid(parent);
+    gridReceipts->setObjectName(QStringLiteral("gridReceipts"));
+    gridReceipts->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    gridReceipts->setItemDelegate(new ChangedRowDelegate(
+        [this](int row) {
+            data::THrQuery* q = reg_.receipts().DataSet();
+            return !changed_.empty() && q->Active() && row < q->RecordCount() &&
+                   changed_.count(data::toText(q->RowValue(row, q->FieldIndex("receipt_no"))));
+        },
+        gridReceipts));
+    QHeaderView* header = gridReceipts->horizontalHeader();
+    header->setSectionsClickable(true);
+    header->setSortIndicatorShown(true);
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    connect(header, &QHeaderView::sectionClicked, this, [this](int column) { sortBy(column); });
+    // What the user widens is kept (restoring blocks the header's signals).
+    connect(header, &QHeaderView::sectionResized, this, [this](int column, int, int width) {
+        data::THrQuery* q = reg_.receipts().DataSet();
+        if (q->Active() && column < static_cast<int>(q->Fields().size()) && width > 0)
+            widths_[q->Fields()[static_cast<std::size_t>(column)].name] = width;
     });
-    parent->layout()->addWidget(tabDetails);
+    gridReceipts->viewport()->installEventFilter(this);
+    gridReceipts->installEventFilter(this);
 }
 
 void RegisterWindow::fillInstitutions() {
@@ -420,9 +267,7 @@ void RegisterWindow::fillInstitutions() {
         codes << QString::fromStdString(data::toText(row[0]));
         names << QString::fromStdString(data::toText(row[1]));
     }
-    cbInstitution->clear();
-    cbInstitution->addItems(names);
-    cbInstitution->setValues(codes);
+    queryForm->setInstitutions(names, codes);
 }
 
 void RegisterWindow::FirstActivate() {
@@ -430,7 +275,7 @@ void RegisterWindow::FirstActivate() {
     attempt([this] {
         fillInstitutions();
         reopen({});
-        if (gridAudit) reg_.auditTrail().Open();
+        if (record->gridAudit) reg_.auditTrail().Open();
     });
     // The first rows first; the counts of every receipt a moment later. It is no command: a
     // connection lost meanwhile is the next command's to tell.
@@ -479,21 +324,12 @@ void RegisterWindow::updateCommands() {
 void RegisterWindow::showCounts(const QueryCounts& counts) {
     QString text = tr8(texts::kQueryDone).arg(counts.total);
     for (const auto& [state, n] : counts.byState)
-        text += QStringLiteral("　") + tr8(texts::kStateCount).arg(qs(stateName(state))).arg(n);
+        text += tr8(texts::kCountGap) + tr8(texts::kStateCount).arg(qs(stateName(state))).arg(n);
     lbCounts->setText(text);
 }
 
 bool RegisterWindow::eventFilter(QObject* watched, QEvent* event) {
     if (!gridReceipts) return TfmBase::eventFilter(watched, event);  // still being built
-    if (event->type() == QEvent::KeyPress &&
-        std::find(queryFields_.begin(), queryFields_.end(), watched) != queryFields_.end()) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
-            !(static_cast<QKeyEvent*>(event)->modifiers() & ~Qt::KeypadModifier)) {
-            runQuery();
-            return true;
-        }
-    }
     const bool gridEvent = watched == gridReceipts->viewport() || watched == gridReceipts;
     const bool press = event->type() == QEvent::MouseButtonPress ||
                        (event->type() == QEvent::KeyPress && watched == gridReceipts);
@@ -534,7 +370,7 @@ void RegisterWindow::SetConnTorF(bool connect) {
     for (const auto& [no, version] : shown_)
         if (const auto it = before.find(no); it != before.end() && it->second != version)
             changed_.insert(no);
-    if (gridAudit && reg_.auditTrail().Active()) {
+    if (record->gridAudit && reg_.auditTrail().Active()) {
         reg_.auditTrail().Close();
         reg_.auditTrail().Open();
     }
@@ -682,29 +518,8 @@ void RegisterWindow::reopen(const std::string& receiptNo) {
 }
 
 std::optional<ReceiptQuery> RegisterWindow::formQuery() {
-    const calendar::Date today = (clock_ ? *clock_ : systemClock_).today();
-    ReceiptQuery q;
-    for (auto [edit, out] : {std::pair{edFrom, &q.from}, std::pair{edTo, &q.to}}) {
-        edit->setClock(clock_);
-        if (!data::dateTextValid(edit->MaskMode(), edit->TypedValue(), today)) {
-            ErrorBox(tr8(data::kDateInputError));
-            edit->setFocus(Qt::OtherFocusReason);
-            return std::nullopt;
-        }
-        *out = storedDate(edit->CompletedDate());
-    }
-    q.receiptNo = edQueryNo->text().trimmed().toStdString();
-    q.taxPrefix = edTaxPrefix->text().trimmed().toStdString();
-    q.company = edCompanyPart->text().trimmed().toStdString();
-    q.product = edProductPart->text().trimmed().toStdString();
-    const auto code = [](components::THiComboBox* combo) {
-        const int at = combo->currentIndex();
-        return at > 0 && at < combo->Values().size() ? combo->Values()[at].toStdString()
-                                                     : std::string();
-    };
-    q.institution = code(cbInstitution);
-    q.state = code(cbState);
-    return q;
+    return queryForm->query(clock_, (clock_ ? *clock_ : systemClock_).today(),
+                            [this] { ErrorBox(tr8(data::kDateInputError)); });
 }
 
 void RegisterWindow::runQuery() {
@@ -725,11 +540,7 @@ void RegisterWindow::runQuery() {
 }
 
 void RegisterWindow::clearQuery() {
-    edFrom->clear();
-    edTo->clear();
-    for (QLineEdit* e : {edQueryNo, edTaxPrefix, edCompanyPart, edProductPart}) e->clear();
-    cbInstitution->setCurrentIndex(0);
-    cbState->setCurrentIndex(0);
+    queryForm->clear();
     runQuery();
 }
 
@@ -749,7 +560,7 @@ void RegisterWindow::refresh() {
         if (const auto it = before.find(no); it != before.end() && it->second != version)
             changed_.insert(no);
     showCounts(counts);
-    if (gridAudit)
+    if (record->gridAudit)
         attempt([this] {
             reg_.auditTrail().Close();
             reg_.auditTrail().Open();

@@ -24,7 +24,8 @@ TEST(RegisterProgram, LinksNothingOfTheApplicantsWindow) {
     ASSERT_EQ(pclose(pipe.release()), 0) << symbols;
     // The frame is there, so the listing is the program's own.
     EXPECT_NE(symbols.find("zuli::frame::TfmBase::"), std::string::npos);
-    for (const char* foreign : {"zuli::applicant::", "TfmBase1", "FormView", "zuli::window::"})
+    // Demangled names only: the sanitizer's own symbols carry mangled ones ("7TfmBase16...").
+    for (const char* foreign : {"zuli::applicant::", "TfmBase1::", "FormView", "zuli::window::"})
         EXPECT_EQ(symbols.find(foreign), std::string::npos) << foreign;
 }
 

@@ -83,7 +83,7 @@ double checkAll(const std::vector<fs::path>& paths) {
     });
 }
 
-using Opener = std::function<std::unique_ptr<data::TConnectionComponent>()>;
+using Opener = std::function<std::unique_ptr<data::ConnectionComponent>()>;
 
 double importAll(const std::vector<fs::path>& paths, const Opener& open) {
     reg::Register r(open());

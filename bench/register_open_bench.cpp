@@ -27,13 +27,13 @@
 #include "data/connection_components.h"
 #include "data/postgres/pg_connection.h"
 #include "data/qt/ctrl_grid.h"
+#include "frame/program_params.h"
 #include "register/database.h"
 #include "register/import.h"
 #include "register/qt/register_window.h"
 #include "register/register.h"
 #include "register/register_tables.h"
 #include "register_files.h"
-#include "shell/program_params.h"
 
 namespace fs = std::filesystem;
 using namespace zuli;
@@ -41,7 +41,7 @@ using namespace zuli;
 namespace {
 
 constexpr int kFiles = 1000;
-using Open = std::function<std::unique_ptr<data::TConnectionComponent>()>;
+using Open = std::function<std::unique_ptr<data::ConnectionComponent>()>;
 
 std::vector<std::string> columnsOf(data::Connection& db, const std::string& table) {
     std::vector<std::string> out;
@@ -104,7 +104,7 @@ void fill(const Open& open, const std::vector<fs::path>& paths, int records) {
     }
 }
 
-void waitForRows(reg::TfmRegister& w) {
+void waitForRows(reg::RegisterWindow& w) {
     QElapsedTimer limit;
     limit.start();
     while (w.gridReceipts->model()->rowCount() == 0 && limit.elapsed() < 60000)
@@ -115,7 +115,7 @@ void waitForRows(reg::TfmRegister& w) {
 double openOnce(const Open& open) {
     const auto t0 = std::chrono::steady_clock::now();
     reg::Register r(open());
-    reg::TfmRegister w(shell::ProgramParams({"QMRREG"}), r);
+    reg::RegisterWindow w(frame::ProgramParams({"QMRREG"}), r);
     w.show();
     waitForRows(w);
     const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -133,10 +133,10 @@ double seconds(std::chrono::steady_clock::time_point since) {
 // A search inside the company name, in seconds: the query, its counts and the rows shown.
 double searchOnce(const Open& open) {
     reg::Register r(open());
-    reg::TfmRegister w(shell::ProgramParams({"QMRREG"}), r);
+    reg::RegisterWindow w(frame::ProgramParams({"QMRREG"}), r);
     w.show();
     waitForRows(w);
-    w.edCompanyPart->setText(QStringLiteral("needle"));
+    w.queryForm->edCompanyPart->setText(QStringLiteral("needle"));
     const auto t0 = std::chrono::steady_clock::now();
     w.runQuery();
     QApplication::processEvents();
@@ -152,7 +152,7 @@ double searchOnce(const Open& open) {
 // 末筆, in seconds: from the first receipt to the last one shown.
 double lastOnce(const Open& open) {
     reg::Register r(open());
-    reg::TfmRegister w(shell::ProgramParams({"QMRREG"}), r);
+    reg::RegisterWindow w(frame::ProgramParams({"QMRREG"}), r);
     w.show();
     waitForRows(w);
     std::vector<data::Value> row;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "application/lists.h"
+#include "components/text.h"
 
 namespace zuli::application {
 
@@ -57,6 +58,11 @@ const std::string& ApplyRecord::text(Control field) const {
 void ApplyRecord::setText(Control field, std::string value) {
     if (!isRecordField(field)) throw std::out_of_range("not a field of the record");
     texts_[controlIndex(field)] = std::move(value);
+}
+
+std::string ApplyRecord::changedApplyNo() const {
+    if (selection.button != KindButton::RadioButton2) return {};
+    return text::trim(text(Control::MaskEdit2));
 }
 
 std::optional<std::string> ApplyRecord::value(std::string_view section,

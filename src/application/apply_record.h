@@ -55,6 +55,9 @@ class ApplyRecord {
     KindSelection selection;
     int ApplyKind() const { return applyKindOf(selection); }
     int module() const { return selection.modeIndex + 1; }  // PRODUCET_DATA.MODULE
+    // The number of the application that a change application (RadioButton2) changes, trimmed,
+    // as the file stores it; empty for the other kinds, whose field holds only the prefix.
+    std::string changedApplyNo() const;
 
     // Access by section and key: the scalar texts, KIND and MODULE (read only, as decimal
     // text), and TO_ORG under an empty section. Unknown keys give none / false.

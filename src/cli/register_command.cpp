@@ -43,9 +43,9 @@ std::string failure(const data::DbError& e, const std::string& doing) {
 std::string outputProblem() { return errno ? std::strerror(errno) : "write error"; }
 
 // The database of --db (or the default); none after the reason on err.
-std::unique_ptr<data::TConnectionComponent> connectOrSay(const std::optional<std::string>& db,
-                                                         const std::string& command,
-                                                         std::ostream& err) {
+std::unique_ptr<data::ConnectionComponent> connectOrSay(const std::optional<std::string>& db,
+                                                        const std::string& command,
+                                                        std::ostream& err) {
     try {
         return reg::connect(db ? reg::parseTarget(*db) : reg::defaultTarget());
     } catch (const reg::TargetError& e) {

@@ -153,23 +153,23 @@ ToolState::~ToolState() {
 
 bool loadApplication(application::FormState& state, ToolUi& ui, const std::string& file,
                      std::ostream& err) {
-    // What the window would take for a file without a version gets a message of its own here.
-    std::optional<std::string> bytes;
-    try {
-        bytes = files::readWholeFile(file);
-    } catch (const files::FileError& e) {
-        err << "qmrtool: cannot read " << file << ": " << e.what() << "\n";
-        return false;
+    const files::ReadOutcome r = files::ReadFromFile(state, file);
+    // What stopped the file before its text is said in the tool's own words; what the window
+    // would take for a file without a version among them.
+    switch (r.fault) {
+        case files::FileFault::Missing:
+            err << "qmrtool: cannot read " << file << ": No such file or directory\n";
+            return false;
+        case files::FileFault::Unreadable:
+            err << "qmrtool: cannot read " << file << ": " << r.faultReason << "\n";
+            return false;
+        case files::FileFault::ForeignText:
+            err << "qmrtool: " << file << ": " << files::foreignTextReason(*r.foreign) << "\n";
+            return false;
+        case files::FileFault::NotBig5:
+        case files::FileFault::None:
+            break;
     }
-    if (!bytes) {
-        err << "qmrtool: cannot read " << file << ": No such file or directory\n";
-        return false;
-    }
-    if (const auto foreign = files::foreignText(*bytes)) {
-        err << "qmrtool: " << file << ": " << files::foreignTextReason(*foreign) << "\n";
-        return false;
-    }
-    const files::ReadOutcome r = files::readApplicationBytes(state, std::move(*bytes), file + ": ");
     if (r.result == files::ReadResult::VersionMismatch) ui.boxes.clear();  // its box is the outcome
     ui.flushTo(err);
     if (r.result == files::ReadResult::Read) return true;

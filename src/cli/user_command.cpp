@@ -233,7 +233,7 @@ int userCommand(const std::vector<std::string>& args, std::istream& in, std::ost
             return runAction(o, users, nullptr, in, out, err);
         }
         if (!o.url.empty()) {
-            data::postgres::PgParams params = reg::parseTarget(o.url).server;
+            data::ServerParams params = reg::parseTarget(o.url).server;
             params.applicationName = "qmrtool";
             const auto db = data::postgres::PgConnection::connect(params);
             data::postgres::PgUserAdmin users(*db);
@@ -242,7 +242,7 @@ int userCommand(const std::vector<std::string>& args, std::istream& in, std::ost
             if (onRegister.tables.empty() && o.action == "list") onRegister.tables = {"receipt"};
             return runAction(onRegister, users, db.get(), in, out, err);
         }
-        data::postgres::PgParams params;
+        data::ServerParams params;
         params.dbname = o.database;
         params.user = o.admin;
         params.applicationName = "qmrtool";

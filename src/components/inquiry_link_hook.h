@@ -9,11 +9,11 @@
 
 namespace zuli::components {
 
-class TInqueryLinkHook {
+class InqueryLinkHook {
   public:
-    virtual ~TInqueryLinkHook() = default;
+    virtual ~InqueryLinkHook() = default;
     // Empty for an empty value; throws std::invalid_argument for a value the link cannot take.
-    virtual TNavCondition GetCondition(const std::string& value) const = 0;
+    virtual NavCondition GetCondition(const std::string& value) const = 0;
 };
 
 }  // namespace zuli::components

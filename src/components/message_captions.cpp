@@ -7,59 +7,59 @@ namespace zuli::components {
 namespace {
 
 struct ButtonRow {
-    TMsgDlgBtn button;
+    MessageButton button;
     std::string_view caption;
-    TModalResult result;
+    ModalResult result;
 };
 
 constexpr std::array<ButtonRow, 11> kButtons{{
-    {TMsgDlgBtn::mbYes, "是", TModalResult::mrYes},
-    {TMsgDlgBtn::mbNo, "否", TModalResult::mrNo},
-    {TMsgDlgBtn::mbOK, "確定", TModalResult::mrOk},
-    {TMsgDlgBtn::mbCancel, "取消", TModalResult::mrCancel},
-    {TMsgDlgBtn::mbAbort, "放棄", TModalResult::mrAbort},
-    {TMsgDlgBtn::mbRetry, "重試", TModalResult::mrRetry},
-    {TMsgDlgBtn::mbIgnore, "忽略", TModalResult::mrIgnore},
-    {TMsgDlgBtn::mbAll, "全部", TModalResult::mrAll},
-    {TMsgDlgBtn::mbNoToAll, "全否", TModalResult::mrNoToAll},
-    {TMsgDlgBtn::mbYesToAll, "全是", TModalResult::mrYesToAll},
-    {TMsgDlgBtn::mbHelp, "輔助", TModalResult::mrNone},
+    {MessageButton::mbYes, "是", ModalResult::mrYes},
+    {MessageButton::mbNo, "否", ModalResult::mrNo},
+    {MessageButton::mbOK, "確定", ModalResult::mrOk},
+    {MessageButton::mbCancel, "取消", ModalResult::mrCancel},
+    {MessageButton::mbAbort, "放棄", ModalResult::mrAbort},
+    {MessageButton::mbRetry, "重試", ModalResult::mrRetry},
+    {MessageButton::mbIgnore, "忽略", ModalResult::mrIgnore},
+    {MessageButton::mbAll, "全部", ModalResult::mrAll},
+    {MessageButton::mbNoToAll, "全否", ModalResult::mrNoToAll},
+    {MessageButton::mbYesToAll, "全是", ModalResult::mrYesToAll},
+    {MessageButton::mbHelp, "輔助", ModalResult::mrNone},
 }};
 
-const ButtonRow& row(TMsgDlgBtn b) { return kButtons[static_cast<std::size_t>(b)]; }
+const ButtonRow& row(MessageButton b) { return kButtons[static_cast<std::size_t>(b)]; }
 
 }  // namespace
 
-std::vector<TMsgDlgBtn> TMsgDlgButtons::ordered() const {
-    std::vector<TMsgDlgBtn> out;
+std::vector<MessageButton> MessageButtons::ordered() const {
+    std::vector<MessageButton> out;
     for (const auto& r : kButtons) {
         if (contains(r.button)) out.push_back(r.button);
     }
     return out;
 }
 
-std::string_view MessageTitle(TMsgDlgType kind) {
+std::string_view MessageTitle(MessageType kind) {
     switch (kind) {
-        case TMsgDlgType::mtWarning:
+        case MessageType::mtWarning:
             return "警告";
-        case TMsgDlgType::mtError:
+        case MessageType::mtError:
             return "錯誤";
-        case TMsgDlgType::mtInformation:
+        case MessageType::mtInformation:
             return "資訊";
-        case TMsgDlgType::mtConfirmation:
+        case MessageType::mtConfirmation:
             return "確認";
-        case TMsgDlgType::mtCustom:
+        case MessageType::mtCustom:
             break;
     }
     return {};
 }
 
-std::string_view ButtonCaption(TMsgDlgBtn button) { return row(button).caption; }
+std::string_view ButtonCaption(MessageButton button) { return row(button).caption; }
 
-TModalResult ButtonResult(TMsgDlgBtn button) { return row(button).result; }
+ModalResult ButtonResult(MessageButton button) { return row(button).result; }
 
-std::optional<TMsgDlgBtn> DefaultButton(TMsgDlgButtons buttons) {
-    for (TMsgDlgBtn b : {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbYes, TMsgDlgBtn::mbRetry}) {
+std::optional<MessageButton> DefaultButton(MessageButtons buttons) {
+    for (MessageButton b : {MessageButton::mbOK, MessageButton::mbYes, MessageButton::mbRetry}) {
         if (buttons.contains(b)) return b;
     }
     const auto all = buttons.ordered();
@@ -67,8 +67,8 @@ std::optional<TMsgDlgBtn> DefaultButton(TMsgDlgButtons buttons) {
     return all.front();
 }
 
-std::optional<TMsgDlgBtn> EscapeButton(TMsgDlgButtons buttons) {
-    for (TMsgDlgBtn b : {TMsgDlgBtn::mbCancel, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbOK}) {
+std::optional<MessageButton> EscapeButton(MessageButtons buttons) {
+    for (MessageButton b : {MessageButton::mbCancel, MessageButton::mbNo, MessageButton::mbOK}) {
         if (buttons.contains(b)) return b;
     }
     return std::nullopt;

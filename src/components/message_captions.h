@@ -9,10 +9,10 @@
 
 namespace zuli::components {
 
-enum class TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
+enum class MessageType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
 
 // In the order the buttons stand in the box.
-enum class TMsgDlgBtn {
+enum class MessageButton {
     mbYes,
     mbNo,
     mbOK,
@@ -26,7 +26,7 @@ enum class TMsgDlgBtn {
     mbHelp
 };
 
-enum class TModalResult {
+enum class ModalResult {
     mrNone,
     mrOk,
     mrCancel,
@@ -40,40 +40,40 @@ enum class TModalResult {
     mrYesToAll
 };
 
-class TMsgDlgButtons {
+class MessageButtons {
   public:
-    constexpr TMsgDlgButtons() = default;
-    constexpr TMsgDlgButtons(std::initializer_list<TMsgDlgBtn> buttons) {
-        for (TMsgDlgBtn b : buttons) bits_ |= bit(b);
+    constexpr MessageButtons() = default;
+    constexpr MessageButtons(std::initializer_list<MessageButton> buttons) {
+        for (MessageButton b : buttons) bits_ |= bit(b);
     }
-    constexpr bool contains(TMsgDlgBtn b) const { return (bits_ & bit(b)) != 0; }
+    constexpr bool contains(MessageButton b) const { return (bits_ & bit(b)) != 0; }
     constexpr bool empty() const { return bits_ == 0; }
     // The buttons in box order.
-    std::vector<TMsgDlgBtn> ordered() const;
+    std::vector<MessageButton> ordered() const;
 
   private:
-    static constexpr std::uint16_t bit(TMsgDlgBtn b) {
+    static constexpr std::uint16_t bit(MessageButton b) {
         return static_cast<std::uint16_t>(1u << static_cast<unsigned>(b));
     }
     std::uint16_t bits_ = 0;
 };
 
-inline constexpr TMsgDlgButtons mbYesNo{TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo};
-inline constexpr TMsgDlgButtons mbYesNoCancel{TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo,
-                                              TMsgDlgBtn::mbCancel};
-inline constexpr TMsgDlgButtons mbOKCancel{TMsgDlgBtn::mbOK, TMsgDlgBtn::mbCancel};
-inline constexpr TMsgDlgButtons mbAbortRetryIgnore{TMsgDlgBtn::mbAbort, TMsgDlgBtn::mbRetry,
-                                                   TMsgDlgBtn::mbIgnore};
+inline constexpr MessageButtons mbYesNo{MessageButton::mbYes, MessageButton::mbNo};
+inline constexpr MessageButtons mbYesNoCancel{MessageButton::mbYes, MessageButton::mbNo,
+                                              MessageButton::mbCancel};
+inline constexpr MessageButtons mbOKCancel{MessageButton::mbOK, MessageButton::mbCancel};
+inline constexpr MessageButtons mbAbortRetryIgnore{MessageButton::mbAbort, MessageButton::mbRetry,
+                                                   MessageButton::mbIgnore};
 
 // Title by kind; empty for a custom box, which takes the application's title.
-std::string_view MessageTitle(TMsgDlgType kind);
-std::string_view ButtonCaption(TMsgDlgBtn button);
+std::string_view MessageTitle(MessageType kind);
+std::string_view ButtonCaption(MessageButton button);
 // Help answers no result.
-TModalResult ButtonResult(TMsgDlgBtn button);
+ModalResult ButtonResult(MessageButton button);
 
 // The button that Enter presses: OK, else Yes, else Retry, else the first one.
-std::optional<TMsgDlgBtn> DefaultButton(TMsgDlgButtons buttons);
+std::optional<MessageButton> DefaultButton(MessageButtons buttons);
 // The button that Escape presses: Cancel, else No, else OK; none otherwise.
-std::optional<TMsgDlgBtn> EscapeButton(TMsgDlgButtons buttons);
+std::optional<MessageButton> EscapeButton(MessageButtons buttons);
 
 }  // namespace zuli::components

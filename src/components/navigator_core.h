@@ -17,25 +17,25 @@
 namespace zuli::components {
 
 // A field value as copied from one record into a new one.
-using TNavValue = std::variant<std::monostate, bool, std::int64_t, double, std::string>;
+using NavValue = std::variant<std::monostate, bool, std::int64_t, double, std::string>;
 
 // How a control's condition joins the others: every AND condition must hold, and the OR
 // conditions together form one group of which one must hold.
-enum class TNavJoin : std::uint8_t { And, Or };
+enum class NavJoin : std::uint8_t { And, Or };
 
 // One condition of a query by form: SQL text with "?" for each bound value, and the values in
 // order. The text names only columns the program set; what a user typed is among the values.
-struct TNavCondition {
-    TNavJoin join = TNavJoin::And;
+struct NavCondition {
+    NavJoin join = NavJoin::And;
     std::string text;
-    std::vector<TNavValue> values;
+    std::vector<NavValue> values;
     bool empty() const { return text.empty(); }
 };
 
 // What a query run hands to the core: the controls' conditions and the navigator's own fixed
 // lines (developer text, appended after the conditions as written).
-struct TNavQuery {
-    std::vector<TNavCondition> conditions;
+struct NavQuery {
+    std::vector<NavCondition> conditions;
     std::vector<std::string> lines;
 };
 
@@ -57,15 +57,15 @@ class INavDataObserver {
 class INavDataSource {
   public:
     virtual bool Active() const = 0;  // the data set is open
-    virtual TDataSetState State() const = 0;
+    virtual DataSetState State() const = 0;
     virtual bool Bof() const = 0;
     virtual bool Eof() const = 0;
     virtual bool CanModify() const = 0;
     virtual bool Modified() const = 0;  // the current record holds unsaved changes
 
     // All fields of the current record, in field order.
-    virtual std::vector<TNavValue> RecordValues() const = 0;
-    virtual void SetRecordValues(const std::vector<TNavValue>& values) = 0;
+    virtual std::vector<NavValue> RecordValues() const = 0;
+    virtual void SetRecordValues(const std::vector<NavValue>& values) = 0;
 
     // The data set itself: a blank record (for query conditions) and cancelling it.
     virtual void Insert() = 0;
@@ -120,9 +120,9 @@ class INavCore {
     virtual void QueryEnd() = 0;
     virtual void RemainNotice(int kind) = 0;  // 1 after a save, 2 after adding
     // Each control's condition, in link order, with the values to bind.
-    virtual TNavQuery BuildQuery() = 0;
+    virtual NavQuery BuildQuery() = 0;
     // Re-queries the base query narrowed by the conditions (it opens on Open).
-    virtual void SetQuery(const TNavQuery& query) = 0;
+    virtual void SetQuery(const NavQuery& query) = 0;
     virtual void Open() = 0;
 
     virtual void AddObserver(INavCoreObserver* observer) = 0;

@@ -4,8 +4,8 @@
 
 namespace zuli::components {
 
-TNavLayout LayoutButtons(const TNavLayoutInput& in) {
-    TNavLayout out;
+NavLayout LayoutButtons(const NavLayoutInput& in) {
+    NavLayout out;
     int w = in.buttonWidth;
     int h = in.buttonHeight;
     int x = 0;
@@ -15,7 +15,7 @@ TNavLayout LayoutButtons(const TNavLayoutInput& in) {
     for (int i = 0; i < static_cast<int>(tbbClose); ++i) {
         const auto id = static_cast<TButtonID>(i);
         if (!in.visible.contains(id)) continue;
-        out.buttons[id] = TNavRect{x, y, w, h};
+        out.buttons[id] = NavRect{x, y, w, h};
         x += w;
         if (in.clientWidth < x + w) {
             x = 0;
@@ -26,12 +26,12 @@ TNavLayout LayoutButtons(const TNavLayoutInput& in) {
     // An extra control's own size stays in force for the controls after it and for close,
     // and only extra controls raise the row height.
     out.extras.reserve(in.extras.size());
-    for (const TNavSize& size : in.extras) {
+    for (const NavSize& size : in.extras) {
         if (!in.controlSize) {
             w = size.width;
             h = size.height;
         }
-        out.extras.push_back(TNavRect{x, y, w, h});
+        out.extras.push_back(NavRect{x, y, w, h});
         x += w;
         if (in.clientWidth < x + w) {
             x = 0;
@@ -40,7 +40,7 @@ TNavLayout LayoutButtons(const TNavLayoutInput& in) {
         }
     }
 
-    if (in.visible.contains(tbbClose)) out.buttons[tbbClose] = TNavRect{x, y, w, h};
+    if (in.visible.contains(tbbClose)) out.buttons[tbbClose] = NavRect{x, y, w, h};
     if (in.autoSize) out.height = y + rowH + 1;
     return out;
 }

@@ -10,35 +10,35 @@
 
 namespace zuli::components {
 
-struct TNavRect {
+struct NavRect {
     int x = 0;
     int y = 0;
     int width = 0;
     int height = 0;
-    friend bool operator==(const TNavRect&, const TNavRect&) = default;
+    friend bool operator==(const NavRect&, const NavRect&) = default;
 };
 
-struct TNavSize {
+struct NavSize {
     int width = 0;
     int height = 0;
 };
 
-struct TNavLayoutInput {
+struct NavLayoutInput {
     int clientWidth = 0;
     int buttonWidth = 90;
     int buttonHeight = 25;
     bool controlSize = false;  // extra controls get the button size too
     bool autoSize = false;     // report the height that fits the rows
     TVisibleButtons visible = kDefaultVisibleButtons;
-    std::vector<TNavSize> extras;  // in child order
+    std::vector<NavSize> extras;  // in child order
 };
 
-struct TNavLayout {
-    std::array<std::optional<TNavRect>, kButtonCount> buttons;  // none for a hidden button
-    std::vector<TNavRect> extras;
+struct NavLayout {
+    std::array<std::optional<NavRect>, kButtonCount> buttons;  // none for a hidden button
+    std::vector<NavRect> extras;
     std::optional<int> height;  // with autoSize only
 };
 
-TNavLayout LayoutButtons(const TNavLayoutInput& input);
+NavLayout LayoutButtons(const NavLayoutInput& input);
 
 }  // namespace zuli::components

@@ -2,9 +2,9 @@
 
 namespace zuli::components {
 
-TButtonUpdate DataChangedRule(const TNavDataView& v) {
+ButtonUpdate DataChangedRule(const NavDataView& v) {
     const bool live = v.navigatorEnabled && v.linkActive && !v.editing();
-    TButtonUpdate u;
+    ButtonUpdate u;
     u.set(tbbFirst, live && !v.bof);
     u.set(tbbPrior, live && !v.bof);
     u.set(tbbNext, live && !v.eof);
@@ -13,13 +13,13 @@ TButtonUpdate DataChangedRule(const TNavDataView& v) {
     return u;
 }
 
-TButtonUpdate EditingChangedRule(const TNavDataView& v, bool hasCore, bool pending) {
+ButtonUpdate EditingChangedRule(const NavDataView& v, bool hasCore, bool pending) {
     const bool can = v.navigatorEnabled && v.linkActive && v.canModify;
     // A query changes nothing: a data set opened read-only still takes one.
     const bool query = v.navigatorEnabled && v.linkActive;
     const bool editing = v.editing();
     const bool empty = v.empty();
-    TButtonUpdate u;
+    ButtonUpdate u;
     u.set(tbbAdd, can && !editing);
     u.set(tbbModify, can && !editing && !empty);
     if (hasCore) {
@@ -37,16 +37,16 @@ TButtonUpdate EditingChangedRule(const TNavDataView& v, bool hasCore, bool pendi
     return u;
 }
 
-std::optional<TDBMode> ModeFollowingDataSet(const TNavDataView& v, TDBMode current) {
+std::optional<TDBMode> ModeFollowingDataSet(const NavDataView& v, TDBMode current) {
     if (!v.navigatorEnabled || !v.linkActive) return std::nullopt;
-    if (v.state == TDataSetState::Edit && current == dmBrowse) return dmModify;
-    if (v.state == TDataSetState::Insert && current == dmBrowse) return dmAdd;
-    if (v.state == TDataSetState::Browse && current != dmBrowse) return dmBrowse;
+    if (v.state == DataSetState::Edit && current == dmBrowse) return dmModify;
+    if (v.state == DataSetState::Insert && current == dmBrowse) return dmAdd;
+    if (v.state == DataSetState::Browse && current != dmBrowse) return dmBrowse;
     return std::nullopt;
 }
 
-TButtonUpdate ModifyModeRule() {
-    TButtonUpdate u;
+ButtonUpdate ModifyModeRule() {
+    ButtonUpdate u;
     for (TButtonID id : {tbbFirst, tbbPrior, tbbNext, tbbLast, tbbDelete}) u.set(id, false);
     return u;
 }
@@ -73,7 +73,7 @@ TVisibleButtons ApplyRightsRule(TVisibleButtons visible, std::optional<std::uint
 }
 
 std::optional<TButtonID> FindHotKeyButton(const THNavHotKey& keys, std::uint16_t shortcut,
-                                          TVisibleButtons visible, TButtonSet enabled) {
+                                          TVisibleButtons visible, ButtonSet enabled) {
     for (std::size_t i = 0; i < kButtonCount; ++i) {
         const auto id = static_cast<TButtonID>(i);
         if (keys.Key(id) == shortcut && visible.contains(id) && enabled.contains(id)) return id;

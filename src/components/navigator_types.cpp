@@ -7,7 +7,7 @@ namespace {
 // Virtual-key codes of the default hot keys.
 constexpr std::uint8_t vkF(int n) { return static_cast<std::uint8_t>(0x70 + n - 1); }
 
-constexpr std::array<TNavButtonInfo, kButtonCount> kButtons = {{
+constexpr std::array<NavButtonInfo, kButtonCount> kButtons = {{
     {"輔助", MakeShortcut(vkF(1)), "BN_Help"},
     {"新增", MakeShortcut(vkF(9)), "BN_Add"},
     {"更正", MakeShortcut(vkF(10)), "BN_Modify"},
@@ -26,17 +26,17 @@ constexpr std::array<TNavButtonInfo, kButtonCount> kButtons = {{
 
 }  // namespace
 
-const TNavButtonInfo& NavButtonInfo(TButtonID id) { return kButtons[id]; }
+const NavButtonInfo& navButtonInfo(TButtonID id) { return kButtons[id]; }
 
 THNavHotKey::THNavHotKey() {
     for (std::size_t i = 0; i < kButtonCount; ++i) keys_[i] = kButtons[i].hotKey;
 }
 
-std::string_view NavQuestionText(TNavQuestion question) {
+std::string_view NavQuestionText(NavQuestion question) {
     switch (question) {
-        case TNavQuestion::ConfirmDelete:
+        case NavQuestion::ConfirmDelete:
             return "你確定要刪除資料?";
-        case TNavQuestion::DiscardEdits:
+        case NavQuestion::DiscardEdits:
             return "資料尚未存檔,是否確定取消?";
     }
     return {};

@@ -30,11 +30,11 @@ enum TButtonID : std::uint8_t {
 inline constexpr std::size_t kButtonCount = 14;
 
 // A set of buttons as a 16-bit mask, bit n = button n.
-class TButtonSet {
+class ButtonSet {
   public:
-    constexpr TButtonSet() = default;
-    constexpr explicit TButtonSet(std::uint16_t mask) : mask_(mask & kAll) {}
-    constexpr TButtonSet(std::initializer_list<TButtonID> ids) {
+    constexpr ButtonSet() = default;
+    constexpr explicit ButtonSet(std::uint16_t mask) : mask_(mask & kAll) {}
+    constexpr ButtonSet(std::initializer_list<TButtonID> ids) {
         for (TButtonID id : ids) insert(id);
     }
 
@@ -44,7 +44,7 @@ class TButtonSet {
     constexpr void set(TButtonID id, bool on) { on ? insert(id) : erase(id); }
     constexpr std::uint16_t mask() const { return mask_; }
     constexpr bool empty() const { return mask_ == 0; }
-    friend constexpr bool operator==(TButtonSet, TButtonSet) = default;
+    friend constexpr bool operator==(ButtonSet, ButtonSet) = default;
 
     static constexpr std::uint16_t kAll = (1u << kButtonCount) - 1;
 
@@ -55,7 +55,7 @@ class TButtonSet {
     std::uint16_t mask_ = 0;
 };
 
-using TVisibleButtons = TButtonSet;
+using TVisibleButtons = ButtonSet;
 
 // Add, modify, delete, OK, prior, next, first, last, cancel, close.
 inline constexpr TVisibleButtons kDefaultVisibleButtons{0x3F2E};
@@ -63,7 +63,7 @@ inline constexpr TVisibleButtons kDefaultVisibleButtons{0x3F2E};
 enum TDBMode : std::uint8_t { dmBrowse = 0, dmAdd = 1, dmModify = 2, dmDelete = 3, dmQuery = 4 };
 
 // States of the data set behind a data source, as far as the navigator cares.
-enum class TDataSetState : std::uint8_t { Inactive, Browse, Edit, Insert, Other };
+enum class DataSetState : std::uint8_t { Inactive, Browse, Edit, Insert, Other };
 
 // A shortcut value: the virtual-key code in the low byte plus these flags.
 inline constexpr std::uint16_t kShortcutShift = 0x2000;
@@ -76,13 +76,13 @@ constexpr std::uint16_t MakeShortcut(std::uint8_t virtualKey, bool shift = false
                                       (ctrl ? kShortcutCtrl : 0) | (alt ? kShortcutAlt : 0));
 }
 
-struct TNavButtonInfo {
+struct NavButtonInfo {
     std::string_view caption;  // UTF-8
     std::uint16_t hotKey;      // default shortcut value
     std::string_view glyph;    // glyph resource name
 };
 
-const TNavButtonInfo& NavButtonInfo(TButtonID id);
+const NavButtonInfo& navButtonInfo(TButtonID id);
 
 // The fourteen hot keys, indexed by button.
 class THNavHotKey {
@@ -132,10 +132,10 @@ inline constexpr std::uint8_t kRightDelete = 4;
 inline constexpr std::uint8_t kRightQuery = 8;
 
 // The navigator's confirmation questions.
-enum class TNavQuestion : std::uint8_t {
+enum class NavQuestion : std::uint8_t {
     ConfirmDelete,  // OK / Cancel
     DiscardEdits,   // Yes / No
 };
-std::string_view NavQuestionText(TNavQuestion question);
+std::string_view NavQuestionText(NavQuestion question);
 
 }  // namespace zuli::components

@@ -6,22 +6,22 @@ namespace {
 
 struct ControlTypeRow {
     TControlType type;
-    TStyleSlot style;
+    StyleSlot style;
 };
 
 // Indexed by the control type's value.
 constexpr std::array<ControlTypeRow, kStyleCount> kControlTypes = {{
-    {ctNone, TStyleSlot::None},
-    {ctDisplay, TStyleSlot::Display},
-    {ctMustKeyin, TStyleSlot::MustKeyin},
-    {ctCode, TStyleSlot::Code},
-    {ctIgnore, TStyleSlot::Ignore},
-    {ctInQuery, TStyleSlot::InQuery},
+    {ctNone, StyleSlot::None},
+    {ctDisplay, StyleSlot::Display},
+    {ctMustKeyin, StyleSlot::MustKeyin},
+    {ctCode, StyleSlot::Code},
+    {ctIgnore, StyleSlot::Ignore},
+    {ctInQuery, StyleSlot::InQuery},
 }};
 
 }  // namespace
 
-std::optional<TStyleSlot> styleForControlType(int controlType) {
+std::optional<StyleSlot> styleForControlType(int controlType) {
     if (controlType < 0 || controlType >= static_cast<int>(kControlTypes.size())) {
         return std::nullopt;
     }

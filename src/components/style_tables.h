@@ -20,15 +20,15 @@ enum TControlType : std::uint8_t {
 };
 
 // The styles of a set, in the order the set publishes them.
-enum class TStyleSlot : std::uint8_t { Display, MustKeyin, None, InQuery, Code, Ignore };
+enum class StyleSlot : std::uint8_t { Display, MustKeyin, None, InQuery, Code, Ignore };
 
 inline constexpr std::size_t kStyleCount = 6;
 
-inline constexpr std::array<TStyleSlot, kStyleCount> kStyleSlots = {
-    TStyleSlot::Display, TStyleSlot::MustKeyin, TStyleSlot::None,
-    TStyleSlot::InQuery, TStyleSlot::Code,      TStyleSlot::Ignore};
+inline constexpr std::array<StyleSlot, kStyleCount> kStyleSlots = {
+    StyleSlot::Display, StyleSlot::MustKeyin, StyleSlot::None,
+    StyleSlot::InQuery, StyleSlot::Code,      StyleSlot::Ignore};
 
 // The style a control type uses; none for a value outside the six types.
-std::optional<TStyleSlot> styleForControlType(int controlType);
+std::optional<StyleSlot> styleForControlType(int controlType);
 
 }  // namespace zuli::components

@@ -8,7 +8,7 @@
 
 namespace zuli::data {
 
-using components::TDataSetState;
+using components::DataSetState;
 
 std::string texts::applyFailed(const std::string& coreName) {
     return "資料異動失敗!!! (" + coreName + ")";
@@ -102,14 +102,14 @@ int THrQuery::ChangeCount() const {
 }
 
 bool THrQuery::UpdatesPending() const {
-    return ChangeCount() > 0 || state_ == TDataSetState::Edit || state_ == TDataSetState::Insert;
+    return ChangeCount() > 0 || state_ == DataSetState::Edit || state_ == DataSetState::Insert;
 }
 
 std::vector<std::size_t> THrQuery::updatableFields() const {
     const std::string table = resolvedName(UpdateTable());
     std::vector<std::size_t> out;
     for (std::size_t i = 0; i < fields_.size(); ++i) {
-        const TField& f = fields_[i];
+        const FieldDef& f = fields_[i];
         if (f.kind != FieldKind::Data || f.originName.empty() || f.type == FieldType::Blob)
             continue;
         if (!f.originTable.empty() && resolvedName(f.originTable) != table) continue;

@@ -26,8 +26,8 @@ enum class TSQLComm : std::uint8_t {
     scIN
 };
 
-using Condition = components::TNavCondition;
-using Join = components::TNavJoin;
+using Condition = components::NavCondition;
+using Join = components::NavJoin;
 
 // " LIKE ", " = ", " > ", " >= ", " < ", " <= ", " IN ".
 const char* comparisonOperator(TSQLComm comm);

@@ -77,13 +77,13 @@ std::unique_ptr<PreparedStatement> ConnectionHandle::prepare(std::string_view sq
     return std::make_unique<HandleStatement>(*this, sql);
 }
 
-void TConnectionComponent::EnsureConnected() {
+void ConnectionComponent::EnsureConnected() {
     if (handle_.connected() && handle_.alive()) return;
     handle_.drop();
     Connect();
 }
 
-bool TConnectionComponent::IdleDisconnect(bool updatesPending) {
+bool ConnectionComponent::IdleDisconnect(bool updatesPending) {
     if (!handle_.connected() || updatesPending || handle_.inTransaction()) return false;
     handle_.drop(true);
     return true;

@@ -69,14 +69,14 @@ class ConnectionHandle : public Connection {
     bool readOnly_ = false;
 };
 
-class TConnectionComponent {
+class ConnectionComponent {
   public:
-    TConnectionComponent() {
+    ConnectionComponent() {
         handle_.setReopen([this] { Connect(); });
     }
-    virtual ~TConnectionComponent() = default;
-    TConnectionComponent(const TConnectionComponent&) = delete;
-    TConnectionComponent& operator=(const TConnectionComponent&) = delete;
+    virtual ~ConnectionComponent() = default;
+    ConnectionComponent(const ConnectionComponent&) = delete;
+    ConnectionComponent& operator=(const ConnectionComponent&) = delete;
     virtual void Connect() = 0;
     void Disconnect() { handle_.drop(); }
     bool Connected() const { return handle_.connected(); }
@@ -94,7 +94,7 @@ class TConnectionComponent {
     ConnectionHandle handle_;
 };
 
-class THRemoteServer : public TConnectionComponent {
+class THRemoteServer : public ConnectionComponent {
   public:
     using Opener = std::function<std::unique_ptr<Connection>()>;
     explicit THRemoteServer(Opener open) : open_(std::move(open)) {}
@@ -109,7 +109,7 @@ class THRemoteServer : public TConnectionComponent {
 // else when the host did not answer (the next one is tried).
 using HostConnector = std::function<std::unique_ptr<Connection>(const std::string& host)>;
 
-class THMIDASConnection : public TConnectionComponent {
+class THMIDASConnection : public ConnectionComponent {
   public:
     THMIDASConnection(std::vector<std::string> hosts, HostConnector connector)
         : hosts_(std::move(hosts)), connector_(std::move(connector)) {}

@@ -10,7 +10,7 @@
 
 namespace zuli::data {
 
-using components::TDataSetState;
+using components::DataSetState;
 
 namespace {
 
@@ -42,7 +42,7 @@ Condition dateCondition(Join join, const std::string& column, TSQLComm comm, con
 
 }  // namespace
 
-Condition FieldCondition(const TField* field, const TSQLScript& script, std::string_view text) {
+Condition FieldCondition(const FieldDef* field, const TSQLScript& script, std::string_view text) {
     if (!field || field->kind != FieldKind::Data || text.empty()) return {};
     if (script.Operation == TSQLOperation::soIgnore) return {};
     const Join join = script.Operation == TSQLOperation::soOR ? Join::Or : Join::And;
@@ -212,7 +212,7 @@ void THCustomCore::ResyncLink(THCustomCore& master) {
             throw std::invalid_argument("master field " + masterFields[i] + " is not in " +
                                         master.Name());
         const Value v =
-            m->RecNo() < 0 && m->State() == TDataSetState::Browse ? Value{} : m->FieldValue(f);
+            m->RecNo() < 0 && m->State() == DataSetState::Browse ? Value{} : m->FieldValue(f);
         key.push_back(v);
         if (isNull(v)) nullKey = true;
         conditions.push_back(compare(Join::And, linkFields[i], TSQLComm::scEqual, v));
@@ -246,7 +246,7 @@ void THCustomCore::resyncDetails() {
         std::vector<Value> key;
         for (const std::string& f : SplitFieldList(d->masterFields_)) {
             const int i = m->FieldIndex(f);
-            key.push_back(i < 0 || (m->RecNo() < 0 && m->State() == TDataSetState::Browse)
+            key.push_back(i < 0 || (m->RecNo() < 0 && m->State() == DataSetState::Browse)
                               ? Value{}
                               : m->FieldValue(i));
         }
@@ -296,8 +296,8 @@ void THCustomCore::Save() {
     for (THCustomCore* d : std::vector(details_)) d->Save();
     if (!Active()) return;
     if (OnBeforeSave) OnBeforeSave(*this);
-    const TDataSetState s = DataSet()->State();
-    if (s == TDataSetState::Edit || s == TDataSetState::Insert) PostRecord();
+    const DataSetState s = DataSet()->State();
+    if (s == DataSetState::Edit || s == DataSetState::Insert) PostRecord();
     ApplyUpdates();
     if (OnAfterSave) OnAfterSave(*this);
     UpdatesDone();
@@ -439,8 +439,8 @@ void THCustomCore::RemainNotice(int kind) {
     }
 }
 
-components::TNavQuery THCustomCore::BuildQuery() {
-    components::TNavQuery query;
+components::NavQuery THCustomCore::BuildQuery() {
+    components::NavQuery query;
     for (TCoreDataLink* l : std::vector(links_)) {
         if (!l->OnSQLScript) continue;
         Condition c = l->OnSQLScript();
@@ -449,7 +449,7 @@ components::TNavQuery THCustomCore::BuildQuery() {
     return query;
 }
 
-void THCustomCore::SetQuery(const components::TNavQuery& query) {
+void THCustomCore::SetQuery(const components::NavQuery& query) {
     Close();
     queryConditions_ = query.conditions;
     queryLines_ = query.lines;

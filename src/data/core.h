@@ -29,7 +29,7 @@ struct TSQLScript {
 // text, soIgnore, and types that take no condition. A date field's ROC or ISO date text is
 // bound as the ISO dates of the days it names. Throws std::invalid_argument for a number field
 // whose text is no number and a date that names no real day.
-Condition FieldCondition(const TField* field, const TSQLScript& script, std::string_view text);
+Condition FieldCondition(const FieldDef* field, const TSQLScript& script, std::string_view text);
 
 // "A;;B;" -> "A;B"
 std::string NormaliseFieldList(std::string_view list);
@@ -149,8 +149,8 @@ class THCustomCore : public components::INavCore, private components::INavDataOb
     void QueryBegin() override;
     void QueryEnd() override;
     void RemainNotice(int kind) override;
-    components::TNavQuery BuildQuery() override;
-    void SetQuery(const components::TNavQuery& query) override;
+    components::NavQuery BuildQuery() override;
+    void SetQuery(const components::NavQuery& query) override;
     void AddObserver(components::INavCoreObserver* observer) override;
     void RemoveObserver(components::INavCoreObserver* observer) override;
 

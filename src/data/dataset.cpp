@@ -9,7 +9,7 @@
 
 namespace zuli::data {
 
-using components::TDataSetState;
+using components::DataSetState;
 namespace r = components;
 
 ScannedSql scanParams(std::string_view s) {
@@ -137,7 +137,7 @@ std::vector<Value> THrQuery::boundParams() const {
 
 void THrQuery::AddCalculatedField(std::string name, FieldType type) {
     Close();
-    calculated_.push_back(TField{std::move(name), {}, {}, type, FieldKind::Calculated});
+    calculated_.push_back(FieldDef{std::move(name), {}, {}, type, FieldKind::Calculated});
 }
 
 void THrQuery::SetDisplayLabel(std::string_view field, std::string label) {
@@ -146,11 +146,11 @@ void THrQuery::SetDisplayLabel(std::string_view field, std::string label) {
     if (it == displayLabels_.end())
         it = displayLabels_.insert(displayLabels_.end(), {std::string(field), {}});
     it->second = std::move(label);
-    for (TField& f : fields_) labelField(f);
-    for (TField& f : calculated_) labelField(f);
+    for (FieldDef& f : fields_) labelField(f);
+    for (FieldDef& f : calculated_) labelField(f);
 }
 
-void THrQuery::labelField(TField& field) const {
+void THrQuery::labelField(FieldDef& field) const {
     for (const auto& [name, label] : displayLabels_)
         if (sameName(name, field.name)) field.displayLabel = label;
 }
@@ -181,7 +181,7 @@ void THrQuery::SetFilter(Condition conditions, std::vector<std::string> lines) {
 
 std::string THrQuery::UpdateTable() const {
     if (!updateTable_.empty()) return updateTable_;
-    for (const TField& f : fields_) {
+    for (const FieldDef& f : fields_) {
         if (!f.originTable.empty()) return f.originTable;
     }
     return {};
@@ -265,7 +265,7 @@ void THrQuery::Open() {
     cur_ = rows_.empty() ? -1 : 0;
     bof_ = true;
     eof_ = rows_.empty();
-    setState(TDataSetState::Browse);
+    setState(DataSetState::Browse);
     for (auto* o : std::vector(observers_)) o->ActiveChanged();
     if (AfterOpen) AfterOpen(*this);
 }
@@ -286,13 +286,13 @@ THrQuery::Read THrQuery::readRows(PreparedStatement& st, const std::vector<Value
             // A compound's columns are its own: conditions name them so, and no table takes
             // its rows.
             if (wrapped_)
-                fields_.push_back(TField{col.name, {}, {}, col.type, FieldKind::Data});
+                fields_.push_back(FieldDef{col.name, {}, {}, col.type, FieldKind::Data});
             else
                 fields_.push_back(
-                    TField{col.name, col.originName, col.originTable, col.type, FieldKind::Data});
+                    FieldDef{col.name, col.originName, col.originTable, col.type, FieldKind::Data});
         }
         fields_.insert(fields_.end(), calculated_.begin(), calculated_.end());
-        for (TField& f : fields_) labelField(f);
+        for (FieldDef& f : fields_) labelField(f);
         keyIndex_.clear();
         for (const std::string& k : keyFields_) {
             const int i = FieldIndex(lastPart(k));
@@ -361,7 +361,7 @@ void THrQuery::Close() {
     bof_ = eof_ = true;
     more_ = before_ = false;
     modified_ = false;
-    setState(TDataSetState::Inactive);
+    setState(DataSetState::Inactive);
     for (auto* o : std::vector(observers_)) o->ActiveChanged();
     if (AfterClose) AfterClose(*this);
 }
@@ -380,7 +380,7 @@ const Value& THrQuery::FieldValue(int field) const {
     if (field < 0 || field >= static_cast<int>(fields_.size()))
         throw std::out_of_range("no such field");
     if (calcRow_) return (*calcRow_)[static_cast<std::size_t>(field)];
-    if (state_ == TDataSetState::Edit || state_ == TDataSetState::Insert)
+    if (state_ == DataSetState::Edit || state_ == DataSetState::Insert)
         return buffer_[static_cast<std::size_t>(field)];
     if (cur_ < 0) return kNull;
     return rows_[static_cast<std::size_t>(cur_)].values[static_cast<std::size_t>(field)];
@@ -419,8 +419,8 @@ void THrQuery::SetFieldValue(int field, Value value) {
         (*calcRow_)[static_cast<std::size_t>(field)] = std::move(value);
         return;
     }
-    if (state_ == TDataSetState::Browse) Edit();
-    if (state_ != TDataSetState::Edit && state_ != TDataSetState::Insert) {
+    if (state_ == DataSetState::Browse) Edit();
+    if (state_ != DataSetState::Edit && state_ != DataSetState::Insert) {
         throw std::logic_error("the data set is not being edited");
     }
     buffer_[static_cast<std::size_t>(field)] = std::move(value);
@@ -462,7 +462,7 @@ void THrQuery::requireBrowse(const char* what) const {
 }
 
 void THrQuery::moveTo(int row) {
-    if (state_ == TDataSetState::Edit || state_ == TDataSetState::Insert) Post();
+    if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) Post();
     if (BeforeScroll) BeforeScroll(*this);
     cur_ = row;
     notifyData();
@@ -472,7 +472,7 @@ void THrQuery::moveTo(int row) {
 // As moveTo, with `load` run after BeforeScroll (while the record left is still held) and the
 // first or last row held as the new one.
 void THrQuery::moveAfterLoad(const std::function<void()>& load, bool toLast) {
-    if (state_ == TDataSetState::Edit || state_ == TDataSetState::Insert) Post();
+    if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) Post();
     if (BeforeScroll) BeforeScroll(*this);
     load();
     cur_ = rows_.empty() ? -1 : toLast ? RecordCount() - 1 : 0;
@@ -499,7 +499,7 @@ void THrQuery::First() {
 void THrQuery::Prior() {
     requireBrowse("move in");
     if (cur_ <= 0 && before_) {
-        if (state_ == TDataSetState::Edit || state_ == TDataSetState::Insert) Post();
+        if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) Post();
         fetchPrior(false);
     }
     if (cur_ <= 0) {
@@ -538,7 +538,7 @@ void THrQuery::Last() {
     bof_ = rows_.empty();
 }
 
-void THrQuery::setState(TDataSetState s) {
+void THrQuery::setState(DataSetState s) {
     if (s == state_) return;
     state_ = s;
     if (OnStateChange) OnStateChange(*this);
@@ -559,24 +559,24 @@ void THrQuery::RemoveObserver(components::INavDataObserver* o) { std::erase(obse
 
 // --- rights and changes
 
-void THrQuery::checkRights(TDataSetState moment) const {
+void THrQuery::checkRights(DataSetState moment) const {
     if (!rights_) return;
     const std::uint8_t b = *rights_;
     const bool add = b & r::kRightAdd, modify = b & r::kRightModify, del = b & r::kRightDelete,
                query = b & r::kRightQuery;
     switch (moment) {
-        case TDataSetState::Inactive:  // delete
+        case DataSetState::Inactive:  // delete
             if (!del) throw EUserRole(texts::kNoDeleteRight);
             break;
-        case TDataSetState::Edit:
+        case DataSetState::Edit:
             if (!modify) throw EUserRole(texts::kNoModifyRight);
             break;
-        case TDataSetState::Insert:
+        case DataSetState::Insert:
             if (!add && !query) throw EUserRole(texts::kNoAddRight);
             break;
         default:  // post
-            if (state_ == TDataSetState::Insert && !add) throw EUserRole(texts::kNoAddRight);
-            if (state_ == TDataSetState::Edit && !modify) throw EUserRole(texts::kNoModifyRight);
+            if (state_ == DataSetState::Insert && !add) throw EUserRole(texts::kNoAddRight);
+            if (state_ == DataSetState::Edit && !modify) throw EUserRole(texts::kNoModifyRight);
             if (!add && !modify) throw EUserRole(texts::kNoModifyRight);
             if (queryState_ && query) throw EUserRole(texts::kNoModifyRight);
             break;
@@ -585,13 +585,13 @@ void THrQuery::checkRights(TDataSetState moment) const {
 
 void THrQuery::Insert() {
     requireBrowse("insert into");
-    if (state_ != TDataSetState::Browse) Post();
-    checkRights(TDataSetState::Insert);
+    if (state_ != DataSetState::Browse) Post();
+    checkRights(DataSetState::Insert);
     if (BeforeInsert) BeforeInsert(*this);
     buffer_.assign(fields_.size(), Value{});
     insertAt_ = cur_ < 0 ? 0 : cur_;
     modified_ = false;
-    setState(TDataSetState::Insert);
+    setState(DataSetState::Insert);
     calculate(buffer_);
     if (OnNewRecord) OnNewRecord(*this);
     notifyData();
@@ -609,16 +609,16 @@ void THrQuery::Edit() {
 
 void THrQuery::doEdit() {
     requireBrowse("edit");
-    if (state_ == TDataSetState::Edit || state_ == TDataSetState::Insert) return;
+    if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) return;
     if (cur_ < 0) {
         Insert();
         return;
     }
-    checkRights(TDataSetState::Edit);
+    checkRights(DataSetState::Edit);
     if (BeforeEdit) BeforeEdit(*this);
     buffer_ = rows_[static_cast<std::size_t>(cur_)].values;
     modified_ = false;
-    setState(TDataSetState::Edit);
+    setState(DataSetState::Edit);
     if (AfterEdit) AfterEdit(*this);
 }
 
@@ -632,14 +632,14 @@ void THrQuery::Post() {
 }
 
 void THrQuery::doPost() {
-    if (state_ != TDataSetState::Edit && state_ != TDataSetState::Insert) return;
+    if (state_ != DataSetState::Edit && state_ != DataSetState::Insert) return;
     if (OnUpdateData) OnUpdateData(*this);
-    checkRights(TDataSetState::Browse);
+    checkRights(DataSetState::Browse);
     for (Value& v : buffer_) {
         if (auto* s = std::get_if<std::string>(&v); s && s->empty()) v = Value{};
     }
     if (BeforePost) BeforePost(*this);
-    if (state_ == TDataSetState::Insert) {
+    if (state_ == DataSetState::Insert) {
         Row row{buffer_, std::vector<Value>(buffer_.size()), RowStatus::Inserted};
         rows_.insert(rows_.begin() + insertAt_, std::move(row));
         cur_ = insertAt_;
@@ -659,17 +659,17 @@ void THrQuery::doPost() {
     modified_ = false;
     bof_ = false;
     eof_ = false;
-    setState(TDataSetState::Browse);
+    setState(DataSetState::Browse);
     notifyData();
     if (AfterPost) AfterPost(*this);
 }
 
 void THrQuery::Cancel() {
-    if (state_ != TDataSetState::Edit && state_ != TDataSetState::Insert) return;
+    if (state_ != DataSetState::Edit && state_ != DataSetState::Insert) return;
     if (BeforeCancel) BeforeCancel(*this);
     buffer_.clear();
     modified_ = false;
-    setState(TDataSetState::Browse);
+    setState(DataSetState::Browse);
     notifyData();
     if (AfterCancel) AfterCancel(*this);
 }
@@ -685,13 +685,13 @@ void THrQuery::Delete() {
 
 void THrQuery::doDelete() {
     requireBrowse("delete from");
-    if (state_ == TDataSetState::Insert) {
+    if (state_ == DataSetState::Insert) {
         Cancel();
         return;
     }
-    if (state_ == TDataSetState::Edit) Cancel();
+    if (state_ == DataSetState::Edit) Cancel();
     if (cur_ < 0) return;
-    checkRights(TDataSetState::Inactive);
+    checkRights(DataSetState::Inactive);
     if (BeforeDelete) BeforeDelete(*this);
     Row& row = rows_[static_cast<std::size_t>(cur_)];
     if (row.status != RowStatus::Inserted) deleted_.push_back(Deleted{row.original, cur_});
@@ -706,7 +706,7 @@ void THrQuery::DeleteAll() {
     requireBrowse("delete from");
     Cancel();
     if (rows_.empty() && !more_ && !before_ && filter_.empty()) return;
-    checkRights(TDataSetState::Inactive);
+    checkRights(DataSetState::Inactive);
     if (master_ && !filter_.empty()) {
         // The link condition selects every detail row of the master, fetched or not.
         setDeletes_.push_back(SetDelete{filter_});

@@ -23,7 +23,7 @@ namespace zuli::data {
 
 enum class FieldKind : std::uint8_t { Data, Calculated, Lookup };
 
-struct TField {
+struct FieldDef {
     std::string name;
     std::string originName;   // the table's column, or empty
     std::string originTable;  // its table as SQL names it, or empty
@@ -106,7 +106,7 @@ class THrQuery : public components::INavDataSource {
     bool Active() const override { return active_; }
 
     // --- fields of the current record (the edit buffer while editing or inserting)
-    const std::vector<TField>& Fields() const { return fields_; }
+    const std::vector<FieldDef>& Fields() const { return fields_; }
     int FieldIndex(std::string_view name) const;  // -1 when absent; letter case ignored
     const Value& FieldValue(int field) const;
     const Value& FieldValue(std::string_view name) const;
@@ -145,7 +145,7 @@ class THrQuery : public components::INavDataSource {
     void MoveToRow(int row);
 
     // --- changes
-    components::TDataSetState State() const override { return state_; }
+    components::DataSetState State() const override { return state_; }
     void Insert() override;
     void Edit();
     void Post();
@@ -220,7 +220,7 @@ class THrQuery : public components::INavDataSource {
 
     bool readOnly() const { return connection_ && connection_->readOnly(); }
     Connection& conn() const;
-    void checkRights(components::TDataSetState moment) const;
+    void checkRights(components::DataSetState moment) const;
     std::vector<std::size_t> updatableFields() const;
     std::string column(std::size_t field) const;
     Condition originalWhere(const std::vector<Value>& original) const;
@@ -239,7 +239,7 @@ class THrQuery : public components::INavDataSource {
     void fetchPrior(bool all);
     void reloadFirst();
     void deleteEveryRow();
-    void setState(components::TDataSetState s);
+    void setState(components::DataSetState s);
     void moveTo(int row);
     void moveAfterLoad(const std::function<void()>& load, bool toLast);
     void notifyData();
@@ -256,7 +256,7 @@ class THrQuery : public components::INavDataSource {
     bool rowExists(const std::vector<Value>& values);
     std::vector<Value> boundParams() const;
     void calculate(std::vector<Value>& row);
-    void labelField(TField& field) const;
+    void labelField(FieldDef& field) const;
 
     std::string name_;
     Connection* connection_ = nullptr;
@@ -274,9 +274,9 @@ class THrQuery : public components::INavDataSource {
     std::vector<THrQuery*> details_;
 
     bool active_ = false;
-    components::TDataSetState state_ = components::TDataSetState::Inactive;
-    std::vector<TField> fields_;
-    std::vector<TField> calculated_;
+    components::DataSetState state_ = components::DataSetState::Inactive;
+    std::vector<FieldDef> fields_;
+    std::vector<FieldDef> calculated_;
     std::vector<std::pair<std::string, std::string>> displayLabels_;  // field, heading
     std::vector<Value>* calcRow_ = nullptr;  // the row OnCalcFields is filling
     std::vector<Row> rows_;

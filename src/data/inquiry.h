@@ -43,7 +43,7 @@ class THInqueryLinkBase {
     TSQLOperation operation_ = TSQLOperation::soAND;
 };
 
-class THInqueryLink : public THInqueryLinkBase, public components::TInqueryLinkHook {
+class THInqueryLink : public THInqueryLinkBase, public components::InqueryLinkHook {
   public:
     THInqueryLink() = default;
     ~THInqueryLink() override;

@@ -4,9 +4,9 @@
 
 namespace zuli::data {
 
-std::optional<TPasswordKey> TPasswordKey::FromSettings(std::optional<std::string_view> key,
-                                                       std::optional<std::string_view> start) {
-    TPasswordKey result;
+std::optional<PasswordKey> PasswordKey::FromSettings(std::optional<std::string_view> key,
+                                                     std::optional<std::string_view> start) {
+    PasswordKey result;
     if (key) {
         if (key->size() != kPasswordKeyLength) return std::nullopt;
         for (char c : *key)
@@ -22,7 +22,7 @@ std::optional<TPasswordKey> TPasswordKey::FromSettings(std::optional<std::string
     return result;
 }
 
-std::string EncodePassword(std::string_view text, const TPasswordKey& key) {
+std::string EncodePassword(std::string_view text, const PasswordKey& key) {
     std::string out(text);
     if (key.text.empty()) return out;
     const std::size_t n = key.text.size();

@@ -17,18 +17,18 @@ inline constexpr unsigned kDefaultPasswordKeyStart = 0;
 inline constexpr std::string_view kPasswordKeySetting = "PasswordKey";
 inline constexpr std::string_view kPasswordKeyStartSetting = "PasswordKeyStart";
 
-struct TPasswordKey {
+struct PasswordKey {
     std::string text{kDefaultPasswordKey};
     unsigned start = kDefaultPasswordKeyStart;  // the key position is (length + start) mod 37
 
     // From the settings' texts; an absent setting takes its default. A key that is not 37
     // printable ASCII characters, or a start that is not a number, gives none.
-    static std::optional<TPasswordKey> FromSettings(std::optional<std::string_view> key,
-                                                    std::optional<std::string_view> start);
+    static std::optional<PasswordKey> FromSettings(std::optional<std::string_view> key,
+                                                   std::optional<std::string_view> start);
 };
 
 // Same length as the text, each byte XOR one key byte, starting at (length + start) mod 37 and
 // advancing with wrap-around: encoding the result again gives the text back.
-std::string EncodePassword(std::string_view text, const TPasswordKey& key);
+std::string EncodePassword(std::string_view text, const PasswordKey& key);
 
 }  // namespace zuli::data

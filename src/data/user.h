@@ -14,7 +14,7 @@ namespace zuli::data {
 
 class TCustomUSER {
   public:
-    using TNotifyEvent = std::function<void(TCustomUSER& sender)>;
+    using NotifyEvent = std::function<void(TCustomUSER& sender)>;
     using TUserDataEvent = std::function<void(TCustomUSER& sender, const UserRecord& dataSet)>;
 
     TCustomUSER() = default;
@@ -46,8 +46,8 @@ class TCustomUSER {
     bool ErrorHalt() const { return errorHalt_; }
     void SetErrorHalt(bool v) { errorHalt_ = v; }
 
-    TNotifyEvent OnLogon;
-    TNotifyEvent OnLogonSuccess;
+    NotifyEvent OnLogon;
+    NotifyEvent OnLogonSuccess;
     TUserDataEvent OnUserData;
 
     TUSERRole& Role() { return role_; }
@@ -55,8 +55,7 @@ class TCustomUSER {
     // Stores the rights and tells every core that follows the role.
     void SetRights(std::uint8_t rights);
 
-    const TPasswordKey& PasswordKey() const { return key_; }
-    void SetPasswordKey(TPasswordKey key) { key_ = std::move(key); }
+    void SetPasswordKey(PasswordKey key) { key_ = std::move(key); }
     virtual std::string EncodePassword(std::string_view text) const;
 
     // The three moments of a logon; each raises its event.
@@ -75,7 +74,7 @@ class TCustomUSER {
     std::string password_;
     bool loginPrompt_ = false;
     bool errorHalt_ = true;
-    TPasswordKey key_;
+    PasswordKey key_;
     TUSERRole role_;  // last: goes first, while the rest is still there for its observers
 };
 

@@ -5,11 +5,11 @@
 
 namespace zuli::data {
 
-TCoreUserLink::~TCoreUserLink() {
+CoreUserLink::~CoreUserLink() {
     if (user_) user_->Role().RemoveObserver(this);
 }
 
-void TCoreUserLink::SetUSERMan(TCustomUSER* user) {
+void CoreUserLink::SetUSERMan(TCustomUSER* user) {
     if (user == user_) return;
     if (user_) user_->Role().RemoveObserver(this);
     user_ = user;
@@ -21,9 +21,9 @@ void TCoreUserLink::SetUSERMan(TCustomUSER* user) {
     }
 }
 
-void TCoreUserLink::RoleChanged(TUSERRole& role) { core_.SetRoleRights(role.Rights()); }
+void CoreUserLink::RoleChanged(TUSERRole& role) { core_.SetRoleRights(role.Rights()); }
 
-void TCoreUserLink::RoleGone(TUSERRole&) {
+void CoreUserLink::RoleGone(TUSERRole&) {
     // The user manager goes away: the role's list goes with it, so only forget it here.
     user_ = nullptr;
     core_.SetRoleRights(std::nullopt);

@@ -9,12 +9,12 @@ namespace zuli::data {
 class TCustomUSER;
 class THCustomCore;
 
-class TCoreUserLink : private TUSERRoleNotify {
+class CoreUserLink : private TUSERRoleNotify {
   public:
-    explicit TCoreUserLink(THCustomCore& core) : core_(core) {}
-    ~TCoreUserLink();
-    TCoreUserLink(const TCoreUserLink&) = delete;
-    TCoreUserLink& operator=(const TCoreUserLink&) = delete;
+    explicit CoreUserLink(THCustomCore& core) : core_(core) {}
+    ~CoreUserLink();
+    CoreUserLink(const CoreUserLink&) = delete;
+    CoreUserLink& operator=(const CoreUserLink&) = delete;
 
     TCustomUSER* USERMan() const { return user_; }
     // Leaves the old user manager's role and follows the new one's (none: no checks).

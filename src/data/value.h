@@ -12,7 +12,7 @@
 namespace zuli::data {
 
 // null, Boolean, integer, floating point or text (dates and times travel as ISO text).
-using Value = components::TNavValue;
+using Value = components::NavValue;
 
 // The declared kind of a column: decides how a field condition binds its text.
 enum class FieldType : std::uint8_t {

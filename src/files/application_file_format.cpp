@@ -186,7 +186,6 @@ namespace {
 StoredApplication storedFrom(const application::ApplyRecord& record,
                              const application::PageSet& pages, bool cells) {
     using application::Control;
-    using application::KindButton;
     StoredApplication out;
     const Scheme scheme = record.scheme();
     for (const FileSection& s : kSections) {
@@ -230,8 +229,7 @@ StoredApplication storedFrom(const application::ApplyRecord& record,
                         if (record.ApplyKind() == 1) value = text::trim(record.text(field));
                         break;
                     case F::ApplyNo:
-                        if (record.selection.button == KindButton::RadioButton2)
-                            value = text::trim(record.text(field));
+                        value = record.changedApplyNo();
                         break;
                     default:
                         value = storedValue(k.form, record.text(field));

@@ -1,14 +1,9 @@
 #include "files/application_file_reader.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -19,11 +14,11 @@
 #include "application/codelists.h"
 #include "application/lists.h"
 #include "application/rules.h"
-#include "components/big5.h"
 #include "components/calendar.h"
 #include "components/parallel.h"
 #include "components/text.h"
 #include "files/application_file_format.h"
+#include "files/application_file_scan.h"
 #include "files/file_messages.h"
 #include "files/ini_profile_document.h"
 #include "files/platform_file.h"
@@ -77,51 +72,12 @@ PageSet pagesAfterKind(const FormState& state, int kind) {
     return pagesInUse(scratch);
 }
 
-// Lines of a text, counted generously (a CR LF counts twice).
-std::size_t lineBound(std::string_view text) {
-    // Eight bytes a step, whatever the optimizer makes of a loop: a whole file is counted.
-    constexpr std::uint64_t ones = 0x0101010101010101ULL;
-    constexpr std::uint64_t low7 = 0x7F * ones;
-    const auto isByte = [](std::uint64_t w, char c) {  // 1 in each byte of w that is c, else 0
-        const std::uint64_t x = w ^ (static_cast<unsigned char>(c) * ones);
-        return (~(((x & low7) + low7) | x | low7)) >> 7;
-    };
-    std::size_t n = 1;
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    // Sixteen bytes a step where the processor has it; a byte is CR or LF, never both.
-    const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
-    while (i + 16 <= text.size()) {
-        __m128i lanes = _mm_setzero_si128();
-        for (int round = 0; round < 255 && i + 16 <= text.size(); ++round, i += 16) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
-            lanes = _mm_sub_epi8(lanes, _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)));
-        }
-        const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
-        n += static_cast<std::size_t>(_mm_cvtsi128_si64(sums)) +
-             static_cast<std::size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
-    }
-#endif
-    while (i + 8 <= text.size()) {
-        std::uint64_t lanes = 0;  // a count in each byte, which 255 rounds cannot overflow
-        for (int round = 0; round < 255 && i + 8 <= text.size(); ++round, i += 8) {
-            std::uint64_t w;
-            std::memcpy(&w, text.data() + i, 8);
-            lanes += isByte(w, '\n') + isByte(w, '\r');
-        }
-        lanes = (lanes & 0x00FF00FF00FF00FFULL) + ((lanes >> 8) & 0x00FF00FF00FF00FFULL);
-        n += static_cast<std::size_t>((lanes * 0x0001000100010001ULL) >> 48);
-    }
-    for (; i < text.size(); ++i) n += text[i] == '\n' || text[i] == '\r';
-    return n;
-}
-
 // What the parser reads through: the profile's reads. walk() may visit a key line whose name
 // came before in the section (the first one counts); its views live until the visit returns.
 class ProfileSource {
   public:
     explicit ProfileSource(const IniProfile& doc)
-        : doc_(doc), lines_(zuli::files::lineBound(doc.text())) {}
+        : doc_(doc), lines_(scan::lineBound(doc.text())) {}
     std::size_t lineBound() const { return lines_; }
     std::string read(std::string_view section, std::string_view key) const {
         return doc_.read(section, key);
@@ -684,155 +640,65 @@ ReadOutcome readApplication(FormState& state, const IniProfile& doc) {
 }
 
 ReadOutcome readApplicationText(FormState& state, std::string utf8Text) {
-    const std::size_t lines = lineBound(utf8Text);
+    const std::size_t lines = scan::lineBound(utf8Text);
     std::vector<std::string> pieces;
     pieces.push_back(std::move(utf8Text));
     return readDocument(state, TextSource(std::move(pieces), lines));
 }
 
-namespace {
-
-constexpr std::size_t kPieceBytes = 256 * 1024;
-
-// Where the file's text is cut into pieces: at each line whose first non-blank byte is "[" (a
-// section header, mostly), so that a section read for the last time can give its text back,
-// and within a long section at a line start every kPieceBytes or so, so that it gives its text
-// back while it is read and the pieces can be decoded side by side. A line starts at a
-// character in Big5 too (no trail byte is a line end), so each piece decodes as it would
-// within the whole.
-std::vector<std::size_t> pieceStarts(std::string_view bytes) {
-    const auto isBreak = [](char c) { return c == '\n' || c == '\r'; };
-    const auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
-    std::vector<std::size_t> starts{0};
-    const auto cutUpTo = [&](std::size_t start) {
-        while (start - starts.back() > kPieceBytes) {
-            const std::size_t lf = bytes.find('\n', starts.back() + kPieceBytes);
-            if (lf == std::string_view::npos || lf + 1 >= start) break;
-            starts.push_back(lf + 1);
-        }
-        if (start != starts.back()) starts.push_back(start);
+ReadOutcome readApplicationBytes(FormState& state, std::string big5Bytes, std::string_view name,
+                                 std::string* bytes) {
+    const auto refuse = [&](const ForeignTextFound& foreign) {
+        ReadOutcome out = failed(state, std::string(name) + messages::notBig5Text(foreign));
+        out.fault = FileFault::ForeignText;
+        out.foreign = foreign;
+        return out;
     };
-    // From each "[" back to its line's start. A "[" that is a trail byte follows its lead byte,
-    // never a blank or a line end, so it is never taken for a line's first character.
-    for (std::size_t at = bytes.find('['); at != std::string_view::npos;
-         at = bytes.find('[', at + 1)) {
-        std::size_t start = at;
-        while (start > 0 && !isBreak(bytes[start - 1]) && isBlank(bytes[start - 1])) --start;
-        if (start > 0 && !isBreak(bytes[start - 1])) continue;
-        cutUpTo(start);
-    }
-    cutUpTo(bytes.size());
-    return starts;
-}
-
-// The file's text in the pieces above, decoded side by side on the pool. Throws IniReadError
-// as decoding the whole does, for the first faulty piece (the first with a NUL, else the first
-// that is no Big5). giveBack: the memory pages of each piece's bytes go back to the system once
-// it is decoded, so that the bytes and the text are not held whole at once; the bytes are then
-// no longer readable.
-// lines: the text's lines, counted as lineBound() counts them, while each piece is at hand.
-std::vector<std::string> decodedPieces(std::string& bytes, std::size_t& lines, parallel::Pool& pool,
-                                       bool giveBack) {
-    const std::vector<std::size_t> starts = pieceStarts(bytes);
-    const std::size_t n = starts.size() - (bytes.empty() ? 0 : 1);
-    const auto endOf = [&](std::size_t i) {
-        return i + 1 < starts.size() ? starts[i + 1] : bytes.size();
-    };
-    enum class Fault : char { None, Nul, NotBig5 };
-    struct Piece {
-        std::string text;
-        std::size_t lines = 0;
-        Fault fault = Fault::None;
-        std::size_t at = 0;  // of the fault, within the piece
-        std::string why;
-    };
-    std::vector<Piece> pieces(std::max<std::size_t>(n, 1));
-    const auto decode = [&](std::size_t i) {
-        const std::string_view piece =
-            std::string_view(bytes).substr(starts[i], endOf(i) - starts[i]);
-        Piece& out = pieces[i];
-        if (const void* nul = std::memchr(piece.data(), '\0', piece.size())) {
-            out.fault = Fault::Nul;
-            out.at = static_cast<std::size_t>(static_cast<const char*>(nul) - piece.data());
-            return;
-        }
-        try {
-            out.text = big5::toUtf8Part(piece, bytes.size(), starts[i]);
-        } catch (const big5::Big5Error& e) {
-            out.fault = Fault::NotBig5;
-            out.at = e.position() - starts[i];
-            out.why = e.what();
-            return;
-        }
-        out.lines = lineBound(piece) - 1;
-        if (giveBack) givePagesBack(bytes, starts[i], endOf(i));
-    };
-    pool.forEach(pieces.size(), decode);
-    // A faulty piece keeps its bytes; the pieces before it are counted in their text or bytes.
-    const bool faulty = std::any_of(pieces.begin(), pieces.end(),
-                                    [](const Piece& p) { return p.fault != Fault::None; });
-    for (const Fault fault : {Fault::Nul, Fault::NotBig5}) {
-        if (!faulty) break;
-        std::size_t line = 1;
-        for (std::size_t i = 0; i < pieces.size(); ++i) {
-            const Piece& p = pieces[i];
-            const std::string_view piece =
-                std::string_view(bytes).substr(starts[i], endOf(i) - starts[i]);
-            if (p.fault == fault)
-                throw IniReadError(IniProfile::badBytes(
-                    line + IniProfile::lineOfOffset(piece, p.at) - 1, fault == Fault::Nul, p.why));
-            const std::string_view text = p.fault == Fault::None ? std::string_view(p.text) : piece;
-            line += IniProfile::lineOfOffset(text, text.size()) - 1;
-        }
-    }
-    std::vector<std::string> texts;
-    texts.reserve(pieces.size());
-    lines = 1;
-    for (Piece& p : pieces) {
-        texts.push_back(std::move(p.text));
-        lines += p.lines;
-    }
-    return texts;
-}
-
-}  // namespace
-
-ReadOutcome readApplicationBytes(FormState& state, std::string big5Bytes, std::string_view name) {
-    // Only a large file pays for threads.
-    constexpr std::size_t kThreadsFrom = 1 << 20;
-    parallel::Pool pool(big5Bytes.size() >= kThreadsFrom
-                            ? parallel::threadsFor(big5Bytes.size() / kPieceBytes)
-                            : 1);
-    // A large file read on several threads gives its bytes back while it is decoded: it would
-    // otherwise be held twice over, and the room of its bytes stays with this thread's heap,
-    // where the other threads' rows cannot go, as what the threads free stays with theirs.
-    // Below that size, faulting the pages in again costs more than holding them.
-    constexpr std::size_t kGiveBackFrom = 8u << 20;
-    const bool giveBack = pool.threads() > 1 && big5Bytes.capacity() >= kGiveBackFrom;
+    // UTF-8 is seen before decoding; NUL bytes on the way, which looks at every byte anyway.
+    if (looksLikeUtf8(big5Bytes)) return refuse(*foreignText(big5Bytes));
+    parallel::Pool pool(scan::threadsFor(big5Bytes.size()));
+    // Bytes that a caller keeps stay whole.
+    const bool giveBack = !bytes && scan::givesBack(big5Bytes, pool);
     std::vector<std::string> pieces;
-    std::size_t lines = 0;
+    std::size_t lines = 0, nulLine = 0;
     try {
-        pieces = decodedPieces(big5Bytes, lines, pool, giveBack);
+        pieces = scan::decodedPieces(big5Bytes, lines, pool, giveBack, nulLine);
     } catch (const IniReadError& e) {
-        return failed(state, std::string(name) + e.what());
+        // What foreignText would find in the bytes, some of which may have gone: no UTF-8 (seen
+        // above), and a NUL byte only where a piece met one.
+        if (nulLine) return refuse({ForeignText::NulBytes, nulLine});
+        ReadOutcome out = failed(state, std::string(name) + e.what());
+        out.fault = FileFault::NotBig5;
+        out.faultReason = e.what();
+        return out;
     }
-    if (giveBack) givePagesBack(big5Bytes);
-    std::string().swap(big5Bytes);
+    bool gaveBack = false;
+    if (bytes)
+        *bytes = std::move(big5Bytes);
+    else
+        gaveBack = scan::dropBytes(big5Bytes, pool);
     ReadOutcome out = readDocument(state, TextSource(std::move(pieces), lines, &pool));
-    if (giveBack) giveFreeRoomBack();
+    if (gaveBack) giveFreeRoomBack();
     return out;
 }
 
-ReadOutcome ReadFromFile(FormState& state, const std::string& fileName) {
-    if (fileName.empty()) return {};
-    std::optional<std::string> bytes;
+ReadOutcome ReadFromFile(FormState& state, const std::string& fileName, std::string* bytes) {
+    if (fileName.empty()) return {ReadResult::NoName, {}, FileFault::Missing};
+    std::optional<std::string> read;
     try {
-        bytes = readWholeFile(fileName);
+        read = readWholeFile(fileName);
     } catch (const FileError& e) {
-        return failed(state, "Unable to read " + fileName + ": " + e.what());
+        ReadOutcome out = failed(state, "Unable to read " + fileName + ": " + e.what());
+        out.fault = FileFault::Unreadable;
+        out.faultReason = e.what();
+        return out;
     }
-    if (!bytes) return readApplication(state, IniProfile());  // no file: no version
-    return readApplicationBytes(state, std::move(*bytes), fileName + ": ");
+    if (!read) {  // no file: no version
+        ReadOutcome out = readApplication(state, IniProfile());
+        out.fault = FileFault::Missing;
+        return out;
+    }
+    return readApplicationBytes(state, std::move(*read), fileName + ": ", bytes);
 }
 
 }  // namespace zuli::files

@@ -1,6 +1,6 @@
 #pragma once
-// Why the bytes of a file are no Big5 application text, for the command-line tool, which says
-// so in its own words (the window reads them as the open command always has).
+// Why the bytes of a file are no Big5 application text. The reader refuses such text; the
+// command-line tool says why in its own words.
 
 #include <optional>
 #include <string>
@@ -20,6 +20,11 @@ struct ForeignTextFound {
 // has them, while a Big5 text of any length practically never is well-formed UTF-8). None for a
 // text that may be Big5.
 std::optional<ForeignTextFound> foreignText(std::string_view bytes);
+
+// The UTF-8 findings of foreignText alone: a byte-order mark, or well-formed UTF-8 with a
+// character of three or more bytes (a NUL byte counts as UTF-8 here). A reader that decodes the
+// whole text meets NUL bytes on its way and asks foreignText only then.
+bool looksLikeUtf8(std::string_view bytes);
 
 // "the file is UTF-8 text (with a byte-order mark); application files are Big5 (code page 950)".
 std::string foreignTextReason(const ForeignTextFound& found);

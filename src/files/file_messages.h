@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "components/text.h"
+#include "files/file_encoding.h"
 
 namespace zuli::files::messages {
 
@@ -13,6 +14,13 @@ inline constexpr std::string_view Saved = "儲存完畢!";
 inline constexpr std::string_view ReadDone = "讀取完畢!";
 inline constexpr std::string_view ReadFailed = "讀取失敗!";
 inline constexpr std::string_view VersionMismatch = "無法讀取!資料版本不符.";
+// Text that is no application file's: "檔案是 UTF-8 文字,申請檔應為 Big5 (字碼頁 950) 文字", or
+// "檔案含有 NUL 位元組,不是申請檔 (第 3 行)".
+inline std::string notBig5Text(const ForeignTextFound& found) {
+    if (found.kind == ForeignText::NulBytes)
+        return "檔案含有 NUL 位元組,不是申請檔 (第 " + std::to_string(found.line) + " 行)";
+    return "檔案是 UTF-8 文字,申請檔應為 Big5 (字碼頁 950) 文字";
+}
 inline constexpr std::string_view SiteValidityMalformed = "生產廠場的「有效期限」日期格式不正確!";
 
 // How the messages below name a place: "「統一編號」", or "「生產廠場」第 3 筆的「廠場名稱」".

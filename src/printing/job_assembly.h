@@ -30,7 +30,7 @@ struct ReportTemplates : PrintTemplates {
     Report r06{Tqmr1121_r06};
     Report rV1{Tqmr1121_rV1};
     Report rV4{Tqmr1121_rV4};
-    Report approval{Tqmr1121_rApproval};
+    Report approval{approvalTemplate};
 };
 
 // The pages of the window whose sections are in use; they decide parts of both jobs.

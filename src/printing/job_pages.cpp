@@ -26,7 +26,7 @@ JobPrinted forEachPage(const PrintJob& job, const TextMetrics& metrics, const Pa
         std::vector<Overflow> overflow;
         visitPages(part.report, metrics, visit, printed, overflow);
         if (overflow.empty()) continue;
-        Report continued(Tqmr1121_rContinued);
+        Report continued(continuationTemplate);
         continued.setListItems(continuationEntries(overflow));
         // Its entries are short enough to fit their boxes; nothing of them is cut again.
         std::vector<Overflow> none;

@@ -18,7 +18,7 @@ extern const TemplateDef Tqmr1121_rV1;  // checklist, voluntary scheme
 extern const TemplateDef Tqmr1121_rV4;  // declaration of conformity to type, voluntary scheme
 // The approval reason with its contact, under a title in the forms' style; a list band of one
 // reason line per entry, so a long reason runs on to further pages under the same title.
-extern const TemplateDef Tqmr1121_rApproval;
+extern const TemplateDef approvalTemplate;
 
 // The templates above, in that order.
 std::span<const TemplateDef* const> letterTemplates();

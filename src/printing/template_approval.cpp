@@ -47,13 +47,12 @@ constexpr BandDef kBands[] = {{BandKind::PageHeader, 64, kHeader},
 
 }  // namespace
 
-const TemplateDef Tqmr1121_rApproval{"Tqmr1121_rApproval", "核備申請資料", kBands, "lbl_reason",
-                                     nullptr};
+const TemplateDef approvalTemplate{"approval", "核備申請資料", kBands, "lbl_reason", nullptr};
 
 std::span<const TemplateDef* const> letterTemplates() {
-    static const TemplateDef* const all[] = {&Tqmr1121_r01, &Tqmr1121_r03,      &Tqmr1121_r04,
-                                             &Tqmr1121_r05, &Tqmr1121_r06,      &Tqmr1121_rV1,
-                                             &Tqmr1121_rV4, &Tqmr1121_rApproval};
+    static const TemplateDef* const all[] = {&Tqmr1121_r01, &Tqmr1121_r03,    &Tqmr1121_r04,
+                                             &Tqmr1121_r05, &Tqmr1121_r06,    &Tqmr1121_rV1,
+                                             &Tqmr1121_rV4, &approvalTemplate};
     return all;
 }
 

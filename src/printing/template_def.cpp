@@ -20,7 +20,7 @@ const BandDef* TemplateDef::band(BandKind kind) const {
 std::span<const TemplateDef* const> allTemplates() {
     static const std::array<const TemplateDef*, 8> all = {
         &Tqmr1121_r12,   &Tqmr1121_rV2,   &Tqmr1121_r02_2, &Tqmr1121_r02_3,
-        &Tqmr1121_r02_4, &Tqmr1121_r02_5, &Tqmr1121_r02_6, &Tqmr1121_rContinued};
+        &Tqmr1121_r02_4, &Tqmr1121_r02_5, &Tqmr1121_r02_6, &continuationTemplate};
     return all;
 }
 

@@ -52,7 +52,7 @@ extern const TemplateDef Tqmr1121_r02_3;
 extern const TemplateDef Tqmr1121_r02_4;
 extern const TemplateDef Tqmr1121_r02_5;
 extern const TemplateDef Tqmr1121_r02_6;
-extern const TemplateDef Tqmr1121_rContinued;  // the rest of values too long for their boxes
+extern const TemplateDef continuationTemplate;  // the rest of values too long for their boxes
 
 // Every template defined so far.
 std::span<const TemplateDef* const> allTemplates();

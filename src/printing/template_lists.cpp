@@ -89,7 +89,7 @@ constexpr BandDef kCertsBands[] = {{BandKind::PageHeader, 64, kCertsHeader},
                                    {BandKind::List, 86, kCertsList},
                                    {BandKind::Summary, 8, {}}};
 
-// --- Tqmr1121_rContinued: the rest of values too long for their boxes ----------------------
+// --- continuationTemplate: the rest of values too long for their boxes ---------------------
 
 constexpr ItemDef kContinuedHeader[] = {
     text(10, 8, "附表：", k18),
@@ -106,8 +106,8 @@ constexpr BandDef kContinuedBands[] = {{BandKind::PageHeader, 67, kContinuedHead
 
 }  // namespace
 
-const TemplateDef Tqmr1121_rContinued{"Tqmr1121_rContinued", "續頁", kContinuedBands, "QRLabel2",
-                                      nullptr};
+const TemplateDef continuationTemplate{"continuation", "續頁", kContinuedBands, "QRLabel2",
+                                       nullptr};
 const TemplateDef Tqmr1121_r02_2{"Tqmr1121_r02_2", "生產廠場清單", kSitesBands, "QRLabel2",
                                  siteBandRule};
 const TemplateDef Tqmr1121_r02_3{"Tqmr1121_r02_3", "商品號列清單", kCodesBands, "QRLabel2",

@@ -13,6 +13,7 @@
 
 #include "components/text.h"
 #include "data/errors.h"
+#include "data/postgres/pg_connection.h"
 #include "data/sqlite/sqlite_connection.h"
 #include "files/ini_profile.h"
 #include "files/server_list.h"
@@ -208,8 +209,8 @@ void useWriteAheadLog(data::Connection& db) {
 
 }  // namespace
 
-std::unique_ptr<data::TConnectionComponent> connect(const DatabaseTarget& target, bool create) {
-    std::unique_ptr<data::TConnectionComponent> c;
+std::unique_ptr<data::ConnectionComponent> connect(const DatabaseTarget& target, bool create) {
+    std::unique_ptr<data::ConnectionComponent> c;
     switch (target.kind) {
         case DatabaseTarget::Kind::SQLiteFile: {
             const std::filesystem::path file = target.file;
@@ -228,7 +229,7 @@ std::unique_ptr<data::TConnectionComponent> connect(const DatabaseTarget& target
             break;
         }
         case DatabaseTarget::Kind::Server: {
-            const data::postgres::PgParams p = target.server;
+            const data::ServerParams p = target.server;
             c = std::make_unique<data::THRemoteServer>(
                 [p] { return data::postgres::PgConnection::connect(p); });
             break;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "data/connection_components.h"
-#include "data/postgres/pg_connection.h"
+#include "data/server_params.h"
 
 namespace zuli::reg {
 
@@ -22,9 +22,9 @@ class TargetError : public std::invalid_argument {
 struct DatabaseTarget {
     enum class Kind { SQLiteFile, Server, ServerList };
     Kind kind = Kind::SQLiteFile;
-    std::filesystem::path file;       // SQLiteFile
-    data::postgres::PgParams server;  // Server, and the settings of every ServerList host
-    std::vector<std::string> hosts;   // ServerList
+    std::filesystem::path file;      // SQLiteFile
+    data::ServerParams server;       // Server, and the settings of every ServerList host
+    std::vector<std::string> hosts;  // ServerList
     std::string describe() const;
 };
 
@@ -52,7 +52,7 @@ std::string serverAddress(const DatabaseTarget& target);
 // readable by its owner only, unless `create` is false; a name that leads to something else
 // than a file (a FIFO, a device, a folder) is refused before anything opens it. Throws
 // data::DbError.
-std::unique_ptr<data::TConnectionComponent> connect(const DatabaseTarget& target,
-                                                    bool create = true);
+std::unique_ptr<data::ConnectionComponent> connect(const DatabaseTarget& target,
+                                                   bool create = true);
 
 }  // namespace zuli::reg

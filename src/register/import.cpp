@@ -24,11 +24,8 @@
 #include "data/condition.h"
 #include "data/dataset.h"
 #include "data/messages.h"
-#include "files/application_file_format.h"
 #include "files/application_file_reader.h"
-#include "files/file_encoding.h"
-#include "files/ini_profile.h"
-#include "files/platform_file.h"
+#include "files/file_messages.h"
 #include "register/file_digest.h"
 #include "register/register.h"
 #include "register/register_messages.h"
@@ -56,35 +53,47 @@ struct ReadFile {
     std::string refusal;
 };
 
-// Why a file is not read, in the clerk's words; the reader's own refusals are so already.
-std::string foreignReason(const files::ForeignTextFound& found) {
-    if (found.kind == files::ForeignText::NulBytes)
-        return texts::kFileHasNul + std::string("(第 ") + std::to_string(found.line) + " 行)";
-    return texts::kFileIsUtf8;
+// The file as the one reader takes it, in a state of its own, or why it could not be read in
+// the clerk's words (the reader's own refusals are so already); `path` names it.
+void settle(ReadFile& r, const files::ReadOutcome& outcome, const std::string& path) {
+    if (outcome.result == files::ReadResult::Read) return;
+    r.state.reset();
+    switch (outcome.fault) {
+        case files::FileFault::Missing:
+            r.refusal = texts::kFileMissing + path;
+            return;
+        case files::FileFault::Unreadable:
+            r.refusal = texts::kFileUnreadable + path + " (" + outcome.faultReason + ")";
+            return;
+        case files::FileFault::ForeignText:
+            r.refusal = files::messages::notBig5Text(*outcome.foreign);
+            return;
+        case files::FileFault::NotBig5:
+            r.refusal = outcome.faultReason;
+            return;
+        case files::FileFault::None:
+            r.refusal = outcome.message;
+            return;
+    }
 }
 
-// The bytes as the open command reads them: foreign text refused, decoded once, parsed whole.
-ReadFile readBytes(std::string bytes, Scheme scheme, application::SilentUi& ui) {
+ReadFile freshRead(Scheme scheme, application::SilentUi& ui) {
     ReadFile r;
-    r.bytes = std::move(bytes);
-    if (const auto foreign = files::foreignText(r.bytes)) {
-        r.refusal = foreignReason(*foreign);
-        return r;
-    }
-    files::IniProfile doc;
-    try {
-        doc = files::IniProfile::fromBig5(r.bytes);
-    } catch (const files::IniReadError& e) {
-        r.refusal = e.what();
-        return r;
-    }
     r.state = std::make_unique<FormState>(scheme, ui);
     r.state->setChangeHook(application::fieldRulesHook(nullptr));
-    const files::ReadOutcome outcome = files::readApplication(*r.state, doc);
-    if (outcome.result != files::ReadResult::Read) {
-        r.refusal = outcome.message;
-        r.state.reset();
-    }
+    return r;
+}
+
+ReadFile readFile(const std::filesystem::path& file, Scheme scheme, application::SilentUi& ui) {
+    ReadFile r = freshRead(scheme, ui);
+    settle(r, files::ReadFromFile(*r.state, file.string(), &r.bytes), file.string());
+    return r;
+}
+
+// Bytes at hand (a submission's), read as a file is.
+ReadFile readBytes(std::string bytes, Scheme scheme, application::SilentUi& ui) {
+    ReadFile r = freshRead(scheme, ui);
+    settle(r, files::readApplicationBytes(*r.state, std::move(bytes), "", &r.bytes), "");
     return r;
 }
 
@@ -101,38 +110,32 @@ struct Pending {
     std::vector<std::vector<std::vector<std::string>>> details;  // per detail table: rows of cells
 };
 
+// The values the register keeps, from the record the file was read into: the sections the
+// kind leaves out were not read, so their fields and lists are empty.
 Pending pendingOf(const FormState& state, const application::CheckResult& check) {
+    using application::Control;
+    const application::ApplyRecord& record = state.record();
     Pending p;
     p.scheme = state.scheme();
     p.kind = state.ApplyKind();
-    const application::PageSet pages = files::pagesInUse(state);
-    const files::StoredApplication stored = files::storedApplication(state.record(), pages);
-    std::map<std::pair<std::string_view, std::string_view>, std::string_view> scalars;
-    for (const auto& s : stored.sections)
-        for (const auto& e : s.entries)
-            if (e.row == 0 && !e.isCount) scalars[{s.section->name, e.key}] = e.value;
-    const auto scalar = [&](std::string_view section, std::string_view key) -> Value {
-        const auto it = scalars.find({section, key});
-        return it == scalars.end() ? Value{} : Value{std::string(it->second)};
-    };
-    p.applyNo = scalar("APPLY_KIND", "APPLY_NO");
-    p.taxNo = scalar("APPLY_DATA", "COMPANYID");
-    p.company = scalar("APPLY_DATA", "NAMECHINESE");
-    p.product = scalar("PRODUCET_DATA", "CNAME");
+    const auto trimmed = [&](Control c) { return Value{text::trim(record.text(c))}; };
+    p.applyNo = Value{record.changedApplyNo()};
+    p.taxNo = trimmed(Control::Edit41);
+    p.company = trimmed(Control::Edit1);
+    p.product = trimmed(Control::Edit11);
     for (auto [name, fold] : {std::pair{&p.company, &p.companyFold}, {&p.product, &p.productFold}})
         if (const auto* text = std::get_if<std::string>(name); text && !text->empty())
             *fold = searchFold(*text);
-    if (stored.toOrg)
-        if (const auto code = institutionCode(*stored.toOrg)) p.institution = std::int64_t{*code};
+    if (p.scheme == Scheme::QMR1121)
+        if (const auto code = institutionCode(text::trim(record.text(Control::HiComboBox1))))
+            p.institution = std::int64_t{*code};
     if (check.failure) p.failure = check.failure->message;
 
     for (const DetailTable& t : detailTables()) {
         auto& rows = p.details.emplace_back();
         const application::ListId id = detailList(t, state.scheme());
         const application::ListInfo& info = application::listInfo(id);
-        const files::FileSection* section = files::fileSection(info.section);
-        if (!section || !files::inUse(*section, state.scheme(), pages)) continue;
-        const application::DetailList& list = state.record().list(id);
+        const application::DetailList& list = record.list(id);
         std::vector<std::size_t> columns;
         for (const DetailColumn& c : t.columns) {
             std::size_t column = 1;
@@ -389,26 +392,30 @@ struct Prepared {
     std::string refusal;
 };
 
+// What the register keeps of a file that was read, named `name`.
+Prepared prepared(ReadFile read, const std::string& name, const calendar::Clock& clock) {
+    Prepared out;
+    if (!read.state) {
+        out.refusal = std::move(read.refusal);
+        return out;
+    }
+    Pending p = pendingOf(*read.state, application::checkData(*read.state, clock));
+    p.fileName = name;
+    p.sha = sha256Hex(read.bytes);
+    p.size = static_cast<std::int64_t>(read.bytes.size());
+    p.base64 = toBase64(read.bytes);
+    out.pending = std::move(p);
+    return out;
+}
+
 Prepared prepareBytes(const std::string& name, std::string bytes, Scheme scheme,
                       const calendar::Clock& clock) {
-    Prepared out;
     try {
         application::SilentUi ui;
-        ReadFile read = readBytes(std::move(bytes), scheme, ui);
-        if (!read.state) {
-            out.refusal = std::move(read.refusal);
-            return out;
-        }
-        Pending p = pendingOf(*read.state, application::checkData(*read.state, clock));
-        p.fileName = name;
-        p.sha = sha256Hex(read.bytes);
-        p.size = static_cast<std::int64_t>(read.bytes.size());
-        p.base64 = toBase64(read.bytes);
-        out.pending = std::move(p);
+        return prepared(readBytes(std::move(bytes), scheme, ui), name, clock);
     } catch (const std::exception& e) {
-        out.refusal = e.what();
+        return {std::nullopt, e.what()};
     }
-    return out;
 }
 
 Prepared prepareFile(const std::filesystem::path& file, std::optional<Scheme> scheme,
@@ -416,14 +423,13 @@ Prepared prepareFile(const std::filesystem::path& file, std::optional<Scheme> sc
     std::error_code ec;
     if (std::filesystem::is_directory(file, ec))
         return {std::nullopt, texts::kFileIsFolder + file.string()};
-    std::optional<std::string> bytes;
     try {
-        bytes = files::readWholeFile(file);
-    } catch (const files::FileError& e) {
-        return {std::nullopt, texts::kFileUnreadable + file.string() + " (" + e.what() + ")"};
+        application::SilentUi ui;
+        return prepared(readFile(file, schemeOf(file, scheme), ui), file.filename().string(),
+                        clock);
+    } catch (const std::exception& e) {
+        return {std::nullopt, e.what()};
     }
-    if (!bytes) return {std::nullopt, texts::kFileMissing + file.string()};
-    return prepareBytes(file.filename().string(), std::move(*bytes), schemeOf(file, scheme), clock);
 }
 
 using Preparer = std::function<Prepared(std::size_t)>;

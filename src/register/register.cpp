@@ -182,7 +182,7 @@ data::Condition queryCondition(const ReceiptQuery& q, data::Backend backend) {
     return data::combine(all);
 }
 
-Register::Register(std::unique_ptr<data::TConnectionComponent> component)
+Register::Register(std::unique_ptr<data::ConnectionComponent> component)
     : component_(std::move(component)) {
     component_->EnsureConnected();
     openSchema(db());
@@ -253,8 +253,8 @@ void Register::setUser(data::TCustomUSER* user) {
     user_ = user;
     if (userLinks_.empty()) {
         for (auto* core : cores())
-            userLinks_.push_back(std::make_unique<data::TCoreUserLink>(*core));
-        userLinks_.push_back(std::make_unique<data::TCoreUserLink>(audit_));
+            userLinks_.push_back(std::make_unique<data::CoreUserLink>(*core));
+        userLinks_.push_back(std::make_unique<data::CoreUserLink>(audit_));
     }
     for (auto& link : userLinks_) link->SetUSERMan(user);
 }

@@ -83,14 +83,14 @@ class Register {
   public:
     // Takes the component (connecting it when it is not) and creates or upgrades the schema
     // (SchemaError, DbError).
-    explicit Register(std::unique_ptr<data::TConnectionComponent> component);
+    explicit Register(std::unique_ptr<data::ConnectionComponent> component);
     ~Register();
     Register(const Register&) = delete;
     Register& operator=(const Register&) = delete;
 
     data::Connection& db() { return *component_->GetDataBase(); }
     // The connection the cores use, for a window's idle disconnect and reconnect.
-    data::TConnectionComponent& component() { return *component_; }
+    data::ConnectionComponent& component() { return *component_; }
 
     // The master of received files, one detail per detail table, the state history.
     data::THrCore& receipts() { return receipts_; }
@@ -175,12 +175,12 @@ class Register {
     void audit(std::string_view action, const std::string& receiptNo, const data::Value& sha,
                const data::Value& before, const data::Value& after);
 
-    std::unique_ptr<data::TConnectionComponent> component_;
+    std::unique_ptr<data::ConnectionComponent> component_;
     data::THrCore receipts_{"receipt"};
     std::vector<std::unique_ptr<data::THrCore>> details_;
     data::THrCore history_{std::string(kHistoryTable)};
     data::THrCore audit_{std::string(kAuditTable)};
-    std::vector<std::unique_ptr<data::TCoreUserLink>> userLinks_;
+    std::vector<std::unique_ptr<data::CoreUserLink>> userLinks_;
     data::TCustomUSER* user_ = nullptr;
     std::string address_;
     data::Backend backend_ = data::Backend::SQLite;

@@ -23,8 +23,11 @@ inline constexpr const char* kImportNote = "收件";
 inline constexpr const char* kFileMissing = "找不到檔案: ";
 inline constexpr const char* kFileUnreadable = "無法讀取檔案: ";
 inline constexpr const char* kFileIsFolder = "這是資料夾,不是申請檔: ";
-inline constexpr const char* kFileHasNul = "檔案含有 NUL 位元組,不是申請檔 ";
-inline constexpr const char* kFileIsUtf8 = "檔案是 UTF-8 文字,申請檔應為 Big5 (字碼頁 950) 文字";
+
+// A database without users yet, "%1" its file.
+inline constexpr const char* kNoUsersYet =
+    "這個資料庫還沒有使用者。請先以系統管理指令建立主管:\n"
+    "qmrtool user add NAME --role supervisor --db %1";
 
 // --- the window's captions
 inline constexpr const char* kProgram = "收件登錄";
@@ -58,12 +61,14 @@ inline constexpr const char* kImportFilter = "申請檔 (*.QMR *.qmr *.WLD *.wld
 // "已輸入 N / 2000 字"
 inline constexpr const char* kCharacterCount = "已輸入 %1 / %2 字";
 inline constexpr const char* kKeyTip = "%1 (%2)";
+inline constexpr const char* kQueryKeys = "Enter, Alt+Q";
 inline constexpr const char* kSelectedCount = "(已選 %1 件)";
 
 // --- the window's messages
 // "查詢完畢，共 N 筆"
 inline constexpr const char* kQueryDone = "查詢完畢，共 %1 筆";
 inline constexpr const char* kStateCount = "%1 %2";
+inline constexpr const char* kCountGap = "　";  // between the total and each state's count
 inline constexpr const char* kImported = "匯入 %1 個檔案，收件 %2 件";
 inline constexpr const char* kRefused = ": 拒收: ";
 inline constexpr const char* kIncompleteNote = " (待補件: %1)";

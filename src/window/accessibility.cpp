@@ -17,20 +17,21 @@
 #include "window/form_view.h"
 #include "window/grid_model.h"
 
-namespace zuli::application {
+namespace zuli::window {
 
 namespace {
 
-constexpr Page kWalkedPages[] = {Page::TabSheet14, Page::TabSheet6, Page::TabSheet12,
-                                 Page::TabSheet13};
+constexpr application::Page kWalkedPages[] = {
+    application::Page::TabSheet14, application::Page::TabSheet6, application::Page::TabSheet12,
+    application::Page::TabSheet13};
 
 // The fields of a page in the order the check looks at them: the applicant's 統一編號 first
 // (its length is tested before the walk, and the memory fills the page from it), then the
 // walk.
-std::vector<Control> checkOrder(Page page) {
-    std::vector<Control> order;
-    if (page == Page::TabSheet14) order.push_back(Control::Edit41);
-    for (Control c : formOrder(page))
+std::vector<application::Control> checkOrder(application::Page page) {
+    std::vector<application::Control> order;
+    if (page == application::Page::TabSheet14) order.push_back(application::Control::Edit41);
+    for (application::Control c : formOrder(page))
         if (std::find(order.begin(), order.end(), c) == order.end()) order.push_back(c);
     return order;
 }
@@ -43,7 +44,7 @@ bool canTakeFocus(const QWidget* w) {
 
 void applyAccessibleNames(FormView& view) {
     const FieldWidgets& fields = view.fields();
-    for (const FieldInfo& f : application::fields()) {
+    for (const application::FieldInfo& f : application::fields()) {
         QWidget* w = fields.widget(f.control);
         if (!w) continue;  // named when its page is made
         const QString caption = qstr(fieldCaption(view.state(), f.control));
@@ -59,7 +60,7 @@ void applyAccessibleNames(FormView& view) {
             box->ListPart()->setAccessibleName(caption + QStringLiteral("（名稱）"));
         }
     }
-    for (const ListInfo& info : lists()) {
+    for (const application::ListInfo& info : application::lists()) {
         if (QTableView* grid = view.pages().grid(info.id))
             grid->setAccessibleName(qstr(pageCaption(info.page, view.state().scheme())) +
                                     QStringLiteral("清單"));
@@ -69,10 +70,10 @@ void applyAccessibleNames(FormView& view) {
 std::vector<QWidget*> checkTabOrder(const FormView& view) {
     const FormPages& pages = view.pages();
     std::vector<QWidget*> order = pages.tabOrder;
-    for (Page page : kWalkedPages) {
+    for (application::Page page : kWalkedPages) {
         // The places the walked fields take in the window's order, refilled in the walk's order.
         std::vector<QWidget*> walked;
-        for (Control c : checkOrder(page)) {
+        for (application::Control c : checkOrder(page)) {
             QWidget* w = view.fields().widget(c);
             if (std::find(order.begin(), order.end(), w) != order.end()) walked.push_back(w);
         }
@@ -94,7 +95,7 @@ namespace {
 // does.
 class GridKeys : public QObject {
   public:
-    GridKeys(FormView& view, ListId id, QTableView& grid)
+    GridKeys(FormView& view, application::ListId id, QTableView& grid)
         : QObject(&grid), view_(view), id_(id), grid_(grid) {
         grid.setTabKeyNavigation(false);
         grid.installEventFilter(this);
@@ -116,7 +117,7 @@ class GridKeys : public QObject {
 
   private:
     FormView& view_;
-    ListId id_;
+    application::ListId id_;
     QTableView& grid_;
 };
 
@@ -139,12 +140,12 @@ class ListKeyGuard : public QObject {
     }
 };
 
-void guardListKeys(FormView& view, Page page) {
+void guardListKeys(FormView& view, application::Page page) {
     // One guard for the view (it has no meta-object of its own, so it is found by name).
     QObject* guard =
         view.findChild<QObject*>(QStringLiteral("ListKeyGuard"), Qt::FindDirectChildrenOnly);
     if (!guard) guard = new ListKeyGuard(&view);
-    for (const FieldInfo& f : application::fields()) {
+    for (const application::FieldInfo& f : application::fields()) {
         QWidget* w = f.page == page ? view.fields().widget(f.control) : nullptr;
         if (!w) continue;
         w->installEventFilter(guard);
@@ -154,8 +155,8 @@ void guardListKeys(FormView& view, Page page) {
 
 }  // namespace
 
-void addListButtonKeys(FormView& view, Page page) {
-    for (const ListInfo& info : lists()) {
+void addListButtonKeys(FormView& view, application::Page page) {
+    for (const application::ListInfo& info : application::lists()) {
         if (info.page != page) continue;
         if (QTableView* grid = view.pages().grid(info.id)) new GridKeys(view, info.id, *grid);
         // The innermost page holding the list: its keys work wherever the focus is on it.
@@ -245,13 +246,13 @@ bool StatusHelp::eventFilter(QObject* watched, QEvent* event) {
 void makeAccessible(FormView& view, QWidget& window, QLabel& statusLine) {
     applyAccessibleNames(view);
     applyCheckTabOrder(view);
-    for (const PageInfo& p : pages()) {
+    for (const application::PageInfo& p : application::pages()) {
         if (!view.pages().isBuilt(p.page)) continue;
         addListButtonKeys(view, p.page);
         guardListKeys(view, p.page);
     }
     // Pages made later get the same.
-    QObject::connect(&view, &FormView::pageMade, &view, [&view](Page page) {
+    QObject::connect(&view, &FormView::pageMade, &view, [&view](application::Page page) {
         applyAccessibleNames(view);
         applyCheckTabOrder(view);
         addListButtonKeys(view, page);
@@ -261,4 +262,4 @@ void makeAccessible(FormView& view, QWidget& window, QLabel& statusLine) {
     new StatusHelp(view, statusLine);
 }
 
-}  // namespace zuli::application
+}  // namespace zuli::window

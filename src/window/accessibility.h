@@ -15,7 +15,7 @@
 class QLabel;
 class QWidget;
 
-namespace zuli::application {
+namespace zuli::window {
 
 class FormView;
 
@@ -53,7 +53,7 @@ void applyCheckTabOrder(FormView& view);
 
 // Alt+A, Alt+M, Alt+D and the moves on the lists of a page; the page keys on the window.
 // Outside a list page the list keys do nothing (makeAccessible keeps them out of the fields).
-void addListButtonKeys(FormView& view, Page page);
+void addListButtonKeys(FormView& view, application::Page page);
 void addPageKeys(FormView& view, QWidget& window);
 
 // The focused field's caption and limit on the status line, beside the messages: shown while
@@ -81,4 +81,4 @@ class StatusHelp : public QObject {
 // All of the above, for the pages made now and those made later.
 void makeAccessible(FormView& view, QWidget& window, QLabel& statusLine);
 
-}  // namespace zuli::application
+}  // namespace zuli::window

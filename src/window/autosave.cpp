@@ -9,12 +9,12 @@
 #include "window/form_history.h"
 #include "window/form_view.h"
 
-namespace zuli::application {
+namespace zuli::window {
 
 using components::ChineseMessageDlg;
-using components::TModalResult;
-using components::TMsgDlgBtn;
-using components::TMsgDlgType;
+using components::MessageButton;
+using components::MessageType;
+using components::ModalResult;
 
 Autosave::Autosave(FormView& view, std::filesystem::path file, QWidget& window)
     : QObject(&window),
@@ -77,7 +77,7 @@ void Autosave::finish() {
     if (fileIsOurs()) files::removeRecoveryFile(file_);
 }
 
-Autosave::Offer Autosave::offerRecovery(FormState::ChangeHook rulesAfter) {
+Autosave::Offer Autosave::offerRecovery(application::FormState::ChangeHook rulesAfter) {
     const files::RecoveryRead read = files::readRecoveryFile(file_, view_.state().scheme());
     if (read.found == files::RecoveryFound::None) return Offer::NoFile;
 
@@ -87,13 +87,13 @@ Autosave::Offer Autosave::offerRecovery(FormState::ChangeHook rulesAfter) {
             aside ? qstr(files::recovery_texts::Damaged) + QString::fromStdString(aside->string())
                   : qstr(files::recovery_texts::DamagedRemoved);
         if (!problem.empty()) text += QStringLiteral("\n(") + qstr(problem) + QLatin1Char(')');
-        ChineseMessageDlg(text, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, &window_);
+        ChineseMessageDlg(text, MessageType::mtError, {MessageButton::mbOK}, &window_);
         return Offer::Damaged;
     };
     if (read.found == files::RecoveryFound::Damaged) return setAside(read.problem);
 
-    if (ChineseMessageDlg(qstr(files::recovery_texts::Offer), TMsgDlgType::mtWarning,
-                          components::mbYesNo, &window_) != TModalResult::mrYes) {
+    if (ChineseMessageDlg(qstr(files::recovery_texts::Offer), MessageType::mtWarning,
+                          components::mbYesNo, &window_) != ModalResult::mrYes) {
         files::removeRecoveryFile(file_);
         return Offer::Declined;
     }
@@ -101,9 +101,9 @@ Autosave::Offer Autosave::offerRecovery(FormState::ChangeHook rulesAfter) {
     const bool restored = view_.runUnrecorded([&] {
         return files::restoreRecovery(view_.state(), *read.snapshot, std::move(rulesAfter),
                                       &history)
-                   ? Flow::Go
-                   : Flow::Stop;
-    }) == Flow::Go;
+                   ? application::Flow::Go
+                   : application::Flow::Stop;
+    }) == application::Flow::Go;
     if (!restored) return setAside("無法還原成當時的畫面");
     // The restored work can still be taken back to the last save.
     view_.history().restore(std::move(history));
@@ -117,4 +117,4 @@ bool Autosave::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-}  // namespace zuli::application
+}  // namespace zuli::window

@@ -17,7 +17,7 @@
 class QTimer;
 class QWidget;
 
-namespace zuli::application {
+namespace zuli::window {
 
 class FormView;
 
@@ -35,7 +35,7 @@ class Autosave : public QObject {
     // Once, at start: a recovery file is offered in a Yes/No box; "是" restores the window as
     // it was (the field rules `rulesAfter` are installed afterwards), "否" removes the file. A
     // file that cannot be read or restored is set aside and the user told where it went.
-    Offer offerRecovery(FormState::ChangeHook rulesAfter);
+    Offer offerRecovery(application::FormState::ChangeHook rulesAfter);
 
     // The application as it stands is saved, cleared or read (the view's saved point is marked):
     // no recovery is needed for it.
@@ -72,4 +72,4 @@ class Autosave : public QObject {
     std::function<void(const QString&)> status_;
 };
 
-}  // namespace zuli::application
+}  // namespace zuli::window

@@ -1,6 +1,6 @@
 #include "window/edit_mask.h"
 
-namespace zuli::application {
+namespace zuli::window {
 
 namespace {
 
@@ -161,4 +161,4 @@ QString EditMask::shown(std::string_view value) const {
     return out;
 }
 
-}  // namespace zuli::application
+}  // namespace zuli::window

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace zuli::application {
+namespace zuli::window {
 
 class EditMask {
   public:
@@ -48,4 +48,4 @@ class EditMask {
     QChar blank_ = QLatin1Char('_');
 };
 
-}  // namespace zuli::application
+}  // namespace zuli::window

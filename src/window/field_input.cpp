@@ -5,15 +5,15 @@
 
 #include "components/qt/ime.h"
 
-namespace zuli::application {
+namespace zuli::window {
 
 namespace {
 
-using enum Control;
+using enum application::Control;
 
 // Plain edits not typed in Chinese; the others are told apart by their masks, key filters
 // and kinds.
-constexpr std::pair<Control, FieldInput> kPlainEdits[] = {
+constexpr std::pair<application::Control, FieldInput> kPlainEdits[] = {
     {Edit7, FieldInput::Email},
     {Edit_c_email, FieldInput::Email},
     {Edit29, FieldInput::Email},
@@ -33,15 +33,15 @@ constexpr std::pair<Control, FieldInput> kPlainEdits[] = {
 
 }  // namespace
 
-FieldInput fieldInput(Control c) {
+FieldInput fieldInput(application::Control c) {
     for (const auto& [control, input] : kPlainEdits)
         if (control == c) return input;
-    const FieldInfo& f = fieldInfo(c);
-    if (f.kind == ControlKind::ComboBox) return FieldInput::Choice;
+    const application::FieldInfo& f = fieldInfo(c);
+    if (f.kind == application::ControlKind::ComboBox) return FieldInput::Choice;
     if (isDateField(c)) return FieldInput::Date;
-    if (f.keyFilter == KeyFilterType::Telephone) return FieldInput::Telephone;
-    if (f.keyFilter == KeyFilterType::TaxNumber) return FieldInput::Digits;
-    if (f.kind == ControlKind::CodeBox || f.upperCase) return FieldInput::Code;
+    if (f.keyFilter == application::KeyFilterType::Telephone) return FieldInput::Telephone;
+    if (f.keyFilter == application::KeyFilterType::TaxNumber) return FieldInput::Digits;
+    if (f.kind == application::ControlKind::CodeBox || f.upperCase) return FieldInput::Code;
     return FieldInput::Chinese;
 }
 
@@ -66,7 +66,7 @@ Qt::InputMethodHints inputHints(FieldInput input) {
     return Qt::ImhNone;
 }
 
-void applyFieldInput(Control c, QWidget* typed, components::ImeSettings& ime) {
+void applyFieldInput(application::Control c, QWidget* typed, components::ImeSettings& ime) {
     const FieldInput input = fieldInput(c);
     typed->setInputMethodHints(inputHints(input));
     if (input == FieldInput::Choice) return;
@@ -74,8 +74,8 @@ void applyFieldInput(Control c, QWidget* typed, components::ImeSettings& ime) {
         ime.setUseDefaultIME(true);
     } else {
         ime.setImeName(QString());
-        ime.setImeMode(components::TImeMode::imClose);
+        ime.setImeMode(components::ImeMode::imClose);
     }
 }
 
-}  // namespace zuli::application
+}  // namespace zuli::window

@@ -14,7 +14,7 @@ namespace zuli::components {
 class ImeSettings;
 }
 
-namespace zuli::application {
+namespace zuli::window {
 
 enum class FieldInput : std::uint8_t {
     Chinese,
@@ -27,10 +27,10 @@ enum class FieldInput : std::uint8_t {
     Choice,  // picked from a list, never typed
 };
 
-FieldInput fieldInput(Control c);
+FieldInput fieldInput(application::Control c);
 Qt::InputMethodHints inputHints(FieldInput input);
 
 // The hints on the widget that takes the control's keys, and its input method.
-void applyFieldInput(Control c, QWidget* typed, components::ImeSettings& ime);
+void applyFieldInput(application::Control c, QWidget* typed, components::ImeSettings& ime);
 
-}  // namespace zuli::application
+}  // namespace zuli::window

@@ -16,9 +16,9 @@
 #include "window/field_input.h"
 #include "window/memo_edit.h"
 
-namespace zuli::application {
+namespace zuli::window {
 
-using components::TEditCharCase;
+using components::EditCharCase;
 using components::THCodeBox;
 using components::THEdit;
 using components::THiComboBox;
@@ -30,17 +30,17 @@ QString qstr(std::string_view s) {
 namespace {
 
 // The labels that the rules or the scheme change carry the form's names.
-std::string_view labelName(Control c) {
+std::string_view labelName(application::Control c) {
     switch (c) {
-        case Control::HCodeBox2:
+        case application::Control::HCodeBox2:
             return "Label15";
-        case Control::Edit10:
+        case application::Control::Edit10:
             return "Label16";
-        case Control::HiComboBox1:
+        case application::Control::HiComboBox1:
             return "Label31";
-        case Control::HCodeBox5:
+        case application::Control::HCodeBox5:
             return "Label57";
-        case Control::HCodeBox6:
+        case application::Control::HCodeBox6:
             return "Label64";
         default:
             return {};
@@ -78,41 +78,41 @@ class MaskKeys : public QObject {
 
 }  // namespace
 
-FieldWidgets::FieldWidgets(Scheme scheme) : scheme_(scheme) {}
+FieldWidgets::FieldWidgets(application::Scheme scheme) : scheme_(scheme) {}
 
-void FieldWidgets::make(Control c, QWidget* parent) {
-    const FieldInfo& f = fieldInfo(c);
+void FieldWidgets::make(application::Control c, QWidget* parent) {
+    const application::FieldInfo& f = fieldInfo(c);
     const std::size_t i = controlIndex(c);
     if (widgets_[i]) return;
     QWidget* w = nullptr;
     switch (f.kind) {
-        case ControlKind::Edit:
-        case ControlKind::MaskEdit: {
+        case application::ControlKind::Edit:
+        case application::ControlKind::MaskEdit: {
             auto* e = new THEdit(parent);
-            if (f.kind == ControlKind::MaskEdit) {
+            if (f.kind == application::ControlKind::MaskEdit) {
                 masks_[i] = std::make_unique<EditMask>(f.mask, fieldLimit(f.control, scheme_));
                 e->setInputMask(masks_[i]->inputMask(f.upperCase));
                 new MaskKeys(e, *masks_[i]);
             } else {
                 e->setMaxLength(static_cast<int>(fieldLimit(f.control, scheme_)));
             }
-            if (f.upperCase) e->setCharCase(TEditCharCase::ecUpperCase);
+            if (f.upperCase) e->setCharCase(EditCharCase::ecUpperCase);
             applyFieldInput(f.control, e, e->Ime());
             w = e;
             break;
         }
-        case ControlKind::Memo: {
+        case application::ControlKind::Memo: {
             auto* m = new MemoEdit(parent);
             m->setMaxBytes(static_cast<int>(f.limit));
             applyFieldInput(f.control, m, m->Ime());
             w = m;
             break;
         }
-        case ControlKind::CodeBox: {
+        case application::ControlKind::CodeBox: {
             auto* box = new THCodeBox(parent);
-            box->setCharCase(TEditCharCase::ecUpperCase);
+            box->setCharCase(EditCharCase::ecUpperCase);
             applyFieldInput(f.control, box->EditPart(), box->EditPart()->Ime());
-            if (f.codeList == CodeListId::Categories) {
+            if (f.codeList == application::CodeListId::Categories) {
                 box->setEditVisible(false);  // the codes are the names without their numbers
             }
             if (f.readOnly) {
@@ -122,9 +122,10 @@ void FieldWidgets::make(Control c, QWidget* parent) {
             w = box;
             break;
         }
-        case ControlKind::ComboBox: {
+        case application::ControlKind::ComboBox: {
             auto* combo = new THiComboBox(parent);
-            for (const Institution& inst : institutions()) combo->addItem(qstr(inst.name));
+            for (const application::Institution& inst : application::institutions())
+                combo->addItem(qstr(inst.name));
             combo->setCurrentIndex(0);
             w = combo;
             break;
@@ -136,7 +137,8 @@ void FieldWidgets::make(Control c, QWidget* parent) {
 
     // The category list is captioned as its page in the scheme ("產品名稱" in QMR1122).
     auto* label = new QLabel(
-        qstr(f.control == Control::HCodeBox5 ? schemeTexts(scheme_).productPageCaption : f.label),
+        qstr(f.control == application::Control::HCodeBox5 ? schemeTexts(scheme_).productPageCaption
+                                                          : f.label),
         parent);
     const std::string_view name = labelName(f.control);
     label->setObjectName(name.empty() ? QStringLiteral("lbl") + qstr(f.name) : qstr(name));
@@ -148,12 +150,12 @@ void FieldWidgets::make(Control c, QWidget* parent) {
     }
 }
 
-void FieldWidgets::fill(Control c) {
+void FieldWidgets::fill(application::Control c) {
     auto* box = qobject_cast<THCodeBox*>(widget(c));
     if (!box || !box->Values().isEmpty()) return;
-    const FieldInfo& f = fieldInfo(c);
+    const application::FieldInfo& f = fieldInfo(c);
     QStringList names, codes;
-    for (const CodeItem& item : codeList(*f.codeList).items) {
+    for (const application::CodeItem& item : codeList(*f.codeList).items) {
         names << qstr(item.name);
         codes << qstr(item.code);
     }
@@ -168,20 +170,20 @@ FieldWidgets::~FieldWidgets() {
     for (QLabel* l : notes_) delete l;
 }
 
-std::optional<Control> FieldWidgets::controlOf(const QWidget* w) const {
+std::optional<application::Control> FieldWidgets::controlOf(const QWidget* w) const {
     for (; w; w = w->parentWidget()) {
-        for (std::size_t i = 0; i < kControlCount; ++i)
-            if (widgets_[i] == w) return static_cast<Control>(i);
+        for (std::size_t i = 0; i < application::kControlCount; ++i)
+            if (widgets_[i] == w) return static_cast<application::Control>(i);
     }
     return std::nullopt;
 }
 
-QWidget* FieldWidgets::keyTarget(Control c) const {
+QWidget* FieldWidgets::keyTarget(application::Control c) const {
     if (auto* box = qobject_cast<THCodeBox*>(widget(c))) return box->EditPart();
     return widget(c);
 }
 
-std::string FieldWidgets::value(Control c) const {
+std::string FieldWidgets::value(application::Control c) const {
     QWidget* w = widget(c);
     if (auto* box = qobject_cast<THCodeBox*>(w)) return box->Text().toStdString();
     if (auto* combo = qobject_cast<QComboBox*>(w)) return combo->currentText().toStdString();
@@ -196,7 +198,7 @@ std::string FieldWidgets::value(Control c) const {
     return edit->text().toStdString();
 }
 
-void FieldWidgets::show(Control c, std::string_view value) {
+void FieldWidgets::show(application::Control c, std::string_view value) {
     QWidget* w = widget(c);
     if (auto* box = qobject_cast<THCodeBox*>(w)) {
         box->setText(qstr(value));
@@ -220,7 +222,7 @@ void FieldWidgets::show(Control c, std::string_view value) {
     if (const EditMask* m = mask(c)) {
         // A value the mask cannot show as it is (read from a file) is shown without the mask,
         // not cut into its places; the mask comes back with a value that fits.
-        const FieldInfo& f = fieldInfo(c);
+        const application::FieldInfo& f = fieldInfo(c);
         const bool fits = !maskMisfit(c, scheme_, value);
         const QString want = fits ? m->inputMask(f.upperCase) : QString();
         if (edit->inputMask() != want) {
@@ -235,12 +237,12 @@ void FieldWidgets::show(Control c, std::string_view value) {
     edit->setCursorPosition(std::max(0, caret - std::max(0, shorter)));
 }
 
-bool FieldWidgets::unmasked(Control c) const {
+bool FieldWidgets::unmasked(application::Control c) const {
     const auto* edit = qobject_cast<const QLineEdit*>(widget(c));
     return mask(c) && edit && edit->inputMask().isEmpty();
 }
 
-void FieldWidgets::setColor(Control c, const QColor& color) {
+void FieldWidgets::setColor(application::Control c, const QColor& color) {
     QWidget* w = widget(c);
     if (auto* box = qobject_cast<THCodeBox*>(w)) {
         box->setColor(color);
@@ -252,13 +254,13 @@ void FieldWidgets::setColor(Control c, const QColor& color) {
     w->setPalette(p);
 }
 
-QColor FieldWidgets::color(Control c) const {
+QColor FieldWidgets::color(application::Control c) const {
     QWidget* w = widget(c);
     if (auto* box = qobject_cast<THCodeBox*>(w)) return box->Color();
     return w->palette().color(QPalette::Base);
 }
 
-void FieldWidgets::setReadOnly(Control c, bool on) {
+void FieldWidgets::setReadOnly(application::Control c, bool on) {
     QWidget* w = widget(c);
     if (auto* box = qobject_cast<THCodeBox*>(w)) {
         box->setReadOnly(on);
@@ -269,4 +271,4 @@ void FieldWidgets::setReadOnly(Control c, bool on) {
     }
 }
 
-}  // namespace zuli::application
+}  // namespace zuli::window

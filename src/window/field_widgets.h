@@ -18,7 +18,7 @@
 class QLabel;
 class QWidget;
 
-namespace zuli::application {
+namespace zuli::window {
 
 // The required marking.
 inline const QColor kRequiredColor{0, 255, 255};  // aqua
@@ -28,51 +28,51 @@ inline const QColor kReadOnlyColor{192, 192, 192};
 class FieldWidgets {
   public:
     // No widget is made yet: each comes with its page (make), null until then.
-    explicit FieldWidgets(Scheme scheme);
+    explicit FieldWidgets(application::Scheme scheme);
     ~FieldWidgets();
     FieldWidgets(const FieldWidgets&) = delete;
     FieldWidgets& operator=(const FieldWidgets&) = delete;
 
     // The control's widget, its caption and note, made in `parent` (whose font they keep);
     // a code box is left empty until fill.
-    void make(Control c, QWidget* parent);
+    void make(application::Control c, QWidget* parent);
     // The names and codes of a code box. Filled once the box has its final font, since every
     // change of font makes its list measure every name again.
-    void fill(Control c);
+    void fill(application::Control c);
 
-    QWidget* widget(Control c) const { return widgets_[controlIndex(c)]; }
+    QWidget* widget(application::Control c) const { return widgets_[controlIndex(c)]; }
     // The caption beside the field; the few the rules change are named ("Label15").
-    QLabel* label(Control c) const { return labels_[controlIndex(c)]; }
+    QLabel* label(application::Control c) const { return labels_[controlIndex(c)]; }
     // The second caption after the field ("（共五碼）"), or none.
-    QLabel* note(Control c) const { return notes_[controlIndex(c)]; }
+    QLabel* note(application::Control c) const { return notes_[controlIndex(c)]; }
     // The control a widget belongs to: the widget itself or one of its parents (a code box's
     // parts belong to the code box).
-    std::optional<Control> controlOf(const QWidget* w) const;
+    std::optional<application::Control> controlOf(const QWidget* w) const;
     // The widget that receives the keys typed into the control.
-    QWidget* keyTarget(Control c) const;
+    QWidget* keyTarget(application::Control c) const;
 
     // The value as the model holds it: a code box's code, the combo box's item text, a masked
     // edit's value without its separators where the mask says so, a memo's lines joined by CR LF.
-    std::string value(Control c) const;
+    std::string value(application::Control c) const;
     // Shows a value of the model; no change signal counts as the user's.
-    void show(Control c, std::string_view value);
+    void show(application::Control c, std::string_view value);
 
-    void setColor(Control c, const QColor& color);
-    QColor color(Control c) const;
-    void setReadOnly(Control c, bool on);
+    void setColor(application::Control c, const QColor& color);
+    QColor color(application::Control c) const;
+    void setReadOnly(application::Control c, bool on);
 
-    const EditMask* mask(Control c) const { return masks_[controlIndex(c)].get(); }
+    const EditMask* mask(application::Control c) const { return masks_[controlIndex(c)].get(); }
     // A masked edit showing a value its mask cannot show, without the mask.
-    bool unmasked(Control c) const;
+    bool unmasked(application::Control c) const;
 
   private:
-    Scheme scheme_;
-    std::array<QWidget*, kControlCount> widgets_{};
-    std::array<QLabel*, kControlCount> labels_{};
-    std::array<QLabel*, kControlCount> notes_{};
-    std::array<std::unique_ptr<EditMask>, kControlCount> masks_{};
+    application::Scheme scheme_;
+    std::array<QWidget*, application::kControlCount> widgets_{};
+    std::array<QLabel*, application::kControlCount> labels_{};
+    std::array<QLabel*, application::kControlCount> notes_{};
+    std::array<std::unique_ptr<EditMask>, application::kControlCount> masks_{};
 };
 
 QString qstr(std::string_view s);
 
-}  // namespace zuli::application
+}  // namespace zuli::window

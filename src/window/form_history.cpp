@@ -13,19 +13,19 @@
 
 #include "window/form_view.h"
 
-namespace zuli::application {
+namespace zuli::window {
 
 // One step on the stack. It is made after the view already changed the form, so the push's
 // first redo does nothing.
 class FormHistory::Step final : public QUndoCommand {
   public:
-    Step(FormHistory& history, FormChange change, unsigned session)
+    Step(FormHistory& history, application::FormChange change, unsigned session)
         : history_(history), change_(std::move(change)), session_(session) {
         setText(qstr(change_.label));
     }
 
-    FormChange& change() { return change_; }
-    const FormChange& change() const { return change_; }
+    application::FormChange& change() { return change_; }
+    const application::FormChange& change() const { return change_; }
     void skipNextRedo() { skipRedo_ = true; }
 
     int id() const override { return session_ != 0 ? 1 : -1; }
@@ -48,7 +48,7 @@ class FormHistory::Step final : public QUndoCommand {
 
   private:
     FormHistory& history_;
-    FormChange change_;
+    application::FormChange change_;
     unsigned session_;
     bool skipRedo_ = true;
 };
@@ -120,10 +120,10 @@ FormHistory::FormHistory(FormView& view)
     undo_->setToolTip(undoTip());
     redo_->setToolTip(redoTip());
 
-    for (const PageInfo& p : pages())
+    for (const application::PageInfo& p : application::pages())
         if (view.pages().isBuilt(p.page)) watch(view.pages().sheet(p.page));
     connect(&view, &FormView::pageMade, this,
-            [this](Page page) { watch(view_.pages().sheet(page)); });
+            [this](application::Page page) { watch(view_.pages().sheet(page)); });
 }
 
 FormHistory::~FormHistory() = default;
@@ -150,7 +150,7 @@ void FormHistory::touched() {
     emit changed();
 }
 
-void FormHistory::record(FormChange change, unsigned session) {
+void FormHistory::record(application::FormChange change, unsigned session) {
     if (change.empty()) return;
     broken_ = false;
     stack_->push(new Step(*this, std::move(change), session));
@@ -167,7 +167,7 @@ void FormHistory::reset() {
 
 void FormHistory::apply(Step& step, bool forward) {
     if (broken_) return;
-    FormState& state = view_.state();
+    application::FormState& state = view_.state();
     const bool fits =
         forward ? state.redo(step.change(), !quiet_) : state.undo(step.change(), !quiet_);
     view_.endTyping();
@@ -181,8 +181,8 @@ void FormHistory::apply(Step& step, bool forward) {
     });
 }
 
-ChangeHistory FormHistory::history() const {
-    ChangeHistory h;
+application::ChangeHistory FormHistory::history() const {
+    application::ChangeHistory h;
     for (int i = 0; i < stack_->count(); ++i)
         h.steps.push_back(static_cast<const Step*>(stack_->command(i))->change());
     h.index = static_cast<std::size_t>(stack_->index());
@@ -193,11 +193,11 @@ ChangeHistory FormHistory::history() const {
     return h;
 }
 
-void FormHistory::restore(ChangeHistory history) {
+void FormHistory::restore(application::ChangeHistory history) {
     reset();
     const std::size_t n = history.steps.size();
     if (n == 0 || n > static_cast<std::size_t>(kLimit) || history.index > n) return;
-    FormState& state = view_.state();
+    application::FormState& state = view_.state();
     // The steps after the index are made, so that the whole history stands done, then taken
     // back through the stack, which so holds them as steps to redo.
     std::size_t made = history.index;
@@ -207,7 +207,7 @@ void FormHistory::restore(ChangeHistory history) {
         return;
     }
     quiet_ = true;
-    for (FormChange& c : history.steps) stack_->push(new Step(*this, std::move(c), 0));
+    for (application::FormChange& c : history.steps) stack_->push(new Step(*this, std::move(c), 0));
     if (history.clean && *history.clean <= n) {
         stack_->setIndex(static_cast<int>(*history.clean));
         stack_->setClean();
@@ -235,4 +235,4 @@ bool FormHistory::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-}  // namespace zuli::application
+}  // namespace zuli::window

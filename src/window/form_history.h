@@ -15,7 +15,7 @@
 class QAction;
 class QUndoStack;
 
-namespace zuli::application {
+namespace zuli::window {
 
 class FormView;
 
@@ -45,17 +45,17 @@ class FormHistory : public QObject {
 
     // A step the view gathered. `session` is not 0 for typing in a field: a step of the same
     // session goes into the step before it, unless that one was saved.
-    void record(FormChange change, unsigned session);
+    void record(application::FormChange change, unsigned session);
     // Saved: this is the clean point.
     void markSaved();
     // Cleared or read: a new application without history.
     void reset();
 
     // The history as the recovery file carries it.
-    ChangeHistory history() const;
+    application::ChangeHistory history() const;
     // A history read back with the recovery file, the form standing at its index (the recovery
     // checked that every step fits). The view's saved point becomes the history's clean point.
-    void restore(ChangeHistory history);
+    void restore(application::ChangeHistory history);
     // Changes whenever the history does.
     std::uint64_t revision() const { return revision_; }
 
@@ -81,4 +81,4 @@ class FormHistory : public QObject {
     bool broken_ = false;  // a step did not fit; the history goes
 };
 
-}  // namespace zuli::application
+}  // namespace zuli::window

@@ -14,19 +14,19 @@
 #include "window/field_widgets.h"
 #include "window/form_pages_layout.h"
 
-namespace zuli::application {
+namespace zuli::window {
 
-using enum Control;
+using enum application::Control;
 using layout::Builder;
 using layout::fieldGrid;
 
-QTabWidget* FormPages::pageControl(PageControl c) const {
+QTabWidget* FormPages::pageControl(application::PageControl c) const {
     switch (c) {
-        case PageControl::PageControl1:
+        case application::PageControl::PageControl1:
             return PageControl1;
-        case PageControl::PageControl2:
+        case application::PageControl::PageControl2:
             return PageControl2;
-        case PageControl::PageControl3:
+        case application::PageControl::PageControl3:
             return PageControl3;
     }
     return nullptr;
@@ -169,7 +169,7 @@ void sitesPage(Builder& b) {
     b.field(g, Edit10, 6, 0);
     b.field(g, MaskEdit5, 6, 1);
     b.field(g, HCodeBox6, 7, 0);
-    b.list(v, ListId::AdvSG1);
+    b.list(v, application::ListId::AdvSG1);
 }
 
 // "產品資料": the product above the sub-pages of its lists (in the frame).
@@ -184,12 +184,13 @@ void productPage(Builder& b) {
 }
 
 // A sub-page of the product: the entry of one list and the list.
-void listPage(Builder& b, std::initializer_list<Control> entry, ListId id) {
+void listPage(Builder& b, std::initializer_list<application::Control> entry,
+              application::ListId id) {
     auto* lv = new QVBoxLayout(b.content);
     QGridLayout* lg = fieldGrid(2);
     lv->addLayout(lg);
     int i = 0;
-    for (Control c : entry) {
+    for (application::Control c : entry) {
         b.field(lg, c, i / 2, i % 2);
         ++i;
     }
@@ -205,7 +206,7 @@ void changePage(Builder& b) {
     b.field(g, HCodeBox4, 0, 0);
     b.field(g, Edit19, 1, 0);
     b.field(g, Edit20, 2, 0);
-    b.list(v, ListId::AdvSG6);
+    b.list(v, application::ListId::AdvSG6);
     QGroupBox* contact = box({}, "GroupBox4", b.content);
     QGridLayout* cg = fieldGrid(3);
     contact->setLayout(cg);
@@ -271,14 +272,15 @@ void conversionPage(Builder& b) {
     QGridLayout* cg = fieldGrid(1);
     cv->addLayout(cg);
     b.field(cg, MaskEdit3, 0, 0);
-    b.list(cv, ListId::AdvSG7, 3);  // the page fits a 1024 x 700 window
+    b.list(cv, application::ListId::AdvSG7, 3);  // the page fits a 1024 x 700 window
     v->addWidget(converted, 1);
 }
 
 // Whether a page scrolls: those of PageControl1 and PageControl2 except the one holding
 // PageControl2; the product's sub-pages sit in the product page's scrolling.
-bool scrolls(Page page) {
-    return page != Page::TabSheet2 && pageInfo(page).control != PageControl::PageControl3;
+bool scrolls(application::Page page) {
+    return page != application::Page::TabSheet2 &&
+           pageInfo(page).control != application::PageControl::PageControl3;
 }
 
 }  // namespace
@@ -288,25 +290,25 @@ std::vector<QWidget*> FormPages::walkOfBuiltPages() const {
     for (const auto& step : walkPlan) {
         if (const auto* w = std::get_if<QWidget*>(&step)) {
             out.push_back(*w);
-        } else if (const Page p = std::get<Page>(step); isBuilt(p)) {
+        } else if (const application::Page p = std::get<application::Page>(step); isBuilt(p)) {
             out.insert(out.end(), walks[pageIndex(p)].begin(), walks[pageIndex(p)].end());
         }
     }
     return out;
 }
 
-void buildFrame(FormPages& pages, const FormState& state, QWidget* parent) {
+void buildFrame(FormPages& pages, const application::FormState& state, QWidget* parent) {
     pages.PageControl1 = tabs("PageControl1", parent);
     Builder b(pages, nullptr, state, 0);
-    for (const PageInfo& info : application::pages()) {
+    for (const application::PageInfo& info : application::pages()) {
         QWidget* content = b.sheet(info.page, pages.pageControl(info.control), scrolls(info.page));
         pages.contents[pageIndex(info.page)] = content;
-        if (info.page == Page::TabSheet2) {
+        if (info.page == application::Page::TabSheet2) {
             auto* v = new QVBoxLayout(content);
             v->setContentsMargins(2, 2, 2, 2);
             pages.PageControl2 = tabs("PageControl2", content);
             v->addWidget(pages.PageControl2);
-        } else if (info.page == Page::TabSheet6) {
+        } else if (info.page == application::Page::TabSheet6) {
             // The product's fields come above it when the page is built.
             auto* v = new QVBoxLayout(content);
             pages.PageControl3 = tabs("PageControl3", content);
@@ -315,7 +317,7 @@ void buildFrame(FormPages& pages, const FormState& state, QWidget* parent) {
     }
     // Each page control's tabs before its pages; the product's sub-pages' tabs after the
     // fields above them.
-    using enum Page;
+    using enum application::Page;
     pages.walkPlan = {pages.PageControl1->tabBar(),
                       TabSheet1,
                       TabSheet14,
@@ -334,7 +336,8 @@ void buildFrame(FormPages& pages, const FormState& state, QWidget* parent) {
                       TabSheet13};
 }
 
-void buildPage(FormPages& pages, FieldWidgets& fields, const FormState& state, Page page) {
+void buildPage(FormPages& pages, FieldWidgets& fields, const application::FormState& state,
+               application::Page page) {
     if (pages.isBuilt(page)) return;
     pages.built[pageIndex(page)] = true;
     const QFontMetrics fm(pages.PageControl1->parentWidget()->font());
@@ -342,48 +345,48 @@ void buildPage(FormPages& pages, FieldWidgets& fields, const FormState& state, P
     b.page = page;
     b.content = pages.content(page);
     switch (page) {
-        case Page::TabSheet1:
+        case application::Page::TabSheet1:
             kindPage(b);
             return;
-        case Page::TabSheet14:
+        case application::Page::TabSheet14:
             applicantPage(b);
             return;
-        case Page::TabSheet2:
+        case application::Page::TabSheet2:
             return;  // PageControl2 only, in the frame
-        case Page::TabSheet5:
+        case application::Page::TabSheet5:
             sitesPage(b);
             return;
-        case Page::TabSheet6:
+        case application::Page::TabSheet6:
             productPage(b);
             return;
-        case Page::TabSheet7:
-            listPage(b, {MaskEdit12}, ListId::AdvSG2);
+        case application::Page::TabSheet7:
+            listPage(b, {MaskEdit12}, application::ListId::AdvSG2);
             return;
-        case Page::TabSheet4:
-            listPage(b, {HCodeBox5}, ListId::AdvSG2_1);
+        case application::Page::TabSheet4:
+            listPage(b, {HCodeBox5}, application::ListId::AdvSG2_1);
             return;
-        case Page::TabSheet8:
-            listPage(b, {Edit14}, ListId::AdvSG3);
+        case application::Page::TabSheet8:
+            listPage(b, {Edit14}, application::ListId::AdvSG3);
             return;
-        case Page::TabSheet9:
-            listPage(b, {Edit15, Edit16}, ListId::AdvSG4);
+        case application::Page::TabSheet9:
+            listPage(b, {Edit15, Edit16}, application::ListId::AdvSG4);
             return;
-        case Page::TabSheet10:
-            listPage(b, {HCodeBox1, Edit17, MaskEdit6, MaskEdit4}, ListId::AdvSG5);
+        case application::Page::TabSheet10:
+            listPage(b, {HCodeBox1, Edit17, MaskEdit6, MaskEdit4}, application::ListId::AdvSG5);
             return;
-        case Page::TabSheet3:
+        case application::Page::TabSheet3:
             changePage(b);
             return;
-        case Page::TabSheet11:
+        case application::Page::TabSheet11:
             filingPage(b);
             return;
-        case Page::TabSheet12:
+        case application::Page::TabSheet12:
             authorisationPage(b);
             return;
-        case Page::TabSheet13:
+        case application::Page::TabSheet13:
             conversionPage(b);
             return;
     }
 }
 
-}  // namespace zuli::application
+}  // namespace zuli::window

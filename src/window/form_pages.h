@@ -25,10 +25,13 @@ class QTableView;
 class QWidget;
 
 namespace zuli::application {
+class FormState;
+}  // namespace zuli::application
+
+namespace zuli::window {
 
 class DetailGridModel;
 class FieldWidgets;
-class FormState;
 
 // The buttons of one list page, and their captions in the same order.
 enum class ListButton { Add, Change, Delete, First, Previous, Next, Last, DeleteAll };
@@ -40,9 +43,10 @@ struct FormPages {
     QTabWidget* PageControl1 = nullptr;
     QTabWidget* PageControl2 = nullptr;
     QTabWidget* PageControl3 = nullptr;
-    std::array<QWidget*, kPageCount> sheets{};    // the tab pages, by Page
-    std::array<QWidget*, kPageCount> contents{};  // what holds a page's layout (in its scroll area)
-    std::array<bool, kPageCount> built{};
+    std::array<QWidget*, application::kPageCount> sheets{};  // the tab pages, by Page
+    std::array<QWidget*, application::kPageCount>
+        contents{};  // what holds a page's layout (in its scroll area)
+    std::array<bool, application::kPageCount> built{};
 
     QRadioButton* RadioButton1 = nullptr;
     QRadioButton* RadioButton2 = nullptr;
@@ -53,37 +57,40 @@ struct FormPages {
     QGroupBox* RadioGroup2 = nullptr;
     QButtonGroup* modes = nullptr;
 
-    std::array<QTableView*, kListCount> grids{};
-    std::array<DetailGridModel*, kListCount> gridModels{};
-    std::array<std::array<QAbstractButton*, kListButtonCount>, kListCount> buttons{};
+    std::array<QTableView*, application::kListCount> grids{};
+    std::array<DetailGridModel*, application::kListCount> gridModels{};
+    std::array<std::array<QAbstractButton*, kListButtonCount>, application::kListCount> buttons{};
 
     // The window's Tab walk: a tab bar, or the controls of a page in the order they were laid
     // out (in `walks`, once the page is built).
-    std::vector<std::variant<QWidget*, Page>> walkPlan;
-    std::array<std::vector<QWidget*>, kPageCount> walks{};
+    std::vector<std::variant<QWidget*, application::Page>> walkPlan;
+    std::array<std::vector<QWidget*>, application::kPageCount> walks{};
     // Every control of the built pages that takes the focus, in the order Tab walks them (the
     // form view keeps it).
     std::vector<QWidget*> tabOrder;
     // The walk plan over the built pages.
     std::vector<QWidget*> walkOfBuiltPages() const;
 
-    bool isBuilt(Page p) const { return built[pageIndex(p)]; }
-    QWidget* content(Page p) const { return contents[pageIndex(p)]; }
+    bool isBuilt(application::Page p) const { return built[pageIndex(p)]; }
+    QWidget* content(application::Page p) const { return contents[pageIndex(p)]; }
 
-    QWidget* sheet(Page p) const { return sheets[pageIndex(p)]; }
-    QTableView* grid(ListId id) const { return grids[static_cast<std::size_t>(id)]; }
-    DetailGridModel* gridModel(ListId id) const { return gridModels[static_cast<std::size_t>(id)]; }
-    QAbstractButton* button(ListId id, ListButton b) const {
+    QWidget* sheet(application::Page p) const { return sheets[pageIndex(p)]; }
+    QTableView* grid(application::ListId id) const { return grids[static_cast<std::size_t>(id)]; }
+    DetailGridModel* gridModel(application::ListId id) const {
+        return gridModels[static_cast<std::size_t>(id)];
+    }
+    QAbstractButton* button(application::ListId id, ListButton b) const {
         return buttons[static_cast<std::size_t>(id)][static_cast<std::size_t>(b)];
     }
-    QTabWidget* pageControl(PageControl c) const;
+    QTabWidget* pageControl(application::PageControl c) const;
 };
 
 // The three page controls and every tab sheet, without content; PageControl1 is parented to
 // `parent`, whose font the fields will be sized by.
-void buildFrame(FormPages& pages, const FormState& state, QWidget* parent);
+void buildFrame(FormPages& pages, const application::FormState& state, QWidget* parent);
 // The content of one page (not of the pages inside it): its fields, selections, lists and
 // buttons. The grids show the lists of `state`. Once per page.
-void buildPage(FormPages& pages, FieldWidgets& fields, const FormState& state, Page page);
+void buildPage(FormPages& pages, FieldWidgets& fields, const application::FormState& state,
+               application::Page page);
 
-}  // namespace zuli::application
+}  // namespace zuli::window

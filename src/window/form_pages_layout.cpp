@@ -17,12 +17,12 @@
 #include "window/field_widgets.h"
 #include "window/grid_model.h"
 
-namespace zuli::application::layout {
+namespace zuli::window::layout {
 
-Builder::Builder(FormPages& p, FieldWidgets* f, const FormState& s, int charWidth)
+Builder::Builder(FormPages& p, FieldWidgets* f, const application::FormState& s, int charWidth)
     : pages(p), fields(f), state(s), scheme(s.scheme()), cw(charWidth) {}
 
-QWidget* Builder::sheet(Page page, QTabWidget* control, bool scrolling) {
+QWidget* Builder::sheet(application::Page page, QTabWidget* control, bool scrolling) {
     QWidget* tab = nullptr;
     QWidget* inner = nullptr;
     if (scrolling) {
@@ -43,18 +43,18 @@ QWidget* Builder::sheet(Page page, QTabWidget* control, bool scrolling) {
     return inner;
 }
 
-void Builder::size(Control c) {
-    const FieldInfo& f = fieldInfo(c);
+void Builder::size(application::Control c) {
+    const application::FieldInfo& f = fieldInfo(c);
     QWidget* w = fields->widget(c);
     switch (f.kind) {
-        case ControlKind::MaskEdit:
+        case application::ControlKind::MaskEdit:
             // Wide separators ("年") take more room than digits.
             w->setFixedWidth(std::max(cw * (static_cast<int>(fields->mask(c)->positions()) + 3),
                                       QFontMetrics(pages.PageControl1->font())
                                               .horizontalAdvance(fields->mask(c)->placeholder()) +
                                           cw * 3));
             return;
-        case ControlKind::Edit: {
+        case application::ControlKind::Edit: {
             const int limit = static_cast<int>(fieldLimit(c, scheme));
             if (limit == 0)
                 w->setMinimumWidth(cw * 24);
@@ -64,11 +64,11 @@ void Builder::size(Control c) {
                 w->setMinimumWidth(cw * 30);  // wider with the window; two to a row fit 1024 pixels
             return;
         }
-        case ControlKind::CodeBox: {
+        case application::ControlKind::CodeBox: {
             auto* box = static_cast<components::THCodeBox*>(w);
             // From the code list: the box is filled once its page has its final font.
             int longest = 2;
-            for (const CodeItem& item : codeList(*f.codeList).items)
+            for (const application::CodeItem& item : codeList(*f.codeList).items)
                 longest = std::max(longest, static_cast<int>(qstr(item.code).size()));
             if (box->EditVisible()) box->setEditWidth(cw * (std::min(longest, 10) + 2));
             // Two boxes and their captions fit a row of a 1024-pixel window; the list drops
@@ -76,23 +76,25 @@ void Builder::size(Control c) {
             w->setMinimumWidth(cw * 26);
             return;
         }
-        case ControlKind::ComboBox:
+        case application::ControlKind::ComboBox:
             w->setMinimumWidth(cw * 36);
             return;
-        case ControlKind::Memo:
+        case application::ControlKind::Memo:
             w->setMinimumSize(cw * 60, cw * 8);
             return;
     }
 }
 
-void Builder::field(QGridLayout* grid, Control c, int row, int col, int span, bool noteBelow) {
+void Builder::field(QGridLayout* grid, application::Control c, int row, int col, int span,
+                    bool noteBelow) {
     QWidget* parent = grid->parentWidget() ? grid->parentWidget() : content;
     fields->make(c, parent);
     QLabel* label = fields->label(c);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     grid->addWidget(label, row, 2 * col,
-                    fieldInfo(c).kind == ControlKind::Memo ? Qt::AlignTop | Qt::AlignRight
-                                                           : Qt::AlignRight | Qt::AlignVCenter);
+                    fieldInfo(c).kind == application::ControlKind::Memo
+                        ? Qt::AlignTop | Qt::AlignRight
+                        : Qt::AlignRight | Qt::AlignVCenter);
     size(c);
     QWidget* w = fields->widget(c);
     const bool fixed = w->minimumWidth() == w->maximumWidth();
@@ -114,8 +116,8 @@ void Builder::field(QGridLayout* grid, Control c, int row, int col, int span, bo
     walk(w);
 }
 
-void Builder::list(QBoxLayout* into, ListId id, int visibleRows) {
-    const ListInfo& info = listInfo(id);
+void Builder::list(QBoxLayout* into, application::ListId id, int visibleRows) {
+    const application::ListInfo& info = listInfo(id);
     QWidget* parent = into->parentWidget() ? into->parentWidget() : content;
     auto* row = new QHBoxLayout;
     const std::array<std::string_view, kListButtonCount> names = {
@@ -161,4 +163,4 @@ QGridLayout* fieldGrid(int columns) {
     return grid;
 }
 
-}  // namespace zuli::application::layout
+}  // namespace zuli::window::layout

@@ -10,35 +10,37 @@
 class QBoxLayout;
 class QLayout;
 
-namespace zuli::application::layout {
+namespace zuli::window::layout {
 
 class Builder {
   public:
     // `fields` may be null while only the frame is made.
-    Builder(FormPages& pages, FieldWidgets* fields, const FormState& state, int charWidth);
+    Builder(FormPages& pages, FieldWidgets* fields, const application::FormState& state,
+            int charWidth);
 
     FormPages& pages;
     FieldWidgets* fields;
-    const FormState& state;
-    Scheme scheme;
-    int cw;                       // width of a digit in the window's font
-    Page page = Page::TabSheet1;  // the page being built, whose walk `walk` extends
-    QWidget* content = nullptr;   // and the widget its layout lives in
+    const application::FormState& state;
+    application::Scheme scheme;
+    int cw;  // width of a digit in the window's font
+    application::Page page =
+        application::Page::TabSheet1;  // the page being built, whose walk `walk` extends
+    QWidget* content = nullptr;        // and the widget its layout lives in
 
     // A tab page of the control; a scrolling one holds its content in a scroll area, so that a
     // page that does not fit the window can be scrolled. Returns the widget to lay out.
-    QWidget* sheet(Page page, QTabWidget* control, bool scrolling);
+    QWidget* sheet(application::Page page, QTabWidget* control, bool scrolling);
 
     // Caption and field at (row, 2 * col), the field spanning `span` cells; a note follows the
     // field in the next cell, or stands below it in a narrow column. The grid must already be
     // in its widget: the field is made there, in the font it keeps.
-    void field(QGridLayout* grid, Control c, int row, int col, int span = 1,
+    void field(QGridLayout* grid, application::Control c, int row, int col, int span = 1,
                bool noteBelow = false);
     // Width of a field from its limit or mask; wide fields stretch.
-    void size(Control c);
+    void size(application::Control c);
 
     // The grid of a list with its buttons row above it.
-    void list(QBoxLayout* into, ListId id, int visibleRows = 6);
+    void list(QBoxLayout* into, application::ListId id, int visibleRows = 6);
 
     // Adds to the tab walk.
     void walk(QWidget* w) { pages.walks[pageIndex(page)].push_back(w); }
@@ -48,4 +50,4 @@ class Builder {
 // the spare width.
 QGridLayout* fieldGrid(int columns);
 
-}  // namespace zuli::application::layout
+}  // namespace zuli::window::layout

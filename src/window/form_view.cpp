@@ -30,7 +30,7 @@
 #include "window/grid_model.h"
 #include "window/memo_edit.h"
 
-namespace zuli::application {
+namespace zuli::window {
 
 namespace {
 
@@ -81,13 +81,14 @@ std::optional<char32_t> typedCharacter(const QKeyEvent& key) {
 
 }  // namespace
 
-FormView::FormView(Scheme scheme, FormHost& host, const calendar::Clock& clock, const QFont& font,
-                   QWidget* parent)
+FormView::FormView(application::Scheme scheme, FormHost& host, const calendar::Clock& clock,
+                   const QFont& font, QWidget* parent)
     : QWidget(parent), scheme_(scheme), host_(host), clock_(clock), fields_(scheme) {
     setObjectName(QStringLiteral("FormView"));
     setFont(font);
-    state_ = std::make_unique<FormState>(scheme, static_cast<FormUi&>(*this));
-    state_->setChangeHook(fieldRulesHook(nullptr));
+    state_ =
+        std::make_unique<application::FormState>(scheme, static_cast<application::FormUi&>(*this));
+    state_->setChangeHook(application::fieldRulesHook(nullptr));
     buildFrame(pages_, *state_, this);
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
@@ -98,32 +99,32 @@ FormView::FormView(Scheme scheme, FormHost& host, const calendar::Clock& clock, 
     bindFrame();
     applyTabOrder();
     refresh();  // makes the pages on screen
-    saved_ = std::make_unique<SavedPoint>(*state_);
+    saved_ = std::make_unique<application::SavedPoint>(*state_);
     history_ = new FormHistory(*this);
 }
 
 FormView::~FormView() { disconnect(focusConnection_); }
 
-void FormView::setApplicantMemory(ApplicantMemory* memory) {
+void FormView::setApplicantMemory(application::ApplicantMemory* memory) {
     state_->setChangeHook(fieldRulesHook(memory));
 }
 
 // ---- Making pages -------------------------------------------------------------------------
 
-QWidget* FormView::control(Control c) {
+QWidget* FormView::control(application::Control c) {
     buildPage(fieldInfo(c).page);
     return fields_.widget(c);
 }
 
-void FormView::buildPage(Page page) {
+void FormView::buildPage(application::Page page) {
     if (pages_.isBuilt(page)) return;
     QWidget* content = pages_.content(page);
     const bool onScreen = content->isVisible();
-    application::buildPage(pages_, fields_, *state_, page);
+    window::buildPage(pages_, fields_, *state_, page);
     bindPage(page);
     applyTabOrder();
     emit pageMade(page);
-    for (const FieldInfo& f : application::fields())
+    for (const application::FieldInfo& f : application::fields())
         if (f.page == page) fields_.fill(f.control);
     if (onScreen) {
         // Laid out into a visible page, the widgets would only show in the next round of the
@@ -133,23 +134,24 @@ void FormView::buildPage(Page page) {
     }
     const Count writing(syncing_);
     refreshFields();
-    if (page == Page::TabSheet1) refreshSelections();
+    if (page == application::Page::TabSheet1) refreshSelections();
     refreshGrids();
 }
 
 void FormView::buildOnScreenPages() {
     // The active page of each control that is itself on screen.
-    const FormState& s = *state_;
-    const Page top = s.activePage(PageControl::PageControl1);
+    const application::FormState& s = *state_;
+    const application::Page top = s.activePage(application::PageControl::PageControl1);
     buildPage(top);
-    if (top != Page::TabSheet2) return;
-    const Page data = s.activePage(PageControl::PageControl2);
+    if (top != application::Page::TabSheet2) return;
+    const application::Page data = s.activePage(application::PageControl::PageControl2);
     buildPage(data);
-    if (data == Page::TabSheet6) buildPage(s.activePage(PageControl::PageControl3));
+    if (data == application::Page::TabSheet6)
+        buildPage(s.activePage(application::PageControl::PageControl3));
 }
 
 void FormView::buildNextIdle() {
-    for (const PageInfo& p : application::pages()) {
+    for (const application::PageInfo& p : application::pages()) {
         if (pages_.isBuilt(p.page)) continue;
         buildPage(p.page);
         // One page a round, so that painting and the user's input come in between.
@@ -178,10 +180,10 @@ void FormView::applyTabOrder() {
 
 // ---- Binding ------------------------------------------------------------------------------
 
-void FormView::bindPage(Page page) {
-    for (const FieldInfo& f : application::fields()) {
+void FormView::bindPage(application::Page page) {
+    for (const application::FieldInfo& f : application::fields()) {
         if (f.page != page) continue;
-        const Control c = f.control;
+        const application::Control c = f.control;
         QWidget* w = fields_.widget(c);
         if (auto* box = qobject_cast<components::THCodeBox*>(w)) {
             connect(box, &components::THCodeBox::OnChange, this, [this, c] {
@@ -199,9 +201,9 @@ void FormView::bindPage(Page page) {
         if (f.keyFilter) fields_.keyTarget(c)->installEventFilter(this);
     }
 
-    for (const ListInfo& info : lists()) {
+    for (const application::ListInfo& info : application::lists()) {
         if (info.page != page || !pages_.grid(info.id)) continue;
-        const ListId id = info.id;
+        const application::ListId id = info.id;
         const std::string list = "「" + std::string(pageCaption(info.page, scheme_)) + "」";
         connect(pages_.grid(id), &QTableView::clicked, this,
                 [this, id, list](const QModelIndex& index) {
@@ -216,7 +218,7 @@ void FormView::bindPage(Page page) {
             connect(pages_.button(id, b), &QAbstractButton::clicked, this,
                     [this, command, step] { (void)perform(step, command); });
         };
-        FormState& s = *state_;
+        application::FormState& s = *state_;
         on(ListButton::Add, [&s, id] { return s.addRow(id); });
         on(ListButton::Change, [&s, id] { return s.changeRow(id); });
         on(ListButton::Delete, [&s, id] { return s.deleteRow(id); });
@@ -227,7 +229,7 @@ void FormView::bindPage(Page page) {
         on(ListButton::DeleteAll, [&s] { return s.deleteAll(); });
     }
 
-    if (page != Page::TabSheet1) return;
+    if (page != application::Page::TabSheet1) return;
     // A selection's step is named after what was chosen.
     const auto chosen = [](QButtonGroup* group, int id) {
         const QAbstractButton* b = group->button(id);
@@ -235,45 +237,49 @@ void FormView::bindPage(Page page) {
     };
     connect(pages_.kindButtons, &QButtonGroup::idClicked, this, [this, chosen](int id) {
         (void)perform(chosen(pages_.kindButtons, id), [&] {
-            state_->clickKindButton(static_cast<KindButton>(id));
-            return Flow::Go;
+            state_->clickKindButton(static_cast<application::KindButton>(id));
+            return application::Flow::Go;
         });
     });
     connect(pages_.subKinds, &QButtonGroup::idClicked, this, [this, chosen](int id) {
         (void)perform(chosen(pages_.subKinds, id), [&] {
             state_->clickSubKind(id);
-            return Flow::Go;
+            return application::Flow::Go;
         });
     });
     connect(pages_.modes, &QButtonGroup::idClicked, this, [this, chosen](int id) {
         (void)perform(chosen(pages_.modes, id), [&] {
             state_->clickMode(id);
-            return Flow::Go;
+            return application::Flow::Go;
         });
     });
 }
 
 void FormView::bindFrame() {
-    for (PageControl pc :
-         {PageControl::PageControl1, PageControl::PageControl2, PageControl::PageControl3}) {
+    for (application::PageControl pc :
+         {application::PageControl::PageControl1, application::PageControl::PageControl2,
+          application::PageControl::PageControl3}) {
         connect(pages_.pageControl(pc), &QTabWidget::currentChanged, this,
                 [this, pc](int index) { userPickedTab(pc, index); });
     }
     focusConnection_ = connect(qApp, &QApplication::focusChanged, this, &FormView::focusMoved);
 }
 
-Flow FormView::run(const std::function<Flow()>& command) { return perform({}, command); }
+application::Flow FormView::run(const std::function<application::Flow()>& command) {
+    return perform({}, command);
+}
 
-Flow FormView::runUnrecorded(const std::function<Flow()>& command) {
+application::Flow FormView::runUnrecorded(const std::function<application::Flow()>& command) {
     const Count unrecorded(unrecorded_);
     return perform({}, command);
 }
 
-Flow FormView::perform(const StepInfo& info, const std::function<Flow()>& command) {
+application::Flow FormView::perform(const StepInfo& info,
+                                    const std::function<application::Flow()>& command) {
     // Commands run inside another (from a box it shows) belong to its step.
     const bool record = depth_ == 0 && unrecorded_ == 0;
     if (record) state_->beginChange();
-    Flow result = Flow::Go;
+    application::Flow result = application::Flow::Go;
     try {
         const Count inside(depth_);
         result = command();
@@ -283,7 +289,7 @@ Flow FormView::perform(const StepInfo& info, const std::function<Flow()>& comman
         throw;
     }
     if (!record) return result;
-    FormChange change = state_->endChange();
+    application::FormChange change = state_->endChange();
     unsigned session = 0;
     if (info.typed) {
         if (typing_ != info.typed) {
@@ -298,7 +304,7 @@ Flow FormView::perform(const StepInfo& info, const std::function<Flow()>& comman
     if (change.empty()) return result;
     change.label = info.label;
     if (change.label.empty()) {
-        const ChangePlace place = placeOf(change);
+        const application::ChangePlace place = placeOf(change);
         const std::string verb = info.typed ? "輸入" : "變更";
         change.label = place.field ? verb + "「" + fieldCaption(*state_, *place.field) + "」"
                        : place.page
@@ -309,11 +315,12 @@ Flow FormView::perform(const StepInfo& info, const std::function<Flow()>& comman
     return result;
 }
 
-Flow FormView::typedInto(Control c, const std::function<Flow()>& command) {
+application::Flow FormView::typedInto(application::Control c,
+                                      const std::function<application::Flow()>& command) {
     return perform({c, {}}, command);
 }
 
-void FormView::userEdited(Control c) {
+void FormView::userEdited(application::Control c) {
     const std::string typed = fields_.value(c);
     shown_[controlIndex(c)] = typed;
     (void)typedInto(c, [&] { return state_->edit(c, typed); });
@@ -324,14 +331,14 @@ void FormView::userEdited(Control c) {
     }
 }
 
-void FormView::userPickedTab(PageControl control, int index) {
+void FormView::userPickedTab(application::PageControl control, int index) {
     if (syncing_ || index < 0) return;
     QWidget* sheet = pages_.pageControl(control)->widget(index);
-    for (const PageInfo& p : application::pages()) {
+    for (const application::PageInfo& p : application::pages()) {
         if (pages_.sheet(p.page) != sheet) continue;
         (void)run([&] {
             state_->showPage(p.page);
-            return Flow::Go;
+            return application::Flow::Go;
         });
         return;
     }
@@ -339,7 +346,7 @@ void FormView::userPickedTab(PageControl control, int index) {
 
 bool FormView::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Show) {
-        for (const PageInfo& p : application::pages())
+        for (const application::PageInfo& p : application::pages())
             if (pages_.sheet(p.page) == watched) buildPage(p.page);
     }
     if (event->type() == QEvent::KeyPress) {
@@ -348,7 +355,8 @@ bool FormView::eventFilter(QObject* watched, QEvent* event) {
         const auto ch = typedCharacter(*static_cast<QKeyEvent*>(event));
         if (c && ch && fieldInfo(*c).keyFilter) {
             // A refused key never reaches the field.
-            if (typedInto(*c, [&] { return keyPress(*state_, *c, *ch); }) == Flow::Stop)
+            if (typedInto(*c, [&] { return keyPress(*state_, *c, *ch); }) ==
+                application::Flow::Stop)
                 return true;
         }
     }
@@ -358,7 +366,7 @@ bool FormView::eventFilter(QObject* watched, QEvent* event) {
 void FormView::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
-        for (const ListInfo& info : lists()) fitGrid(info.id);
+        for (const application::ListInfo& info : application::lists()) fitGrid(info.id);
     }
 }
 
@@ -372,7 +380,7 @@ void FormView::focusMoved(QWidget* old, QWidget* now) {
     const auto from = fields_.controlOf(old);
     const auto to = fields_.controlOf(now);
     if (from && from == to) return;  // between the parts of a code box
-    QWidget* applicant = pages_.sheet(Page::TabSheet14);
+    QWidget* applicant = pages_.sheet(application::Page::TabSheet14);
     const bool leftApplicant = applicant->isAncestorOf(old) && !applicant->isAncestorOf(now);
     if (!from && !leftApplicant) return;
     // After the move is complete: the checks may show boxes and put the focus back.
@@ -380,15 +388,16 @@ void FormView::focusMoved(QWidget* old, QWidget* now) {
         this, [this, from, leftApplicant] { leave(from, leftApplicant); }, Qt::QueuedConnection);
 }
 
-void FormView::leave(std::optional<Control> field, bool leftApplicantPage) {
+void FormView::leave(std::optional<application::Control> field, bool leftApplicantPage) {
     // What leaving the field makes of its value belongs to the typing there.
-    if (field &&
-        typedInto(*field, [&] { return leaveField(*state_, *field, clock_); }) == Flow::Stop)
+    if (field && typedInto(*field, [&] { return leaveField(*state_, *field, clock_); }) ==
+                     application::Flow::Stop)
         return;
     endTyping();
     if (leftApplicantPage)
-        (void)perform({{}, "新增「" + std::string(pageCaption(Page::TabSheet5, scheme_)) + "」"},
-                      [&] { return state_->TabSheet14Exit(); });
+        (void)perform(
+            {{}, "新增「" + std::string(pageCaption(application::Page::TabSheet5, scheme_)) + "」"},
+            [&] { return state_->TabSheet14Exit(); });
 }
 
 // ---- FormUi -------------------------------------------------------------------------------
@@ -415,12 +424,12 @@ bool FormView::askYesNo(std::string_view question) {
     return host_.askYesNo(qstr(question));
 }
 
-void FormView::turnTo(Page) {
+void FormView::turnTo(application::Page) {
     if (!pages_.PageControl1) return;  // still being made
     refresh();
 }
 
-void FormView::focus(Control control) {
+void FormView::focus(application::Control control) {
     if (!pages_.PageControl1) return;
     buildPage(fieldInfo(control).page);
     refresh();
@@ -451,9 +460,9 @@ void FormView::refresh() {
 }
 
 void FormView::refreshFields() {
-    const FormState& s = *state_;
-    for (const FieldInfo& f : application::fields()) {
-        const Control c = f.control;
+    const application::FormState& s = *state_;
+    for (const application::FieldInfo& f : application::fields()) {
+        const application::Control c = f.control;
         const std::size_t i = controlIndex(c);
         QWidget* w = fields_.widget(c);
         if (!w) continue;  // its page is not made yet
@@ -472,12 +481,12 @@ void FormView::refreshFields() {
         setShown(w, s.visible(c));
         setShown(fields_.label(c), s.visible(c));
     }
-    if (QLabel* l = fields_.label(Control::HCodeBox2)) l->setText(qstr(s.label15()));
-    if (QLabel* l = fields_.label(Control::Edit10)) l->setText(qstr(s.label16()));
+    if (QLabel* l = fields_.label(application::Control::HCodeBox2)) l->setText(qstr(s.label15()));
+    if (QLabel* l = fields_.label(application::Control::Edit10)) l->setText(qstr(s.label16()));
 }
 
 void FormView::refreshSelections() {
-    const FormState& s = *state_;
+    const application::FormState& s = *state_;
     if (!pages_.kindButtons) return;  // the kind page is not made yet
     checkOnly(pages_.kindButtons, static_cast<int>(s.selection().button));
     checkOnly(pages_.subKinds, s.selection().subKind);
@@ -487,10 +496,10 @@ void FormView::refreshSelections() {
 }
 
 void FormView::refreshPages() {
-    const FormState& s = *state_;
+    const application::FormState& s = *state_;
     // Made before they come on screen, so that they show complete.
     buildOnScreenPages();
-    for (const PageInfo& p : application::pages()) {
+    for (const application::PageInfo& p : application::pages()) {
         QTabWidget* tabs = pages_.pageControl(p.control);
         const int index = tabs->indexOf(pages_.sheet(p.page));
         if (tabs->isTabVisible(index) != s.pageShown(p.page))
@@ -501,8 +510,9 @@ void FormView::refreshPages() {
             tabs->tabBar()->setTabEnabled(index, s.pageShown(p.page));
     }
     // Outer controls first, so that the inner pages are laid out when they come on screen.
-    for (PageControl pc :
-         {PageControl::PageControl1, PageControl::PageControl2, PageControl::PageControl3}) {
+    for (application::PageControl pc :
+         {application::PageControl::PageControl1, application::PageControl::PageControl2,
+          application::PageControl::PageControl3}) {
         QTabWidget* tabs = pages_.pageControl(pc);
         QWidget* want = pages_.sheet(s.activePage(pc));
         if (tabs->currentWidget() != want) tabs->setCurrentWidget(want);
@@ -510,7 +520,7 @@ void FormView::refreshPages() {
 }
 
 void FormView::refreshGrids() {
-    for (const ListInfo& info : lists()) {
+    for (const application::ListInfo& info : application::lists()) {
         DetailGridModel* model = pages_.gridModel(info.id);
         if (!model) continue;  // its page is not made yet
         const bool changed = model->refresh();
@@ -519,7 +529,7 @@ void FormView::refreshGrids() {
             fitGrid(info.id);
             fitted = true;
         }
-        const DetailList& l = model->list();
+        const application::DetailList& l = model->list();
         QTableView* view = pages_.grid(info.id);
         const QModelIndex want = model->index(DetailGridModel::modelRow(l.currentRow()),
                                               static_cast<int>(l.currentColumn()));
@@ -534,7 +544,7 @@ void FormView::refreshGrids() {
     }
 }
 
-void FormView::fitGrid(ListId id) {
+void FormView::fitGrid(application::ListId id) {
     QTableView* view = pages_.grid(id);
     if (!view) return;
     // The headings in the cells' face, not the desktop's small one.
@@ -558,4 +568,4 @@ void FormView::fitGrid(ListId id) {
     }
 }
 
-}  // namespace zuli::application
+}  // namespace zuli::window

@@ -22,7 +22,7 @@
 #include "window/field_widgets.h"
 #include "window/form_pages.h"
 
-namespace zuli::application {
+namespace zuli::window {
 
 class FormHistory;
 
@@ -37,37 +37,37 @@ class FormHost {
     virtual bool askYesNo(const QString& text) = 0;  // "警告", "是" / "否"
 };
 
-class FormView : public QWidget, private FormUi {
+class FormView : public QWidget, private application::FormUi {
     Q_OBJECT
   public:
     // The font sizes the fields; the clock dates the validity check.
-    FormView(Scheme scheme, FormHost& host, const calendar::Clock& clock, const QFont& font,
-             QWidget* parent = nullptr);
+    FormView(application::Scheme scheme, FormHost& host, const calendar::Clock& clock,
+             const QFont& font, QWidget* parent = nullptr);
     ~FormView() override;
 
-    FormState& state() { return *state_; }
-    const FormState& state() const { return *state_; }
+    application::FormState& state() { return *state_; }
+    const application::FormState& state() const { return *state_; }
     // What was last saved, read or cleared; the window marks it after each of those.
-    SavedPoint& saved() { return *saved_; }
-    const SavedPoint& saved() const { return *saved_; }
+    application::SavedPoint& saved() { return *saved_; }
+    const application::SavedPoint& saved() const { return *saved_; }
     const FieldWidgets& fields() const { return fields_; }
     const FormPages& pages() const { return pages_; }
     // The control's widget, its page made first.
-    QWidget* control(Control c);
+    QWidget* control(application::Control c);
 
     // Makes the page's widgets (not those of the pages inside it), once.
-    void buildPage(Page page);
+    void buildPage(application::Page page);
 
     // The applicant memory that typing a known number recalls from; may be null. It must
     // outlive the view.
-    void setApplicantMemory(ApplicantMemory* memory);
+    void setApplicantMemory(application::ApplicantMemory* memory);
 
     // Runs a command of the model and shows the state it leaves. What it changes is one step
     // of the undo history.
-    Flow run(const std::function<Flow()>& command);
+    application::Flow run(const std::function<application::Flow()>& command);
     // The same for the commands that replace the whole application (clear, read, recovery),
     // whose history is the caller's to reset.
-    Flow runUnrecorded(const std::function<Flow()>& command);
+    application::Flow runUnrecorded(const std::function<application::Flow()>& command);
     bool inCommand() const { return depth_ > 0; }
     // The undo history of the user's work.
     FormHistory& history() const { return *history_; }
@@ -81,7 +81,7 @@ class FormView : public QWidget, private FormUi {
     void printButtonsChanged(bool form, bool attachments);
     // A page's widgets were just made, before they show the model: the window links them to
     // its styles and keys.
-    void pageMade(Page page);
+    void pageMade(application::Page page);
     // The model's state was shown on the widgets (after a command, an undo): it may have
     // changed.
     void modelShown();
@@ -98,49 +98,52 @@ class FormView : public QWidget, private FormUi {
     void infoBox(std::string_view text) override;
     void plainBox(std::string_view text) override;
     bool askYesNo(std::string_view question) override;
-    void turnTo(Page page) override;
-    void focus(Control control) override;
+    void turnTo(application::Page page) override;
+    void focus(application::Control control) override;
 
     void bindFrame();
-    void bindPage(Page page);
+    void bindPage(application::Page page);
     void applyTabOrder();
     void buildOnScreenPages();
     void buildNextIdle();
     // A command of the user; typing into `typed` goes on as one step until the field is left.
     struct StepInfo {
-        std::optional<Control> typed;
+        std::optional<application::Control> typed;
         std::string label;  // what the undo buttons call it; a default from what it changed
     };
-    Flow perform(const StepInfo& info, const std::function<Flow()>& command);
-    Flow typedInto(Control c, const std::function<Flow()>& command);
-    void userEdited(Control c);
-    void userPickedTab(PageControl control, int index);
+    application::Flow perform(const StepInfo& info,
+                              const std::function<application::Flow()>& command);
+    application::Flow typedInto(application::Control c,
+                                const std::function<application::Flow()>& command);
+    void userEdited(application::Control c);
+    void userPickedTab(application::PageControl control, int index);
     void focusMoved(QWidget* old, QWidget* now);
-    void leave(std::optional<Control> field, bool leftApplicantPage);
+    void leave(std::optional<application::Control> field, bool leftApplicantPage);
 
     void refreshFields();
     void refreshSelections();
     void refreshPages();
     void refreshGrids();
-    void fitGrid(ListId id);
+    void fitGrid(application::ListId id);
 
-    Scheme scheme_;
+    application::Scheme scheme_;
     FormHost& host_;
     const calendar::Clock& clock_;
-    std::unique_ptr<FormState> state_;
-    std::unique_ptr<SavedPoint> saved_;
+    std::unique_ptr<application::FormState> state_;
+    std::unique_ptr<application::SavedPoint> saved_;
     FieldWidgets fields_;
     FormPages pages_;
-    std::array<std::string, kControlCount> shown_{};  // the model's text each widget shows
-    std::array<bool, kControlCount> synced_{};        // shown_ holds what the widget shows
-    std::array<bool, kListCount> fitted_{};           // the grid was sized once
+    std::array<std::string, application::kControlCount>
+        shown_{};                                            // the model's text each widget shows
+    std::array<bool, application::kControlCount> synced_{};  // shown_ holds what the widget shows
+    std::array<bool, application::kListCount> fitted_{};     // the grid was sized once
     bool shownOnce_ = false;
     bool idleBuilding_ = false;
     int syncing_ = 0;            // the view is writing the widgets: no change is the user's
     int programmaticFocus_ = 0;  // the model moves the focus: no field is being left
     int depth_ = 0;              // a command of the model runs
     int unrecorded_ = 0;         // ... and its changes are no step of the history
-    std::optional<Control> typing_;
+    std::optional<application::Control> typing_;
     unsigned typingSession_ = 0;
     FormHistory* history_ = nullptr;
     bool printForm_ = true;
@@ -148,4 +151,4 @@ class FormView : public QWidget, private FormUi {
     QMetaObject::Connection focusConnection_;
 };
 
-}  // namespace zuli::application
+}  // namespace zuli::window

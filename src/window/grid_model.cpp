@@ -6,13 +6,13 @@
 
 #include "application/lists.h"
 
-namespace zuli::application {
+namespace zuli::window {
 
 namespace {
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 }  // namespace
 
-DetailGridModel::DetailGridModel(const DetailList& list, QObject* parent)
+DetailGridModel::DetailGridModel(const application::DetailList& list, QObject* parent)
     : QAbstractTableModel(parent), list_(&list), shown_(take()) {}
 
 DetailGridModel::Snapshot DetailGridModel::take() const {
@@ -87,4 +87,4 @@ Qt::ItemFlags DetailGridModel::flags(const QModelIndex& index) const {
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 }
 
-}  // namespace zuli::application
+}  // namespace zuli::window

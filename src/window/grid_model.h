@@ -9,15 +9,15 @@
 
 #include "application/detail_list.h"
 
-namespace zuli::application {
+namespace zuli::window {
 
 class DetailGridModel : public QAbstractTableModel {
     Q_OBJECT
   public:
     // The list must outlive the model.
-    explicit DetailGridModel(const DetailList& list, QObject* parent = nullptr);
+    explicit DetailGridModel(const application::DetailList& list, QObject* parent = nullptr);
 
-    const DetailList& list() const { return *list_; }
+    const application::DetailList& list() const { return *list_; }
 
     // Model rows are grid rows 1 .. n + 1 (the header row is the view's header).
     static int modelRow(std::size_t gridRow) { return static_cast<int>(gridRow) - 1; }
@@ -36,14 +36,14 @@ class DetailGridModel : public QAbstractTableModel {
     struct Snapshot {
         std::string count;  // the corner cell
         std::vector<std::string> headings;
-        std::vector<DetailList::Row> rows;  // data rows as held, and the entry row
+        std::vector<application::DetailList::Row> rows;  // data rows as held, and the entry row
         bool operator==(const Snapshot&) const = default;
     };
     Snapshot take() const;
     bool same() const;
 
-    const DetailList* list_;
+    const application::DetailList* list_;
     Snapshot shown_;
 };
 
-}  // namespace zuli::application
+}  // namespace zuli::window

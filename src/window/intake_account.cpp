@@ -6,7 +6,7 @@
 
 #include "files/settings_dir.h"
 
-namespace zuli::application {
+namespace zuli::window {
 
 namespace {
 
@@ -61,4 +61,4 @@ void keepPassword(const QString& account, const QString& password, bool agreed) 
     job->start();
 }
 
-}  // namespace zuli::application
+}  // namespace zuli::window

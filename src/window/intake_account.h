@@ -8,7 +8,7 @@
 
 class QObject;
 
-namespace zuli::application {
+namespace zuli::window {
 
 QString rememberedAccount();
 void rememberAccount(const QString& account);
@@ -22,4 +22,4 @@ void readKeptPassword(const QString& account, QObject* context,
 // Keeps it (agreed) or takes it out of the keyring (no longer agreed).
 void keepPassword(const QString& account, const QString& password, bool agreed);
 
-}  // namespace zuli::application
+}  // namespace zuli::window

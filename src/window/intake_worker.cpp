@@ -1,6 +1,6 @@
 #include "window/intake_worker.h"
 
-namespace zuli::application {
+namespace zuli::window {
 
 IntakeWorker::~IntakeWorker() {
     cancel_ = true;
@@ -43,4 +43,4 @@ void IntakeWorker::start(const files::IntakeServers& servers, Job job,
     });
 }
 
-}  // namespace zuli::application
+}  // namespace zuli::window

@@ -13,7 +13,7 @@
 #include "files/online_submission.h"
 #include "intake/client/intake_client.h"
 
-namespace zuli::application {
+namespace zuli::window {
 
 class IntakeWorker : public QObject {
     Q_OBJECT
@@ -40,4 +40,4 @@ class IntakeWorker : public QObject {
     bool busy_ = false;
 };
 
-}  // namespace zuli::application
+}  // namespace zuli::window

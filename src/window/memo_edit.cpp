@@ -5,7 +5,7 @@
 
 #include "components/text.h"
 
-namespace zuli::application {
+namespace zuli::window {
 
 MemoEdit::MemoEdit(QWidget* parent) : QPlainTextEdit(parent) {
     setTabChangesFocus(true);
@@ -57,4 +57,4 @@ void MemoEdit::changed() {
     emit edited();
 }
 
-}  // namespace zuli::application
+}  // namespace zuli::window

@@ -6,7 +6,7 @@
 
 #include "components/qt/ime.h"
 
-namespace zuli::application {
+namespace zuli::window {
 
 class MemoEdit : public QPlainTextEdit {
     Q_OBJECT
@@ -37,4 +37,4 @@ class MemoEdit : public QPlainTextEdit {
     components::ImeSettings ime_{this};
 };
 
-}  // namespace zuli::application
+}  // namespace zuli::window

@@ -16,7 +16,7 @@
 #include "files/application_file_writer.h"
 #include "window/form_view.h"
 
-namespace zuli::application {
+namespace zuli::window {
 
 namespace {
 constexpr int kIndexRole = Qt::UserRole + 1;
@@ -51,20 +51,20 @@ ProblemList::ProblemList(FormView& view, const calendar::Clock& clock, QWidget* 
     });
 }
 
-QString ProblemList::pageText(const FormView& view, const CheckFailure& p) {
-    std::optional<Page> page = p.page;
+QString ProblemList::pageText(const FormView& view, const application::CheckFailure& p) {
+    std::optional<application::Page> page = p.page;
     if (!page && p.list) page = listInfo(*p.list).page;
     if (!page) return {};
     // The page and the pages holding it, outermost first: "三、申請資料／生產廠場".
     QString text;
-    for (std::optional<Page> at = page; at; at = pageInfo(*at).parent) {
+    for (std::optional<application::Page> at = page; at; at = pageInfo(*at).parent) {
         const QString caption = qstr(pageCaption(*at, view.state().scheme()));
         text = text.isEmpty() ? caption : caption + QStringLiteral("／") + text;
     }
     return text;
 }
 
-QString ProblemList::fieldText(const FormView& view, const CheckFailure& p) {
+QString ProblemList::fieldText(const FormView& view, const application::CheckFailure& p) {
     if (p.list && p.row > 0)
         return qstr(pageCaption(listInfo(*p.list).page, view.state().scheme())) +
                QStringLiteral(" 第 %1 筆").arg(p.row);
@@ -72,15 +72,16 @@ QString ProblemList::fieldText(const FormView& view, const CheckFailure& p) {
     return {};
 }
 
-std::vector<CheckFailure> ProblemList::saveProblems(const FormState& state,
-                                                    const calendar::Clock& clock) {
-    std::vector<CheckFailure> out = collectProblems(state, clock);
+std::vector<application::CheckFailure> ProblemList::saveProblems(
+    const application::FormState& state, const calendar::Clock& clock) {
+    std::vector<application::CheckFailure> out = collectProblems(state, clock);
     // What the check lets through may still be refused by the save: a character that Big5
     // lacks, a line break.
     const files::StoredApplication app =
         files::storedApplication(state.record(), files::pagesInUse(state));
     for (files::WriteProblem& w : files::unstorableValues(state.record(), app)) {
-        CheckFailure f{std::move(w.message), BoxKind::Error, w.page, w.focus};
+        application::CheckFailure f{std::move(w.message), application::BoxKind::Error, w.page,
+                                    w.focus};
         if (const auto list = fieldInfo(w.focus).list; list && w.row > 0) {
             f.list = list;
             f.row = w.row;
@@ -104,7 +105,7 @@ void ProblemList::refresh() {
     // The chosen entry stays chosen while it is listed; gone, the one now in its place is.
     QTreeWidgetItem* item = tree_->currentItem();
     const QVariant index = item ? item->data(0, kIndexRole) : QVariant();
-    std::optional<CheckFailure> chosen;
+    std::optional<application::CheckFailure> chosen;
     int row = item ? tree_->indexOfTopLevelItem(item) : -1;
     if (index.isValid()) chosen = problems_[static_cast<std::size_t>(index.toULongLong())];
     const int scrolled = tree_->verticalScrollBar()->value();
@@ -124,7 +125,7 @@ void ProblemList::fill() {
     const QIcon stopIcon = style()->standardIcon(QStyle::SP_MessageBoxCritical);
     const QIcon warnIcon = style()->standardIcon(QStyle::SP_MessageBoxWarning);
     for (std::size_t i = 0; i < problems_.size(); ++i) {
-        const CheckFailure& p = problems_[i];
+        const application::CheckFailure& p = problems_[i];
         auto* item =
             new QTreeWidgetItem(tree_, {pageText(view_, p), fieldText(view_, p), qstr(p.message)});
         item->setIcon(0, p.stops ? stopIcon : warnIcon);
@@ -145,15 +146,15 @@ void ProblemList::activated(QTreeWidgetItem* item) {
 
 void ProblemList::activate(std::size_t i) {
     if (i >= problems_.size()) return;
-    const CheckFailure p = problems_[i];
-    FormState& state = view_.state();
+    const application::CheckFailure p = problems_[i];
+    application::FormState& state = view_.state();
     if (p.list && p.row > 0) {
         // A row of a list: its page, and the row as a click on it would load it.
         (void)view_.run([&] {
             state.turnTo(listInfo(*p.list).page);
             if (p.row <= state.list(*p.list).dataRowCount())
                 return state.AdvSG1ClickCell(*p.list, 1, p.row);
-            return Flow::Go;
+            return application::Flow::Go;
         });
         if (QTableView* grid = view_.pages().grid(*p.list)) grid->setFocus(Qt::OtherFocusReason);
         return;
@@ -161,8 +162,8 @@ void ProblemList::activate(std::size_t i) {
     (void)view_.run([&] {
         if (p.page) state.turnTo(*p.page);
         if (p.focus) state.focus(*p.focus);
-        return Flow::Go;
+        return application::Flow::Go;
     });
 }
 
-}  // namespace zuli::application
+}  // namespace zuli::window

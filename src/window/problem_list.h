@@ -16,7 +16,7 @@ class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-namespace zuli::application {
+namespace zuli::window {
 
 class FormView;
 
@@ -38,17 +38,17 @@ class ProblemList : public QDockWidget {
 
     // Every reason a save would fail: the completeness check's problems, then the values the
     // file cannot hold.
-    static std::vector<CheckFailure> saveProblems(const FormState& state,
-                                                  const calendar::Clock& clock);
+    static std::vector<application::CheckFailure> saveProblems(const application::FormState& state,
+                                                               const calendar::Clock& clock);
     // Goes to problem i, as activating its entry does.
     void activate(std::size_t i);
 
-    const std::vector<CheckFailure>& problems() const { return problems_; }
+    const std::vector<application::CheckFailure>& problems() const { return problems_; }
     QTreeWidget* entries() const { return tree_; }
 
     // The texts of an entry's columns: page, field, message.
-    static QString pageText(const FormView& view, const CheckFailure& p);
-    static QString fieldText(const FormView& view, const CheckFailure& p);
+    static QString pageText(const FormView& view, const application::CheckFailure& p);
+    static QString fieldText(const FormView& view, const application::CheckFailure& p);
 
   private:
     void fill();
@@ -58,7 +58,7 @@ class ProblemList : public QDockWidget {
     const calendar::Clock& clock_;
     QTreeWidget* tree_;
     QTimer* pause_;
-    std::vector<CheckFailure> problems_;
+    std::vector<application::CheckFailure> problems_;
 };
 
-}  // namespace zuli::application
+}  // namespace zuli::window

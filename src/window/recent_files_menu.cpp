@@ -6,18 +6,18 @@
 
 #include "files/settings_dir.h"
 
-namespace zuli::application {
+namespace zuli::window {
 
 namespace {
 QString qs(const std::string& s) { return QString::fromStdString(s); }
-QString key(Scheme scheme) {
+QString key(application::Scheme scheme) {
     return QString::fromLatin1(ProgID(scheme).data(),
                                static_cast<qsizetype>(ProgID(scheme).size())) +
            QStringLiteral("/files");
 }
 }  // namespace
 
-RecentFilesMenu::RecentFilesMenu(Scheme scheme, QString settingsFile, QWidget* parent)
+RecentFilesMenu::RecentFilesMenu(application::Scheme scheme, QString settingsFile, QWidget* parent)
     : QMenu(QString::fromUtf8(kRecentFilesCaption), parent),
       scheme_(scheme),
       settingsFile_(std::move(settingsFile)) {
@@ -83,4 +83,4 @@ void RecentFilesMenu::choose(const QString& file) {
     if (open_) open_(file);
 }
 
-}  // namespace zuli::application
+}  // namespace zuli::window

@@ -10,7 +10,7 @@
 #include "application/scheme.h"
 #include "files/recent_files.h"
 
-namespace zuli::application {
+namespace zuli::window {
 
 inline constexpr char kRecentFilesCaption[] = "最近使用的檔案";
 
@@ -18,7 +18,7 @@ class RecentFilesMenu : public QMenu {
     Q_OBJECT
   public:
     // The list lives in `settingsFile` (an INI file), under the scheme's name.
-    RecentFilesMenu(Scheme scheme, QString settingsFile, QWidget* parent = nullptr);
+    RecentFilesMenu(application::Scheme scheme, QString settingsFile, QWidget* parent = nullptr);
 
     const files::RecentFiles& recent() const { return recent_; }
     // A file was opened or saved.
@@ -39,11 +39,11 @@ class RecentFilesMenu : public QMenu {
     void store() const;
     void rebuild();
 
-    Scheme scheme_;
+    application::Scheme scheme_;
     QString settingsFile_;
     files::RecentFiles recent_;
     std::function<void(const QString&)> open_;
     std::function<void(const QString&)> status_;
 };
 
-}  // namespace zuli::application
+}  // namespace zuli::window

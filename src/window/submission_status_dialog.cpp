@@ -14,7 +14,7 @@
 #include "window/intake_worker.h"
 #include "window/submit_dialog.h"
 
-namespace zuli::application {
+namespace zuli::window {
 
 namespace {
 
@@ -128,7 +128,7 @@ void SubmissionStatusDialog::reject() {
     QDialog::reject();
 }
 
-void showSubmissionStatus(QWidget* parent, FormState& state) {
+void showSubmissionStatus(QWidget* parent, application::FormState& state) {
     files::IntakeServers servers = files::intakeServers();
     if (servers.urls.empty()) {
         state.errorBox(files::kNoIntakeServer);
@@ -142,4 +142,4 @@ void showSubmissionStatus(QWidget* parent, FormState& state) {
     dialog.exec();
 }
 
-}  // namespace zuli::application
+}  // namespace zuli::window

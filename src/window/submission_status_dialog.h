@@ -11,7 +11,7 @@ class QLineEdit;
 class QPushButton;
 class QTableWidget;
 
-namespace zuli::application {
+namespace zuli::window {
 
 class IntakeWorker;
 
@@ -41,6 +41,6 @@ class SubmissionStatusDialog : public QDialog {
 };
 
 // The command on its own: the remembered account, the kept password when there is one.
-void showSubmissionStatus(QWidget* parent, FormState& state);
+void showSubmissionStatus(QWidget* parent, application::FormState& state);
 
-}  // namespace zuli::application
+}  // namespace zuli::window

@@ -14,7 +14,7 @@
 #include "window/intake_worker.h"
 #include "window/submission_status_dialog.h"
 
-namespace zuli::application {
+namespace zuli::window {
 
 namespace {
 
@@ -152,8 +152,8 @@ void SubmitDialog::reject() {
     QDialog::reject();
 }
 
-void runOnlineSubmission(QWidget* parent, FormState& state, const calendar::Clock& clock,
-                         const std::string& fileName) {
+void runOnlineSubmission(QWidget* parent, application::FormState& state,
+                         const calendar::Clock& clock, const std::string& fileName) {
     const auto submission = files::prepareSubmission(state, clock, fileName);
     if (!submission) return;
     files::IntakeServers servers = files::intakeServers();
@@ -165,4 +165,4 @@ void runOnlineSubmission(QWidget* parent, FormState& state, const calendar::Cloc
     dialog.exec();
 }
 
-}  // namespace zuli::application
+}  // namespace zuli::window

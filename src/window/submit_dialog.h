@@ -15,7 +15,7 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 
-namespace zuli::application {
+namespace zuli::window {
 
 class IntakeWorker;
 
@@ -61,7 +61,7 @@ class SubmitDialog : public QDialog {
 };
 
 // The whole command: the checks (a failing application is not sent), then the dialog.
-void runOnlineSubmission(QWidget* parent, FormState& state, const calendar::Clock& clock,
-                         const std::string& fileName);
+void runOnlineSubmission(QWidget* parent, application::FormState& state,
+                         const calendar::Clock& clock, const std::string& fileName);
 
-}  // namespace zuli::application
+}  // namespace zuli::window

@@ -105,7 +105,7 @@ TEST_F(QmrtoolBinaryTest, ToolNeedsOnlyIcuAndTheRuntimeAndEachModuleItsOwnLibrar
 // applicant's window and the tool's intake module start without libcurl and the libraries it
 // brings, and the window without a network library at all.
 TEST_F(QmrtoolBinaryTest, TheWindowAndTheIntakeModuleStartWithoutLibcurl) {
-    const fs::path window = fs::path(ZULI_BINARY_DIR) / "src/shell/QMR1121";
+    const fs::path window = fs::path(ZULI_BINARY_DIR) / "src/applicant/QMR1121";
     ASSERT_TRUE(fs::exists(window));
     const std::vector<std::string> w = needed(window);
     ASSERT_FALSE(w.empty());

@@ -91,7 +91,7 @@ class ServerDatabase {
     }
     // A connection to it as the administrator.
     std::unique_ptr<data::postgres::PgConnection> connect() const {
-        data::postgres::PgParams p;
+        data::ServerParams p;
         p.dbname = name_;
         return data::postgres::PgConnection::connect(p);
     }

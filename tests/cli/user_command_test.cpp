@@ -133,7 +133,7 @@ TEST(UserCommandServerTest, AddsALoginRoleWithGrants) {
     const Result listed = user(with({"list", "--table", table}));
     EXPECT_NE(listed.out.find(role + "\ta--q\n"), std::string::npos) << listed.out;
 
-    data::postgres::PgParams asUser = *server;
+    data::ServerParams asUser = *server;
     asUser.user = role;
     asUser.password = "pw";
     EXPECT_EQ(data::postgres::PgConnection::connect(asUser)->userName(), role);

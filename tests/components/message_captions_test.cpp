@@ -8,16 +8,16 @@ namespace zuli::components {
 namespace {
 
 TEST(MessageCaptions, TitlesByKind) {
-    EXPECT_EQ(MessageTitle(TMsgDlgType::mtWarning), "警告");
-    EXPECT_EQ(MessageTitle(TMsgDlgType::mtError), "錯誤");
-    EXPECT_EQ(MessageTitle(TMsgDlgType::mtInformation), "資訊");
-    EXPECT_EQ(MessageTitle(TMsgDlgType::mtConfirmation), "確認");
-    EXPECT_EQ(MessageTitle(TMsgDlgType::mtCustom), "");
+    EXPECT_EQ(MessageTitle(MessageType::mtWarning), "警告");
+    EXPECT_EQ(MessageTitle(MessageType::mtError), "錯誤");
+    EXPECT_EQ(MessageTitle(MessageType::mtInformation), "資訊");
+    EXPECT_EQ(MessageTitle(MessageType::mtConfirmation), "確認");
+    EXPECT_EQ(MessageTitle(MessageType::mtCustom), "");
 }
 
 TEST(MessageCaptions, EveryButtonHasItsCaptionAndResult) {
-    using B = TMsgDlgBtn;
-    using R = TModalResult;
+    using B = MessageButton;
+    using R = ModalResult;
     struct Case {
         B button;
         const char* caption;
@@ -36,17 +36,17 @@ TEST(MessageCaptions, EveryButtonHasItsCaptionAndResult) {
 }
 
 TEST(MessageCaptions, ButtonsOrderAndDefaults) {
-    using B = TMsgDlgBtn;
-    const TMsgDlgButtons set{B::mbHelp, B::mbCancel, B::mbYes};
+    using B = MessageButton;
+    const MessageButtons set{B::mbHelp, B::mbCancel, B::mbYes};
     EXPECT_EQ(set.ordered(), (std::vector<B>{B::mbYes, B::mbCancel, B::mbHelp}));
     EXPECT_EQ(DefaultButton(mbYesNo), B::mbYes);
     EXPECT_EQ(DefaultButton(mbOKCancel), B::mbOK);
     EXPECT_EQ(DefaultButton(mbAbortRetryIgnore), B::mbRetry);
-    EXPECT_EQ(DefaultButton(TMsgDlgButtons{B::mbIgnore, B::mbAll}), B::mbIgnore);
-    EXPECT_EQ(DefaultButton(TMsgDlgButtons{}), std::nullopt);
+    EXPECT_EQ(DefaultButton(MessageButtons{B::mbIgnore, B::mbAll}), B::mbIgnore);
+    EXPECT_EQ(DefaultButton(MessageButtons{}), std::nullopt);
     EXPECT_EQ(EscapeButton(mbYesNoCancel), B::mbCancel);
     EXPECT_EQ(EscapeButton(mbYesNo), B::mbNo);
-    EXPECT_EQ(EscapeButton(TMsgDlgButtons{B::mbOK}), B::mbOK);
+    EXPECT_EQ(EscapeButton(MessageButtons{B::mbOK}), B::mbOK);
     EXPECT_EQ(EscapeButton(mbAbortRetryIgnore), std::nullopt);
 }
 

@@ -5,9 +5,9 @@
 namespace zuli::components {
 namespace {
 
-TNavDataView openAt(bool bof, bool eof, TDataSetState state = TDataSetState::Browse,
-                    bool canModify = true) {
-    TNavDataView v;
+NavDataView openAt(bool bof, bool eof, DataSetState state = DataSetState::Browse,
+                   bool canModify = true) {
+    NavDataView v;
     v.navigatorEnabled = true;
     v.linkActive = true;
     v.state = state;
@@ -17,7 +17,7 @@ TNavDataView openAt(bool bof, bool eof, TDataSetState state = TDataSetState::Bro
     return v;
 }
 
-TButtonSet enabledAfter(const TButtonUpdate& u) { return u.appliedTo(TButtonSet{}); }
+ButtonSet enabledAfter(const ButtonUpdate& u) { return u.appliedTo(ButtonSet{}); }
 
 TEST(NavigatorRules, HotKeyDefaultsAreTheStoredValues) {
     const THNavHotKey keys;
@@ -28,20 +28,20 @@ TEST(NavigatorRules, HotKeyDefaultsAreTheStoredValues) {
     EXPECT_EQ(keys.Last(), 0x2077);
     EXPECT_EQ(keys.Close(), 0x7B);
     EXPECT_EQ(MakeShortcut(0x41, true, true, true), 0xE041);
-    EXPECT_EQ(NavButtonInfo(tbbExecQuery).caption, "執行查詢");
+    EXPECT_EQ(navButtonInfo(tbbExecQuery).caption, "執行查詢");
     EXPECT_EQ(kDefaultVisibleButtons.mask(), 0x3F2E);
 }
 
 struct DataCase {
     const char* name;
-    TNavDataView view;
-    TButtonSet enabled;  // among first, prior, next, last, delete
+    NavDataView view;
+    ButtonSet enabled;  // among first, prior, next, last, delete
 };
 
 TEST(NavigatorRules, DataChanged) {
-    TNavDataView disabled = openAt(false, false);
+    NavDataView disabled = openAt(false, false);
     disabled.navigatorEnabled = false;
-    TNavDataView closed = openAt(false, false);
+    NavDataView closed = openAt(false, false);
     closed.linkActive = false;
     const DataCase cases[] = {
         {"middle", openAt(false, false), {tbbFirst, tbbPrior, tbbNext, tbbLast, tbbDelete}},
@@ -49,37 +49,37 @@ TEST(NavigatorRules, DataChanged) {
         {"last record", openAt(false, true), {tbbFirst, tbbPrior, tbbDelete}},
         {"empty", openAt(true, true), {}},
         {"read only",
-         openAt(false, false, TDataSetState::Browse, false),
+         openAt(false, false, DataSetState::Browse, false),
          {tbbFirst, tbbPrior, tbbNext, tbbLast}},
-        {"editing", openAt(false, false, TDataSetState::Edit), {}},
-        {"inserting", openAt(false, false, TDataSetState::Insert), {}},
+        {"editing", openAt(false, false, DataSetState::Edit), {}},
+        {"inserting", openAt(false, false, DataSetState::Insert), {}},
         {"navigator disabled", disabled, {}},
         {"no open data set", closed, {}},
     };
     for (const DataCase& c : cases) {
-        const TButtonUpdate u = DataChangedRule(c.view);
+        const ButtonUpdate u = DataChangedRule(c.view);
         EXPECT_EQ(enabledAfter(u), c.enabled) << c.name;
         // The rule touches exactly these five buttons.
-        EXPECT_EQ(TButtonSet(u.enable.mask() | u.disable.mask()),
-                  (TButtonSet{tbbFirst, tbbPrior, tbbNext, tbbLast, tbbDelete}))
+        EXPECT_EQ(ButtonSet(u.enable.mask() | u.disable.mask()),
+                  (ButtonSet{tbbFirst, tbbPrior, tbbNext, tbbLast, tbbDelete}))
             << c.name;
     }
 }
 
 struct EditingCase {
     const char* name;
-    TNavDataView view;
+    NavDataView view;
     bool hasCore;
     bool pending;
-    TButtonSet enabled;
+    ButtonSet enabled;
 };
 
 TEST(NavigatorRules, EditingChanged) {
-    TNavDataView closed;
+    NavDataView closed;
     closed.navigatorEnabled = true;
-    TNavDataView disabled = openAt(false, false);
+    NavDataView disabled = openAt(false, false);
     disabled.navigatorEnabled = false;
-    const auto edit = TDataSetState::Edit;
+    const auto edit = DataSetState::Edit;
     const EditingCase cases[] = {
         {"browsing",
          openAt(false, false),
@@ -102,7 +102,7 @@ TEST(NavigatorRules, EditingChanged) {
         {"no core, editing", openAt(false, false, edit), false, false, {tbbOK, tbbCancel}},
         // A query changes nothing: a read-only data set still takes one.
         {"read only",
-         openAt(false, false, TDataSetState::Browse, false),
+         openAt(false, false, DataSetState::Browse, false),
          true,
          false,
          {tbbEnterQuery, tbbClose}},
@@ -110,7 +110,7 @@ TEST(NavigatorRules, EditingChanged) {
         {"navigator disabled", disabled, true, false, {}},
     };
     for (const EditingCase& c : cases) {
-        const TButtonUpdate u = EditingChangedRule(c.view, c.hasCore, c.pending);
+        const ButtonUpdate u = EditingChangedRule(c.view, c.hasCore, c.pending);
         EXPECT_EQ(enabledAfter(u).mask(), c.enabled.mask()) << c.name;
         // Help and the moving buttons are left alone.
         for (TButtonID id : {tbbHelp, tbbPrior, tbbNext, tbbFirst, tbbLast, tbbDelete}) {
@@ -120,7 +120,7 @@ TEST(NavigatorRules, EditingChanged) {
 }
 
 TEST(NavigatorRules, ModeFollowsDataSet) {
-    using S = TDataSetState;
+    using S = DataSetState;
     struct Case {
         S state;
         TDBMode current;
@@ -135,7 +135,7 @@ TEST(NavigatorRules, ModeFollowsDataSet) {
         EXPECT_EQ(ModeFollowingDataSet(openAt(false, false, c.state), c.current), c.next)
             << int(c.state) << " " << int(c.current);
     }
-    TNavDataView off = openAt(false, false, S::Edit);
+    NavDataView off = openAt(false, false, S::Edit);
     off.navigatorEnabled = false;
     EXPECT_EQ(ModeFollowingDataSet(off, dmBrowse), std::nullopt);
     off = openAt(false, false, S::Browse);
@@ -144,7 +144,7 @@ TEST(NavigatorRules, ModeFollowsDataSet) {
 }
 
 TEST(NavigatorRules, RightsOnlyRemoveButtons) {
-    constexpr TVisibleButtons all{TButtonSet::kAll};
+    constexpr TVisibleButtons all{ButtonSet::kAll};
     const auto without = [&](std::initializer_list<TButtonID> ids) {
         TVisibleButtons v = all;
         for (TButtonID id : ids) v.erase(id);
@@ -172,12 +172,12 @@ TEST(NavigatorRules, RightsOnlyRemoveButtons) {
 
 TEST(NavigatorRules, HotKeyFindsLowestVisibleEnabledButton) {
     THNavHotKey keys;
-    const TButtonSet everything{TButtonSet::kAll};
+    const ButtonSet everything{ButtonSet::kAll};
     EXPECT_EQ(FindHotKeyButton(keys, 118, everything, everything), tbbPrior);
     EXPECT_EQ(FindHotKeyButton(keys, 8310, everything, everything), tbbFirst);
     EXPECT_EQ(FindHotKeyButton(keys, 0x2076 | kShortcutCtrl, everything, everything), std::nullopt);
 
-    TButtonSet noPrior = everything;
+    ButtonSet noPrior = everything;
     noPrior.erase(tbbPrior);
     EXPECT_EQ(FindHotKeyButton(keys, 118, noPrior, everything), std::nullopt);
     EXPECT_EQ(FindHotKeyButton(keys, 118, everything, noPrior), std::nullopt);

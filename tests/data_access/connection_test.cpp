@@ -77,11 +77,11 @@ TEST(Reconcile, CodesAndMessages) {
 }
 
 TEST(FieldConditions, BindTheTextByTheFieldsType) {
-    const TField text{"CNAME", "", "", FieldType::Text};
-    const TField num{"KIND", "KIND_COL", "", FieldType::Integer};
-    const TField flt{"COL", "", "", FieldType::Float};
-    const TField calc{"C", "", "", FieldType::Text, FieldKind::Calculated};
-    const TField flag{"F", "", "", FieldType::Boolean};
+    const FieldDef text{"CNAME", "", "", FieldType::Text};
+    const FieldDef num{"KIND", "KIND_COL", "", FieldType::Integer};
+    const FieldDef flt{"COL", "", "", FieldType::Float};
+    const FieldDef calc{"C", "", "", FieldType::Text, FieldKind::Calculated};
+    const FieldDef flag{"F", "", "", FieldType::Boolean};
     Condition c = FieldCondition(&text, {}, "AB'C");
     EXPECT_EQ(c.text, "LOWER(CNAME COLLATE \"C\") LIKE LOWER(? COLLATE \"C\") ESCAPE '\\'");
     EXPECT_EQ(c.values, std::vector<Value>{std::string("AB'C%")});
@@ -318,8 +318,8 @@ class PgTest : public BackendTest {
         }
         BackendTest::TearDown();
     }
-    postgres::PgParams as(const std::string& user, const std::string& password) {
-        postgres::PgParams p;
+    ServerParams as(const std::string& user, const std::string& password) {
+        ServerParams p;
         p.user = user;
         p.password = password;
         return p;
@@ -412,7 +412,7 @@ TEST_P(PgTest, ARoleWithoutInsertGetsTheRightsMessage) {
 }
 
 TEST_P(PgTest, AReadOnlyConnectionRefusesWrites) {
-    postgres::PgParams p;
+    ServerParams p;
     p.readOnly = true;
     auto ro = postgres::PgConnection::connect(p);
     ro->execute("SET search_path TO " + schema_);

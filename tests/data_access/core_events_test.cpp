@@ -9,7 +9,7 @@
 #include "data/sqlite/sqlite_connection.h"
 
 using namespace zuli::data;
-using zuli::components::TNavQuery;
+using zuli::components::NavQuery;
 
 namespace {
 
@@ -114,8 +114,8 @@ TEST_F(CoreEvents, LinksHearOfQueriesRolesAndRemainsAndGiveTheirConditions) {
     name.OnDataSourceChange = [&](THrQuery* q) {
         heard.push_back(q ? "name DataSource " + q->Name() : "none");
     };
-    const TField nameField{"name", "name", "", FieldType::Text};
-    const TField kindField{"kind", "kind", "", FieldType::Integer};
+    const FieldDef nameField{"name", "name", "", FieldType::Text};
+    const FieldDef kindField{"kind", "kind", "", FieldType::Integer};
     name.OnSQLScript = [&] {
         return FieldCondition(&nameField, {TSQLOperation::soOR, TSQLComm::scLIKE}, "a");
     };
@@ -128,7 +128,7 @@ TEST_F(CoreEvents, LinksHearOfQueriesRolesAndRemainsAndGiveTheirConditions) {
     core.Open();
     core.QueryBegin();
     EXPECT_EQ(core.State(), CoreState::Query);
-    TNavQuery q = core.BuildQuery();
+    NavQuery q = core.BuildQuery();
     ASSERT_EQ(q.conditions.size(), 2u);
     EXPECT_EQ(q.conditions[0].text,
               "LOWER(name COLLATE \"C\") LIKE LOWER(? COLLATE \"C\") ESCAPE '\\'");

@@ -15,8 +15,8 @@
 #include "data/messages.h"
 
 using namespace zuli::data;
-using zuli::components::TDataSetState;
-using zuli::components::TNavQuery;
+using zuli::components::DataSetState;
+using zuli::components::NavQuery;
 using zuli::data::testing::BackendTest;
 using zuli::data::testing::CountingConnection;
 
@@ -96,10 +96,10 @@ TEST_P(CoreTest, HostileValuesAreDataAndLikeMatchesThemLiterally) {
     core.TransactSave();
     EXPECT_EQ(count("m"), static_cast<std::int64_t>(values.size() + 1));
 
-    const TField* name = &core.DataSet()->Fields()[1];
+    const FieldDef* name = &core.DataSet()->Fields()[1];
     for (const std::string& v : values) {
         Condition c = FieldCondition(name, {TSQLOperation::soAND, TSQLComm::scLIKE}, v);
-        core.SetQuery(TNavQuery{{c}, {}});
+        core.SetQuery(NavQuery{{c}, {}});
         core.Open();
         ASSERT_GE(core.DataSet()->RecordCount(), 1) << v;
         for (int i = 0; i < core.DataSet()->RecordCount(); ++i) {
@@ -107,7 +107,7 @@ TEST_P(CoreTest, HostileValuesAreDataAndLikeMatchesThemLiterally) {
             core.Next();
         }
         c = FieldCondition(name, {TSQLOperation::soAND, TSQLComm::scEqual}, v);
-        core.SetQuery(TNavQuery{{c}, {}});
+        core.SetQuery(NavQuery{{c}, {}});
         core.Open();
         ASSERT_EQ(core.DataSet()->RecordCount(), 1) << v;
         EXPECT_EQ(text(core.DataSet()->FieldValue("name")), v);
@@ -119,10 +119,10 @@ TEST_P(CoreTest, QueryByFormKeepsTheFixedConditionAndOrderAndGroupsTheOrs) {
     fillMasters(9);
     THrCore core("core");
     setUp(core, *db, "SELECT id, name, amount FROM m WHERE id <> 3 ORDER BY id DESC");
-    const TField nameField{"name", "name", "", FieldType::Text};
-    const TField idField{"id", "id", "", FieldType::Integer};
+    const FieldDef nameField{"name", "name", "", FieldType::Text};
+    const FieldDef idField{"id", "id", "", FieldType::Integer};
     // name LIKE 'name1%' OR id <= 3, with the fixed id <> 3: ids 1, 2 (name1 is id 1).
-    TNavQuery q;
+    NavQuery q;
     q.conditions.push_back(
         FieldCondition(&nameField, {TSQLOperation::soOR, TSQLComm::scLIKE}, "name1"));
     q.conditions.push_back(
@@ -157,13 +157,13 @@ TEST_P(CoreTest, DatesMatchTheDaysTheirRocOrIsoTextNames) {
     THrCore core("core");
     setUp(core, *db, "SELECT id, day, at FROM dt ORDER BY id");
     core.Open();
-    const TField day = core.DataSet()->Fields()[1];
-    const TField at = core.DataSet()->Fields()[2];
+    const FieldDef day = core.DataSet()->Fields()[1];
+    const FieldDef at = core.DataSet()->Fields()[2];
     ASSERT_EQ(day.type, FieldType::Date);
     ASSERT_EQ(at.type, FieldType::DateTime);
     using Ids = std::vector<std::int64_t>;
     const struct {
-        const TField* field;
+        const FieldDef* field;
         TSQLComm comm;
         const char* typed;
         Ids ids;
@@ -193,7 +193,7 @@ TEST_P(CoreTest, DatesMatchTheDaysTheirRocOrIsoTextNames) {
                     << "bound as typed: " << c.typed;
             }
         }
-        core.SetQuery(TNavQuery{{cond}, {}});
+        core.SetQuery(NavQuery{{cond}, {}});
         core.Open();
         Ids ids;
         for (; !core.DataSet()->Eof(); core.Next())
@@ -691,7 +691,7 @@ TEST_P(CoreTest, FailedCheckStopsTheSaveBeforeAnyStatement) {
     counted.writes.clear();
     EXPECT_THROW(core.TransactSave(), std::runtime_error);
     EXPECT_TRUE(counted.writes.empty());
-    EXPECT_EQ(core.DataSet()->State(), TDataSetState::Edit);
+    EXPECT_EQ(core.DataSet()->State(), DataSetState::Edit);
     EXPECT_FALSE(db->inTransaction());
 }
 

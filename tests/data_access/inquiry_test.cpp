@@ -106,7 +106,7 @@ TEST(InquiryLinkTest, ConditionsBindTheirValues) {
 
 TEST(InquiryLinkTest, AnswersAComboBoxThroughItsHook) {
     const auto link = makeLink("ORGAN", {2, AND, TSQLComm::scLIKE, S});
-    const components::TInqueryLinkHook& hook = *link;
+    const components::InqueryLinkHook& hook = *link;
     const Condition c = hook.GetCondition("台灣%");
     EXPECT_EQ(c.text, kOrganLike);
     EXPECT_EQ(c.values, V{std::string("台灣%")});

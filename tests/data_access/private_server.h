@@ -55,8 +55,8 @@ class PrivateServer {
            " -m immediate -w stop >/dev/null");
     }
 
-    postgres::PgParams params() const {
-        postgres::PgParams p;
+    ServerParams params() const {
+        ServerParams p;
         p.host = dir_.string();
         p.port = port_;
         p.user = "zuli";

@@ -13,7 +13,7 @@
 #include "data/inquiry.h"
 
 using namespace zuli::data;
-using zuli::components::TNavQuery;
+using zuli::components::NavQuery;
 using zuli::data::testing::BackendTest;
 
 namespace {
@@ -233,7 +233,7 @@ TEST_P(SqlTextTest, ACoreReturnsWhatTheDatabaseReturnsForItsSql) {
             ASSERT_GE(want.size(), 2u);
             if (c.over < 0) continue;
             std::erase_if(want, [&](const std::string& r) { return std::stoi(r) <= c.over; });
-            core.SetQuery(TNavQuery{
+            core.SetQuery(NavQuery{
                 {compare(Join::And, c.column, TSQLComm::scBig, std::int64_t{c.over})}, {}});
             ASSERT_NO_THROW(core.Open());
             got = walk(core);
@@ -250,7 +250,7 @@ TEST_P(SqlTextTest, TheValuesOfTheSqlsOwnTailAreBoundAfterTheConditions) {
     core.SetSQL("SELECT id, name FROM t WHERE kind = :K ORDER BY id LIMIT :N");
     core.DataSet()->SetParam("K", std::int64_t{1});
     core.DataSet()->SetParam("N", std::int64_t{2});
-    core.SetQuery(TNavQuery{{compare(Join::And, "id", TSQLComm::scBig, std::int64_t{1})}, {}});
+    core.SetQuery(NavQuery{{compare(Join::And, "id", TSQLComm::scBig, std::int64_t{1})}, {}});
     core.Open();
     EXPECT_EQ(walk(core), (std::vector<std::string>{"3|t3", "5|t5"}));
 }
@@ -261,9 +261,9 @@ TEST_P(SqlTextTest, AQueryByFormOnACompoundNamesItsColumnsAndSavesNothing) {
     core.SetSQL("SELECT id, name AS n FROM t UNION SELECT id, name FROM u");
     core.ShowMessage = [](const std::string&) {};
     core.Open();
-    const TField* n = &core.DataSet()->Fields()[1];
+    const FieldDef* n = &core.DataSet()->Fields()[1];
     core.SetQuery(
-        TNavQuery{{FieldCondition(n, {TSQLOperation::soAND, TSQLComm::scLIKE}, "T1")}, {}});
+        NavQuery{{FieldCondition(n, {TSQLOperation::soAND, TSQLComm::scLIKE}, "T1")}, {}});
     core.Open();
     std::vector<std::string> got = walk(core);
     std::sort(got.begin(), got.end());
@@ -340,7 +340,7 @@ TEST_P(SqlTextTest, APrefixFindsLatinLettersInAnyCaseOnEveryDatabase) {
     core.SetRemoteServer(db.get());
     core.SetSQL("SELECT id, name FROM f ORDER BY id");
     core.Open();
-    const TField* name = &core.DataSet()->Fields()[1];
+    const FieldDef* name = &core.DataSet()->Fields()[1];
     using Ids = std::vector<std::int64_t>;
     const struct {
         const char* typed;
@@ -358,7 +358,7 @@ TEST_P(SqlTextTest, APrefixFindsLatinLettersInAnyCaseOnEveryDatabase) {
     };
     for (const auto& c : cases) {
         core.SetQuery(
-            TNavQuery{{FieldCondition(name, {TSQLOperation::soAND, c.comm}, c.typed)}, {}});
+            NavQuery{{FieldCondition(name, {TSQLOperation::soAND, c.comm}, c.typed)}, {}});
         core.Open();
         Ids ids;
         for (; !core.DataSet()->Eof(); core.Next())

@@ -15,7 +15,7 @@ TEST(UserCoreLinkTest, CoreFollowsTheRoleOfItsUserManagerOnly) {
     int heard = 0;
     TCoreDataLink control(&core);
     control.OnRoleChange = [&] { ++heard; };
-    TCoreUserLink link(core);
+    CoreUserLink link(core);
     EXPECT_EQ(core.Rights(), std::nullopt);
 
     auto first = std::make_unique<TCustomUSER>();

@@ -21,9 +21,9 @@ inline std::string env(const char* name) {
 
 // Where the server is, without a user or password: libpq takes the administrator's from the
 // environment when they are left empty.
-inline std::optional<postgres::PgParams> testServer() {
+inline std::optional<ServerParams> testServer() {
     if (env("PGHOST").empty()) return std::nullopt;
-    postgres::PgParams p;
+    ServerParams p;
     p.host = env("PGHOST");
     p.port = env("PGPORT");
     p.dbname = env("PGDATABASE");

@@ -35,7 +35,7 @@ class UserPgTest : public ::testing::Test {
     }
     // A server that trusts every connection cannot show a refused password.
     bool ServerTrusts() {
-        postgres::PgParams wrong = *server;
+        ServerParams wrong = *server;
         wrong.user = admin->userName();
         wrong.password = "surely not the password";
         try {
@@ -49,7 +49,7 @@ class UserPgTest : public ::testing::Test {
         return PgUserLogon(*server, std::move(hosts), {table}, "USER_ID");
     }
 
-    std::optional<postgres::PgParams> server;
+    std::optional<ServerParams> server;
     std::unique_ptr<PgConnection> admin;
     std::unique_ptr<PgUserAdmin> admin_users;
     const std::string table = unique("apply");
@@ -177,7 +177,7 @@ TEST_F(UserPgTest, LogonWalksTheServerListAndNamesTheHostThatAnswered) {
 
 TEST_F(UserPgTest, ADatabaseThatIsNotThereIsSaidSoNotTakenForAWrongPassword) {
     users().Add(amy, "pw", components::kRightQuery, {table});
-    postgres::PgParams elsewhere = *server;
+    ServerParams elsewhere = *server;
     elsewhere.dbname = unique("no_such_db");
     const std::string live = server->host + (server->port.empty() ? "" : ":" + server->port);
     // One server, and a list whose first host answers: neither goes on to another host.

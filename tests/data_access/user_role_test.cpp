@@ -71,7 +71,7 @@ TEST(UserRoleTest, PasswordIsKeptUpperCased) {
 }
 
 TEST(EncodePasswordTest, SameLengthAndItsOwnInverse) {
-    const TPasswordKey key;
+    const PasswordKey key;
     for (const std::string& text :
          std::vector<std::string>{"", "a", "SECRET", "密碼1234", std::string(100, 'x')}) {
         const std::string encoded = EncodePassword(text, key);
@@ -89,25 +89,25 @@ TEST(EncodePasswordTest, KeyAndStartComeFromTheSettings) {
     // Start position from the length: with the default key, 'P' of an 8-letter text meets key[8].
     EXPECT_EQ(byDefault[0], static_cast<char>('P' ^ kDefaultPasswordKey[8]));
 
-    const auto shifted = TPasswordKey::FromSettings(std::nullopt, "3");
+    const auto shifted = PasswordKey::FromSettings(std::nullopt, "3");
     ASSERT_TRUE(shifted);
     EXPECT_EQ(shifted->text, kDefaultPasswordKey);
     user.SetPasswordKey(*shifted);
     EXPECT_EQ(user.EncodePassword("PASSWORD")[0], static_cast<char>('P' ^ kDefaultPasswordKey[11]));
 
     const std::string other(37, 'k');
-    const auto custom = TPasswordKey::FromSettings(other, std::nullopt);
+    const auto custom = PasswordKey::FromSettings(other, std::nullopt);
     ASSERT_TRUE(custom);
     EXPECT_EQ(EncodePassword("AB", *custom), std::string({'A' ^ 'k', 'B' ^ 'k'}));
 }
 
 TEST(EncodePasswordTest, BadSettingsAreRefused) {
-    EXPECT_FALSE(TPasswordKey::FromSettings(std::string(36, 'k'), std::nullopt));
-    EXPECT_FALSE(TPasswordKey::FromSettings(std::string(36, 'k') + "\t", std::nullopt));
-    EXPECT_FALSE(TPasswordKey::FromSettings(std::string(35, 'k') + "密", std::nullopt));
-    EXPECT_FALSE(TPasswordKey::FromSettings(std::nullopt, "-1"));
-    EXPECT_FALSE(TPasswordKey::FromSettings(std::nullopt, "2x"));
-    EXPECT_TRUE(TPasswordKey::FromSettings(std::nullopt, std::nullopt));
+    EXPECT_FALSE(PasswordKey::FromSettings(std::string(36, 'k'), std::nullopt));
+    EXPECT_FALSE(PasswordKey::FromSettings(std::string(36, 'k') + "\t", std::nullopt));
+    EXPECT_FALSE(PasswordKey::FromSettings(std::string(35, 'k') + "密", std::nullopt));
+    EXPECT_FALSE(PasswordKey::FromSettings(std::nullopt, "-1"));
+    EXPECT_FALSE(PasswordKey::FromSettings(std::nullopt, "2x"));
+    EXPECT_TRUE(PasswordKey::FromSettings(std::nullopt, std::nullopt));
 }
 
 TEST(PasswordHashTest, SaltedHashVerifiesOnlyTheTextAsTyped) {

@@ -13,6 +13,7 @@
 
 #include "file_fixture.h"
 #include "files/application_file_reader.h"
+#include "files/file_encoding.h"
 #include "files/file_messages.h"
 #include "files/ini_profile.h"
 
@@ -180,7 +181,8 @@ TEST(ApplicationFilePaths, ALargeFileReadInPiecesReadsAlike) {
     fails.replace(fails.find("CERT_D7999=1140101"), 18, "CERT_D7999=11a0101");
     expectAlike(Scheme::QMR1121, fails, "a large file that fails late");
 
-    // Bytes that are no text, far into the file: named as decoding the whole file names them.
+    // Bytes that are no text, far into the file: named as decoding the whole file names them;
+    // a NUL byte is refused before decoding, on the line the decoding names.
     for (const std::string& bad : {std::string("\x99"), std::string(1, '\0')}) {
         std::string bytes = big5::fromUtf8(reads);
         bytes.insert(bytes.size() - 1000, bad);
@@ -192,8 +194,14 @@ TEST(ApplicationFilePaths, ALargeFileReadInPiecesReadsAlike) {
         }
         ASSERT_FALSE(whole.empty());
         auto holder = filledApplication(Scheme::QMR1121, 6);
-        EXPECT_EQ(readApplicationBytes(holder->form, bytes, "").message,
-                  std::string(messages::ReadFailed) + whole);
+        const std::string message = readApplicationBytes(holder->form, bytes, "").message;
+        if (bad == "\x99") {
+            EXPECT_EQ(message, std::string(messages::ReadFailed) + whole);
+            continue;
+        }
+        const std::string line = whole.substr(5, whole.find(':') - 5);  // "line N: a NUL byte"
+        EXPECT_EQ(message, std::string(messages::ReadFailed) +
+                               messages::notBig5Text({ForeignText::NulBytes, std::stoul(line)}));
     }
 }
 
@@ -224,6 +232,7 @@ TEST(ApplicationFilePaths, AFileThatGivesItsBytesBackWhileDecodedReadsAndFailsAl
         for (auto it = c.bad.rbegin(); it != c.bad.rend(); ++it)
             bytes.insert(bytes.find("SERIAL_S", std::size_t(double(bytes.size()) * it->first)),
                          it->second);
+        // As the bytes kept whole are refused: a NUL before decoding, else as decoding names it.
         std::string whole;
         try {
             (void)IniProfile::decodeBig5(bytes);
@@ -231,11 +240,18 @@ TEST(ApplicationFilePaths, AFileThatGivesItsBytesBackWhileDecodedReadsAndFailsAl
             whole = e.what();
         }
         ASSERT_FALSE(whole.empty()) << c.what;
+        if (const auto foreign = foreignText(bytes)) whole = messages::notBig5Text(*foreign);
         auto holder = filledApplication(Scheme::QMR1121, 6);
         EXPECT_EQ(readApplicationBytes(holder->form, bytes, "").message,
                   std::string(messages::ReadFailed) + whole)
             << c.what;
     }
+
+    // A caller that keeps the bytes gets them whole.
+    std::string kept;
+    auto holder = filledApplication(Scheme::QMR1121, 6);
+    EXPECT_EQ(readApplicationBytes(holder->form, good, "", &kept).result, ReadResult::Read);
+    EXPECT_TRUE(kept == good);
 }
 
 TEST(ApplicationFilePaths, RowsBeyondTheLastStoredOneReadAsEmptyRows) {

@@ -671,6 +671,7 @@ TEST_F(ApplicationFileTest, FailedReadsLeaveTheApplicationAsItWas) {
         ReadResult result;
         std::vector<UiEvent> shown;  // boxes
         std::string status;
+        FileFault fault = FileFault::None;
     };
     const std::string head =
         "[VERSION]\nVer=1.0\n[APPLY_KIND]\nKIND=1\n[APPLY_DATA]\nNAMECHINESE=新公司\n";
@@ -722,13 +723,28 @@ TEST_F(ApplicationFileTest, FailedReadsLeaveTheApplicationAsItWas) {
          std::string("[VERSION]\nVer=1.0\n[APPLY_DATA]\nNAMECHINESE=\x99\n"),
          ReadResult::Failed,
          {},
-         ""},
+         "",
+         FileFault::NotBig5},
         // No save could write the value back.
         {"bytes with a NUL",
          std::string("[VERSION]\nVer=1.0\n[APPLY_DATA]\nEMAIL=a\0b\n", 41),
          ReadResult::Failed,
          {},
-         "line 4: a NUL byte"},
+         "檔案含有 NUL 位元組,不是申請檔 (第 4 行)",
+         FileFault::ForeignText},
+        // A file saved as UTF-8 by another program, which Big5 would read as other characters.
+        {"bytes of UTF-8",
+         "[VERSION]\nVer=1.0\n[APPLY_KIND]\nKIND=1\n[APPLY_DATA]\nNAMECHINESE=新公司\n",
+         ReadResult::Failed,
+         {},
+         "檔案是 UTF-8 文字,申請檔應為 Big5 (字碼頁 950) 文字",
+         FileFault::ForeignText},
+        {"bytes of UTF-8 with a mark",
+         "\xEF\xBB\xBF[VERSION]\nVer=1.0\n[APPLY_KIND]\nKIND=1\n",
+         ReadResult::Failed,
+         {},
+         "檔案是 UTF-8 文字,申請檔應為 Big5 (字碼頁 950) 文字",
+         FileFault::ForeignText},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -741,6 +757,7 @@ TEST_F(ApplicationFileTest, FailedReadsLeaveTheApplicationAsItWas) {
         f.ui.clear();
         const ReadOutcome outcome = ReadFromFile(f.form, path("A.QMR"));
         EXPECT_EQ(outcome.result, c.result);
+        EXPECT_EQ(outcome.fault, c.fault);
         EXPECT_EQ(f.ui.shown(), c.shown);
         if (raw) {
             EXPECT_EQ(f->statusText().rfind("讀取失敗!", 0), 0u) << f->statusText();
@@ -770,6 +787,8 @@ TEST_F(ApplicationFileTest, OpeningRefusesWhatIsNoRegularFileOrFarTooBigWithoutW
         f.ui.clear();
         const ReadOutcome outcome = ReadFromFile(f.form, path(name));
         EXPECT_EQ(outcome.result, ReadResult::Failed);
+        EXPECT_EQ(outcome.fault, FileFault::Unreadable);
+        EXPECT_EQ(outcome.faultReason, reason);
         EXPECT_EQ(f->statusText(), "讀取失敗!Unable to read " + path(name) + ": " + reason);
         EXPECT_TRUE(f.ui.shown().empty());
         EXPECT_EQ(recordPicture(f->record()), before);
@@ -778,7 +797,9 @@ TEST_F(ApplicationFileTest, OpeningRefusesWhatIsNoRegularFileOrFarTooBigWithoutW
 
 TEST_F(ApplicationFileTest, AMissingFileReadsAsAWrongVersion) {
     Form f(A);
-    EXPECT_EQ(ReadFromFile(f.form, path("none.QMR")).result, ReadResult::VersionMismatch);
+    const ReadOutcome missing = ReadFromFile(f.form, path("none.QMR"));
+    EXPECT_EQ(missing.result, ReadResult::VersionMismatch);
+    EXPECT_EQ(missing.fault, FileFault::Missing);
     EXPECT_EQ(f.ui.events, std::vector<UiEvent>{errorEvent("無法讀取!資料版本不符.")});
     EXPECT_EQ(ReadFromFile(f.form, "").result, ReadResult::NoName);
 }

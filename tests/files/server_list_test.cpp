@@ -14,7 +14,7 @@ using List = std::vector<std::string>;
 
 namespace {
 
-const std::string kConfig = ZULI_TEST_DATA "/shell/ZULICFG.ini";
+const std::string kConfig = ZULI_TEST_DATA "/files/ZULICFG.ini";
 
 }  // namespace
 
@@ -38,14 +38,14 @@ TEST(ServerList, SectionAndOrderByMode) {
 }
 
 TEST(ServerList, NoFileOrEmptySectionsGiveNothingButTheTestServer) {
-    const std::filesystem::path missing = ZULI_TEST_DATA "/shell/no-such.ini";
+    const std::filesystem::path missing = ZULI_TEST_DATA "/files/no-such.ini";
     EXPECT_EQ(ServerList(missing, false, false, "10.9.8.7"), List{});
     EXPECT_EQ(ServerList(missing, true, false, "10.9.8.7"), List{"10.9.8.7"});
     EXPECT_EQ(
         ServerList(zuli::files::IniProfile::parse("[APServer]\napserver1=\n"), false, false, "x"),
         List{});
     // An unreadable file (bytes that are no Big5) is no list either.
-    EXPECT_EQ(ServerList(std::filesystem::path(ZULI_TEST_DATA "/shell/ZULICFG_bad.ini"), false,
+    EXPECT_EQ(ServerList(std::filesystem::path(ZULI_TEST_DATA "/files/ZULICFG_bad.ini"), false,
                          false, "x"),
               List{});
 }

@@ -12,7 +12,9 @@
 #include "components/big5.h"
 #include "files/application_file_format.h"
 #include "files/application_file_reader.h"
+#include "files/application_file_scan.h"
 #include "files/application_file_writer.h"
+#include "files/file_encoding.h"
 #include "files/ini_profile.h"
 
 namespace {
@@ -79,9 +81,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const files::IniReadError&) {
         return 0;  // not code page 950: the reader reports it before anything else
     }
-    // Opening a file reads its text straight; it must read as the profile does.
-    if (readPicture(scheme, kindBefore, &doc, {}) !=
-        readPicture(scheme, kindBefore, nullptr, bytes))
+    if (files::foreignText(bytes)) return 0;  // UTF-8 is refused before it is decoded
+    // Opening a file reads its text straight; it must read as the profile does. The profile
+    // keeps line ends of its own (a lone CR as CR LF, the last line ended), so a list count at
+    // the bound of the file's lines may pass there and not here: such texts are not compared.
+    if (files::scan::lineBound(doc.text()) == files::scan::lineBound(bytes) &&
+        readPicture(scheme, kindBefore, &doc, {}) !=
+            readPicture(scheme, kindBefore, nullptr, bytes))
         __builtin_trap();
     const auto first = openAndSave(scheme, kindBefore, doc);
     if (!first) return 0;

@@ -63,6 +63,23 @@ help=$("$tool" --help) && grep -q '^usage: qmrtool check' <<<"$help" || fail "qm
 rc=$?
 [ $rc -eq 1 ] && [ -s "$tmp/out.txt" ] || fail "check incomplete.QMR: exit $rc, $(cat "$tmp/out.txt")"
 
+# The samples the manual pages read: one of each kind of both schemes, each the kind its name
+# says and passing the check, and every sample a page names is there.
+examples=$usr/share/doc/zuli-qmr/examples
+for scheme in QMR1121:QMR QMR1122:WLD; do
+  for kind in 1 2 3 4 5 6 7; do
+    sample=$(ls "$examples/${scheme%%:*}-$kind-"*".${scheme#*:}" 2>/dev/null | head -1)
+    [ -n "$sample" ] || { fail "no sample of kind $kind of ${scheme%%:*}"; continue; }
+    grep -aq "^KIND=$kind"$'\r'"\?\$" "$sample" || fail "$(basename "$sample") is not of kind $kind"
+    "$tool" check "$sample" --all >"$tmp/out.txt" 2>&1 || fail "check $(basename "$sample"): $(cat "$tmp/out.txt")"
+  done
+done
+for page in qmrtool QMR1121 QMRREG; do
+  for named in $(zcat "$usr/share/man/man1/$page.1.gz" | grep -oE 'QMR112[12]\\-[1-7]\\-[a-z]+\.(QMR|WLD)' | sed 's/\\//g'); do
+    [ -e "$examples/$named" ] || fail "man $page names the sample $named, which is not there"
+  done
+done
+
 # print runs from its module, found beside the tool as installed.
 "$tool" print "$data/files/complete.QMR" --today 20241201 -o "$tmp/form.pdf" >"$tmp/out.txt" 2>&1 ||
   fail "print complete.QMR: $(cat "$tmp/out.txt")"

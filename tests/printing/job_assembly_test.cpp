@@ -107,7 +107,7 @@ TEST(PrintJobs, EverySituation) {
          A,
          7,
          1,
-         {"Tqmr1121_r12", "Tqmr1121_rApproval"},
+         {"Tqmr1121_r12", "approval"},
          {"Tqmr1121_r01", "Tqmr1121_r03", "Tqmr1121_r04"}},
         {"new, mode 2", A, 1, 2, {"Tqmr1121_r12"}, {"Tqmr1121_r01", "Tqmr1121_r04"}},
         {"new, mode 7", A, 1, 7, {"Tqmr1121_r12"}, {"Tqmr1121_r01", "Tqmr1121_r04"}},
@@ -125,7 +125,7 @@ TEST(PrintJobs, EverySituation) {
          B,
          7,
          1,
-         {"Tqmr1121_rV2", "Tqmr1121_rApproval"},
+         {"Tqmr1121_rV2", "approval"},
          {"Tqmr1121_rV1", "Tqmr1121_rV4"}},
         {"voluntary re-application", B, 4, 1, {"Tqmr1121_rV2"}, {}},
         {"voluntary conversion", B, 5, 1, {"Tqmr1121_rV2"}, {}},
@@ -208,7 +208,7 @@ TEST(PrintJobs, ApprovalPageWhateverTheKind) {
     auto w = complete(Scheme::QMR1121, 1);
     w->state.list(ListId::AdvSG3).appendRow({"ZL-102"});
     (void)w->state.setText(Control::Memo1, "原因一\r\n原因二");
-    EXPECT_EQ(w->formJob(), (Names{"Tqmr1121_r12", "Tqmr1121_r02_4", "Tqmr1121_rApproval"}));
+    EXPECT_EQ(w->formJob(), (Names{"Tqmr1121_r12", "Tqmr1121_r02_4", "approval"}));
 }
 
 TEST(PrintJobs, AuthorisationItemKeptFromAnEarlierChoice) {

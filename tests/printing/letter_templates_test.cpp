@@ -19,7 +19,7 @@ namespace {
 TEST(LetterTemplates, Bands) {
     for (const TemplateDef* t : letterTemplates()) {
         SCOPED_TRACE(t->name);
-        if (t == &Tqmr1121_rApproval) {
+        if (t == &approvalTemplate) {
             EXPECT_NE(t->band(BandKind::PageHeader), nullptr);
             EXPECT_NE(t->band(BandKind::List), nullptr);
             EXPECT_EQ(t->listLabel, "lbl_reason");

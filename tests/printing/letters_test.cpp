@@ -294,7 +294,7 @@ TEST(Addressee, RecipientFromTheAcceptingInstitution) {
 }
 
 TEST(ApprovalPage, ReasonLinesAndContact) {
-    Report page(Tqmr1121_rApproval);
+    Report page(approvalTemplate);
     ApplyRecord r(Scheme::QMR1121);
     EXPECT_FALSE(hasApprovalReason(r));
     set(r, "APPROVE_CASE", "APPRVRSP", " \r\n  ");

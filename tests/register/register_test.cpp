@@ -319,7 +319,7 @@ TEST_P(RegisterTest, EveryColumnTheCoresShowHasTheClerksHeading) {
     for (data::THCustomCore* core : reg->cores()) {
         auto* q = dynamic_cast<data::THrCore&>(*core).DataSet();
         ASSERT_TRUE(q->Active()) << core->Name();
-        for (const data::TField& f : q->Fields()) {
+        for (const data::FieldDef& f : q->Fields()) {
             EXPECT_FALSE(f.displayLabel.empty()) << core->Name() << "." << f.name;
             EXPECT_EQ(f.DisplayLabel(), reg::columnCaption(core->Name(), f.name));
         }

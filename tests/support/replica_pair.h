@@ -102,8 +102,8 @@ class ReplicaPair {
 
     // The administrator's settings for a database of the pair, without a host; `server` 0 (the
     // primary) or 1 (the standby) adds that one's.
-    data::postgres::PgParams params(const std::string& dbname, int server = -1) const {
-        data::postgres::PgParams p;
+    data::ServerParams params(const std::string& dbname, int server = -1) const {
+        data::ServerParams p;
         if (server >= 0) {
             p.host = "127.0.0.1";
             p.port = ports_[server];

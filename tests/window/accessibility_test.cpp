@@ -87,7 +87,7 @@ void AccessibilityTest::tabFollowsTheOrderOfTheCheck() {
 
     // The other walked pages, by the order the window sets.
     QStringList order;
-    for (QWidget* w : zuli::application::checkTabOrder(*f.window->Form())) order << w->objectName();
+    for (QWidget* w : zuli::window::checkTabOrder(*f.window->Form())) order << w->objectName();
     const auto inOrder = [&](QStringList names) {
         qsizetype at = -1;
         for (const QString& n : names) {

@@ -7,7 +7,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-#include "shell/window_extras.h"
+#include "applicant/window_extras.h"
 #include "window/autosave.h"
 #include "window/problem_list.h"
 #include "window/recent_files_menu.h"
@@ -15,8 +15,8 @@
 
 namespace zuli::testing {
 
-inline shell::WindowExtras& extras(const WindowFixture& f) {
-    return *f.window->findChild<shell::WindowExtras*>();
+inline applicant::WindowExtras& extras(const WindowFixture& f) {
+    return *f.window->findChild<applicant::WindowExtras*>();
 }
 
 // A new window of the program over the fixture's folders, answering as the fixture does. The
@@ -24,11 +24,11 @@ inline shell::WindowExtras& extras(const WindowFixture& f) {
 // crash leaves things.
 inline void restart(WindowFixture& f, const QString& programName, const calendar::Clock& clock) {
     f.window.reset();
-    f.window = std::make_unique<shell::TfmBase1>(
-        shell::ProgramParams({(f.programFolder() + QLatin1Char('/') + programName).toStdString()}));
+    f.window = std::make_unique<applicant::TfmBase1>(
+        frame::ProgramParams({(f.programFolder() + QLatin1Char('/') + programName).toStdString()}));
     f.window->setClock(clock);
     f.window->setFileDialog(
-        [&f](QWidget*, const shell::FileDialogRequest& r) -> std::optional<QString> {
+        [&f](QWidget*, const applicant::FileDialogRequest& r) -> std::optional<QString> {
             f.requests.push_back(r);
             if (f.chosenFiles.empty()) return std::nullopt;
             const QString file = f.chosenFiles.front();

@@ -5,14 +5,14 @@
 #include "components/qt/ime.h"
 #include "window_fixture.h"
 
-using zuli::components::TImeMode;
+using zuli::components::ImeMode;
 using zuli::testing::WindowFixture;
 
 namespace {
 
 struct Asked {
     QString name;
-    TImeMode mode;
+    ImeMode mode;
 };
 
 struct Field {
@@ -32,7 +32,7 @@ class InputMethodTest : public QObject {
 void InputMethodTest::fieldsAskForTheirInputMethod() {
     WindowFixture f(QStringLiteral("QMR1121"));
     std::vector<Asked> asked;
-    zuli::components::SetImeSwitcher([&](const QString& name, TImeMode mode) {
+    zuli::components::SetImeSwitcher([&](const QString& name, ImeMode mode) {
         asked.push_back({name, mode});
     });
     const auto expect = [&](QWidget* typed, const Field& field) {
@@ -40,9 +40,9 @@ void InputMethodTest::fieldsAskForTheirInputMethod() {
         const Asked& last = asked.back();
         if (field.chinese) {
             QCOMPARE(last.name, QStringLiteral("注音"));
-            QCOMPARE(last.mode, TImeMode::imChinese);
+            QCOMPARE(last.mode, ImeMode::imChinese);
         } else {
-            QVERIFY2(last.mode == TImeMode::imClose, field.name);  // Latin input
+            QVERIFY2(last.mode == ImeMode::imClose, field.name);  // Latin input
         }
         QCOMPARE(typed->inputMethodHints(), field.hints);
         asked.clear();

@@ -13,9 +13,9 @@ using zuli::application::Control;
 using zuli::application::FieldInfo;
 using zuli::application::fields;
 using zuli::application::Flow;
-using zuli::application::FormView;
 using zuli::application::Page;
 using zuli::testing::WindowFixture;
+using zuli::window::FormView;
 
 namespace {
 

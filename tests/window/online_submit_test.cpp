@@ -11,13 +11,13 @@
 #include <QTimer>
 
 #include "../intake/intake_fixture.h"
+#include "applicant/window_extras.h"
 #include "files/application_file_format.h"
 #include "files/application_file_writer.h"
 #include "register/accounts.h"
 #include "register/import.h"
 #include "register/online.h"
 #include "register/register.h"
-#include "shell/window_extras.h"
 #include "window/intake_account.h"
 #include "window/submission_status_dialog.h"
 #include "window/submit_dialog.h"
@@ -80,12 +80,12 @@ class OnlineSubmitTest : public QObject {
     // Runs the command by its key; `onDialog` gets the dialog while it is open. False when no
     // dialog came up.
     static bool submitByKey(zuli::testing::WindowFixture& w,
-                            const std::function<void(application::SubmitDialog&)>& onDialog) {
+                            const std::function<void(window::SubmitDialog&)>& onDialog) {
         bool seen = false;
         QTimer timer;
         timer.setInterval(20);
         QObject::connect(&timer, &QTimer::timeout, [&] {
-            auto* d = w.window->findChild<application::SubmitDialog*>();
+            auto* d = w.window->findChild<window::SubmitDialog*>();
             if (!d || !d->isVisible() || seen) return;
             seen = true;
             onDialog(*d);
@@ -99,10 +99,10 @@ class OnlineSubmitTest : public QObject {
     }
 
     // Account and password typed, sent, the answer awaited (bounded).
-    static void send(application::SubmitDialog& d, const char* account) {
+    static void send(window::SubmitDialog& d, const char* account) {
         d.Account->setText(QString::fromLatin1(account));
         d.Password->setText(QString::fromLatin1(kPassword));
-        QSignalSpy ended(&d, &application::SubmitDialog::sendingEnded);
+        QSignalSpy ended(&d, &window::SubmitDialog::sendingEnded);
         QTest::mouseClick(d.SendButton, Qt::LeftButton);
         QVERIFY(d.busy() || ended.count() == 1);
         QVERIFY(ended.count() == 1 || ended.wait(30000));
@@ -139,7 +139,7 @@ class OnlineSubmitTest : public QObject {
                    "complete.QMR");
         const std::string before = formBytes(w->window->Form()->state());
         QString receipt, result;
-        QVERIFY(submitByKey(*w, [&](application::SubmitDialog& d) {
+        QVERIFY(submitByKey(*w, [&](window::SubmitDialog& d) {
             QVERIFY(!d.KeepPassword->isChecked());
             send(d, kTaxA);
             receipt = d.receipt();
@@ -154,10 +154,10 @@ class OnlineSubmitTest : public QObject {
         QCOMPARE(QString::fromStdString(inRegister[0].receiptNo), receipt);
         QVERIFY(inRegister[0].online);
         QCOMPARE(formBytes(w->window->Form()->state()), before);
-        QCOMPARE(application::rememberedAccount(), QString::fromLatin1(kTaxA));
+        QCOMPARE(window::rememberedAccount(), QString::fromLatin1(kTaxA));
 
         // The same file again: its first receipt, nothing new in the register.
-        QVERIFY(submitByKey(*w, [&](application::SubmitDialog& d) {
+        QVERIFY(submitByKey(*w, [&](window::SubmitDialog& d) {
             QCOMPARE(d.Account->text(), QString::fromLatin1(kTaxA));  // remembered
             send(d, kTaxA);
             QCOMPARE(d.receipt(), receipt);
@@ -168,13 +168,13 @@ class OnlineSubmitTest : public QObject {
     // The service's own reasons: another 統一編號's file, a wrong password.
     void refusedWithTheServicesReasons() {
         auto w = window({QString::fromStdString(service->url())}, "complete.QMR");
-        QVERIFY(submitByKey(*w, [&](application::SubmitDialog& d) {
+        QVERIFY(submitByKey(*w, [&](window::SubmitDialog& d) {
             send(d, kTaxB);
             QVERIFY(d.receipt().isEmpty());
             QVERIFY2(d.Result->text().contains(QString::fromUtf8(reg::kOtherTaxNo)),
                      qPrintable(d.Result->text()));
             d.Password->setText(QStringLiteral("not-the-password"));
-            QSignalSpy ended(&d, &application::SubmitDialog::sendingEnded);
+            QSignalSpy ended(&d, &window::SubmitDialog::sendingEnded);
             QTest::mouseClick(d.SendButton, Qt::LeftButton);
             QVERIFY(ended.wait(30000));
             QVERIFY2(d.Result->text().contains(QStringLiteral("帳號或密碼錯誤")),
@@ -187,7 +187,7 @@ class OnlineSubmitTest : public QObject {
     void aFailedCheckSendsNothing() {
         const std::size_t before = receiptsOf(kTaxA).size();
         auto w = window({QString::fromStdString(service->url())}, "incomplete.QMR");
-        QVERIFY(!submitByKey(*w, [](application::SubmitDialog&) {}));
+        QVERIFY(!submitByKey(*w, [](window::SubmitDialog&) {}));
         QVERIFY(!w->boxes.empty());
         QCOMPARE(receiptsOf(kTaxA).size(), before);
     }
@@ -197,10 +197,10 @@ class OnlineSubmitTest : public QObject {
     void cancelledWhileSending() {
         const std::size_t before = receiptsOf(kTaxA).size();
         auto w = window({QString::fromStdString(service->url())}, "complete.QMR");
-        QVERIFY(submitByKey(*w, [&](application::SubmitDialog& d) {
+        QVERIFY(submitByKey(*w, [&](window::SubmitDialog& d) {
             d.Account->setText(QString::fromLatin1(kTaxA));
             d.Password->setText(QString::fromLatin1(kPassword));
-            QSignalSpy ended(&d, &application::SubmitDialog::sendingEnded);
+            QSignalSpy ended(&d, &window::SubmitDialog::sendingEnded);
             QTest::mouseClick(d.SendButton, Qt::LeftButton);
             QVERIFY(d.busy());
             QTest::mouseClick(d.CancelButton, Qt::LeftButton);
@@ -216,7 +216,7 @@ class OnlineSubmitTest : public QObject {
     void unreachable() {
         auto w = window({QStringLiteral("https://127.0.0.1:1")}, "complete.QMR");
         const std::string before = formBytes(w->window->Form()->state());
-        QVERIFY(submitByKey(*w, [&](application::SubmitDialog& d) {
+        QVERIFY(submitByKey(*w, [&](window::SubmitDialog& d) {
             send(d, kTaxA);
             QVERIFY(d.receipt().isEmpty());
             QVERIFY2(d.Result->text().startsWith(QStringLiteral("無法連線到送件服務")),
@@ -249,10 +249,10 @@ class OnlineSubmitTest : public QObject {
         const auto inRegister = receiptsOf(kTaxA);
         QVERIFY(!inRegister.empty());
         files::IntakeServers servers{{service->url()}, tls->ca.string()};
-        application::SubmissionStatusDialog d(servers);
+        window::SubmissionStatusDialog d(servers);
         d.Account->setText(QString::fromLatin1(kTaxA));
         d.Password->setText(QString::fromLatin1(kPassword));
-        QSignalSpy refreshed(&d, &application::SubmissionStatusDialog::refreshed);
+        QSignalSpy refreshed(&d, &window::SubmissionStatusDialog::refreshed);
         d.refresh();
         QVERIFY(refreshed.wait(30000));
         QCOMPARE(d.Receipts->rowCount(), static_cast<int>(inRegister.size()));

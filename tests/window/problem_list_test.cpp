@@ -126,7 +126,7 @@ void ProblemListTest::runningAgainRefreshes() {
 
 void ProblemListTest::theListFollowsTheFieldsKeepingTheChosenEntry() {
     WindowFixture f(QStringLiteral("QMR1121"));
-    zuli::application::ProblemList& list = *extras(f).Problems();
+    zuli::window::ProblemList& list = *extras(f).Problems();
     QTreeWidget* tree = list.entries();
     const auto chosen = [tree] {
         const QTreeWidgetItem* item = tree->currentItem();

@@ -258,7 +258,7 @@ void UndoTest::aStepThatNoLongerFitsChangesNothingAndEndsTheHistory() {
     undo(f);
     QCOMPARE(f.edit("Edit2")->text(), QStringLiteral("Tainan"));
     QCOMPARE(f.edit("Edit1")->text(), QStringLiteral("Zuli"));
-    QCOMPARE(f.status(), QString::fromUtf8(zuli::application::kHistoryLost));
+    QCOMPARE(f.status(), QString::fromUtf8(zuli::window::kHistoryLost));
     QCOMPARE(stack(f).count(), 0);
     QVERIFY(!extras(f).UndoButton->isEnabled());
 }

@@ -20,9 +20,9 @@
 #include <deque>
 #include <memory>
 
+#include "applicant/main_window.h"
 #include "components/qt/ime.h"
 #include "components/qt/message_dlg.h"
-#include "shell/main_window.h"
 #include "window/form_view.h"
 #include "window/grid_model.h"
 
@@ -49,10 +49,11 @@ class WindowFixture {
         components::LoadDefaultIme(ime);  // not the user's own settings
         program_ = dir_.filePath(QStringLiteral("bin/") + programName);
         components::SetMessageDlgHook([this](QMessageBox& box) { answer(box); });
-        window = std::make_unique<shell::TfmBase1>(shell::ProgramParams({program_.toStdString()}));
+        window =
+            std::make_unique<applicant::TfmBase1>(frame::ProgramParams({program_.toStdString()}));
         window->setClock(clock_);
         window->setFileDialog(
-            [this](QWidget*, const shell::FileDialogRequest& r) -> std::optional<QString> {
+            [this](QWidget*, const applicant::FileDialogRequest& r) -> std::optional<QString> {
                 requests.push_back(r);
                 if (chosenFiles.empty()) return std::nullopt;
                 const QString f = chosenFiles.front();
@@ -189,12 +190,12 @@ class WindowFixture {
             QTest::qFail("the window did not become active", __FILE__, __LINE__);
     }
 
-    std::unique_ptr<shell::TfmBase1> window;
+    std::unique_ptr<applicant::TfmBase1> window;
     std::vector<Box> boxes;
     QStringList boxTitles;        // beside boxes
     std::deque<QString> answers;  // buttons to press in questions, "否" when empty
     std::deque<QString> chosenFiles;
-    std::vector<shell::FileDialogRequest> requests;
+    std::vector<applicant::FileDialogRequest> requests;
     QStringList opened;
 
   private:

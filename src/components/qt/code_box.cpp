@@ -28,7 +28,7 @@ const QColor kSilver(192, 192, 192);
 THCodeBox::THCodeBox(QWidget* parent)
     : QWidget(parent), edit_(new THEdit(this)), combo_(new THComboBox(this)) {
     edit_->setObjectName(QStringLiteral("edit"));
-    edit_->setCharCase(TEditCharCase::ecUpperCase);
+    edit_->setCharCase(EditCharCase::ecUpperCase);
     combo_->setObjectName(QStringLiteral("list"));
     combo_->setEditable(true);
     combo_->lineEdit()->setReadOnly(true);  // names are chosen, never typed
@@ -150,7 +150,7 @@ void THCodeBox::checkLeave(bool& canLeave) {
         QApplication::beep();
         ChineseMessageDlg(QString::fromUtf8(kUnknownCodeMessage.data(),
                                             static_cast<qsizetype>(kUnknownCodeMessage.size())),
-                          TMsgDlgType::mtError, TMsgDlgButtons{TMsgDlgBtn::mbOK}, window());
+                          MessageType::mtError, MessageButtons{MessageButton::mbOK}, window());
     });
 }
 

@@ -15,9 +15,9 @@
 namespace zuli::components {
 
 class THCodeBox : public QWidget,
-                  public TStyleColorTarget,
-                  public TStyleFontTarget,
-                  public TStyledControl {
+                  public StyleColorTarget,
+                  public StyleFontTarget,
+                  public StyledControl {
     Q_OBJECT
     Q_PROPERTY(QColor Color READ Color WRITE setColor)
 
@@ -59,8 +59,8 @@ class THCodeBox : public QWidget,
 
     QChar AddChar() const { return edit_->AddChar(); }
     void setAddChar(QChar c) { edit_->setAddChar(c); }
-    TEditCharCase CharCase() const { return edit_->CharCase(); }
-    void setCharCase(TEditCharCase c) { edit_->setCharCase(c); }
+    EditCharCase CharCase() const { return edit_->CharCase(); }
+    void setCharCase(EditCharCase c) { edit_->setCharCase(c); }
     bool AutoSkip() const { return edit_->AutoSkip(); }
     void setAutoSkip(bool on) { edit_->setAutoSkip(on); }
     int MaxLength() const { return edit_->MaxLength(); }

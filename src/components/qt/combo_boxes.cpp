@@ -154,7 +154,7 @@ QString THiComboBox::InqueryValue() {
     return value;
 }
 
-TNavCondition THiComboBox::GetCondition() {
+NavCondition THiComboBox::GetCondition() {
     if (!link_) return {};
     return link_->GetCondition(InqueryValue().toStdString());
 }

@@ -19,7 +19,7 @@ namespace zuli::components {
 // Sender, var Value.
 using TOnValueEvent = std::function<void(QObject* sender, QString& value)>;
 
-class THCustomComboBox : public QComboBox, public TStyleColorTarget, public TStyleFontTarget {
+class THCustomComboBox : public QComboBox, public StyleColorTarget, public StyleFontTarget {
     Q_OBJECT
     Q_PROPERTY(QColor Color READ Color WRITE setColor)
 
@@ -78,7 +78,7 @@ class THCustomComboBox : public QComboBox, public TStyleColorTarget, public TSty
 };
 
 // The combo box of the windows: a custom combo box with a style link.
-class THComboBox : public THCustomComboBox, public TStyledControl {
+class THComboBox : public THCustomComboBox, public StyledControl {
     Q_OBJECT
   public:
     explicit THComboBox(QWidget* parent = nullptr) : THCustomComboBox(parent) {}
@@ -95,8 +95,8 @@ class THiComboBox : public THCustomComboBox {
   public:
     explicit THiComboBox(QWidget* parent = nullptr) : THCustomComboBox(parent) {}
 
-    TInqueryLinkHook* HInqueryLink() const { return link_.get(); }
-    void setHInqueryLink(std::unique_ptr<TInqueryLinkHook> link) { link_ = std::move(link); }
+    InqueryLinkHook* HInqueryLink() const { return link_.get(); }
+    void setHInqueryLink(std::unique_ptr<InqueryLinkHook> link) { link_ = std::move(link); }
 
     const TOnValueEvent& OnValue() const { return onValue_; }
     void setOnValue(TOnValueEvent handler) { onValue_ = std::move(handler); }
@@ -104,10 +104,10 @@ class THiComboBox : public THCustomComboBox {
     // The selected value as OnValue leaves it: what the inquiry link filters by.
     QString InqueryValue();
     // The link's condition for that value; empty without a link.
-    TNavCondition GetCondition();
+    NavCondition GetCondition();
 
   private:
-    std::unique_ptr<TInqueryLinkHook> link_;
+    std::unique_ptr<InqueryLinkHook> link_;
     TOnValueEvent onValue_;
 };
 

@@ -18,13 +18,13 @@ class EditValidator : public QValidator {
 
     State validate(QString& input, int&) const override {
         switch (edit_->CharCase()) {
-            case TEditCharCase::ecUpperCase:
+            case EditCharCase::ecUpperCase:
                 input = input.toUpper();
                 break;
-            case TEditCharCase::ecLowerCase:
+            case EditCharCase::ecLowerCase:
                 input = input.toLower();
                 break;
-            case TEditCharCase::ecNormal:
+            case EditCharCase::ecNormal:
                 break;
         }
         const int limit = edit_->MaxLength();
@@ -62,16 +62,16 @@ void THCustomEdit::setMaxLength(int bytes) {
     maxLength_ = bytes > 0 ? bytes : 0;
 }
 
-void THCustomEdit::setCharCase(TEditCharCase c) {
+void THCustomEdit::setCharCase(EditCharCase c) {
     charCase_ = c;
     switch (c) {
-        case TEditCharCase::ecUpperCase:
+        case EditCharCase::ecUpperCase:
             setText(text().toUpper());
             break;
-        case TEditCharCase::ecLowerCase:
+        case EditCharCase::ecLowerCase:
             setText(text().toLower());
             break;
-        case TEditCharCase::ecNormal:
+        case EditCharCase::ecNormal:
             break;
     }
 }

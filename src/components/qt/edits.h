@@ -15,9 +15,9 @@ namespace zuli::components {
 // Sender, var CanLeave.
 using TValidEvent = std::function<void(QObject* sender, bool& canLeave)>;
 
-enum class TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
+enum class EditCharCase { ecNormal, ecUpperCase, ecLowerCase };
 
-class THCustomEdit : public QLineEdit, public TStyleColorTarget, public TStyleFontTarget {
+class THCustomEdit : public QLineEdit, public StyleColorTarget, public StyleFontTarget {
     Q_OBJECT
     Q_PROPERTY(QColor Color READ Color WRITE setColor)
 
@@ -35,8 +35,8 @@ class THCustomEdit : public QLineEdit, public TStyleColorTarget, public TStyleFo
     // In Big5 bytes; 0 means no limit. Texts set by the program are not cut.
     int MaxLength() const { return maxLength_; }
     void setMaxLength(int bytes);
-    TEditCharCase CharCase() const { return charCase_; }
-    void setCharCase(TEditCharCase c);
+    EditCharCase CharCase() const { return charCase_; }
+    void setCharCase(EditCharCase c);
 
     QColor Color() const;
     void setColor(const QColor& color);
@@ -82,7 +82,7 @@ class THCustomEdit : public QLineEdit, public TStyleColorTarget, public TStyleFo
     bool autoSkip_ = false;
     QChar addChar_;
     int maxLength_ = 0;
-    TEditCharCase charCase_ = TEditCharCase::ecNormal;
+    EditCharCase charCase_ = EditCharCase::ecNormal;
     ImeSettings ime_{this};
     TValidEvent onValid_;
     bool entered_ = false;            // a focus-out without our focus-in is no leaving
@@ -91,7 +91,7 @@ class THCustomEdit : public QLineEdit, public TStyleColorTarget, public TStyleFo
 };
 
 // The edit of the windows: a custom edit with a style link.
-class THEdit : public THCustomEdit, public TStyledControl {
+class THEdit : public THCustomEdit, public StyledControl {
     Q_OBJECT
   public:
     explicit THEdit(QWidget* parent = nullptr) : THCustomEdit(parent) {}

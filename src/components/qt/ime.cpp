@@ -13,7 +13,7 @@ const QString kDefaultIme = QStringLiteral("注音");
 struct ImeState {
     bool loaded = false;
     QString name = kDefaultIme;
-    TImeMode mode = TImeMode::imChinese;
+    ImeMode mode = ImeMode::imChinese;
     ImeSwitcher switcher;
 };
 
@@ -39,7 +39,7 @@ QString readName(QSettings& settings) {
 void LoadDefaultIme(QSettings& settings) {
     ImeState& s = state();
     s.name = readName(settings);
-    s.mode = TImeMode::imChinese;
+    s.mode = ImeMode::imChinese;
     s.loaded = true;
 }
 
@@ -53,21 +53,21 @@ QString DefaultImeName() {
     return state().name;
 }
 
-TImeMode DefaultImeMode() {
+ImeMode DefaultImeMode() {
     if (!state().loaded) LoadDefaultIme();
     return state().mode;
 }
 
 void SetImeSwitcher(ImeSwitcher switcher) { state().switcher = std::move(switcher); }
 
-void SwitchIme(const QString& name, TImeMode mode) {
+void SwitchIme(const QString& name, ImeMode mode) {
     if (state().switcher) state().switcher(name, mode);
 }
 
-void ImeSettings::setImeMode(TImeMode mode) {
+void ImeSettings::setImeMode(ImeMode mode) {
     // The one mode Qt can honour by itself: no input method at all.
-    if ((mode == TImeMode::imDisable) != (mode_ == TImeMode::imDisable)) {
-        control_->setAttribute(Qt::WA_InputMethodEnabled, mode != TImeMode::imDisable);
+    if ((mode == ImeMode::imDisable) != (mode_ == ImeMode::imDisable)) {
+        control_->setAttribute(Qt::WA_InputMethodEnabled, mode != ImeMode::imDisable);
     }
     mode_ = mode;
 }
@@ -82,7 +82,7 @@ void ImeSettings::setUseDefaultIME(bool on) {
 
 void ImeSettings::focused() const {
     // A closed or disabled method asks for Latin input, which needs no name.
-    const bool latin = mode_ == TImeMode::imClose || mode_ == TImeMode::imDisable;
+    const bool latin = mode_ == ImeMode::imClose || mode_ == ImeMode::imDisable;
     if (latin || !name_.isEmpty()) SwitchIme(name_, mode_);
 }
 

@@ -10,12 +10,12 @@ class QWidget;
 
 namespace zuli::components {
 
-enum class TImeMode { imDisable, imClose, imOpen, imDontCare, imChinese };
+enum class ImeMode { imDisable, imClose, imOpen, imDontCare, imChinese };
 
 // The name stored under "IME_NAME" ("注音" when missing, empty or unreadable). Read on first
 // use unless LoadDefaultIme ran before.
 QString DefaultImeName();
-TImeMode DefaultImeMode();
+ImeMode DefaultImeMode();
 
 // Reads "IME_NAME" of the organisation "Vantor" (user scope, falling back to the machine's);
 // a missing or empty value is written as "注音" first. Errors never reach the user.
@@ -24,9 +24,9 @@ void LoadDefaultIme(QSettings& settings);
 
 // Switching the platform's input method by name. By default the switch does nothing; the
 // program installs BusImeSwitcher (input_method_bus.h), a test may install its own.
-using ImeSwitcher = std::function<void(const QString& name, TImeMode mode)>;
+using ImeSwitcher = std::function<void(const QString& name, ImeMode mode)>;
 void SetImeSwitcher(ImeSwitcher switcher);
-void SwitchIme(const QString& name, TImeMode mode);
+void SwitchIme(const QString& name, ImeMode mode);
 
 // The input-method settings of one control.
 class ImeSettings {
@@ -35,8 +35,8 @@ class ImeSettings {
 
     const QString& ImeName() const { return name_; }
     void setImeName(const QString& name) { name_ = name; }
-    TImeMode ImeMode() const { return mode_; }
-    void setImeMode(TImeMode mode);
+    ImeMode mode() const { return mode_; }
+    void setImeMode(ImeMode mode);
 
     bool UseDefaultIME() const { return useDefault_; }
     // Turning it on takes the default name and mode as the control's own.
@@ -49,7 +49,7 @@ class ImeSettings {
   private:
     QWidget* control_;
     QString name_;
-    TImeMode mode_ = TImeMode::imDontCare;
+    ImeMode mode_ = ImeMode::imDontCare;
     bool useDefault_ = false;
 };
 

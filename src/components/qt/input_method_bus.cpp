@@ -237,8 +237,8 @@ void InputMethodBus::askFcitx5(quint64 request, int tries) {
             });
 }
 
-void InputMethodBus::switchTo(const QString& name, TImeMode mode) {
-    const bool latin = mode == TImeMode::imClose || mode == TImeMode::imDisable;
+void InputMethodBus::switchTo(const QString& name, ImeMode mode) {
+    const bool latin = mode == ImeMode::imClose || mode == ImeMode::imDisable;
     if (!latin && name.isEmpty()) return;
     switch (framework()) {
         case ImeFramework::None:
@@ -256,7 +256,7 @@ void InputMethodBus::switchTo(const QString& name, TImeMode mode) {
 }
 
 ImeSwitcher BusImeSwitcher() {
-    return [](const QString& name, TImeMode mode) {
+    return [](const QString& name, ImeMode mode) {
         static QPointer<InputMethodBus> bus;
         if (!bus) {
             if (!QCoreApplication::instance()) return;

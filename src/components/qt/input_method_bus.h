@@ -32,7 +32,7 @@ class InputMethodBus : public QObject {
     // The framework found, looked for again when none was or the last one went away.
     ImeFramework framework();
     // The named method for every mode but closed and disabled, which ask for Latin input.
-    void switchTo(const QString& name, TImeMode mode);
+    void switchTo(const QString& name, ImeMode mode);
 
   private:
     bool findFcitx5();

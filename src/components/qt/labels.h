@@ -7,7 +7,7 @@
 
 namespace zuli::components {
 
-class THCustomLabel : public QLabel, public TStyleColorTarget, public TStyleFontTarget {
+class THCustomLabel : public QLabel, public StyleColorTarget, public StyleFontTarget {
     Q_OBJECT
     Q_PROPERTY(QColor Color READ Color WRITE setColor)
 
@@ -24,7 +24,7 @@ class THCustomLabel : public QLabel, public TStyleColorTarget, public TStyleFont
 };
 
 // The label of the windows: a custom label with a style link.
-class THLabel : public THCustomLabel, public TStyledControl {
+class THLabel : public THCustomLabel, public StyledControl {
     Q_OBJECT
   public:
     using THCustomLabel::THCustomLabel;

@@ -19,39 +19,39 @@ QString fromView(std::string_view s) {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 
-QMessageBox::Icon iconOf(TMsgDlgType kind) {
+QMessageBox::Icon iconOf(MessageType kind) {
     switch (kind) {
-        case TMsgDlgType::mtWarning:
+        case MessageType::mtWarning:
             return QMessageBox::Warning;
-        case TMsgDlgType::mtError:
+        case MessageType::mtError:
             return QMessageBox::Critical;
-        case TMsgDlgType::mtInformation:
+        case MessageType::mtInformation:
             return QMessageBox::Information;
-        case TMsgDlgType::mtConfirmation:
+        case MessageType::mtConfirmation:
             return QMessageBox::Question;
-        case TMsgDlgType::mtCustom:
+        case MessageType::mtCustom:
             break;
     }
     return QMessageBox::NoIcon;
 }
 
-QMessageBox::ButtonRole roleOf(TMsgDlgBtn b) {
+QMessageBox::ButtonRole roleOf(MessageButton b) {
     switch (b) {
-        case TMsgDlgBtn::mbYes:
-        case TMsgDlgBtn::mbAll:
-        case TMsgDlgBtn::mbYesToAll:
+        case MessageButton::mbYes:
+        case MessageButton::mbAll:
+        case MessageButton::mbYesToAll:
             return QMessageBox::YesRole;
-        case TMsgDlgBtn::mbNo:
-        case TMsgDlgBtn::mbNoToAll:
+        case MessageButton::mbNo:
+        case MessageButton::mbNoToAll:
             return QMessageBox::NoRole;
-        case TMsgDlgBtn::mbOK:
-        case TMsgDlgBtn::mbRetry:
-        case TMsgDlgBtn::mbIgnore:
+        case MessageButton::mbOK:
+        case MessageButton::mbRetry:
+        case MessageButton::mbIgnore:
             return QMessageBox::AcceptRole;
-        case TMsgDlgBtn::mbCancel:
-        case TMsgDlgBtn::mbAbort:
+        case MessageButton::mbCancel:
+        case MessageButton::mbAbort:
             return QMessageBox::RejectRole;
-        case TMsgDlgBtn::mbHelp:
+        case MessageButton::mbHelp:
             return QMessageBox::HelpRole;
     }
     return QMessageBox::InvalidRole;
@@ -75,18 +75,18 @@ QString ApplicationTitle() {
                                         : applicationTitle();
 }
 
-TModalResult ChineseMessageDlg(const QString& text, TMsgDlgType kind, TMsgDlgButtons buttons,
-                               QWidget* parent) {
+ModalResult ChineseMessageDlg(const QString& text, MessageType kind, MessageButtons buttons,
+                              QWidget* parent) {
     QMessageBox box(parent);
     box.setIcon(iconOf(kind));
     box.setText(text);
     const std::string_view title = MessageTitle(kind);
     box.setWindowTitle(title.empty() ? ApplicationTitle() : fromView(title));
 
-    if (buttons.empty()) buttons = TMsgDlgButtons{TMsgDlgBtn::mbOK};
-    std::map<QAbstractButton*, TMsgDlgBtn> pressed;
-    std::map<TMsgDlgBtn, QPushButton*> made;
-    for (TMsgDlgBtn b : buttons.ordered()) {
+    if (buttons.empty()) buttons = MessageButtons{MessageButton::mbOK};
+    std::map<QAbstractButton*, MessageButton> pressed;
+    std::map<MessageButton, QPushButton*> made;
+    for (MessageButton b : buttons.ordered()) {
         QPushButton* button = box.addButton(fromView(ButtonCaption(b)), roleOf(b));
         pressed[button] = b;
         made[b] = button;
@@ -100,7 +100,7 @@ TModalResult ChineseMessageDlg(const QString& text, TMsgDlgType kind, TMsgDlgBut
         box.exec();
     }
     const auto it = pressed.find(box.clickedButton());
-    return it == pressed.end() ? TModalResult::mrNone : ButtonResult(it->second);
+    return it == pressed.end() ? ModalResult::mrNone : ButtonResult(it->second);
 }
 
 }  // namespace zuli::components

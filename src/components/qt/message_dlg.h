@@ -12,8 +12,8 @@ class QWidget;
 namespace zuli::components {
 
 // The button pressed; mrNone when the box was closed without one (or with Help).
-TModalResult ChineseMessageDlg(const QString& text, TMsgDlgType kind, TMsgDlgButtons buttons,
-                               QWidget* parent = nullptr);
+ModalResult ChineseMessageDlg(const QString& text, MessageType kind, MessageButtons buttons,
+                              QWidget* parent = nullptr);
 
 // The application's title: the caption of boxes whose kind has none. Kept here rather than as
 // the platform's display name, which the platform appends to every window's title.

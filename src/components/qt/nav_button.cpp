@@ -33,64 +33,64 @@ class QtRepeatTimer : public INavRepeatTimer {
 
 std::unique_ptr<INavRepeatTimer> MakeQtRepeatTimer() { return std::make_unique<QtRepeatTimer>(); }
 
-TNavButton::TNavButton(TButtonID id, QWidget* parent) : QToolButton(parent), id_(id) {
+NavButton::NavButton(TButtonID id, QWidget* parent) : QToolButton(parent), id_(id) {
     setFocusPolicy(Qt::NoFocus);  // the focus stays in the window's fields
     setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
 }
 
-TNavButton::~TNavButton() = default;
+NavButton::~NavButton() = default;
 
-void TNavButton::setRepeating(bool repeating) {
+void NavButton::setRepeating(bool repeating) {
     repeating_ = repeating;
     if (repeating_ && !timer_) timer_ = MakeQtRepeatTimer();
     if (!repeating_) stopRepeat();
 }
 
-void TNavButton::setRepeatTimer(std::unique_ptr<INavRepeatTimer> timer) {
+void NavButton::setRepeatTimer(std::unique_ptr<INavRepeatTimer> timer) {
     stopRepeat();
     timer_ = std::move(timer);
 }
 
-void TNavButton::setGlyphLayout(TButtonLayout layout) {
+void NavButton::setGlyphLayout(ButtonLayout layout) {
     if (layout == layout_) return;
     layout_ = layout;
     update();
 }
 
-void TNavButton::mousePressEvent(QMouseEvent* event) {
+void NavButton::mousePressEvent(QMouseEvent* event) {
     QToolButton::mousePressEvent(event);
     if (repeating_ && timer_ && event->button() == Qt::LeftButton && isDown()) {
         timer_->start(kRepeatDelay, [this] { onRepeatTimeout(); });
     }
 }
 
-void TNavButton::mouseReleaseEvent(QMouseEvent* event) {
+void NavButton::mouseReleaseEvent(QMouseEvent* event) {
     stopRepeat();
     QToolButton::mouseReleaseEvent(event);
 }
 
-void TNavButton::changeEvent(QEvent* event) {
+void NavButton::changeEvent(QEvent* event) {
     if (event->type() == QEvent::EnabledChange && !isEnabled()) stopRepeat();
     QToolButton::changeEvent(event);
 }
 
-void TNavButton::hideEvent(QHideEvent* event) {
+void NavButton::hideEvent(QHideEvent* event) {
     stopRepeat();
     QToolButton::hideEvent(event);
 }
 
-void TNavButton::onRepeatTimeout() {
+void NavButton::onRepeatTimeout() {
     if (!isDown() || !isEnabled()) return;
     // Rearm first: the step may disable the button, which must stop the repeat for good.
     timer_->start(kRepeatInterval, [this] { onRepeatTimeout(); });
     emit repeatStep(id_);
 }
 
-void TNavButton::stopRepeat() {
+void NavButton::stopRepeat() {
     if (timer_) timer_->stop();
 }
 
-void TNavButton::paintEvent(QPaintEvent*) {
+void NavButton::paintEvent(QPaintEvent*) {
     QStylePainter p(this);
     QStyleOptionToolButton opt;
     initStyleOption(&opt);

@@ -11,7 +11,7 @@
 namespace zuli::components {
 
 // Where the glyph stands against the caption.
-enum TButtonLayout : std::uint8_t { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
+enum ButtonLayout : std::uint8_t { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
 
 // The timer behind a button's repeat; tests put a hand-driven one in its place.
 class INavRepeatTimer {
@@ -26,14 +26,14 @@ using NavRepeatTimerFactory = std::function<std::unique_ptr<INavRepeatTimer>()>;
 
 std::unique_ptr<INavRepeatTimer> MakeQtRepeatTimer();
 
-class TNavButton : public QToolButton {
+class NavButton : public QToolButton {
     Q_OBJECT
   public:
     static constexpr int kRepeatDelay = 400;
     static constexpr int kRepeatInterval = 100;
 
-    explicit TNavButton(TButtonID id, QWidget* parent = nullptr);
-    ~TNavButton() override;
+    explicit NavButton(TButtonID id, QWidget* parent = nullptr);
+    ~NavButton() override;
 
     TButtonID ID() const { return id_; }
 
@@ -41,8 +41,8 @@ class TNavButton : public QToolButton {
     void setRepeating(bool repeating);
     void setRepeatTimer(std::unique_ptr<INavRepeatTimer> timer);
 
-    TButtonLayout GlyphLayout() const { return layout_; }
-    void setGlyphLayout(TButtonLayout layout);
+    ButtonLayout GlyphLayout() const { return layout_; }
+    void setGlyphLayout(ButtonLayout layout);
 
   signals:
     // One step of the repeat while the button is held down (the click on release comes apart).
@@ -61,7 +61,7 @@ class TNavButton : public QToolButton {
 
     TButtonID id_;
     bool repeating_ = false;
-    TButtonLayout layout_ = blGlyphLeft;
+    ButtonLayout layout_ = blGlyphLeft;
     std::unique_ptr<INavRepeatTimer> timer_;
 };
 

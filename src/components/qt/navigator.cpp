@@ -63,14 +63,14 @@ THCoreNavigator::THCoreNavigator(QWidget* parent)
     resize(width(), 70);
     for (std::size_t i = 0; i < kButtonCount; ++i) {
         const auto id = static_cast<TButtonID>(i);
-        auto* button = new TNavButton(id);
+        auto* button = new NavButton(id);
         buttons_[i] = button;
         button->setAutoRaise(flat_);
         button->resize(buttonWidth_, buttonHeight_);
         connect(button, &QToolButton::clicked, this, [this, id] { userClick(id); });
         if (id == tbbPrior || id == tbbNext) {
             button->setRepeating(true);
-            connect(button, &TNavButton::repeatStep, this,
+            connect(button, &NavButton::repeatStep, this,
                     [this](TButtonID step) { userClick(step); });
         }
         if (visible_.contains(id)) {
@@ -90,7 +90,7 @@ THCoreNavigator::~THCoreNavigator() {
     if (core_) core_->RemoveObserver(coreLink_.get());
     if (dataSource_) dataSource_->RemoveObserver(dataLink_.get());
     // Hidden buttons have no parent; the visible ones would go with us anyway.
-    for (TNavButton*& button : buttons_) {
+    for (NavButton*& button : buttons_) {
         delete button;
         button = nullptr;
     }
@@ -137,13 +137,13 @@ void THCoreNavigator::setControlSize(bool value) {
 void THCoreNavigator::setFlat(bool value) {
     if (value == flat_) return;
     flat_ = value;
-    for (TNavButton* button : buttons_) button->setAutoRaise(flat_);
+    for (NavButton* button : buttons_) button->setAutoRaise(flat_);
     LayoutButtons();
 }
 
-void THCoreNavigator::setLayout(TButtonLayout layout) {
+void THCoreNavigator::setLayout(ButtonLayout layout) {
     layout_ = layout;
-    for (TNavButton* button : buttons_) button->setGlyphLayout(layout);
+    for (NavButton* button : buttons_) button->setGlyphLayout(layout);
 }
 
 void THCoreNavigator::setImages(const QList<QIcon>& images) {
@@ -171,7 +171,7 @@ void THCoreNavigator::rebuildCaptions() {
         const auto id = static_cast<TButtonID>(i);
         QString caption;
         if (showCaption_) {
-            const std::string_view text = NavButtonInfo(id).caption;
+            const std::string_view text = navButtonInfo(id).caption;
             caption = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
             if (showHotKey_) caption += ShortcutText(hotKey_.Key(id));
         }
@@ -183,7 +183,7 @@ void THCoreNavigator::setVisibleButtons(TVisibleButtons buttons) {
     if (buttons == visible_) return;
     visible_ = buttons;
     for (std::size_t i = 0; i < kButtonCount; ++i) {
-        TNavButton* button = buttons_[i];
+        NavButton* button = buttons_[i];
         const bool shown = visible_.contains(static_cast<TButtonID>(i));
         if (shown && button->parentWidget() != this) {
             button->setParent(this);
@@ -230,16 +230,16 @@ void THCoreNavigator::ApplyRights() {
 
 bool THCoreNavigator::ownEnabled() const { return components::ownEnabled(this); }
 
-TButtonSet THCoreNavigator::EnabledButtons() const {
-    TButtonSet set;
+ButtonSet THCoreNavigator::EnabledButtons() const {
+    ButtonSet set;
     for (std::size_t i = 0; i < kButtonCount; ++i) {
         set.set(static_cast<TButtonID>(i), components::ownEnabled(buttons_[i]));
     }
     return set;
 }
 
-TNavDataView THCoreNavigator::dataView() const {
-    TNavDataView v;
+NavDataView THCoreNavigator::dataView() const {
+    NavDataView v;
     v.navigatorEnabled = ownEnabled();
     v.linkActive = dataSource_ && dataSource_->Active();
     if (v.linkActive) {
@@ -251,7 +251,7 @@ TNavDataView THCoreNavigator::dataView() const {
     return v;
 }
 
-void THCoreNavigator::applyUpdate(const TButtonUpdate& update) {
+void THCoreNavigator::applyUpdate(const ButtonUpdate& update) {
     for (std::size_t i = 0; i < kButtonCount; ++i) {
         const auto id = static_cast<TButtonID>(i);
         if (update.enable.contains(id)) buttons_[i]->setEnabled(true);
@@ -262,7 +262,7 @@ void THCoreNavigator::applyUpdate(const TButtonUpdate& update) {
 void THCoreNavigator::DataChanged() { applyUpdate(DataChangedRule(dataView())); }
 
 void THCoreNavigator::EditingChanged() {
-    const TNavDataView view = dataView();
+    const NavDataView view = dataView();
     const bool pending = core_ && core_->UpdatesPending();
     applyUpdate(EditingChangedRule(view, core_ != nullptr, pending));
     if (const auto mode = ModeFollowingDataSet(view, mode_)) SetDBMode(*mode);
@@ -282,7 +282,7 @@ void THCoreNavigator::LayoutButtons() {
     if (layingOut_) return;
     const QScopedValueRollback<bool> guard(layingOut_, true);
 
-    TNavLayoutInput in;
+    NavLayoutInput in;
     in.clientWidth = width();
     in.buttonWidth = buttonWidth_;
     in.buttonHeight = buttonHeight_;
@@ -292,18 +292,18 @@ void THCoreNavigator::LayoutButtons() {
     std::vector<QWidget*> extras;
     for (QObject* child : children()) {
         auto* w = qobject_cast<QWidget*>(child);
-        if (!w || w->isWindow() || qobject_cast<TNavButton*>(w)) continue;
+        if (!w || w->isWindow() || qobject_cast<NavButton*>(w)) continue;
         extras.push_back(w);
         in.extras.push_back({w->width(), w->height()});
     }
 
-    const TNavLayout out = components::LayoutButtons(in);
+    const NavLayout out = components::LayoutButtons(in);
     for (std::size_t i = 0; i < kButtonCount; ++i) {
         if (const auto& r = out.buttons[i])
             buttons_[i]->setGeometry(r->x, r->y, r->width, r->height);
     }
     for (std::size_t i = 0; i < extras.size(); ++i) {
-        const TNavRect& r = out.extras[i];
+        const NavRect& r = out.extras[i];
         extras[i]->setGeometry(r.x, r.y, r.width, r.height);
     }
     if (out.height && *out.height != height()) {
@@ -379,7 +379,7 @@ void THCoreNavigator::reportError(std::exception_ptr error) {
         text = QString::fromUtf8(e.what());
     } catch (...) {
     }
-    ChineseMessageDlg(text, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, window());
+    ChineseMessageDlg(text, MessageType::mtError, {MessageButton::mbOK}, window());
 }
 
 }  // namespace zuli::components

@@ -52,8 +52,8 @@ class THCoreNavigator : public QWidget {
     THNavHotKey& HotKey() { return hotKey_; }
     const THNavHotKey& HotKey() const { return hotKey_; }
     void setHotKey(const THNavHotKey& keys) { hotKey_ = keys; }
-    TButtonLayout Layout() const { return layout_; }
-    void setLayout(TButtonLayout layout);
+    ButtonLayout Layout() const { return layout_; }
+    void setLayout(ButtonLayout layout);
     // One image per button, indexed by button ID; without images the own glyphs are shown.
     bool HasImages() const { return hasImages_; }
     const QList<QIcon>& Images() const { return images_; }
@@ -74,9 +74,9 @@ class THCoreNavigator : public QWidget {
     QWidget* ActiveControl() const { return activeControl_; }
     void setActiveControl(QWidget* control) { activeControl_ = control; }
 
-    TNavButton* Button(TButtonID id) const { return buttons_[id]; }
+    NavButton* Button(TButtonID id) const { return buttons_[id]; }
     // The buttons' own enabled flags (a hidden button keeps its flag).
-    TButtonSet EnabledButtons() const;
+    ButtonSet EnabledButtons() const;
 
     void LayoutButtons();
     void DataChanged();
@@ -117,9 +117,9 @@ class THCoreNavigator : public QWidget {
     class DataLink;
     class CoreLink;
 
-    TNavDataView dataView() const;
+    NavDataView dataView() const;
     bool ownEnabled() const;
-    void applyUpdate(const TButtonUpdate& update);
+    void applyUpdate(const ButtonUpdate& update);
     void rebuildCaptions();
     void reloadGlyphs();
     void scheduleLayout();
@@ -147,7 +147,7 @@ class THCoreNavigator : public QWidget {
     bool flat_ = true;
     bool hotKeyUse_ = true;
     THNavHotKey hotKey_;
-    TButtonLayout layout_ = blGlyphLeft;
+    ButtonLayout layout_ = blGlyphLeft;
     bool hasImages_ = false;
     QList<QIcon> images_;
     QString queryParam_;
@@ -156,7 +156,7 @@ class THCoreNavigator : public QWidget {
     INavCore* core_ = nullptr;
     INavDataSource* dataSource_ = nullptr;
     QPointer<QWidget> activeControl_;
-    std::array<TNavButton*, kButtonCount> buttons_{};
+    std::array<NavButton*, kButtonCount> buttons_{};
     std::unique_ptr<DataLink> dataLink_;
     std::unique_ptr<CoreLink> coreLink_;
     ErrorHandler errorHandler_;

@@ -12,19 +12,19 @@ namespace {
 
 bool editing(const INavDataSource* source) {
     if (!source) return false;
-    const TDataSetState state = source->State();
-    return state == TDataSetState::Edit || state == TDataSetState::Insert;
+    const DataSetState state = source->State();
+    return state == DataSetState::Edit || state == DataSetState::Insert;
 }
 
-bool confirm(TNavQuestion question, QWidget* parent) {
+bool confirm(NavQuestion question, QWidget* parent) {
     const std::string_view text = NavQuestionText(question);
     const QString message = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    if (question == TNavQuestion::ConfirmDelete) {
-        return ChineseMessageDlg(message, TMsgDlgType::mtConfirmation, mbOKCancel, parent) ==
-               TModalResult::mrOk;
+    if (question == NavQuestion::ConfirmDelete) {
+        return ChineseMessageDlg(message, MessageType::mtConfirmation, mbOKCancel, parent) ==
+               ModalResult::mrOk;
     }
-    return ChineseMessageDlg(message, TMsgDlgType::mtConfirmation, mbYesNo, parent) ==
-           TModalResult::mrYes;
+    return ChineseMessageDlg(message, MessageType::mtConfirmation, mbYesNo, parent) ==
+           ModalResult::mrYes;
 }
 
 std::string toUtf8(const QString& text) { return text.toUtf8().toStdString(); }
@@ -154,7 +154,7 @@ void THCoreNavigator::finish(TButtonID id) {
 bool THCoreNavigator::actionDelete() {
     SetDBMode(dmDelete);
     // Refused: no finishing; the refresh after the click returns the mode to browse.
-    if (confirmDelete_ && !confirm(TNavQuestion::ConfirmDelete, window())) return false;
+    if (confirmDelete_ && !confirm(NavQuestion::ConfirmDelete, window())) return false;
     if (core_->HasMaster()) {
         core_->Delete();
     } else {
@@ -164,8 +164,8 @@ bool THCoreNavigator::actionDelete() {
 }
 
 void THCoreNavigator::actionCopyRecord() {
-    const std::vector<TNavValue> values =
-        dataSource_ ? dataSource_->RecordValues() : std::vector<TNavValue>{};
+    const std::vector<NavValue> values =
+        dataSource_ ? dataSource_->RecordValues() : std::vector<NavValue>{};
     if (editing(dataSource_)) core_->PostRecord();
     core_->Insert();
     if (dataSource_) dataSource_->SetRecordValues(values);
@@ -184,7 +184,7 @@ void THCoreNavigator::actionEnterQuery() {
 }
 
 void THCoreNavigator::actionExecQuery() {
-    TNavQuery query = core_->BuildQuery();
+    NavQuery query = core_->BuildQuery();
     if (!queryParam_.isEmpty()) query.lines.push_back(toUtf8(queryParam_));
     QString param;
     emit OnQueryParam(param);
@@ -211,7 +211,7 @@ bool THCoreNavigator::actionCancel() {
         }
     } else {
         if (dataSource_ && dataSource_->Modified() &&
-            !confirm(TNavQuestion::DiscardEdits, window())) {
+            !confirm(NavQuestion::DiscardEdits, window())) {
             return false;
         }
         core_->TransactCancel();

@@ -5,7 +5,7 @@
 
 namespace zuli::components {
 
-void TStyledControl::setStyleLink(const TStyleLink& source) { StyleLink().Assign(source); }
+void StyledControl::setStyleLink(const TStyleLink& source) { StyleLink().Assign(source); }
 
 // ---------------------------------------------------------------------------------------------
 
@@ -32,8 +32,8 @@ void TStyleCont::Assign(const TStyleCont& source) {
 }
 
 void TStyleCont::ApplyTo(QObject* control) const {
-    if (auto* target = dynamic_cast<TStyleColorTarget*>(control)) target->applyStyleColor(color_);
-    if (auto* target = dynamic_cast<TStyleFontTarget*>(control))
+    if (auto* target = dynamic_cast<StyleColorTarget*>(control)) target->applyStyleColor(color_);
+    if (auto* target = dynamic_cast<StyleFontTarget*>(control))
         target->applyStyleFont(QFont(font_));
 }
 
@@ -86,7 +86,7 @@ TStyleSet::~TStyleSet() {
     for (TStyleLink* link : links_) link->set_ = nullptr;
 }
 
-TStyleCont& TStyleSet::style(TStyleSlot slot) { return styles_[static_cast<std::size_t>(slot)]; }
+TStyleCont& TStyleSet::style(StyleSlot slot) { return styles_[static_cast<std::size_t>(slot)]; }
 
 void TStyleSet::AddLink(TStyleLink* link) {
     if (!link) return;
@@ -113,7 +113,7 @@ namespace {
 void linkChildren(QObject* parent, TStyleSet* set) {
     const QObjectList children = parent->children();
     for (QObject* child : children) {
-        if (auto* styled = dynamic_cast<TStyledControl*>(child)) {
+        if (auto* styled = dynamic_cast<StyledControl*>(child)) {
             TStyleLink& link = styled->StyleLink();
             if (!link.StyleSet()) link.setStyleSet(set);
             continue;

@@ -3,9 +3,9 @@
 // field. Each styled control owns one TStyleLink naming its control type and its set; changing a
 // style restyles every control linked to the set.
 //
-// A control shows the set's colour and font only when it implements TStyleColorTarget and
-// TStyleFontTarget; a control lacking one of them keeps that attribute. A control that owns a
-// link implements TStyledControl so that a window can find and link it.
+// A control shows the set's colour and font only when it implements StyleColorTarget and
+// StyleFontTarget; a control lacking one of them keeps that attribute. A control that owns a
+// link implements StyledControl so that a window can find and link it.
 
 #include <QColor>
 #include <QFont>
@@ -21,25 +21,25 @@ namespace zuli::components {
 class TStyleSet;
 
 // A control that takes the colour of a style (usually its background).
-class TStyleColorTarget {
+class StyleColorTarget {
   public:
-    virtual ~TStyleColorTarget() = default;
+    virtual ~StyleColorTarget() = default;
     virtual void applyStyleColor(const QColor& color) = 0;
 };
 
 // A control that takes the font of a style; it receives its own copy.
-class TStyleFontTarget {
+class StyleFontTarget {
   public:
-    virtual ~TStyleFontTarget() = default;
+    virtual ~StyleFontTarget() = default;
     virtual void applyStyleFont(const QFont& font) = 0;
 };
 
 class TStyleLink;
 
 // A control that owns one style link.
-class TStyledControl {
+class StyledControl {
   public:
-    virtual ~TStyledControl() = default;
+    virtual ~StyledControl() = default;
     virtual TStyleLink& StyleLink() = 0;
     // Assigns into the control's own link; the link object is never replaced.
     void setStyleLink(const TStyleLink& source);
@@ -128,12 +128,12 @@ class TStyleSet : public QObject {
     // Clears the set of every link still registered; the links belong to their controls.
     ~TStyleSet() override;
 
-    TStyleCont& Display() { return style(TStyleSlot::Display); }
-    TStyleCont& MustKeyin() { return style(TStyleSlot::MustKeyin); }
-    TStyleCont& None() { return style(TStyleSlot::None); }
-    TStyleCont& InQuery() { return style(TStyleSlot::InQuery); }
-    TStyleCont& Code() { return style(TStyleSlot::Code); }
-    TStyleCont& Ignore() { return style(TStyleSlot::Ignore); }
+    TStyleCont& Display() { return style(StyleSlot::Display); }
+    TStyleCont& MustKeyin() { return style(StyleSlot::MustKeyin); }
+    TStyleCont& None() { return style(StyleSlot::None); }
+    TStyleCont& InQuery() { return style(StyleSlot::InQuery); }
+    TStyleCont& Code() { return style(StyleSlot::Code); }
+    TStyleCont& Ignore() { return style(StyleSlot::Ignore); }
     void setDisplay(const TStyleCont& s) { Display().Assign(s); }
     void setMustKeyin(const TStyleCont& s) { MustKeyin().Assign(s); }
     void setNone(const TStyleCont& s) { None().Assign(s); }
@@ -141,7 +141,7 @@ class TStyleSet : public QObject {
     void setCode(const TStyleCont& s) { Code().Assign(s); }
     void setIgnore(const TStyleCont& s) { Ignore().Assign(s); }
 
-    TStyleCont& style(TStyleSlot slot);
+    TStyleCont& style(StyleSlot slot);
 
     // Registration, as done by TStyleLink::setStyleSet; a null link is ignored.
     void AddLink(TStyleLink* link);

@@ -335,7 +335,7 @@ bool serverRefused(pg_conn* conn) {
 
 }  // namespace
 
-std::unique_ptr<PgConnection> PgConnection::connect(const PgParams& p) {
+std::unique_ptr<PgConnection> PgConnection::connect(const ServerParams& p) {
     std::vector<const char*> keys, values;
     const std::string timeout = std::to_string(p.connectTimeoutSeconds);
     auto add = [&](const char* k, const std::string& v) {
@@ -585,9 +585,9 @@ std::pair<std::string, std::string> splitHost(const std::string& entry) {
 
 }  // namespace
 
-HostConnector hostConnector(const PgParams& params) {
+HostConnector hostConnector(const ServerParams& params) {
     return [params](const std::string& entry) -> std::unique_ptr<Connection> {
-        PgParams p = params;
+        ServerParams p = params;
         auto [host, port] = splitHost(entry);
         p.host = host;
         if (!port.empty()) p.port = port;

@@ -10,27 +10,17 @@
 
 #include "data/connection.h"
 #include "data/connection_components.h"
+#include "data/server_params.h"
 
 struct pg_conn;
 
 namespace zuli::data::postgres {
 
-struct PgParams {
-    std::string host;       // a host name, an address, or a Unix socket folder
-    std::string port;       // empty: libpq's default (or PGPORT)
-    std::string dbname;     // empty: libpq's default (or PGDATABASE)
-    std::string user;       // empty: libpq's default (or PGUSER)
-    std::string password;   // empty: none (libpq may still use PGPASSWORD or ~/.pgpass)
-    bool readOnly = false;  // the session's transactions are read-only
-    int connectTimeoutSeconds = 5;
-    std::string applicationName = "zuli";
-};
-
 class PgConnection : public Connection {
   public:
     // Throws DbError: AuthFailed when the server refused the user or password, CantOpen when
     // no server answered.
-    static std::unique_ptr<PgConnection> connect(const PgParams& params);
+    static std::unique_ptr<PgConnection> connect(const ServerParams& params);
     ~PgConnection() override;
 
     Backend backend() const override { return Backend::PostgreSQL; }
@@ -91,6 +81,6 @@ class PgConnection : public Connection {
 
 // Connects to one entry of a server list ("name", "name:port", "[v6]:port"), the rest of the
 // settings from `params`: for THMIDASConnection.
-HostConnector hostConnector(const PgParams& params);
+HostConnector hostConnector(const ServerParams& params);
 
 }  // namespace zuli::data::postgres

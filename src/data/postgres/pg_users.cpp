@@ -65,7 +65,7 @@ std::uint8_t RightsOnTables(Connection& connection, const std::string& role,
     return rights;
 }
 
-PgUserLogon::PgUserLogon(PgParams server, std::vector<std::string> hosts,
+PgUserLogon::PgUserLogon(ServerParams server, std::vector<std::string> hosts,
                          std::vector<std::string> tables, std::string idColumn)
     : server_(std::move(server)),
       hosts_(std::move(hosts)),
@@ -78,10 +78,10 @@ std::optional<AcceptedUser> PgUserLogon::Authenticate(std::string_view id,
                                                       std::string_view password) {
     // Without a user or a password libpq would take the account's own (PGUSER, ~/.pgpass).
     if (id.empty() || password.empty()) return std::nullopt;
-    PgParams p = server_;
+    ServerParams p = server_;
     p.user = std::string(id);
     p.password = std::string(password);
-    std::unique_ptr<TConnectionComponent> component;
+    std::unique_ptr<ConnectionComponent> component;
     std::string host = p.host;
     if (hosts_.empty()) {
         component = std::make_unique<THRemoteServer>([p] { return PgConnection::connect(p); });

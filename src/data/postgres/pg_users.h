@@ -27,8 +27,8 @@ class PgUserLogon : public UserAuthenticator {
     // `server` says where (its user and password are replaced by the logon's); with `hosts`
     // the server list is walked in order, else `server`'s host is the one. `idColumn` names the
     // user's identifier in the record.
-    PgUserLogon(PgParams server, std::vector<std::string> hosts, std::vector<std::string> tables,
-                std::string idColumn);
+    PgUserLogon(ServerParams server, std::vector<std::string> hosts,
+                std::vector<std::string> tables, std::string idColumn);
 
     // Told of each host of the list before it is tried.
     std::function<void(const std::string& host)> OnConnecting;
@@ -41,14 +41,14 @@ class PgUserLogon : public UserAuthenticator {
 
     // The connection of the last accepted logon, for the window's cores (it reconnects as that
     // user), and the host that answered.
-    std::unique_ptr<TConnectionComponent> TakeConnection() { return std::move(connection_); }
+    std::unique_ptr<ConnectionComponent> TakeConnection() { return std::move(connection_); }
     const std::string& Host() const { return host_; }
 
   private:
-    PgParams server_;
+    ServerParams server_;
     std::vector<std::string> hosts_, tables_;
     std::string idColumn_, host_;
-    std::unique_ptr<TConnectionComponent> connection_;
+    std::unique_ptr<ConnectionComponent> connection_;
 };
 
 // Administration through a connection of a role that may create roles and grant on the tables.

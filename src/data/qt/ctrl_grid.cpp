@@ -8,15 +8,15 @@
 
 namespace zuli::data {
 
-using components::TDataSetState;
+using components::DataSetState;
 
-TDataSetModel::TDataSetModel(QObject* parent) : QAbstractTableModel(parent) {}
+DataSetModel::DataSetModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-TDataSetModel::~TDataSetModel() {
+DataSetModel::~DataSetModel() {
     if (source_) source_->RemoveObserver(this);
 }
 
-void TDataSetModel::setDataSource(THrQuery* source) {
+void DataSetModel::setDataSource(THrQuery* source) {
     if (source == source_) return;
     if (source_) source_->RemoveObserver(this);
     source_ = source;
@@ -24,13 +24,13 @@ void TDataSetModel::setDataSource(THrQuery* source) {
     reset();
 }
 
-void TDataSetModel::DataSourceGone(components::INavDataSource* source) {
+void DataSetModel::DataSourceGone(components::INavDataSource* source) {
     if (source != source_) return;
     source_ = nullptr;
     reset();
 }
 
-void TDataSetModel::reset() {
+void DataSetModel::reset() {
     beginResetModel();
     const bool open = source_ && source_->Active();
     rows_ = open ? source_->RecordCount() : 0;
@@ -40,7 +40,7 @@ void TDataSetModel::reset() {
     if (open) emit currentRecordChanged(source_->RecNo());
 }
 
-void TDataSetModel::DataSetChanged() {
+void DataSetModel::DataSetChanged() {
     const bool open = source_ && source_->Active();
     const int rows = open ? source_->RecordCount() : 0;
     const int columns = open ? static_cast<int>(source_->Fields().size()) : 0;
@@ -59,21 +59,19 @@ void TDataSetModel::DataSetChanged() {
     if (open) emit currentRecordChanged(source_->RecNo());
 }
 
-int TDataSetModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : rows_;
-}
+int DataSetModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
 
-int TDataSetModel::columnCount(const QModelIndex& parent) const {
+int DataSetModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : columns_;
 }
 
-QVariant TDataSetModel::data(const QModelIndex& index, int role) const {
+QVariant DataSetModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole || !index.isValid() || !source_ || !source_->Active()) return {};
     if (index.row() >= source_->RecordCount() || index.column() >= columns_) return {};
     return QString::fromStdString(toText(source_->RowValue(index.row(), index.column())));
 }
 
-QVariant TDataSetModel::headerData(int section, Qt::Orientation orientation, int role) const {
+QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role != Qt::DisplayRole) return {};
     // Row numbers only when counted from the first row (not for the last rows alone).
     if (orientation == Qt::Vertical)
@@ -83,30 +81,30 @@ QVariant TDataSetModel::headerData(int section, Qt::Orientation orientation, int
         source_->Fields()[static_cast<std::size_t>(section)].DisplayLabel());
 }
 
-bool TDataSetModel::canFetchMore(const QModelIndex& parent) const {
+bool DataSetModel::canFetchMore(const QModelIndex& parent) const {
     return !parent.isValid() && source_ && source_->CanFetchMore() &&
-           source_->State() == TDataSetState::Browse;
+           source_->State() == DataSetState::Browse;
 }
 
-void TDataSetModel::fetchMore(const QModelIndex& parent) {
+void DataSetModel::fetchMore(const QModelIndex& parent) {
     if (canFetchMore(parent)) source_->FetchMore();
 }
 
 // --- the grid
 
 THDBCustomCtrlGrid::THDBCustomCtrlGrid(QWidget* parent)
-    : QTableView(parent), model_(new TDataSetModel(this)) {
+    : QTableView(parent), model_(new DataSetModel(this)) {
     setModel(model_);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
-    connect(model_, &TDataSetModel::currentRecordChanged, this,
+    connect(model_, &DataSetModel::currentRecordChanged, this,
             [this](int row) { followRecord(row); });
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& now) {
                 THrQuery* q = DataSource();
-                if (following_ || !now.isValid() || !q || q->State() != TDataSetState::Browse)
+                if (following_ || !now.isValid() || !q || q->State() != DataSetState::Browse)
                     return;
                 q->MoveToRow(now.row());
             });

@@ -12,11 +12,11 @@
 
 namespace zuli::data {
 
-class TDataSetModel : public QAbstractTableModel, private components::INavDataObserver {
+class DataSetModel : public QAbstractTableModel, private components::INavDataObserver {
     Q_OBJECT
   public:
-    explicit TDataSetModel(QObject* parent = nullptr);
-    ~TDataSetModel() override;
+    explicit DataSetModel(QObject* parent = nullptr);
+    ~DataSetModel() override;
 
     THrQuery* DataSource() const { return source_; }
     void setDataSource(THrQuery* source);
@@ -44,7 +44,7 @@ class TDataSetModel : public QAbstractTableModel, private components::INavDataOb
     std::uint64_t renumbered_ = 0;  // the source's RenumberCount() the rows were shown for
 };
 
-class THDBCustomCtrlGrid : public QTableView, public components::TStyleColorTarget {
+class THDBCustomCtrlGrid : public QTableView, public components::StyleColorTarget {
     Q_OBJECT
   public:
     explicit THDBCustomCtrlGrid(QWidget* parent = nullptr);
@@ -57,7 +57,7 @@ class THDBCustomCtrlGrid : public QTableView, public components::TStyleColorTarg
 
     THrQuery* DataSource() const { return model_->DataSource(); }
     void setDataSource(THrQuery* source) { model_->setDataSource(source); }
-    TDataSetModel* DataModel() const { return model_; }
+    DataSetModel* DataModel() const { return model_; }
 
     void applyStyleColor(const QColor& color) override;
 
@@ -72,13 +72,13 @@ class THDBCustomCtrlGrid : public QTableView, public components::TStyleColorTarg
     bool handleKey(QKeyEvent* event);
     void followRecord(int row);
 
-    TDataSetModel* model_;
+    DataSetModel* model_;
     bool tabOnEnter_ = true;
     int tag_ = 0;
     bool following_ = false;
 };
 
-class THCoreDBCtrlGrid : public THDBCustomCtrlGrid, public components::TStyledControl {
+class THCoreDBCtrlGrid : public THDBCustomCtrlGrid, public components::StyledControl {
     Q_OBJECT
   public:
     explicit THCoreDBCtrlGrid(QWidget* parent = nullptr);

@@ -31,7 +31,7 @@ std::string THDBDateEdit::CompletedDate() const {
 std::string THDBDateEdit::IsoDate() const { return rocToIso(CompletedDate()); }
 
 bool THDBDateEdit::DateField() const {
-    const TField* f = Field();
+    const FieldDef* f = Field();
     return f && (f->type == FieldType::Date || f->type == FieldType::DateTime);
 }
 

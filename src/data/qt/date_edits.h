@@ -45,7 +45,7 @@ class THDBDateEdit : public THDBCustomEdit {
     const calendar::Clock* clock_ = nullptr;
 };
 
-class THCoreDBDateEdit : public THDBDateEdit, public components::TStyledControl {
+class THCoreDBDateEdit : public THDBDateEdit, public components::StyledControl {
     Q_OBJECT
   public:
     explicit THCoreDBDateEdit(QWidget* parent = nullptr);
@@ -67,7 +67,7 @@ class THCoreDBDateEdit : public THDBDateEdit, public components::TStyledControl 
 
   private:
     components::TStyleIO styleLink_{this};
-    TCoreEditBinding binding_{*this, styleLink_};
+    CoreEditBinding binding_{*this, styleLink_};
 };
 
 }  // namespace zuli::data

@@ -8,7 +8,7 @@
 
 namespace zuli::data {
 
-using components::TDataSetState;
+using components::DataSetState;
 
 namespace {
 
@@ -78,7 +78,7 @@ int THDBCustomEdit::FieldNo() const {
     return source_->FieldIndex(dataField_.toStdString());
 }
 
-const TField* THDBCustomEdit::Field() const {
+const FieldDef* THDBCustomEdit::Field() const {
     const int f = FieldNo();
     return f < 0 ? nullptr : &source_->Fields()[static_cast<std::size_t>(f)];
 }
@@ -168,18 +168,18 @@ std::string THDBCustomEdit::FieldShownValue() const { return source_->FieldText(
 
 void THDBCustomEdit::Refresh() {
     if (refreshing_) return;
-    const bool editing = source_ && (source_->State() == TDataSetState::Edit ||
-                                     source_->State() == TDataSetState::Insert);
+    const bool editing = source_ && (source_->State() == DataSetState::Edit ||
+                                     source_->State() == DataSetState::Insert);
     // What the user is typing stays until it is written.
     if (editing && hasFocus() && isModified()) return;
     const int f = FieldNo();
     showValue(f < 0 ? std::string() : FieldShownValue());
     setModified(false);
-    setReadOnly(f >= 0 && source_->State() == TDataSetState::Browse && !source_->CanModify());
+    setReadOnly(f >= 0 && source_->State() == DataSetState::Browse && !source_->CanModify());
 }
 
 void THDBCustomEdit::userEdited() {
-    if (refreshing_ || FieldNo() < 0 || source_->State() != TDataSetState::Browse) return;
+    if (refreshing_ || FieldNo() < 0 || source_->State() != DataSetState::Browse) return;
     refreshing_ = true;
     try {
         if (THCustomCore* core = BoundCore()) {
@@ -207,8 +207,8 @@ void THDBCustomEdit::StoreValue() {
 
 void THDBCustomEdit::WritePendingEdit() {
     if (FieldNo() < 0 || InQuery()) return;
-    const TDataSetState s = source_->State();
-    if (s != TDataSetState::Edit && s != TDataSetState::Insert) return;
+    const DataSetState s = source_->State();
+    if (s != DataSetState::Edit && s != DataSetState::Insert) return;
     refreshing_ = true;
     try {
         StoreValue();
@@ -247,13 +247,13 @@ void THDBCustomEdit::finishAutoSkip(bool) {
 }
 
 void THDBCustomEdit::ReportError(const QString& text) {
-    components::ChineseMessageDlg(text, components::TMsgDlgType::mtError,
-                                  {components::TMsgDlgBtn::mbOK}, window());
+    components::ChineseMessageDlg(text, components::MessageType::mtError,
+                                  {components::MessageButton::mbOK}, window());
 }
 
 // --- the core's events
 
-TCoreEditBinding::TCoreEditBinding(THDBCustomEdit& edit, components::TStyleIO& style)
+CoreEditBinding::CoreEditBinding(THDBCustomEdit& edit, components::TStyleIO& style)
     : edit_(edit), style_(style) {
     link_.OnDataSourceChange = [this](THrQuery* q) { edit_.setDataSource(q); };
     link_.OnQueryBegin = [this] {
@@ -272,12 +272,12 @@ TCoreEditBinding::TCoreEditBinding(THDBCustomEdit& edit, components::TStyleIO& s
     link_.OnRemain = [this](int kind) { remain(kind); };
 }
 
-void TCoreEditBinding::setCore(THCustomCore* core) {
+void CoreEditBinding::setCore(THCustomCore* core) {
     link_.SetCore(core);
     edit_.setDataSource(core ? core->DataSet() : nullptr);
 }
 
-void TCoreEditBinding::checkData() {
+void CoreEditBinding::checkData() {
     const int f = edit_.FieldNo();
     if (f < 0) return;
     THrQuery* q = edit_.DataSource();
@@ -289,14 +289,14 @@ void TCoreEditBinding::checkData() {
     if (!q->FieldIsNull(f)) q->ClearField(f);
 }
 
-void TCoreEditBinding::remain(int kind) {
+void CoreEditBinding::remain(int kind) {
     const int f = edit_.FieldNo();
     if (!style_.Remain() || f < 0) return;
     THrQuery* q = edit_.DataSource();
     if (kind == 1) {
         style_.setRememberedValue(QString::fromStdString(q->FieldText(f)));
     } else if (kind == 2 && style_.RememberedValue().isValid() &&
-               (q->State() == TDataSetState::Edit || q->State() == TDataSetState::Insert)) {
+               (q->State() == DataSetState::Edit || q->State() == DataSetState::Insert)) {
         q->SetFieldText(f, style_.RememberedValue().toString().toStdString());
     }
 }

@@ -45,7 +45,7 @@ class THDBCustomEdit : public components::THCustomEdit,
 
     // The field's index in the data set, -1 when unbound.
     int FieldNo() const;
-    const TField* Field() const;
+    const FieldDef* Field() const;
     // What the user typed, as the field's value takes it: without separators unless the mask
     // keeps them, blank positions as spaces, trailing spaces cut.
     std::string TypedValue() const;
@@ -91,9 +91,9 @@ class THDBCustomEdit : public components::THCustomEdit,
 };
 
 // What a core-linked edit does on its core's events; shared by the edits and the date edits.
-class TCoreEditBinding {
+class CoreEditBinding {
   public:
-    TCoreEditBinding(THDBCustomEdit& edit, components::TStyleIO& style);
+    CoreEditBinding(THDBCustomEdit& edit, components::TStyleIO& style);
     THCustomCore* Core() const { return link_.Core(); }
     void setCore(THCustomCore* core);
     TSQLScript& SQLScript() { return script_; }
@@ -112,7 +112,7 @@ class TCoreEditBinding {
     TCoreDataLink link_;
 };
 
-class THCoreDBEdit : public THDBCustomEdit, public components::TStyledControl {
+class THCoreDBEdit : public THDBCustomEdit, public components::StyledControl {
     Q_OBJECT
   public:
     explicit THCoreDBEdit(QWidget* parent = nullptr);
@@ -131,7 +131,7 @@ class THCoreDBEdit : public THDBCustomEdit, public components::TStyledControl {
 
   private:
     components::TStyleIO styleLink_{this};
-    TCoreEditBinding binding_{*this, styleLink_};
+    CoreEditBinding binding_{*this, styleLink_};
 };
 
 class THDBEdit : public THCoreDBEdit {

@@ -28,9 +28,9 @@ QLineEdit* passwordField(QWidget* parent) {
     return field;
 }
 
-void showBox(const std::string& text, components::TMsgDlgType kind, QWidget* parent) {
+void showBox(const std::string& text, components::MessageType kind, QWidget* parent) {
     components::ChineseMessageDlg(QString::fromStdString(text), kind,
-                                  {components::TMsgDlgBtn::mbOK}, parent);
+                                  {components::MessageButton::mbOK}, parent);
 }
 
 }  // namespace
@@ -41,8 +41,8 @@ std::string TakePassword(QLineEdit* field) {
     return text;
 }
 
-TPasswordDialog::TPasswordDialog(TCustomUSER& user, UserAuthenticator& db, std::string id,
-                                 std::string& oldPassword, QWidget* parent)
+PasswordDialog::PasswordDialog(TCustomUSER& user, UserAuthenticator& db, std::string id,
+                               std::string& oldPassword, QWidget* parent)
     : QDialog(parent), user_(user), db_(db), id_(std::move(id)), old_(oldPassword) {
     WipeSecret(oldPassword);
     setWindowTitle(utf8("變更密碼"));
@@ -62,20 +62,20 @@ TPasswordDialog::TPasswordDialog(TCustomUSER& user, UserAuthenticator& db, std::
     auto* column = new QVBoxLayout(this);
     column->addLayout(form);
     column->addLayout(buttons);
-    connect(ok_, &QPushButton::clicked, this, &TPasswordDialog::change);
+    connect(ok_, &QPushButton::clicked, this, &PasswordDialog::change);
     connect(end_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-TPasswordDialog::~TPasswordDialog() { WipeSecret(old_); }
+PasswordDialog::~PasswordDialog() { WipeSecret(old_); }
 
-void TPasswordDialog::change() {
+void PasswordDialog::change() {
     std::string fresh = TakePassword(newPassword_);
     std::string confirm = TakePassword(confirm_);
     // The old password is needed again if this try is refused.
     std::string old = old_;
     const PasswordChangeResult result = ChangePassword(user_, db_, id_, old, fresh, confirm);
     showBox(result.message,
-            result.ok ? components::TMsgDlgType::mtInformation : components::TMsgDlgType::mtError,
+            result.ok ? components::MessageType::mtInformation : components::MessageType::mtError,
             this);
     if (result.ok) {
         WipeSecret(old_);
@@ -85,7 +85,7 @@ void TPasswordDialog::change() {
     }
 }
 
-TLogonDialog::TLogonDialog(TCustomUSER& user, UserAuthenticator& db, QWidget* parent)
+LogonDialog::LogonDialog(TCustomUSER& user, UserAuthenticator& db, QWidget* parent)
     : QDialog(parent), user_(user), db_(db) {
     setWindowTitle(utf8("使用者登入"));
     setMinimumWidth(340);
@@ -107,13 +107,13 @@ TLogonDialog::TLogonDialog(TCustomUSER& user, UserAuthenticator& db, QWidget* pa
     auto* column = new QVBoxLayout(this);
     column->addLayout(form);
     column->addLayout(buttons);
-    connect(logon_, &QPushButton::clicked, this, &TLogonDialog::logon);
-    connect(change_, &QPushButton::clicked, this, &TLogonDialog::changePassword);
+    connect(logon_, &QPushButton::clicked, this, &LogonDialog::logon);
+    connect(change_, &QPushButton::clicked, this, &LogonDialog::changePassword);
     connect(end_, &QPushButton::clicked, this, &QDialog::reject);
     if (!user.ID().empty()) password_->setFocus();
 }
 
-void TLogonDialog::logon() {
+void LogonDialog::logon() {
     std::string password = TakePassword(password_);
     const LogonResult result = Logon(user_, db_, userName_->text().toStdString(), password);
     if (result.ok) {
@@ -121,7 +121,7 @@ void TLogonDialog::logon() {
         return;
     }
     ++failed_;
-    showBox(result.message, components::TMsgDlgType::mtError, this);
+    showBox(result.message, components::MessageType::mtError, this);
     if (failed_ >= maxTries_) {
         done(result.halt ? int(Halted) : int(Rejected));
         return;
@@ -129,9 +129,9 @@ void TLogonDialog::logon() {
     password_->setFocus();
 }
 
-void TLogonDialog::changePassword() {
+void LogonDialog::changePassword() {
     std::string old = TakePassword(password_);
-    TPasswordDialog dialog(user_, db_, userName_->text().toStdString(), old, this);
+    PasswordDialog dialog(user_, db_, userName_->text().toStdString(), old, this);
     dialog.exec();
     password_->setFocus();
 }

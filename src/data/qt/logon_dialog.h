@@ -14,13 +14,13 @@ namespace zuli::data {
 class TCustomUSER;
 class UserAuthenticator;
 
-class TPasswordDialog : public QDialog {
+class PasswordDialog : public QDialog {
     Q_OBJECT
   public:
     // Changes the password of `id`, whose present password is `oldPassword` (wiped here).
-    TPasswordDialog(TCustomUSER& user, UserAuthenticator& db, std::string id,
-                    std::string& oldPassword, QWidget* parent = nullptr);
-    ~TPasswordDialog() override;
+    PasswordDialog(TCustomUSER& user, UserAuthenticator& db, std::string id,
+                   std::string& oldPassword, QWidget* parent = nullptr);
+    ~PasswordDialog() override;
 
     QLineEdit* NewPassword() const { return newPassword_; }
     QLineEdit* Confirm() const { return confirm_; }
@@ -40,13 +40,13 @@ class TPasswordDialog : public QDialog {
     QPushButton* end_;
 };
 
-class TLogonDialog : public QDialog {
+class LogonDialog : public QDialog {
     Q_OBJECT
   public:
     // done() codes: Accepted logged on, Rejected ended by the user, Halted the program must end.
     enum Outcome { Halted = 2 };
 
-    TLogonDialog(TCustomUSER& user, UserAuthenticator& db, QWidget* parent = nullptr);
+    LogonDialog(TCustomUSER& user, UserAuthenticator& db, QWidget* parent = nullptr);
 
     // Tries before the logon gives up (3 unless set).
     int MaxTries() const { return maxTries_; }

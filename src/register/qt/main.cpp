@@ -6,23 +6,23 @@
 
 #include "components/qt/message_dlg.h"
 #include "data/user.h"
+#include "frame/app_paths.h"
+#include "frame/application.h"
 #include "register/qt/register_logon.h"
 #include "register/qt/register_window.h"
 #include "register/register.h"
-#include "shell/app_paths.h"
-#include "shell/application.h"
 
 int main(int argc, char** argv) {
     using namespace zuli;
     std::vector<std::string> args;
     for (int i = 0; i < argc; ++i) args.push_back(QString::fromLocal8Bit(argv[i]).toStdString());
-    shell::TApplication app(argc, argv);
-    shell::ProgramParams params(std::move(args));
-    params.setProgram(shell::ExecutablePath().string());
+    frame::Application app(argc, argv);
+    frame::ProgramParams params(std::move(args));
+    params.setProgram(frame::ExecutablePath().string());
 
     auto fail = [](const QString& text) {
-        components::ChineseMessageDlg(text, components::TMsgDlgType::mtError,
-                                      {components::TMsgDlgBtn::mbOK});
+        components::ChineseMessageDlg(text, components::MessageType::mtError,
+                                      {components::MessageButton::mbOK});
         return 1;
     };
     data::TCustomUSER user;
@@ -34,9 +34,9 @@ int main(int argc, char** argv) {
     }
     if (!logon.reg) return logon.message.isEmpty() ? 0 : fail(logon.message);
 
-    std::unique_ptr<reg::TfmRegister> window;
+    std::unique_ptr<reg::RegisterWindow> window;
     try {
-        window = std::make_unique<reg::TfmRegister>(std::move(params), *logon.reg);
+        window = std::make_unique<reg::RegisterWindow>(std::move(params), *logon.reg);
     } catch (const std::exception& e) {
         return fail(QString::fromUtf8(e.what()));
     }

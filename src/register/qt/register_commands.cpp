@@ -41,12 +41,12 @@ QString outcomeLine(const ImportOutcome& o) {
 
 }  // namespace
 
-void TfmRegister::importChosen() {
+void RegisterWindow::importChosen() {
     const QStringList files = chooseFiles ? chooseFiles(this) : QStringList{};
     if (!files.isEmpty()) importFiles(files);
 }
 
-void TfmRegister::importFiles(const QStringList& files) {
+void RegisterWindow::importFiles(const QStringList& files) {
     if (ReadOnly()) return;
     std::vector<std::filesystem::path> paths;
     for (const QString& f : files) paths.emplace_back(f.toStdString());
@@ -85,7 +85,7 @@ void TfmRegister::importFiles(const QStringList& files) {
     InfoBox(lines.join(QLatin1Char('\n')));
 }
 
-void TfmRegister::changeState() {
+void RegisterWindow::changeState() {
     std::vector<ReceiptRef> chosen = selectedReceipts();
     if (chosen.empty() || !chooseState) return;
     StateChoice typed;
@@ -140,7 +140,7 @@ void TfmRegister::changeState() {
     }
 }
 
-void TfmRegister::editRemarks() {
+void RegisterWindow::editRemarks() {
     const std::string no = currentReceipt();
     if (no.empty() || !askRemarks) return;
     QString text =
@@ -167,7 +167,7 @@ void TfmRegister::editRemarks() {
     }
 }
 
-void TfmRegister::deleteReceipt() {
+void RegisterWindow::deleteReceipt() {
     const std::string no = currentReceipt();
     if (no.empty()) return;
     const ReceiptRef ref{no, currentVersion()};
@@ -184,7 +184,7 @@ void TfmRegister::deleteReceipt() {
         showCounts(counts);
 }
 
-void TfmRegister::printReceipt(ReceiptJob which) {
+void RegisterWindow::printReceipt(ReceiptJob which) {
     const std::string no = currentReceipt();
     if (no.empty()) return;
     const application::Scheme scheme =
@@ -234,7 +234,7 @@ void TfmRegister::printReceipt(ReceiptJob which) {
     }
 }
 
-void TfmRegister::exportReceipt() {
+void RegisterWindow::exportReceipt() {
     const std::string no = currentReceipt();
     if (no.empty()) return;
     const QString name =
@@ -252,7 +252,7 @@ void TfmRegister::exportReceipt() {
     ShowStatus(tr8(texts::kExported) + path);
 }
 
-void TfmRegister::printDayList() {
+void RegisterWindow::printDayList() {
     std::optional<ReceiptQuery> form = formQuery();
     if (!form) return;
     // The day's list is of dates only: today when the form names none.
@@ -299,7 +299,7 @@ void TfmRegister::printDayList() {
     }
 }
 
-void TfmRegister::exportCsv() {
+void RegisterWindow::exportCsv() {
     std::vector<std::vector<std::string>> rows;
     if (!attempt([&] { rows = reg_.list(query_, exportFields()); }, nullptr, true)) return;
     const QString path = chooseSavePath(this, tr8(texts::kProgram) + QStringLiteral(".csv"));
@@ -316,11 +316,11 @@ void TfmRegister::exportCsv() {
     ShowStatus(tr8(texts::kExported) + path);
 }
 
-void TfmRegister::dragEnterEvent(QDragEnterEvent* event) {
+void RegisterWindow::dragEnterEvent(QDragEnterEvent* event) {
     if (!ReadOnly() && event->mimeData()->hasUrls()) event->acceptProposedAction();
 }
 
-void TfmRegister::dropEvent(QDropEvent* event) {
+void RegisterWindow::dropEvent(QDropEvent* event) {
     QStringList files;
     for (const QUrl& url : event->mimeData()->urls()) {
         if (!url.isLocalFile()) continue;
@@ -345,7 +345,7 @@ void TfmRegister::dropEvent(QDropEvent* event) {
     importFiles(files);
 }
 
-void TfmRegister::toggleNoteVisible() {
+void RegisterWindow::toggleNoteVisible() {
     const std::string no = currentReceipt();
     data::THrQuery* h = reg_.history().DataSet();
     if (no.empty() || !h || !h->Active() || h->RecNo() < 0 ||
@@ -362,7 +362,7 @@ void TfmRegister::toggleNoteVisible() {
     if (row < reg_.history().DataSet()->RecordCount()) reg_.history().DataSet()->MoveToRow(row);
 }
 
-void TfmRegister::manageAccounts() {
+void RegisterWindow::manageAccounts() {
     ApplicantAccountsDialog dialog(
         reg_, [this](const std::function<void()>& op) { return attempt(op); }, this);
     dialog.exec();

@@ -7,22 +7,21 @@
 #include "data/qt/logon_dialog.h"
 #include "data/user.h"
 #include "data/user_table.h"
+#include "register/qt/qt_text.h"
 #include "register/register.h"
+#include "register/register_messages.h"
 
 namespace zuli::reg {
 
 namespace {
 
 QString noUsers(const DatabaseTarget& target) {
-    return QStringLiteral(
-               "這個資料庫還沒有使用者。請先以系統管理指令建立主管:\n"
-               "qmrtool user add NAME --role supervisor --db %1")
-        .arg(QString::fromStdString(target.file.string()));
+    return tr8(texts::kNoUsersYet).arg(QString::fromStdString(target.file.string()));
 }
 
 // The dialog's end: logged on, or the reason to stop.
 bool runDialog(data::TCustomUSER& user, data::UserAuthenticator& auth, QWidget* parent) {
-    data::TLogonDialog dialog(user, auth, parent);
+    data::LogonDialog dialog(user, auth, parent);
     return dialog.exec() == QDialog::Accepted;
 }
 

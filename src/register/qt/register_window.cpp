@@ -5,53 +5,36 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QGridLayout>
-#include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
 #include <QSplitter>
 #include <QStyledItemDelegate>
-#include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "components/qt/combo_boxes.h"
 #include "components/qt/navigator.h"
 #include "data/entry_rules.h"
 #include "data/errors.h"
 #include "data/qt/ctrl_grid.h"
-#include "data/qt/db_edits.h"
 #include "data/user.h"
 #include "files/platform_file.h"
 #include "files/settings_dir.h"
+#include "frame/base_texts.h"
 #include "register/import.h"
 #include "register/qt/qt_text.h"
 #include "register/register_messages.h"
 #include "register/register_tables.h"
-#include "shell/base_texts.h"
-#include "shell/main_window.h"
 
 namespace zuli::reg {
 
 namespace {
-
-// The heading of a receipt's column, as the grids show it.
-QString receiptHeading(std::string_view column) { return qs(columnCaption("receipt", column)); }
-
-// "1151201" (seven ROC digits) as the register stores a date, "115/12/01".
-std::string storedDate(const std::string& digits) {
-    if (digits.size() != 7) return {};
-    return digits.substr(0, 3) + "/" + digits.substr(3, 2) + "/" + digits.substr(5, 2);
-}
 
 // The grid's fields that only the commands use: the codes the names stand for, the version.
 bool hiddenField(std::string_view field) {
@@ -99,13 +82,7 @@ QString settingsFile() {
 
 }  // namespace
 
-std::string TReceivedDateEdit::FieldShownValue() const {
-    std::string text = THCoreDBDateEdit::FieldShownValue();
-    std::erase(text, '/');
-    return text;
-}
-
-TfmRegister::TfmRegister(shell::ProgramParams params, Register& reg, QWidget* parent)
+RegisterWindow::RegisterWindow(frame::ProgramParams params, Register& reg, QWidget* parent)
     : TfmBase(std::move(params), parent),
       reg_(reg),
       templates_(std::make_unique<printing::ReportTemplates>()) {
@@ -125,8 +102,8 @@ TfmRegister::TfmRegister(shell::ProgramParams params, Register& reg, QWidget* pa
     };
     confirm = [this](QWidget*, const QString& question) {
         return ConfirmBox(question,
-                          {components::TMsgDlgBtn::mbYes, components::TMsgDlgBtn::mbNo}) ==
-               components::TModalResult::mrYes;
+                          {components::MessageButton::mbYes, components::MessageButton::mbNo}) ==
+               components::ModalResult::mrYes;
     };
 
     NAV->setVisibleButtons({components::tbbFirst, components::tbbPrior, components::tbbNext,
@@ -162,7 +139,102 @@ TfmRegister::TfmRegister(shell::ProgramParams params, Register& reg, QWidget* pa
     buildQueryForm(panMain);
     buildResultLine(panMain);
     auto* split = new QSplitter(Qt::Vertical, panMain);
-    gridReceipts = new data::THDBCtrlGrid(split);
+    buildGrid(split);
+    record = new RecordView(reg_, !reg_.rights() || mayManageUsers(*reg_.rights()), split);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 2);
+    layout->addWidget(split, 1);
+
+    reg_.ShowMessage = [this](const std::string& m) { ErrorBox(QString::fromStdString(m)); };
+    gridReceipts->setCore(&reg_.receipts());
+    connect(gridReceipts->DataModel(), &data::DataSetModel::currentRecordChanged, this,
+            [this] { updateCommands(); });
+    connect(gridReceipts->DataModel(), &QAbstractItemModel::modelReset, this,
+            [this] { restoreColumns(); });
+    connect(gridReceipts->DataModel(), &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first) { rememberShown(first); });
+    for (data::THCustomCore* core : reg_.cores()) DataServices().AddCore(core);
+    DataServices().AddConnection(&reg_.component());
+    NAV->setCore(&reg_.receipts());
+
+    // Changes by others, as the server announces them (none on a local file).
+    changeTimer_ = new QTimer(this);
+    changeTimer_->setInterval(1500);
+    connect(changeTimer_, &QTimer::timeout, this, &RegisterWindow::checkForChanges);
+    showTitle();
+    resize(1180, 760);
+}
+
+RegisterWindow::~RegisterWindow() {
+    DataServices().RemoveConnection(&reg_.component());
+    reg_.ShowMessage = nullptr;
+}
+
+QToolButton* RegisterWindow::commandButton(const char* name, const char* caption, const char* key,
+                                           std::function<void()> command) {
+    QToolButton* b = CommandButton(name, caption, std::move(command));
+    bindKey(b, key);
+    // As wide as its caption, so that the navigator and every command share one row.
+    frame::fitCommandButton(b, NAV->ButtonHeight());
+    return b;
+}
+
+void RegisterWindow::bindKey(QAbstractButton* button, const char* key) {
+    // The window's action, not the button's: the key works also when the navigator's row has
+    // no room left to show the button.
+    auto* action = new QAction(button);
+    action->setShortcut(QKeySequence(QString::fromLatin1(key)));
+    action->setShortcutContext(Qt::WindowShortcut);
+    connect(action, &QAction::triggered, button, [button] {
+        if (button->isEnabled()) button->click();
+    });
+    addAction(action);
+    button->setProperty("key", QString::fromLatin1(key));
+    button->setToolTip(tr8(texts::kKeyTip).arg(button->text(), QString::fromLatin1(key)));
+}
+
+void RegisterWindow::buildQueryForm(QWidget* parent) {
+    queryForm = new QueryForm(parent);
+    queryForm->setObjectName(QStringLiteral("queryForm"));
+    const auto button = [&](QPushButton*& b, const char* name, const char* caption, const char* key,
+                            void (RegisterWindow::*command)()) {
+        b = new QPushButton(tr8(caption), queryForm);
+        b->setObjectName(QString::fromLatin1(name));
+        // A click leaves the focus where it is: a date being typed is tested once, here.
+        b->setFocusPolicy(Qt::NoFocus);
+        bindKey(b, key);
+        connect(b, &QPushButton::clicked, this, [this, command] { (this->*command)(); });
+        queryForm->buttonRow()->addWidget(b);
+    };
+    button(btnQuery, "btnQuery", texts::kRunQuery, "Alt+Q", &RegisterWindow::runQuery);
+    button(btnQueryAll, "btnQueryAll", texts::kClearQuery, "Alt+A", &RegisterWindow::clearQuery);
+    button(btnRefresh, "btnRefresh", texts::kRefresh, "F5", &RegisterWindow::refresh);
+    btnQuery->setToolTip(tr8(texts::kKeyTip).arg(btnQuery->text(), tr8(texts::kQueryKeys)));
+    connect(queryForm, &QueryForm::entered, this, &RegisterWindow::runQuery);
+    parent->layout()->addWidget(queryForm);
+}
+
+void RegisterWindow::buildResultLine(QWidget* parent) {
+    auto* row = new QHBoxLayout;
+    lbCounts = new QLabel(parent);
+    lbCounts->setObjectName(QStringLiteral("lbCounts"));
+    row->addWidget(lbCounts, 1);
+    const auto button = [&](QPushButton*& b, const char* name, const char* caption, const char* key,
+                            void (RegisterWindow::*command)()) {
+        b = new QPushButton(tr8(caption), parent);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setFocusPolicy(Qt::NoFocus);
+        bindKey(b, key);
+        connect(b, &QPushButton::clicked, this, [this, command] { (this->*command)(); });
+        row->addWidget(b);
+    };
+    button(btnDayList, "btnDayList", texts::kDayList, "Alt+L", &RegisterWindow::printDayList);
+    button(btnCsv, "btnCsv", texts::kExportCsv, "Alt+C", &RegisterWindow::exportCsv);
+    static_cast<QVBoxLayout*>(parent->layout())->addLayout(row);
+}
+
+void RegisterWindow::buildGrid(QWidget* parent) {
+    gridReceipts = new data::THDBCtrlGrid(parent);
     gridReceipts->setObjectName(QStringLiteral("gridReceipts"));
     gridReceipts->setSelectionMode(QAbstractItemView::ExtendedSelection);
     gridReceipts->setItemDelegate(new ChangedRowDelegate(
@@ -185,235 +257,9 @@ TfmRegister::TfmRegister(shell::ProgramParams params, Register& reg, QWidget* pa
     });
     gridReceipts->viewport()->installEventFilter(this);
     gridReceipts->installEventFilter(this);
-    auto* lower = new QWidget(split);
-    auto* lowerLayout = new QVBoxLayout(lower);
-    lowerLayout->setContentsMargins(0, 0, 0, 0);
-    buildRecord(lower);
-    buildDetails(lower);
-    split->setStretchFactor(0, 3);
-    split->setStretchFactor(1, 2);
-    layout->addWidget(split, 1);
-
-    reg_.ShowMessage = [this](const std::string& m) { ErrorBox(QString::fromStdString(m)); };
-    gridReceipts->setCore(&reg_.receipts());
-    connect(gridReceipts->DataModel(), &data::TDataSetModel::currentRecordChanged, this,
-            [this] { updateCommands(); });
-    connect(gridReceipts->DataModel(), &QAbstractItemModel::modelReset, this,
-            [this] { restoreColumns(); });
-    connect(gridReceipts->DataModel(), &QAbstractItemModel::rowsInserted, this,
-            [this](const QModelIndex&, int first) { rememberShown(first); });
-    for (data::THCustomCore* core : reg_.cores()) DataServices().AddCore(core);
-    DataServices().AddConnection(&reg_.component());
-    NAV->setCore(&reg_.receipts());
-
-    // Changes by others, as the server announces them (none on a local file).
-    changeTimer_ = new QTimer(this);
-    changeTimer_->setInterval(1500);
-    connect(changeTimer_, &QTimer::timeout, this, &TfmRegister::checkForChanges);
-    showTitle();
-    resize(1180, 760);
 }
 
-TfmRegister::~TfmRegister() {
-    DataServices().RemoveConnection(&reg_.component());
-    reg_.ShowMessage = nullptr;
-}
-
-QToolButton* TfmRegister::commandButton(const char* name, const char* caption, const char* key,
-                                        std::function<void()> command) {
-    QToolButton* b = CommandButton(name, caption, std::move(command));
-    bindKey(b, key);
-    // As wide as its caption, so that the navigator and every command share one row.
-    shell::fitCommandButton(b, NAV->ButtonHeight());
-    return b;
-}
-
-void TfmRegister::bindKey(QAbstractButton* button, const char* key) {
-    // The window's action, not the button's: the key works also when the navigator's row has
-    // no room left to show the button.
-    auto* action = new QAction(button);
-    action->setShortcut(QKeySequence(QString::fromLatin1(key)));
-    action->setShortcutContext(Qt::WindowShortcut);
-    connect(action, &QAction::triggered, button, [button] {
-        if (button->isEnabled()) button->click();
-    });
-    addAction(action);
-    button->setProperty("key", QString::fromLatin1(key));
-    button->setToolTip(tr8(texts::kKeyTip).arg(button->text(), QString::fromLatin1(key)));
-}
-
-void TfmRegister::buildQueryForm(QWidget* parent) {
-    auto* box = new QGroupBox(tr8(texts::kQueryBox), parent);
-    auto* grid = new QGridLayout(box);
-    int column = 0;
-    const auto put = [&](int row, QWidget* w, int span = 1) {
-        grid->addWidget(w, row, column, 1, span);
-        column += span;
-    };
-    const auto label = [&](int row, const QString& text) { put(row, new QLabel(text, box)); };
-    const auto line = [&](const char* name, int width, int maxLength = 0) {
-        auto* e = new QLineEdit(box);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setMinimumWidth(width);
-        if (maxLength) e->setMaxLength(maxLength);
-        return e;
-    };
-    label(0, receiptHeading("received_date"));
-    edFrom = new data::THDBDateEdit(box);
-    edFrom->setObjectName(QStringLiteral("edFrom"));
-    put(0, edFrom);
-    label(0, tr8(texts::kUntil));
-    edTo = new data::THDBDateEdit(box);
-    edTo->setObjectName(QStringLiteral("edTo"));
-    put(0, edTo);
-    label(0, receiptHeading("receipt_no"));
-    edQueryNo = line("edQueryNo", 120, 20);
-    put(0, edQueryNo);
-    label(0, receiptHeading("tax_no"));
-    edTaxPrefix = line("edTaxPrefix", 90, 8);
-    put(0, edTaxPrefix);
-    label(0, receiptHeading("institution"));
-    cbInstitution = new components::THiComboBox(box);
-    cbInstitution->setObjectName(QStringLiteral("cbInstitution"));
-    cbInstitution->setMinimumWidth(200);
-    put(0, cbInstitution);
-    column = 0;
-    label(1, receiptHeading("company") + tr8(texts::kContains));
-    edCompanyPart = line("edCompanyPart", 160);
-    put(1, edCompanyPart, 3);
-    label(1, receiptHeading("product") + tr8(texts::kContains));
-    edProductPart = line("edProductPart", 120);
-    put(1, edProductPart, 3);
-    label(1, receiptHeading("state"));
-    cbState = new components::THiComboBox(box);
-    cbState->setObjectName(QStringLiteral("cbState"));
-    QStringList names{QString()}, codes{QString()};
-    for (const StateInfo& s : states()) {
-        names << qs(s.name);
-        codes << qs(s.code);
-    }
-    cbState->addItems(names);
-    cbState->setValues(codes);
-    put(1, cbState);
-    auto* buttons = new QHBoxLayout;
-    const auto button = [&](QPushButton*& b, const char* name, const char* caption, const char* key,
-                            void (TfmRegister::*command)()) {
-        b = new QPushButton(tr8(caption), box);
-        b->setObjectName(QString::fromLatin1(name));
-        // A click leaves the focus where it is: a date being typed is tested once, here.
-        b->setFocusPolicy(Qt::NoFocus);
-        bindKey(b, key);
-        connect(b, &QPushButton::clicked, this, [this, command] { (this->*command)(); });
-        buttons->addWidget(b);
-    };
-    button(btnQuery, "btnQuery", texts::kRunQuery, "Alt+Q", &TfmRegister::runQuery);
-    button(btnQueryAll, "btnQueryAll", texts::kClearQuery, "Alt+A", &TfmRegister::clearQuery);
-    button(btnRefresh, "btnRefresh", texts::kRefresh, "F5", &TfmRegister::refresh);
-    btnQuery->setToolTip(tr8(texts::kKeyTip).arg(btnQuery->text(), QStringLiteral("Enter, Alt+Q")));
-    grid->addLayout(buttons, 1, column, 1, 4);
-    grid->setColumnStretch(12, 1);
-    // Enter in any field of the form runs the query.
-    queryFields_ = {edFrom,        edTo,          edQueryNo,     edTaxPrefix,
-                    cbInstitution, edCompanyPart, edProductPart, cbState};
-    for (QObject* w : queryFields_) w->installEventFilter(this);
-    parent->layout()->addWidget(box);
-}
-
-void TfmRegister::buildResultLine(QWidget* parent) {
-    auto* row = new QHBoxLayout;
-    lbCounts = new QLabel(parent);
-    lbCounts->setObjectName(QStringLiteral("lbCounts"));
-    row->addWidget(lbCounts, 1);
-    const auto button = [&](QPushButton*& b, const char* name, const char* caption, const char* key,
-                            void (TfmRegister::*command)()) {
-        b = new QPushButton(tr8(caption), parent);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setFocusPolicy(Qt::NoFocus);
-        bindKey(b, key);
-        connect(b, &QPushButton::clicked, this, [this, command] { (this->*command)(); });
-        row->addWidget(b);
-    };
-    button(btnDayList, "btnDayList", texts::kDayList, "Alt+L", &TfmRegister::printDayList);
-    button(btnCsv, "btnCsv", texts::kExportCsv, "Alt+C", &TfmRegister::exportCsv);
-    static_cast<QVBoxLayout*>(parent->layout())->addLayout(row);
-}
-
-void TfmRegister::buildRecord(QWidget* parent) {
-    auto* box = new QWidget(parent);
-    auto* grid = new QGridLayout(box);
-    grid->setContentsMargins(0, 4, 0, 4);
-    data::THrCore& core = reg_.receipts();
-    int n = 0;
-    auto edit = [&](data::THDBEdit*& e, const char* name, const char* field, int span = 1) {
-        const QString heading = receiptHeading(field);
-        e = new data::THDBEdit(box);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setDataField(QString::fromLatin1(field));
-        e->setDisplayLabel(heading);
-        e->setSQLScript({data::TSQLOperation::soIgnore, data::TSQLComm::scLIKE});
-        e->setReadOnly(true);
-        e->setCore(&core);
-        const int row = n / 4, col = (n % 4) * 2;
-        grid->addWidget(new QLabel(heading, box), row, col);
-        grid->addWidget(e, row, col + 1, 1, span * 2 - 1);
-        n += span;
-    };
-    edit(edReceiptNo, "edReceiptNo", "receipt_no");
-    edReceived = new TReceivedDateEdit(box);
-    edReceived->setObjectName(QStringLiteral("edReceived"));
-    edReceived->setDataField(QStringLiteral("received_date"));
-    edReceived->setSQLScript({data::TSQLOperation::soIgnore, data::TSQLComm::scEqual});
-    edReceived->setReadOnly(true);
-    edReceived->setCore(&core);
-    grid->addWidget(new QLabel(receiptHeading("received_date"), box), 0, 2);
-    grid->addWidget(edReceived, 0, 3);
-    ++n;
-    edit(edState, "edState", "state_name");
-    edit(edKind, "edKind", "kind_name");
-    edit(edTaxNo, "edTaxNo", "tax_no");
-    edit(edCompany, "edCompany", "company", 2);
-    edit(edApplyNo, "edApplyNo", "apply_no");
-    edit(edProduct, "edProduct", "product", 2);
-    edit(edInstitution, "edInstitution", "institution_name", 2);
-    edit(edCheck, "edCheck", "check_failure", 2);
-    edit(edRemarks, "edRemarks", "remarks", 2);
-    parent->layout()->addWidget(box);
-}
-
-void TfmRegister::buildDetails(QWidget* parent) {
-    tabDetails = new QTabWidget(parent);
-    tabDetails->setObjectName(QStringLiteral("tabDetails"));
-    for (const DetailTable& t : detailTables()) {
-        auto* g = new data::THDBCtrlGrid(tabDetails);
-        g->setObjectName(QStringLiteral("grid_") + qs(t.table));
-        g->setCore(&reg_.detail(t.table));
-        tabDetails->addTab(g, qs(t.caption));
-    }
-    auto* h = new data::THDBCtrlGrid(tabDetails);
-    h->setObjectName(QStringLiteral("grid_history"));
-    h->setCore(&reg_.history());
-    tabDetails->addTab(h, qs(kHistoryCaption));
-    const std::optional<std::uint8_t> rights = reg_.rights();
-    if (!rights || mayManageUsers(*rights)) {
-        gridAudit = new data::THDBCtrlGrid(tabDetails);
-        gridAudit->setObjectName(QStringLiteral("grid_audit"));
-        gridAudit->setCore(&reg_.auditTrail());
-        tabDetails->addTab(gridAudit, qs(kAuditCaption));
-    }
-    // A receipt has few detail lines: their columns are as wide as what they hold.
-    for (auto* g : tabDetails->findChildren<data::THDBCtrlGrid*>())
-        g->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    // The history's stored time and codes stay behind its ROC time and names.
-    connect(h->DataModel(), &QAbstractItemModel::modelReset, h, [h] {
-        data::THrQuery* q = h->DataSource();
-        if (!q || !q->Active()) return;
-        for (std::size_t i = 0; i < q->Fields().size(); ++i)
-            h->setColumnHidden(static_cast<int>(i), q->Fields()[i].name == "receipt_no");
-    });
-    parent->layout()->addWidget(tabDetails);
-}
-
-void TfmRegister::fillInstitutions() {
+void RegisterWindow::fillInstitutions() {
     QStringList names{QString()}, codes{QString()};
     auto rows = reg_.db().query("SELECT code, name FROM institution ORDER BY code");
     std::vector<data::Value> row;
@@ -421,17 +267,15 @@ void TfmRegister::fillInstitutions() {
         codes << QString::fromStdString(data::toText(row[0]));
         names << QString::fromStdString(data::toText(row[1]));
     }
-    cbInstitution->clear();
-    cbInstitution->addItems(names);
-    cbInstitution->setValues(codes);
+    queryForm->setInstitutions(names, codes);
 }
 
-void TfmRegister::FirstActivate() {
+void RegisterWindow::FirstActivate() {
     restoreOrder();
     attempt([this] {
         fillInstitutions();
         reopen({});
-        if (gridAudit) reg_.auditTrail().Open();
+        if (record->gridAudit) reg_.auditTrail().Open();
     });
     // The first rows first; the counts of every receipt a moment later. It is no command: a
     // connection lost meanwhile is the next command's to tell.
@@ -444,24 +288,24 @@ void TfmRegister::FirstActivate() {
     if (reg_.backend() == data::Backend::PostgreSQL) changeTimer_->start();
 }
 
-void TfmRegister::showTitle() {
+void RegisterWindow::showTitle() {
     QString title = tr8(texts::kProgram);
     if (reg_.user() && !reg_.user()->ID().empty())
         title += tr8(texts::kUserTitle) + QString::fromStdString(reg_.user()->ID());
     if (!reg_.address().empty() && reg_.backend() == data::Backend::PostgreSQL)
-        title += qs(shell::texts::kCaptionServer) + QString::fromStdString(reg_.address());
+        title += qs(frame::texts::kCaptionServer) + QString::fromStdString(reg_.address());
     setWindowTitle(title);
     // The platform puts the application's display name after a title that does not end with
     // it: the same text, so that the bar reads the title once.
     QGuiApplication::setApplicationDisplayName(title);
 }
 
-void TfmRegister::showEvent(QShowEvent* event) {
+void RegisterWindow::showEvent(QShowEvent* event) {
     TfmBase::showEvent(event);
     showTitle();
 }
 
-void TfmRegister::updateCommands() {
+void RegisterWindow::updateCommands() {
     const std::optional<std::uint8_t> rights = reg_.rights();
     auto may = [&](std::uint8_t right) { return !ReadOnly() && (!rights || (*rights & right)); };
     data::THrQuery* q = reg_.receipts().DataSet();
@@ -477,24 +321,15 @@ void TfmRegister::updateCommands() {
     btnCsv->setEnabled(any);
 }
 
-void TfmRegister::showCounts(const QueryCounts& counts) {
+void RegisterWindow::showCounts(const QueryCounts& counts) {
     QString text = tr8(texts::kQueryDone).arg(counts.total);
     for (const auto& [state, n] : counts.byState)
-        text += QStringLiteral("　") + tr8(texts::kStateCount).arg(qs(stateName(state))).arg(n);
+        text += tr8(texts::kCountGap) + tr8(texts::kStateCount).arg(qs(stateName(state))).arg(n);
     lbCounts->setText(text);
 }
 
-bool TfmRegister::eventFilter(QObject* watched, QEvent* event) {
+bool RegisterWindow::eventFilter(QObject* watched, QEvent* event) {
     if (!gridReceipts) return TfmBase::eventFilter(watched, event);  // still being built
-    if (event->type() == QEvent::KeyPress &&
-        std::find(queryFields_.begin(), queryFields_.end(), watched) != queryFields_.end()) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
-            !(static_cast<QKeyEvent*>(event)->modifiers() & ~Qt::KeypadModifier)) {
-            runQuery();
-            return true;
-        }
-    }
     const bool gridEvent = watched == gridReceipts->viewport() || watched == gridReceipts;
     const bool press = event->type() == QEvent::MouseButtonPress ||
                        (event->type() == QEvent::KeyPress && watched == gridReceipts);
@@ -518,7 +353,7 @@ bool TfmRegister::eventFilter(QObject* watched, QEvent* event) {
     return TfmBase::eventFilter(watched, event);
 }
 
-void TfmRegister::SetConnTorF(bool connect) {
+void RegisterWindow::SetConnTorF(bool connect) {
     const bool dropped = connect && (!reg_.component().Connected() || !reg_.db().alive());
     const std::string showing = dropped ? gridReceipt() : std::string();
     TfmBase::SetConnTorF(connect);
@@ -535,13 +370,13 @@ void TfmRegister::SetConnTorF(bool connect) {
     for (const auto& [no, version] : shown_)
         if (const auto it = before.find(no); it != before.end() && it->second != version)
             changed_.insert(no);
-    if (gridAudit && reg_.auditTrail().Active()) {
+    if (record->gridAudit && reg_.auditTrail().Active()) {
         reg_.auditTrail().Close();
         reg_.auditTrail().Open();
     }
 }
 
-QString TfmRegister::failureText(const std::exception& e) {
+QString RegisterWindow::failureText(const std::exception& e) {
     if (const auto* db = dynamic_cast<const data::DbError*>(&e)) {
         if (connectionFailure(*db)) {
             lostConnection_ = true;
@@ -555,8 +390,8 @@ QString TfmRegister::failureText(const std::exception& e) {
     return QString::fromUtf8(e.what());
 }
 
-bool TfmRegister::attempt(const std::function<void()>& operation, QString* reason, bool retryRead,
-                          bool* retryable) {
+bool RegisterWindow::attempt(const std::function<void()>& operation, QString* reason,
+                             bool retryRead, bool* retryable) {
     bool done = false;
     if (retryable) *retryable = false;
     for (int round = 0; round < 2 && !done; ++round) {
@@ -591,7 +426,7 @@ bool TfmRegister::attempt(const std::function<void()>& operation, QString* reaso
     return done;
 }
 
-std::string TfmRegister::gridReceipt() {
+std::string RegisterWindow::gridReceipt() {
     data::THrQuery* q = reg_.receipts().DataSet();
     if (!q || !q->Active() || q->RecordCount() == 0) return {};
     int row = gridReceipts->currentIndex().row();
@@ -599,9 +434,9 @@ std::string TfmRegister::gridReceipt() {
     return row < 0 ? std::string() : data::toText(q->RowValue(row, q->FieldIndex("receipt_no")));
 }
 
-void TfmRegister::followGrid() {
+void RegisterWindow::followGrid() {
     data::THrQuery* q = reg_.receipts().DataSet();
-    if (!q || !q->Active() || q->State() != components::TDataSetState::Browse) return;
+    if (!q || !q->Active() || q->State() != components::DataSetState::Browse) return;
     const int row = gridReceipts->currentIndex().row();
     if (row < 0 || row >= q->RecordCount() || row == q->RecNo()) return;
     // Moving reads the row's details: on a live connection (a new one goes to the grid's row).
@@ -613,26 +448,26 @@ void TfmRegister::followGrid() {
         nullptr, true);
 }
 
-std::string TfmRegister::currentReceipt() {
+std::string RegisterWindow::currentReceipt() {
     followGrid();
     data::THrQuery* q = reg_.receipts().DataSet();
     if (!q || !q->Active() || q->RecordCount() == 0 || q->RecNo() < 0) return {};
     return data::toText(q->FieldValue("receipt_no"));
 }
 
-std::int64_t TfmRegister::currentVersion() {
+std::int64_t RegisterWindow::currentVersion() {
     data::THrQuery* q = reg_.receipts().DataSet();
     const data::Value& v = q->FieldValue("row_version");
     const auto* n = std::get_if<std::int64_t>(&v);
     return n ? *n : 0;
 }
 
-std::string TfmRegister::currentScheme() {
+std::string RegisterWindow::currentScheme() {
     data::THrQuery* q = reg_.receipts().DataSet();
     return q && q->RecNo() >= 0 ? data::toText(q->FieldValue("scheme")) : std::string();
 }
 
-std::vector<ReceiptRef> TfmRegister::selectedReceipts() {
+std::vector<ReceiptRef> RegisterWindow::selectedReceipts() {
     std::vector<ReceiptRef> out;
     const std::string current = currentReceipt();
     if (current.empty()) return out;
@@ -649,7 +484,7 @@ std::vector<ReceiptRef> TfmRegister::selectedReceipts() {
     return out;
 }
 
-void TfmRegister::rememberShown(int first) {
+void RegisterWindow::rememberShown(int first) {
     data::THrQuery* q = reg_.receipts().DataSet();
     if (!q->Active()) return;
     const int no = q->FieldIndex("receipt_no"), version = q->FieldIndex("row_version");
@@ -659,7 +494,7 @@ void TfmRegister::rememberShown(int first) {
     }
 }
 
-void TfmRegister::reopen(const std::string& receiptNo) {
+void RegisterWindow::reopen(const std::string& receiptNo) {
     data::THrCore& core = reg_.receipts();
     core.SetQuery({{query_}, {}});
     core.Open();
@@ -682,33 +517,12 @@ void TfmRegister::reopen(const std::string& receiptNo) {
         gridReceipts->scrollTo(gridReceipts->currentIndex());
 }
 
-std::optional<ReceiptQuery> TfmRegister::formQuery() {
-    const calendar::Date today = (clock_ ? *clock_ : systemClock_).today();
-    ReceiptQuery q;
-    for (auto [edit, out] : {std::pair{edFrom, &q.from}, std::pair{edTo, &q.to}}) {
-        edit->setClock(clock_);
-        if (!data::dateTextValid(edit->MaskMode(), edit->TypedValue(), today)) {
-            ErrorBox(tr8(data::kDateInputError));
-            edit->setFocus(Qt::OtherFocusReason);
-            return std::nullopt;
-        }
-        *out = storedDate(edit->CompletedDate());
-    }
-    q.receiptNo = edQueryNo->text().trimmed().toStdString();
-    q.taxPrefix = edTaxPrefix->text().trimmed().toStdString();
-    q.company = edCompanyPart->text().trimmed().toStdString();
-    q.product = edProductPart->text().trimmed().toStdString();
-    const auto code = [](components::THiComboBox* combo) {
-        const int at = combo->currentIndex();
-        return at > 0 && at < combo->Values().size() ? combo->Values()[at].toStdString()
-                                                     : std::string();
-    };
-    q.institution = code(cbInstitution);
-    q.state = code(cbState);
-    return q;
+std::optional<ReceiptQuery> RegisterWindow::formQuery() {
+    return queryForm->query(clock_, (clock_ ? *clock_ : systemClock_).today(),
+                            [this] { ErrorBox(tr8(data::kDateInputError)); });
 }
 
-void TfmRegister::runQuery() {
+void RegisterWindow::runQuery() {
     const std::optional<ReceiptQuery> form = formQuery();
     if (!form) return;
     query_ = reg_.condition(*form);
@@ -725,16 +539,12 @@ void TfmRegister::runQuery() {
     }
 }
 
-void TfmRegister::clearQuery() {
-    edFrom->clear();
-    edTo->clear();
-    for (QLineEdit* e : {edQueryNo, edTaxPrefix, edCompanyPart, edProductPart}) e->clear();
-    cbInstitution->setCurrentIndex(0);
-    cbState->setCurrentIndex(0);
+void RegisterWindow::clearQuery() {
+    queryForm->clear();
     runQuery();
 }
 
-void TfmRegister::refresh() {
+void RegisterWindow::refresh() {
     const std::map<std::string, std::int64_t> before = shown_;
     QueryCounts counts;
     const std::string at = currentReceipt();
@@ -750,7 +560,7 @@ void TfmRegister::refresh() {
         if (const auto it = before.find(no); it != before.end() && it->second != version)
             changed_.insert(no);
     showCounts(counts);
-    if (gridAudit)
+    if (record->gridAudit)
         attempt([this] {
             reg_.auditTrail().Close();
             reg_.auditTrail().Open();
@@ -760,7 +570,7 @@ void TfmRegister::refresh() {
     gridReceipts->viewport()->update();
 }
 
-void TfmRegister::checkForChanges() {
+void RegisterWindow::checkForChanges() {
     if (!reg_.component().Connected()) return;
     std::vector<std::string> announced;
     try {
@@ -780,7 +590,7 @@ void TfmRegister::checkForChanges() {
     gridReceipts->viewport()->update();
 }
 
-void TfmRegister::sortBy(int column) {
+void RegisterWindow::sortBy(int column) {
     data::THrQuery* q = reg_.receipts().DataSet();
     if (!q->Active() || column < 0 || column >= static_cast<int>(q->Fields().size())) return;
     const std::string field = q->Fields()[static_cast<std::size_t>(column)].name;
@@ -791,11 +601,11 @@ void TfmRegister::sortBy(int column) {
     attempt([&] { reopen(at); }, nullptr, true);
 }
 
-QString TfmRegister::settingsGroup() {
+QString RegisterWindow::settingsGroup() {
     return QStringLiteral("receipts/") + QString::fromStdString(reg_.actor());
 }
 
-void TfmRegister::saveColumns() {
+void RegisterWindow::saveColumns() {
     QSettings s(settingsFile(), QSettings::IniFormat);
     s.beginGroup(settingsGroup());
     for (const auto& [field, width] : widths_)
@@ -804,7 +614,7 @@ void TfmRegister::saveColumns() {
     s.setValue(QStringLiteral("descending"), orderDescending_);
 }
 
-void TfmRegister::restoreOrder() {
+void RegisterWindow::restoreOrder() {
     QSettings s(settingsFile(), QSettings::IniFormat);
     s.beginGroup(settingsGroup());
     orderColumn_ = s.value(QStringLiteral("order")).toString().toStdString();
@@ -815,7 +625,7 @@ void TfmRegister::restoreOrder() {
         widths_[field.toStdString()] = s.value(field).toInt();
 }
 
-void TfmRegister::restoreColumns() {
+void RegisterWindow::restoreColumns() {
     data::THrQuery* q = reg_.receipts().DataSet();
     if (!q->Active()) return;
     QHeaderView* header = gridReceipts->horizontalHeader();
@@ -842,7 +652,7 @@ void TfmRegister::restoreColumns() {
     header->setSortIndicator(sorted, orderDescending_ ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
-void TfmRegister::closeEvent(QCloseEvent* event) {
+void RegisterWindow::closeEvent(QCloseEvent* event) {
     saveColumns();
     TfmBase::closeEvent(event);
 }

@@ -1,9 +1,10 @@
 #pragma once
-// The intake register's window 收件登錄: the query form over the received files, the master
-// grid with the query's counts and the chosen receipt's fields, its details and history below
-// (and the audit trail for supervisors), and the commands import, state change (of one or of
-// every selected receipt), remarks, delete, print, export, the day's list and CSV. Every change
-// goes through the register, made from the version of the receipt the grid shows.
+// The intake register's window 收件登錄: the query form (query_form.h) over the received files,
+// the master grid with the query's counts, the chosen receipt's fields with its details and
+// history below (record_view.h, and the audit trail for supervisors), and the commands import,
+// state change (of one or of every selected receipt), remarks, delete, print, export, the day's
+// list and CSV. Every change goes through the register, made from the version of the receipt the
+// grid shows.
 
 #include <QString>
 #include <QStringList>
@@ -16,49 +17,34 @@
 #include <vector>
 
 #include "components/calendar.h"
-#include "data/qt/date_edits.h"
+#include "frame/base_window.h"
+#include "register/qt/query_form.h"
 #include "register/qt/receipt_print.h"
+#include "register/qt/record_view.h"
 #include "register/qt/register_dialogs.h"
 #include "register/register.h"
-#include "shell/base_window.h"
 
 class QAbstractButton;
 class QLabel;
-class QLineEdit;
 class QProgressBar;
 class QPushButton;
-class QTabWidget;
 class QTimer;
 class QToolButton;
 
-namespace zuli::components {
-class THiComboBox;
-}
 namespace zuli::data {
 class THDBCtrlGrid;
-class THDBEdit;
-}  // namespace zuli::data
+}
 namespace zuli::printing {
 struct ReportTemplates;
 }
 
 namespace zuli::reg {
 
-// The received date is kept as text "YYY/MM/DD"; the date edit shows it through its digits.
-class TReceivedDateEdit : public data::THCoreDBDateEdit {
+class RegisterWindow : public frame::TfmBase {
     Q_OBJECT
   public:
-    using THCoreDBDateEdit::THCoreDBDateEdit;
-
-  protected:
-    std::string FieldShownValue() const override;
-};
-
-class TfmRegister : public shell::TfmBase {
-    Q_OBJECT
-  public:
-    TfmRegister(shell::ProgramParams params, Register& reg, QWidget* parent = nullptr);
-    ~TfmRegister() override;
+    RegisterWindow(frame::ProgramParams params, Register& reg, QWidget* parent = nullptr);
+    ~RegisterWindow() override;
 
     // The dialogs, replaceable so that a session can be driven without a person. A refused
     // change asks again with what was typed and the reason.
@@ -99,33 +85,13 @@ class TfmRegister : public shell::TfmBase {
     // Looks for changes by others now (on a server, as they are announced).
     void checkForChanges();
 
-    // The query form.
-    data::THDBDateEdit* edFrom = nullptr;
-    data::THDBDateEdit* edTo = nullptr;
-    QLineEdit* edQueryNo = nullptr;
-    QLineEdit* edTaxPrefix = nullptr;
-    QLineEdit* edCompanyPart = nullptr;
-    QLineEdit* edProductPart = nullptr;
-    components::THiComboBox* cbInstitution = nullptr;
-    components::THiComboBox* cbState = nullptr;
+    QueryForm* queryForm = nullptr;
     QPushButton* btnQuery = nullptr;
     QPushButton* btnQueryAll = nullptr;
     QLabel* lbCounts = nullptr;  // the query's total and its count per state
-    // The master, its fields, the details.
+    // The master and the chosen receipt.
     data::THDBCtrlGrid* gridReceipts = nullptr;
-    data::THDBEdit* edReceiptNo = nullptr;
-    data::THDBEdit* edCompany = nullptr;
-    data::THDBEdit* edTaxNo = nullptr;
-    data::THDBEdit* edProduct = nullptr;
-    data::THDBEdit* edApplyNo = nullptr;
-    data::THDBEdit* edKind = nullptr;
-    data::THDBEdit* edState = nullptr;
-    data::THDBEdit* edInstitution = nullptr;
-    data::THDBEdit* edCheck = nullptr;
-    data::THDBEdit* edRemarks = nullptr;
-    TReceivedDateEdit* edReceived = nullptr;
-    QTabWidget* tabDetails = nullptr;
-    data::THDBCtrlGrid* gridAudit = nullptr;  // supervisors only
+    RecordView* record = nullptr;
     QProgressBar* progress = nullptr;
     QToolButton* btnImport = nullptr;
     QToolButton* btnState = nullptr;
@@ -158,8 +124,7 @@ class TfmRegister : public shell::TfmBase {
     void bindKey(QAbstractButton* button, const char* key);
     void buildQueryForm(QWidget* parent);
     void buildResultLine(QWidget* parent);
-    void buildRecord(QWidget* parent);
-    void buildDetails(QWidget* parent);
+    void buildGrid(QWidget* parent);
     void fillInstitutions();
     void updateCommands();
     void showTitle();
@@ -203,7 +168,6 @@ class TfmRegister : public shell::TfmBase {
     std::set<std::string> changed_;
     QTimer* changeTimer_ = nullptr;
     bool lostConnection_ = false;
-    std::vector<QObject*> queryFields_;  // Enter in one runs the query
 };
 
 }  // namespace zuli::reg

@@ -168,7 +168,7 @@ class EditsTest : public QObject {
     void upperCaseEdit() {
         Form f;
         QVERIFY(f.active());
-        f.first->setCharCase(TEditCharCase::ecUpperCase);
+        f.first->setCharCase(EditCharCase::ecUpperCase);
         f.first->setFocus();
         QTest::keyClicks(f.first, QStringLiteral("kr-k"));
         QCOMPARE(f.first->text(), QStringLiteral("KR-K"));
@@ -301,9 +301,9 @@ class EditsTest : public QObject {
     }
 
     void inqueryComboPassesItsValueThroughOnValue() {
-        struct Link : TInqueryLinkHook {
-            TNavCondition GetCondition(const std::string& value) const override {
-                return {TNavJoin::And, "ORG LIKE ?", {value + "%"}};
+        struct Link : InqueryLinkHook {
+            NavCondition GetCondition(const std::string& value) const override {
+                return {NavJoin::And, "ORG LIKE ?", {value + "%"}};
             }
         };
         THiComboBox combo;
@@ -312,9 +312,9 @@ class EditsTest : public QObject {
         combo.setCurrentIndex(1);
         QVERIFY(combo.GetCondition().empty());  // no link yet
         combo.setHInqueryLink(std::make_unique<Link>());
-        const TNavCondition c = combo.GetCondition();
+        const NavCondition c = combo.GetCondition();
         QCOMPARE(c.text, std::string("ORG LIKE ?"));
-        QVERIFY(c.values == std::vector<TNavValue>{std::string("Z1%")});
+        QVERIFY(c.values == std::vector<NavValue>{std::string("Z1%")});
         combo.setOnValue([](QObject*, QString& v) { v += QStringLiteral("-X"); });
         QCOMPARE(combo.InqueryValue(), QStringLiteral("Z1-X"));
     }
@@ -335,11 +335,11 @@ class EditsTest : public QObject {
         if (!stored.isEmpty()) settings.setValue("IME_NAME", stored);
         LoadDefaultIme(settings);
         QCOMPARE(DefaultImeName(), name);
-        QCOMPARE(DefaultImeMode(), TImeMode::imChinese);
+        QCOMPARE(DefaultImeMode(), ImeMode::imChinese);
         QCOMPARE(settings.value("IME_NAME").toString(), name);  // a missing name is written
 
         QStringList switched;
-        SetImeSwitcher([&](const QString& n, TImeMode) { switched << n; });
+        SetImeSwitcher([&](const QString& n, ImeMode) { switched << n; });
         Form f;
         QVERIFY(f.active());
         f.second->setUseDefaultIME(true);
@@ -360,9 +360,9 @@ class EditsTest : public QObject {
         THEdit edit;
         THComboBox combo;
         THLabel label(QStringLiteral("標籤"));
-        for (TStyledControl* c :
-             {static_cast<TStyledControl*>(&edit), static_cast<TStyledControl*>(&combo),
-              static_cast<TStyledControl*>(&label)}) {
+        for (StyledControl* c :
+             {static_cast<StyledControl*>(&edit), static_cast<StyledControl*>(&combo),
+              static_cast<StyledControl*>(&label)}) {
             c->StyleLink().setControlType(ctMustKeyin);
             c->StyleLink().setStyleSet(&set);
         }

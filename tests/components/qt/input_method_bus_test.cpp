@@ -110,8 +110,8 @@ class InputMethodBusTest : public QObject {
         messages.clear();
         const QtMessageHandler previous = qInstallMessageHandler(collect);
         InputMethodBus bus;
-        bus.switchTo(QStringLiteral("注音"), TImeMode::imChinese);
-        bus.switchTo(QString(), TImeMode::imClose);
+        bus.switchTo(QStringLiteral("注音"), ImeMode::imChinese);
+        bus.switchTo(QString(), ImeMode::imClose);
         const ImeFramework found = bus.framework();
         QCoreApplication::processEvents();
         qInstallMessageHandler(previous);

@@ -11,7 +11,7 @@
 
 using namespace zuli::components;
 
-Q_DECLARE_METATYPE(TMsgDlgType)
+Q_DECLARE_METATYPE(MessageType)
 Q_DECLARE_METATYPE(QMessageBox::Icon)
 
 namespace {
@@ -39,19 +39,19 @@ class MessageDlgTest : public QObject {
     void cleanup() { SetMessageDlgHook({}); }
 
     void titleAndSymbolByKind_data() {
-        QTest::addColumn<TMsgDlgType>("kind");
+        QTest::addColumn<MessageType>("kind");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QMessageBox::Icon>("icon");
-        QTest::newRow("warning") << TMsgDlgType::mtWarning << "警告" << QMessageBox::Warning;
-        QTest::newRow("error") << TMsgDlgType::mtError << "錯誤" << QMessageBox::Critical;
+        QTest::newRow("warning") << MessageType::mtWarning << "警告" << QMessageBox::Warning;
+        QTest::newRow("error") << MessageType::mtError << "錯誤" << QMessageBox::Critical;
         QTest::newRow("information")
-            << TMsgDlgType::mtInformation << "資訊" << QMessageBox::Information;
+            << MessageType::mtInformation << "資訊" << QMessageBox::Information;
         QTest::newRow("confirmation")
-            << TMsgDlgType::mtConfirmation << "確認" << QMessageBox::Question;
-        QTest::newRow("custom") << TMsgDlgType::mtCustom << "申請書" << QMessageBox::NoIcon;
+            << MessageType::mtConfirmation << "確認" << QMessageBox::Question;
+        QTest::newRow("custom") << MessageType::mtCustom << "申請書" << QMessageBox::NoIcon;
     }
     void titleAndSymbolByKind() {
-        QFETCH(TMsgDlgType, kind);
+        QFETCH(MessageType, kind);
         QFETCH(QString, title);
         QFETCH(QMessageBox::Icon, icon);
         QGuiApplication::setApplicationDisplayName(QStringLiteral("申請書"));
@@ -62,16 +62,16 @@ class MessageDlgTest : public QObject {
             seenText = box.text();
             seenIcon = box.icon();
         });
-        ChineseMessageDlg(QStringLiteral("內容"), kind, TMsgDlgButtons{TMsgDlgBtn::mbOK});
+        ChineseMessageDlg(QStringLiteral("內容"), kind, MessageButtons{MessageButton::mbOK});
         QCOMPARE(seenTitle, title);
         QCOMPARE(seenText, QStringLiteral("內容"));
         QCOMPARE(seenIcon, icon);
     }
 
     void everyButtonHasItsCaptionAndAnswer() {
-        using B = TMsgDlgBtn;
-        using R = TModalResult;
-        const TMsgDlgButtons all{B::mbYes,     B::mbNo,       B::mbOK,     B::mbCancel,
+        using B = MessageButton;
+        using R = ModalResult;
+        const MessageButtons all{B::mbYes,     B::mbNo,       B::mbOK,     B::mbCancel,
                                  B::mbAbort,   B::mbRetry,    B::mbIgnore, B::mbAll,
                                  B::mbNoToAll, B::mbYesToAll, B::mbHelp};
         const QList<QPair<QString, R>> expected{
@@ -90,7 +90,7 @@ class MessageDlgTest : public QObject {
                 QVERIFY(b);
                 b->click();
             });
-            QCOMPARE(ChineseMessageDlg("?", TMsgDlgType::mtConfirmation, all), result);
+            QCOMPARE(ChineseMessageDlg("?", MessageType::mtConfirmation, all), result);
             QCOMPARE(seen, want);
         }
     }
@@ -101,17 +101,17 @@ class MessageDlgTest : public QObject {
             defaultCaption = box.defaultButton() ? box.defaultButton()->text() : QString();
             escapeCaption = box.escapeButton() ? box.escapeButton()->text() : QString();
         });
-        ChineseMessageDlg("?", TMsgDlgType::mtWarning, mbYesNo);
+        ChineseMessageDlg("?", MessageType::mtWarning, mbYesNo);
         QCOMPARE(defaultCaption, QStringLiteral("是"));
         QCOMPARE(escapeCaption, QStringLiteral("否"));
-        ChineseMessageDlg("?", TMsgDlgType::mtWarning, mbOKCancel);
+        ChineseMessageDlg("?", MessageType::mtWarning, mbOKCancel);
         QCOMPARE(defaultCaption, QStringLiteral("確定"));
         QCOMPARE(escapeCaption, QStringLiteral("取消"));
     }
 
     void closedWithoutAButtonAnswersNothing() {
         SetMessageDlgHook([](QMessageBox&) {});
-        QCOMPARE(ChineseMessageDlg("?", TMsgDlgType::mtWarning, mbYesNo), TModalResult::mrNone);
+        QCOMPARE(ChineseMessageDlg("?", MessageType::mtWarning, mbYesNo), ModalResult::mrNone);
     }
 
     void modalBoxAnswersTheKeyPressed() {
@@ -120,14 +120,14 @@ class MessageDlgTest : public QObject {
             QTRY_VERIFY(QApplication::activeModalWidget());
             QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape);
         });
-        QCOMPARE(ChineseMessageDlg("是否要新增?", TMsgDlgType::mtWarning, mbYesNo),
-                 TModalResult::mrNo);
+        QCOMPARE(ChineseMessageDlg("是否要新增?", MessageType::mtWarning, mbYesNo),
+                 ModalResult::mrNo);
         QTimer::singleShot(0, [] {
             QTRY_VERIFY(QApplication::activeModalWidget());
             QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Return);
         });
-        QCOMPARE(ChineseMessageDlg("是否要新增?", TMsgDlgType::mtWarning, mbYesNo),
-                 TModalResult::mrYes);
+        QCOMPARE(ChineseMessageDlg("是否要新增?", MessageType::mtWarning, mbYesNo),
+                 ModalResult::mrYes);
     }
 };
 

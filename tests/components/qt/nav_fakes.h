@@ -22,25 +22,25 @@ class FakeData : public INavDataSource {
     }
 
     bool Active() const override { return active; }
-    TDataSetState State() const override { return active ? state : TDataSetState::Inactive; }
+    DataSetState State() const override { return active ? state : DataSetState::Inactive; }
     bool Bof() const override { return count == 0 || recno == 0; }
     bool Eof() const override { return count == 0 || recno == count - 1; }
     bool CanModify() const override { return canModify; }
     bool Modified() const override { return modified; }
-    std::vector<TNavValue> RecordValues() const override { return values; }
-    void SetRecordValues(const std::vector<TNavValue>& v) override {
+    std::vector<NavValue> RecordValues() const override { return values; }
+    void SetRecordValues(const std::vector<NavValue>& v) override {
         log_.push_back("ds.SetRecordValues");
         values = v;
     }
     void Insert() override {
         log_.push_back("ds.Insert");
-        setState(TDataSetState::Insert);
+        setState(DataSetState::Insert);
     }
     void Cancel() override {
         log_.push_back("ds.Cancel");
         if (failCancel) throw std::runtime_error("cancel failed");
         modified = false;
-        setState(TDataSetState::Browse);
+        setState(DataSetState::Browse);
     }
     bool CanFetchMore() const override { return false; }
     void FetchMore() override {}
@@ -49,7 +49,7 @@ class FakeData : public INavDataSource {
         observers_.erase(std::remove(observers_.begin(), observers_.end(), o), observers_.end());
     }
 
-    void setState(TDataSetState s) {
+    void setState(DataSetState s) {
         if (s == state) return;
         state = s;
         for (INavDataObserver* o : observers_) o->EditingStateChanged();
@@ -69,13 +69,13 @@ class FakeData : public INavDataSource {
     std::size_t observerCount() const { return observers_.size(); }
 
     bool active = true;
-    TDataSetState state = TDataSetState::Browse;
+    DataSetState state = DataSetState::Browse;
     int recno = 1;
     int count = 3;
     bool canModify = true;
     bool modified = false;
     bool failCancel = false;
-    std::vector<TNavValue> values{std::string("A01"), std::int64_t{7}, std::monostate{}};
+    std::vector<NavValue> values{std::string("A01"), std::int64_t{7}, std::monostate{}};
 
   private:
     std::vector<std::string>& log_;
@@ -109,20 +109,20 @@ class FakeCore : public INavCore {
     void Insert() override {
         step("Insert", [&] {
             data.values.assign(data.values.size(), std::monostate{});  // a new record is blank
-            data.setState(TDataSetState::Insert);
+            data.setState(DataSetState::Insert);
         });
     }
     void Edit() override {
-        step("Edit", [&] { data.setState(TDataSetState::Edit); });
+        step("Edit", [&] { data.setState(DataSetState::Edit); });
     }
     void PostRecord() override {
-        step("PostRecord", [&] { data.setState(TDataSetState::Browse); });
+        step("PostRecord", [&] { data.setState(DataSetState::Browse); });
     }
     void Save() override {
-        step("Save", [&] { data.setState(TDataSetState::Browse); });
+        step("Save", [&] { data.setState(DataSetState::Browse); });
     }
     void TransactSave() override {
-        step("TransactSave", [&] { data.setState(TDataSetState::Browse); });
+        step("TransactSave", [&] { data.setState(DataSetState::Browse); });
     }
     void Delete() override {
         step("Delete", [&] { removeRecord(); });
@@ -133,7 +133,7 @@ class FakeCore : public INavCore {
     void Cancel() override {
         step("Cancel", [&] {
             data.modified = false;
-            data.setState(TDataSetState::Browse);
+            data.setState(DataSetState::Browse);
         });
     }
     void TransactCancel() override {
@@ -148,13 +148,13 @@ class FakeCore : public INavCore {
     void RemainNotice(int kind) override {
         step("Remain" + std::to_string(kind), [] {});
     }
-    TNavQuery BuildQuery() override {
+    NavQuery BuildQuery() override {
         step("BuildQuery", [] {});
-        TNavQuery q;
-        q.conditions.push_back({TNavJoin::And, "A LIKE ?", {std::string("x%")}});
+        NavQuery q;
+        q.conditions.push_back({NavJoin::And, "A LIKE ?", {std::string("x%")}});
         return q;
     }
-    void SetQuery(const TNavQuery& q) override {
+    void SetQuery(const NavQuery& q) override {
         step("SetQuery", [&] { query = q; });
     }
     void Open() override {
@@ -176,7 +176,7 @@ class FakeCore : public INavCore {
     bool master = false;
     bool pending = false;
     std::optional<std::uint8_t> rights;
-    TNavQuery query;
+    NavQuery query;
     std::string failOn;         // the operation that throws
     bool failSilently = false;  // ... a silent abort instead of an error
 

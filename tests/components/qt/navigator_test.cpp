@@ -104,7 +104,7 @@ int count(const std::vector<std::string>& log, const std::string& what) {
     return int(std::count(log.begin(), log.end(), what));
 }
 
-TButtonSet set(std::initializer_list<TButtonID> ids) { return TButtonSet(ids); }
+ButtonSet set(std::initializer_list<TButtonID> ids) { return ButtonSet(ids); }
 
 }  // namespace
 
@@ -235,7 +235,7 @@ void NavigatorTest::captionsAndHotKeyTexts() {
     QCOMPARE(nav.Button(tbbAdd)->text(), QStringLiteral("新增F3"));
     for (std::size_t i = 0; i < kButtonCount; ++i) {
         const auto id = static_cast<TButtonID>(i);
-        QVERIFY(nav.Button(id)->text().startsWith(utf8(NavButtonInfo(id).caption)));
+        QVERIFY(nav.Button(id)->text().startsWith(utf8(navButtonInfo(id).caption)));
     }
 }
 
@@ -366,11 +366,11 @@ void NavigatorTest::askingFirstAndFinishing() {
 
 void NavigatorTest::rightsRemoveButtons() {
     THCoreNavigator nav;
-    nav.setVisibleButtons(TVisibleButtons{TButtonSet::kAll});
+    nav.setVisibleButtons(TVisibleButtons{ButtonSet::kAll});
     FakeCore core;
     core.rights = kRightDelete | kRightQuery;
     nav.setCore(&core);
-    TVisibleButtons expected{TButtonSet::kAll};
+    TVisibleButtons expected{ButtonSet::kAll};
     for (TButtonID id : {tbbAdd, tbbCopyRecord, tbbModify, tbbOK}) expected.erase(id);
     QCOMPARE(nav.VisibleButtons().mask(), expected.mask());
     QCOMPARE(nav.Button(tbbAdd)->parentWidget(), nullptr);
@@ -394,9 +394,8 @@ void NavigatorTest::dataEventsDriveButtonsAndMode() {
     FakeCore core;
     h.nav->setCore(&core);
     QCOMPARE(h.nav->DataSource(), &core.data);
-    const TButtonSet browsing =
-        set({tbbHelp, tbbAdd, tbbModify, tbbDelete, tbbCopyRecord, tbbEnterQuery, tbbPrior, tbbNext,
-             tbbFirst, tbbLast, tbbClose});
+    const ButtonSet browsing = set({tbbHelp, tbbAdd, tbbModify, tbbDelete, tbbCopyRecord,
+                                    tbbEnterQuery, tbbPrior, tbbNext, tbbFirst, tbbLast, tbbClose});
     QCOMPARE(h.nav->EnabledButtons().mask(), browsing.mask());
 
     core.data.moveTo(0);
@@ -405,12 +404,12 @@ void NavigatorTest::dataEventsDriveButtonsAndMode() {
     QVERIFY(h.nav->Button(tbbNext)->isEnabled());
 
     // Typing into a bound field puts the data set into edit: the navigator follows.
-    core.data.setState(TDataSetState::Edit);
+    core.data.setState(DataSetState::Edit);
     QCOMPARE(h.nav->DBMode(), dmModify);
     QCOMPARE(h.events, (std::vector<std::string>{"mode:2"}));
     QCOMPARE(h.nav->EnabledButtons().mask(),
              set({tbbHelp, tbbOK, tbbCancel, tbbEnterQuery}).mask());
-    core.data.setState(TDataSetState::Browse);
+    core.data.setState(DataSetState::Browse);
     QCOMPARE(h.nav->DBMode(), dmBrowse);
 
     // Unsaved updates of the core keep OK and cancel open.
@@ -453,11 +452,11 @@ void NavigatorTest::addSaveModifyAndMove() {
 
     // Modify on a record already in edit does not edit again.
     core.log.clear();
-    core.data.setState(TDataSetState::Edit);
+    core.data.setState(DataSetState::Edit);
     h.nav->Button(tbbModify)->setEnabled(true);
     h.nav->ClickButton(tbbModify);
     QVERIFY(core.log.empty());
-    core.data.setState(TDataSetState::Browse);
+    core.data.setState(DataSetState::Browse);
 
     core.log.clear();
     core.data.count = 5;
@@ -473,13 +472,13 @@ void NavigatorTest::copyRecordPostsAndCopiesValues() {
     Host h;
     FakeCore core;
     h.nav->setCore(&core);
-    core.data.setState(TDataSetState::Edit);
+    core.data.setState(DataSetState::Edit);
     h.nav->Button(tbbCopyRecord)->setEnabled(true);
     core.data.values = {std::string("B02"), 2.5, true};
     h.nav->ClickButton(tbbCopyRecord);
     QCOMPARE(core.log, (std::vector<std::string>{"PostRecord", "Insert", "ds.SetRecordValues"}));
-    QVERIFY((core.data.values == std::vector<TNavValue>{std::string("B02"), 2.5, true}));
-    QCOMPARE(core.data.state, TDataSetState::Insert);
+    QVERIFY((core.data.values == std::vector<NavValue>{std::string("B02"), 2.5, true}));
+    QCOMPARE(core.data.state, DataSetState::Insert);
     QCOMPARE(h.nav->DBMode(), dmAdd);
 }
 
@@ -549,7 +548,7 @@ void NavigatorTest::cancelAsksAboutUnsavedData() {
 void NavigatorTest::enterQueryThenRun() {
     Host h;
     FakeCore core;
-    h.nav->setVisibleButtons(TVisibleButtons{TButtonSet::kAll});
+    h.nav->setVisibleButtons(TVisibleButtons{ButtonSet::kAll});
     h.nav->setCore(&core);
     h.nav->setQueryParam(QStringLiteral("AND B=1"));
     QObject::connect(h.nav, &THCoreNavigator::OnQueryParam,
@@ -575,7 +574,7 @@ void NavigatorTest::enterQueryThenRun() {
     // The core's conditions reach it again with their values; the fixed lines follow them.
     QCOMPARE(core.query.conditions.size(), std::size_t{1});
     QCOMPARE(core.query.conditions[0].text, std::string("A LIKE ?"));
-    QVERIFY(core.query.conditions[0].values == std::vector<TNavValue>{std::string("x%")});
+    QVERIFY(core.query.conditions[0].values == std::vector<NavValue>{std::string("x%")});
     QCOMPARE(core.query.lines, (std::vector<std::string>{"AND B=1", "ORDER BY C"}));
     QCOMPARE(h.nav->DBMode(), dmBrowse);
     QVERIFY(!h.nav->Button(tbbExecQuery)->isEnabled());
@@ -611,7 +610,7 @@ void NavigatorTest::errorRestoresButtons() {
     h.nav->setCore(&core);
     h.nav->ClickButton(tbbModify);
     h.nav->Button(tbbCopyRecord)->setEnabled(true);
-    const TButtonSet before = h.nav->EnabledButtons();
+    const ButtonSet before = h.nav->EnabledButtons();
     core.failOn = "Insert";  // after the post, which already changed the buttons
     h.events.clear();
     QVERIFY_THROWS_EXCEPTION(std::runtime_error, h.nav->ClickButton(tbbCopyRecord));
@@ -628,7 +627,7 @@ void NavigatorTest::errorRestoresButtons() {
         }
     });
     core.failOn = "TransactSave";
-    core.data.setState(TDataSetState::Edit);
+    core.data.setState(DataSetState::Edit);
     QVERIFY(h.key(Qt::Key_F4));
     QCOMPARE(errors, QStringList{QStringLiteral("core refused TransactSave")});
     QCOMPARE(h.nav->DBMode(), dmModify);
@@ -766,9 +765,9 @@ void NavigatorTest::glyphsAndImages() {
         const auto id = static_cast<TButtonID>(i);
         const QImage on = NavGlyphImage(id, true).toImage();
         const QImage off = NavGlyphImage(id, false).toImage();
-        QVERIFY2(on != off, NavButtonInfo(id).glyph.data());
+        QVERIFY2(on != off, navButtonInfo(id).glyph.data());
         QVERIFY(on != QImage(on.size(), on.format()));  // something is drawn
-        for (const QImage& other : normal) QVERIFY2(on != other, NavButtonInfo(id).glyph.data());
+        for (const QImage& other : normal) QVERIFY2(on != other, navButtonInfo(id).glyph.data());
         normal.push_back(on);
     }
 

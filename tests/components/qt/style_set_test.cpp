@@ -9,9 +9,9 @@ namespace {
 
 // A control that takes both attributes and counts how often it was styled.
 class StyledBox : public QWidget,
-                  public TStyledControl,
-                  public TStyleColorTarget,
-                  public TStyleFontTarget {
+                  public StyledControl,
+                  public StyleColorTarget,
+                  public StyleFontTarget {
   public:
     explicit StyledBox(QWidget* parent = nullptr) : QWidget(parent), link_(this) {}
     TStyleLink& StyleLink() override { return link_; }
@@ -30,13 +30,13 @@ class StyledBox : public QWidget,
 };
 
 // Takes a colour but has no font to give.
-class ColourOnly : public QObject, public TStyleColorTarget {
+class ColourOnly : public QObject, public StyleColorTarget {
   public:
     void applyStyleColor(const QColor& c) override { color = c; }
     QColor color;
 };
 
-class Failing : public QObject, public TStyleColorTarget {
+class Failing : public QObject, public StyleColorTarget {
   public:
     void applyStyleColor(const QColor&) override {
         if (armed) throw std::runtime_error("cannot paint");
@@ -46,7 +46,7 @@ class Failing : public QObject, public TStyleColorTarget {
 
 void giveDistinctLooks(TStyleSet& set) {
     int i = 0;
-    for (TStyleSlot slot : kStyleSlots) {
+    for (StyleSlot slot : kStyleSlots) {
         set.style(slot).setColor(QColor::fromRgb(10 * (i + 1), 0, 0));
         set.style(slot).setFont(QFont(QStringLiteral("Font%1").arg(i), 9 + i));
         ++i;
@@ -77,12 +77,12 @@ class StyleSetTest : public QObject {
 void StyleSetTest::controlTypeChoosesStyle_data() {
     QTest::addColumn<int>("type");
     QTest::addColumn<int>("slot");  // -1: nothing is styled
-    QTest::newRow("ctNone") << 0 << int(TStyleSlot::None);
-    QTest::newRow("ctDisplay") << 1 << int(TStyleSlot::Display);
-    QTest::newRow("ctMustKeyin") << 2 << int(TStyleSlot::MustKeyin);
-    QTest::newRow("ctCode") << 3 << int(TStyleSlot::Code);
-    QTest::newRow("ctIgnore") << 4 << int(TStyleSlot::Ignore);
-    QTest::newRow("ctInQuery") << 5 << int(TStyleSlot::InQuery);
+    QTest::newRow("ctNone") << 0 << int(StyleSlot::None);
+    QTest::newRow("ctDisplay") << 1 << int(StyleSlot::Display);
+    QTest::newRow("ctMustKeyin") << 2 << int(StyleSlot::MustKeyin);
+    QTest::newRow("ctCode") << 3 << int(StyleSlot::Code);
+    QTest::newRow("ctIgnore") << 4 << int(StyleSlot::Ignore);
+    QTest::newRow("ctInQuery") << 5 << int(StyleSlot::InQuery);
     QTest::newRow("outside") << 6 << -1;
     QTest::newRow("byte max") << 255 << -1;
 }
@@ -100,7 +100,7 @@ void StyleSetTest::controlTypeChoosesStyle() {
         QCOMPARE(box.color, QColor(Qt::magenta));
         return;
     }
-    const TStyleCont& style = set.style(static_cast<TStyleSlot>(slot));
+    const TStyleCont& style = set.style(static_cast<StyleSlot>(slot));
     QCOMPARE(box.color, style.Color());
     QCOMPARE(box.font, style.Font());
 }

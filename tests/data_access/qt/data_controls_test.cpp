@@ -114,7 +114,7 @@ class DataControlsTest : public QObject {
         QCOMPARE(w->errors, std::vector<std::string>{"名稱不可為空白！！"});
         QCOMPARE(focused(), w->edName);
         QCOMPARE(count(db(), "SELECT COUNT(*) FROM m WHERE id = 50"), std::int64_t{0});
-        QCOMPARE(w->master.DataSet()->State(), TDataSetState::Insert);
+        QCOMPARE(w->master.DataSet()->State(), DataSetState::Insert);
         // Filled in, the same save goes through.
         typeInto(w->edName, utf8("新名"));
         w->nav->Button(tbbOK)->click();
@@ -259,7 +259,7 @@ class DataControlsTest : public QObject {
 
     void gridFetchesTheNextPacketAsItScrolls() {
         if (!start(3, 40)) QSKIP("no database");
-        TDataSetModel* model = w->grid->DataModel();
+        DataSetModel* model = w->grid->DataModel();
         // Packets of 5 until the view is filled, not the whole table.
         QVERIFY(model->rowCount() >= 5 && model->rowCount() < 40);
         QCOMPARE(model->rowCount() % 5, 0);
@@ -301,7 +301,7 @@ class DataControlsTest : public QObject {
     // rows before it in, and the grid shows them all in order.
     void gridFollowsLastAndGrowsUpwards() {
         if (!start(3, 2600)) QSKIP("no database");
-        TDataSetModel* model = w->grid->DataModel();
+        DataSetModel* model = w->grid->DataModel();
         THrQuery& q = *w->detail.DataSet();
         w->detail.Last();
         QCOMPARE(q.FieldText(2), std::string("item2600"));
@@ -390,7 +390,7 @@ class DataControlsTest : public QObject {
         typeInto(w->edName, QStringLiteral("x"));
         QCOMPARE(boxes, QStringList{utf8("你沒有修改資料集權限，請洽系統管理員！")});
         QCOMPARE(w->edName->text(), QStringLiteral("n1"));
-        QCOMPARE(w->master.DataSet()->State(), TDataSetState::Browse);
+        QCOMPARE(w->master.DataSet()->State(), DataSetState::Browse);
     }
 
     void modifyDeleteAndCancelThroughTheCore() {
@@ -509,7 +509,7 @@ class DataControlsTest : public QObject {
         connection->GetDataBase()->execute("SET search_path TO " + base->schema());
         w.reset();
         w = std::make_unique<TestWindow>(*connection->GetDataBase());
-        TCoreUserLink link(w->master);
+        CoreUserLink link(w->master);
         link.SetUSERMan(&user);
         w->open();
         w->window.show();

@@ -58,7 +58,7 @@ class LogonDialogTest : public QObject {
     }
 
     void wrongPasswordSaysSoAndTheRightOneLogsOn() {
-        TLogonDialog dialog(*user, *table);
+        LogonDialog dialog(*user, *table);
         QCOMPARE(dialog.windowTitle(), utf8("使用者登入"));
         QCOMPARE(dialog.LogonButton()->text(), utf8("登入"));
         QCOMPARE(dialog.ChangeButton()->text(), utf8("變更密碼"));
@@ -83,7 +83,7 @@ class LogonDialogTest : public QObject {
     void errorHaltEndsAfterTheLastFailedTry() {
         for (const bool halt : {true, false}) {
             user->SetErrorHalt(halt);
-            TLogonDialog dialog(*user, *table);
+            LogonDialog dialog(*user, *table);
             dialog.show();
             type(dialog.UserName(), "amy");
             for (int i = 0; i < 3; ++i) {
@@ -92,14 +92,14 @@ class LogonDialogTest : public QObject {
                 dialog.LogonButton()->click();
             }
             QVERIFY(!dialog.isVisible());
-            QCOMPARE(dialog.result(), halt ? int(TLogonDialog::Halted) : int(QDialog::Rejected));
+            QCOMPARE(dialog.result(), halt ? int(LogonDialog::Halted) : int(QDialog::Rejected));
             QCOMPARE(dialog.FailedTries(), 3);
         }
     }
 
     void passwordChangeAsksTwiceAndRefusesAMismatch() {
         std::string old = "Pw1";
-        TPasswordDialog dialog(*user, *table, "amy", old);
+        PasswordDialog dialog(*user, *table, "amy", old);
         QVERIFY(old.empty() || old.find_first_not_of('\0') == std::string::npos);  // wiped
         QCOMPARE(dialog.windowTitle(), utf8("變更密碼"));
         QCOMPARE(dialog.OkButton()->text(), utf8("確定"));
@@ -121,12 +121,12 @@ class LogonDialogTest : public QObject {
     }
 
     void changeButtonOpensThePasswordDialogWithTheTypedPassword() {
-        TLogonDialog dialog(*user, *table);
+        LogonDialog dialog(*user, *table);
         dialog.show();
         type(dialog.UserName(), "amy");
         type(dialog.Password(), "Pw1");
         QTimer::singleShot(0, this, [&] {
-            auto* change = dialog.findChild<TPasswordDialog*>();
+            auto* change = dialog.findChild<PasswordDialog*>();
             QVERIFY(change);
             type(change->NewPassword(), "Z9");
             type(change->Confirm(), "Z9");

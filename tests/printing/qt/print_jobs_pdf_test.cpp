@@ -388,7 +388,7 @@ class PrintJobsPdfTest : public QObject {
         if (&def == &Tqmr1121_r05) PrepareAP05(r, *report, clock_);
         if (&def == &Tqmr1121_r06) PrepareAP06(r, 1, *report, clock_);
         if (&def == &Tqmr1121_rV4) PrepareAPV4(r, *report, clock_);
-        if (&def == &Tqmr1121_rApproval) PrepareApproval(r, *report);
+        if (&def == &approvalTemplate) PrepareApproval(r, *report);
         if (def.find("QRLabel29")) setAddresseeLine(*report);
         const std::vector<PageWords> pages =
             print(*report, QString("template-%1.pdf").arg(q(def.name)));

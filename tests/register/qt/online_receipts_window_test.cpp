@@ -87,7 +87,7 @@ class OnlineReceiptsWindowTest : public QObject {
         QVERIFY(!no.empty());
         r->changeState({no, *r->version(no)}, "INCOMPLETE", "請補測試報告");
 
-        reg::TfmRegister w(shell::ProgramParams({"QMRREG"}), *r);
+        reg::RegisterWindow w(frame::ProgramParams({"QMRREG"}), *r);
         w.setClock(&clock);
         w.show();
         w.findChild<QPushButton*>(QStringLiteral("btnQueryAll"))->click();

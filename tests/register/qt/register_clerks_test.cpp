@@ -78,7 +78,7 @@ void keep(const QString& file, const char* name) {
     QFile::copy(file, to);
 }
 
-int rows(reg::TfmRegister& w) { return w.gridReceipts->model()->rowCount(); }
+int rows(reg::RegisterWindow& w) { return w.gridReceipts->model()->rowCount(); }
 
 std::string value(reg::Register& r, const std::string& sql, const std::vector<data::Value>& p) {
     auto q = r.db().query(sql, p);
@@ -141,7 +141,7 @@ class RegisterClerksTest : public QObject {
                                std::to_string(++databases));
                 admin->execute("CREATE DATABASE " + made.back());
             }
-            data::postgres::PgParams p;
+            data::ServerParams p;
             p.dbname = made.back();
             r = std::make_unique<reg::Register>(std::make_unique<data::THRemoteServer>([this, p] {
                 if (refuse)
@@ -162,8 +162,8 @@ class RegisterClerksTest : public QObject {
         return false;
     }
 
-    std::unique_ptr<reg::TfmRegister> window(reg::Register& r) {
-        auto w = std::make_unique<reg::TfmRegister>(shell::ProgramParams({"QMRREG"}), r);
+    std::unique_ptr<reg::RegisterWindow> window(reg::Register& r) {
+        auto w = std::make_unique<reg::RegisterWindow>(frame::ProgramParams({"QMRREG"}), r);
         w->setClock(&clock);
         w->confirm = [](QWidget*, const QString&) { return true; };
         w->show();
@@ -231,7 +231,7 @@ class RegisterClerksTest : public QObject {
         QString panelWhenAskedAgain;
         b->askRemarks = [&](QWidget*, const QString& text, const QString& reason) {
             asked.append({text, reason});
-            if (asked.size() == 2) panelWhenAskedAgain = b->edRemarks->text();
+            if (asked.size() == 2) panelWhenAskedAgain = b->record->edRemarks->text();
             return std::optional<QString>(QStringLiteral("B 的備註"));
         };
         boxes.clear();
@@ -267,7 +267,7 @@ class RegisterClerksTest : public QObject {
         QCOMPARE(currents, (std::vector<std::string>{"RECEIVED", "INCOMPLETE"}));
         QCOMPARE(kept.state, std::string("REVIEW"));
         QCOMPARE(kept.note, std::string("送審"));
-        QCOMPARE(b->edState->text(), QStringLiteral("待補件"));
+        QCOMPARE(b->record->edState->text(), QStringLiteral("待補件"));
         QCOMPARE(value(*first, "SELECT state FROM receipt WHERE receipt_no = ?", {no}),
                  std::string("INCOMPLETE"));
         QCOMPARE(value(*first,
@@ -331,21 +331,21 @@ class RegisterClerksTest : public QObject {
         auto r = open(QStringLiteral("sqlite"), user("clerk", 11));
         import(*r, 1, 2);
         auto w = window(*r);
-        w->edFrom->setText(QStringLiteral("1151299"));
-        w->edFrom->setFocus();
+        w->queryForm->edFrom->setText(QStringLiteral("1151299"));
+        w->queryForm->edFrom->setFocus();
         boxes.clear();
         w->ShowStatus(QStringLiteral("before"));
         w->btnQuery->click();
         w->btnQuery->click();
-        QTest::keyClick(w->edFrom, Qt::Key_Return);
+        QTest::keyClick(w->queryForm->edFrom, Qt::Key_Return);
         QCOMPARE(boxes, QStringList(3, QStringLiteral("日期輸入錯誤！")));
         QCOMPARE(w->panMsg->text(), QStringLiteral("before"));
         QCOMPARE(rows(*w), 2);
         // Half a date is no date either.
-        w->edFrom->setText(QStringLiteral("11512"));
+        w->queryForm->edFrom->setText(QStringLiteral("11512"));
         w->btnQuery->click();
         QCOMPARE(boxes.size(), 4);
-        w->edFrom->setText(QStringLiteral("1151223"));
+        w->queryForm->edFrom->setText(QStringLiteral("1151223"));
         w->btnQuery->click();
         QCOMPARE(boxes.size(), 4);
         QCOMPARE(rows(*w), 0);
@@ -364,13 +364,13 @@ class RegisterClerksTest : public QObject {
         w->btnQueryAll->click();
         QCOMPARE(w->panMsg->text(), QStringLiteral("查詢完畢，共 8 筆"));
         QCOMPARE(w->lbCounts->text(), QStringLiteral("查詢完畢，共 8 筆　已收件 8"));
-        w->edCompanyPart->setText(QStringLiteral("acme"));
-        QTest::keyClick(w->edCompanyPart, Qt::Key_Return);
+        w->queryForm->edCompanyPart->setText(QStringLiteral("acme"));
+        QTest::keyClick(w->queryForm->edCompanyPart, Qt::Key_Return);
         QCOMPARE(rows(*w), 2);
         QCOMPARE(w->panMsg->text(), QStringLiteral("查詢完畢，共 2 筆"));
-        w->edCompanyPart->clear();
-        w->edQueryNo->setText(QStringLiteral("1151222-0007"));
-        QTest::keyClick(w->edQueryNo, Qt::Key_Enter);
+        w->queryForm->edCompanyPart->clear();
+        w->queryForm->edQueryNo->setText(QStringLiteral("1151222-0007"));
+        QTest::keyClick(w->queryForm->edQueryNo, Qt::Key_Enter);
         QCOMPARE(rows(*w), 1);
         w->btnQueryAll->click();
 
@@ -481,14 +481,14 @@ class RegisterClerksTest : public QObject {
         QVERIFY(list.contains(QStringLiteral("1151222-0004")));
         QVERIFY(list.contains(QStringLiteral("已收件")));
         QVERIFY(list.contains(QStringLiteral("共 4 件")));
-        w->edFrom->setText(QStringLiteral("1151223"));
+        w->queryForm->edFrom->setText(QStringLiteral("1151223"));
         w->btnDayList->click();
         QVERIFY(pdfText(pdf).contains(QStringLiteral("這段期間沒有收件")));
-        w->edFrom->clear();
+        w->queryForm->edFrom->clear();
 
         const QString csv = path(QStringLiteral("rows.csv"));
         w->chooseSavePath = [&](QWidget*, const QString&) { return csv; };
-        w->edCompanyPart->setText(QStringLiteral("電機"));
+        w->queryForm->edCompanyPart->setText(QStringLiteral("電機"));
         w->btnQuery->click();
         w->btnCsv->click();
         const std::string text = *files::readWholeFile(csv.toStdString());
@@ -515,20 +515,22 @@ class RegisterClerksTest : public QObject {
         import(*r, 1, 1);
         r->recordLogon();
         auto w = window(*r);
-        QVERIFY(w->gridAudit);
-        QCOMPARE(w->tabDetails->tabText(w->tabDetails->count() - 1), QStringLiteral("稽核紀錄"));
+        QVERIFY(w->record->gridAudit);
+        QCOMPARE(w->record->tabDetails->tabText(w->record->tabDetails->count() - 1),
+                 QStringLiteral("稽核紀錄"));
         w->askRemarks = [](QWidget*, const QString&, const QString&) {
             return std::optional<QString>(QStringLiteral("查核"));
         };
         w->btnRemarks->click();
         w->refresh();
-        QCOMPARE(w->gridAudit->model()->rowCount(), 2);
-        QCOMPARE(w->gridAudit->model()->index(0, 3).data().toString(), QStringLiteral("備註"));
-        w->tabDetails->setCurrentIndex(w->tabDetails->count() - 1);
+        QCOMPARE(w->record->gridAudit->model()->rowCount(), 2);
+        QCOMPARE(w->record->gridAudit->model()->index(0, 3).data().toString(),
+                 QStringLiteral("備註"));
+        w->record->tabDetails->setCurrentIndex(w->record->tabDetails->count() - 1);
         shoot(w.get(), "register-audit.png");
         auto clerk = open(QStringLiteral("sqlite"), user("clerk", 11), true);
         auto c = window(*clerk);
-        QVERIFY(!c->gridAudit);
+        QVERIFY(!c->record->gridAudit);
     }
 
     // A dropped folder brings the application files inside it, its subfolders' too.
@@ -582,7 +584,7 @@ class RegisterClerksTest : public QObject {
         QCOMPARE(boxes, QStringList());
         QCOMPARE(w->currentReceipt(), std::string("1151222-0003"));
         QCOMPARE(w->gridReceipts->currentIndex().row(), 2);
-        QCOMPARE(w->edReceiptNo->text(), QStringLiteral("1151222-0003"));
+        QCOMPARE(w->record->edReceiptNo->text(), QStringLiteral("1151222-0003"));
         auto* history = w->findChild<data::THDBCtrlGrid*>(QStringLiteral("grid_history"));
         data::THrQuery* h = history->DataSource();
         QVERIFY(h->RecordCount() > 0);

@@ -59,10 +59,10 @@ void shoot(QWidget* w, const char* name) {
 // Fills the logon dialog once it is up and presses 登入.
 void logOnWhenAsked(const QString& name, const QString& password) {
     QTimer::singleShot(0, [name, password] {
-        auto* dialog = qobject_cast<data::TLogonDialog*>(QApplication::activeModalWidget());
+        auto* dialog = qobject_cast<data::LogonDialog*>(QApplication::activeModalWidget());
         if (!dialog) {
             for (QWidget* w : QApplication::topLevelWidgets())
-                if ((dialog = qobject_cast<data::TLogonDialog*>(w))) break;
+                if ((dialog = qobject_cast<data::LogonDialog*>(w))) break;
         }
         QVERIFY(dialog);
         dialog->UserName()->setText(name);
@@ -72,10 +72,10 @@ void logOnWhenAsked(const QString& name, const QString& password) {
     });
 }
 
-int rows(reg::TfmRegister& w) { return w.gridReceipts->model()->rowCount(); }
+int rows(reg::RegisterWindow& w) { return w.gridReceipts->model()->rowCount(); }
 
 // Lets the window's idle timer fire now.
-bool idleDisconnect(reg::TfmRegister& w, reg::Register& r) {
+bool idleDisconnect(reg::RegisterWindow& w, reg::Register& r) {
     w.TimerBeDisConn->setInterval(1);
     w.TimerBeDisConn->start();
     [&] { QTRY_VERIFY_WITH_TIMEOUT(!r.component().Connected(), 5000); }();
@@ -107,7 +107,7 @@ class RegisterWindowTest : public QObject {
 
     // After an idle disconnect the navigator goes to the last of `count` receipts, past the
     // first packet, without an error.
-    bool lastAfterIdle(reg::TfmRegister& w, reg::Register& r, int count) {
+    bool lastAfterIdle(reg::RegisterWindow& w, reg::Register& r, int count) {
         w.findChild<QPushButton*>(QStringLiteral("btnQueryAll"))->click();
         boxes.clear();
         if (!idleDisconnect(w, r)) return false;
@@ -134,8 +134,8 @@ class RegisterWindowTest : public QObject {
         return out;
     }
 
-    std::unique_ptr<reg::TfmRegister> openWindow(reg::Register& r) {
-        auto w = std::make_unique<reg::TfmRegister>(shell::ProgramParams({"QMRREG"}), r);
+    std::unique_ptr<reg::RegisterWindow> openWindow(reg::Register& r) {
+        auto w = std::make_unique<reg::RegisterWindow>(frame::ProgramParams({"QMRREG"}), r);
         w->setClock(&clock);
         w->confirm = [](QWidget*, const QString&) { return true; };
         w->show();
@@ -224,7 +224,7 @@ class RegisterWindowTest : public QObject {
         QVERIFY(lines[2].contains(QStringLiteral("此檔案已收件")));
         QVERIFY(lines[3].startsWith(QStringLiteral("bad.QMR: 拒收")));
         QCOMPARE(w->btnDelete->isEnabled(), false);  // a clerk deletes nothing
-        QCOMPARE(w->edReceived->text(), QStringLiteral("115/12/22"));
+        QCOMPARE(w->record->edReceived->text(), QStringLiteral("115/12/22"));
         // The grids head their columns with the clerk's captions, not the column names.
         const auto heading = [](QAbstractItemView* grid, int column) {
             return grid->model()->headerData(column, Qt::Horizontal).toString();
@@ -241,36 +241,38 @@ class RegisterWindowTest : public QObject {
         shoot(w.get(), "register-imported.png");
 
         // Query by form: a range before today finds nothing, one around it both, the state one.
-        w->edFrom->setText(QStringLiteral("1151201"));
-        w->edTo->setText(QStringLiteral("1151221"));
+        w->queryForm->edFrom->setText(QStringLiteral("1151201"));
+        w->queryForm->edTo->setText(QStringLiteral("1151221"));
         w->findChild<QPushButton*>(QStringLiteral("btnQuery"))->click();
         QCOMPARE(rows(*w), 0);
-        w->edTo->setText(QStringLiteral("1151231"));
+        w->queryForm->edTo->setText(QStringLiteral("1151231"));
         w->findChild<QPushButton*>(QStringLiteral("btnQuery"))->click();
         QCOMPARE(rows(*w), 2);
-        w->cbState->setCurrentIndex(w->cbState->Values().indexOf(QStringLiteral("INCOMPLETE")));
+        w->queryForm->cbState->setCurrentIndex(
+            w->queryForm->cbState->Values().indexOf(QStringLiteral("INCOMPLETE")));
         w->findChild<QPushButton*>(QStringLiteral("btnQuery"))->click();
         QCOMPARE(rows(*w), 1);
-        w->cbState->setCurrentIndex(0);
-        w->edTaxPrefix->setText(QStringLiteral("1234%"));  // typed text, not a pattern
+        w->queryForm->cbState->setCurrentIndex(0);
+        w->queryForm->edTaxPrefix->setText(QStringLiteral("1234%"));  // typed text, not a pattern
         w->findChild<QPushButton*>(QStringLiteral("btnQuery"))->click();
         QCOMPARE(rows(*w), 0);
-        w->edTaxPrefix->setText(QStringLiteral("1234"));
+        w->queryForm->edTaxPrefix->setText(QStringLiteral("1234"));
         w->findChild<QPushButton*>(QStringLiteral("btnQuery"))->click();
         QVERIFY(rows(*w) >= 1);
         w->findChild<QPushButton*>(QStringLiteral("btnQueryAll"))->click();
         QCOMPARE(rows(*w), 2);
         // The institution combo narrows by the code the chosen name stands for.
-        QVERIFY(w->cbInstitution->count() > 1);
+        QVERIFY(w->queryForm->cbInstitution->count() > 1);
         const std::string inst = data::toText(r->receipts().DataSet()->FieldValue("institution"));
         QVERIFY(!inst.empty());
         const int other =
-            w->cbInstitution->Values().indexOf(QString::fromStdString(inst)) == 1 ? 2 : 1;
-        w->cbInstitution->setCurrentIndex(other);
+            w->queryForm->cbInstitution->Values().indexOf(QString::fromStdString(inst)) == 1 ? 2
+                                                                                             : 1;
+        w->queryForm->cbInstitution->setCurrentIndex(other);
         w->findChild<QPushButton*>(QStringLiteral("btnQuery"))->click();
         QCOMPARE(rows(*w), 0);
-        w->cbInstitution->setCurrentIndex(
-            w->cbInstitution->Values().indexOf(QString::fromStdString(inst)));
+        w->queryForm->cbInstitution->setCurrentIndex(
+            w->queryForm->cbInstitution->Values().indexOf(QString::fromStdString(inst)));
         w->findChild<QPushButton*>(QStringLiteral("btnQuery"))->click();
         QVERIFY(rows(*w) >= 1);
         w->findChild<QPushButton*>(QStringLiteral("btnQueryAll"))->click();
@@ -287,9 +289,9 @@ class RegisterWindowTest : public QObject {
         w->btnState->click();
         QCOMPARE(w->currentReceipt(), no);
         // Names, not codes: in the panel, in the grid and in the history.
-        QCOMPARE(w->edState->text(), QStringLiteral("審查中"));
-        QCOMPARE(w->edKind->text(), QStringLiteral("新申請案"));
-        QCOMPARE(w->edInstitution->text(), QStringLiteral("財團法人台灣電子檢驗中心"));
+        QCOMPARE(w->record->edState->text(), QStringLiteral("審查中"));
+        QCOMPARE(w->record->edKind->text(), QStringLiteral("新申請案"));
+        QCOMPARE(w->record->edInstitution->text(), QStringLiteral("財團法人台灣電子檢驗中心"));
         const auto shownRow = [&](int row) {
             QStringList cells;
             for (int c = 0; c < w->gridReceipts->model()->columnCount(); ++c)
@@ -301,7 +303,7 @@ class RegisterWindowTest : public QObject {
         QVERIFY(shownRow(0).contains(QStringLiteral("財團法人台灣電子檢驗中心")));
         QVERIFY(!shownRow(0).contains(QStringLiteral("REVIEW")));
         QVERIFY(shownRow(1).contains(QStringLiteral("待補件")));
-        w->tabDetails->setCurrentIndex(w->tabDetails->count() - 1);
+        w->record->tabDetails->setCurrentIndex(w->record->tabDetails->count() - 1);
         // The new history line is complete at once: id, who, when, from, to, note.
         QCOMPARE(history->model()->rowCount(), 2);
         const auto cell = [&](int column) {
@@ -317,7 +319,7 @@ class RegisterWindowTest : public QObject {
         QCOMPARE(cell(4), QStringLiteral("審查中"));
         QCOMPARE(cell(5), QStringLiteral("開始審查"));
         shoot(w.get(), "register-history.png");
-        w->tabDetails->setCurrentIndex(0);
+        w->record->tabDetails->setCurrentIndex(0);
         auto h = r->db().query(
             "SELECT changed_by, from_state, to_state, note, id FROM state_history "
             "WHERE receipt_no = ? ORDER BY id",
@@ -435,7 +437,7 @@ class RegisterWindowTest : public QObject {
         server.server.dbname = dbname;
         {
             // The administrator creates the register and grants the clerk's rights.
-            data::postgres::PgParams p;
+            data::ServerParams p;
             p.dbname = dbname;
             reg::Register made(std::make_unique<data::THRemoteServer>(
                 [p] { return data::postgres::PgConnection::connect(p); }));
@@ -468,8 +470,8 @@ class RegisterWindowTest : public QObject {
         data::TCustomUSER user;
         auto r = logOn(user, "boss");
         QVERIFY(r);
-        auto w = std::make_unique<reg::TfmRegister>(
-            shell::ProgramParams({"QMRREG", "", "", "", "", "", "", "", "QMRREGR"}), *r);
+        auto w = std::make_unique<reg::RegisterWindow>(
+            frame::ProgramParams({"QMRREG", "", "", "", "", "", "", "", "QMRREGR"}), *r);
         w->show();
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w.get()));

@@ -133,9 +133,9 @@ void shoot(QWidget* w, const char* name) {
 
 void logOnWhenAsked(const QString& name, const QString& password) {
     QTimer::singleShot(0, [name, password] {
-        data::TLogonDialog* dialog = nullptr;
+        data::LogonDialog* dialog = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets())
-            if ((dialog = qobject_cast<data::TLogonDialog*>(w))) break;
+            if ((dialog = qobject_cast<data::LogonDialog*>(w))) break;
         QVERIFY(dialog);
         dialog->UserName()->setText(name);
         dialog->Password()->setText(password);
@@ -370,7 +370,7 @@ class StandbyTest : public QObject {
         reg::LogonOutcome logon = reg::logOnToRegister(reg::defaultTarget(), user);
         QVERIFY2(logon.reg, qPrintable(logon.message));
         reg::Register& r = *logon.reg;
-        reg::TfmRegister w(shell::ProgramParams({"QMRREG"}), r);
+        reg::RegisterWindow w(frame::ProgramParams({"QMRREG"}), r);
         w.setClock(&clock);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));

@@ -218,7 +218,7 @@ int run(const fs::path& dir, int repeats) {
     std::printf("%-46s %10s %10s %7s %6s\n", "", "ours", "reference", "ratio", "goal");
     const double toFloor = openTime / floorTime;
     std::printf("%-46s %8.2fms %8.2fms %7.2f %6.2f  %s\n", "open vs reading + ICU decoding",
-                openTime * 1e3, floorTime * 1e3, toFloor, 1.5, toFloor <= 1.5 ? "met" : "NOT met");
+                openTime * 1e3, floorTime * 1e3, toFloor, 1.3, toFloor <= 1.3 ? "met" : "NOT met");
     const double toSize = double(peak) / double(size);
     std::printf("%-46s %8.1fMB %8.1fMB %7.2f %6.2f  %s\n",
                 "peak heap of opening vs the file's size", double(peak) / mb, double(size) / mb,

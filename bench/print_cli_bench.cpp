@@ -1,7 +1,7 @@
 // `qmrtool print` as a user runs it, whole processes side by side:
 //  1. an application with 10,000 series models (its form and the series list) to PDF, against
-//     a bare QPdfWriter program (bare_pdf, Qt GUI alone) drawing the same strings, rules and
-//     frames on the same pages, which it reads from a file written beforehand;
+//     a bare QPdfWriter program (bare_pdf, Qt GUI alone) drawing the list's pages with the same
+//     rows at the same places, which it makes itself: it reads and parses nothing;
 //  2. the peak memory of `print --job form` of an application with 100,000 rows in each of its
 //     five printed lists, and of one with 10,000, to show that it stays flat in the page count.
 // Prints ours, the reference and the ratio of each.
@@ -14,8 +14,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -112,9 +115,10 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-// The job's pages as the floor draws them: per page its text lines at their baselines in
-// device pixels with their fonts, its rules and its frames.
-void writeFloorPages(const fs::path& file, const fs::path& pagesFile) {
+// The floor's arguments after the output file: where the list's pages, rows and texts are in
+// the laid-out job, in device pixels (see bare_pdf.cpp). The rows are ours: the fixture's first,
+// then those writeApplication adds.
+std::vector<std::string> floorArguments(const fs::path& file, int rows) {
     application::SilentUi ui;
     application::FormState state(application::Scheme::QMR1121, ui);
     if (files::ReadFromFile(state, file.string()).result != files::ReadResult::Read)
@@ -122,46 +126,62 @@ void writeFloorPages(const fs::path& file, const fs::path& pagesFile) {
     ReportTemplates templates;
     const auto job = printApplicationForm(state, templates, kToday);
     if (!job) throw std::runtime_error("the check failed");
-    std::ofstream out(pagesFile);
-    std::vector<FontSpec> fonts;
     const double scale = kDpi / kGridPerInch, margin = kMarginMm / kMmPerInch * kDpi;
+    struct Text {
+        double x, y, points;
+        std::string text;
+        Typeface face;
+    };
+    // The texts of the first two pages of the list (its first page holds "1.").
+    std::vector<std::vector<Text>> list;
+    int pages = 0, first = 0;
     forEachPage(*job, qtTextMetrics(), [&](const Page& page) {
-        out << "P\n";
-        for (const PlacedItem& i : page.items) {
-            const double x = margin + i.left * scale, y = margin + i.top * scale;
-            switch (i.kind) {
-                case ItemKind::HRule:
-                    out << "L " << x << ' ' << y << ' ' << x + i.width * scale << ' ' << y << '\n';
-                    break;
-                case ItemKind::VRule:
-                    out << "L " << x << ' ' << y << ' ' << x << ' ' << y + i.height * scale << '\n';
-                    break;
-                case ItemKind::Rect:
-                    out << "R " << x << ' ' << y << ' ' << i.width * scale << ' '
-                        << i.height * scale << '\n';
-                    break;
-                case ItemKind::Text: {
-                    if (i.framed)
-                        out << "R " << x << ' ' << y << ' ' << i.width * scale << ' '
-                            << i.height * scale << '\n';
-                    if (!i.layout) break;
-                    FontSpec f = i.font;
-                    f.points = i.layout->points;
-                    auto it = std::find(fonts.begin(), fonts.end(), f);
-                    if (it == fonts.end()) {
-                        out << "F " << f.points << ' ' << f.bold << ' '
-                            << familiesFor(f.face).join(QLatin1Char('|')).toStdString() << '\n';
-                        it = fonts.insert(fonts.end(), f);
-                    }
-                    for (const FittedLine& l : i.layout->lines)
-                        if (!l.text.empty())
-                            out << "T " << (it - fonts.begin()) << ' ' << x + l.x * scale << ' '
-                                << y + l.baseline * scale << ' ' << l.text << '\n';
-                    break;
-                }
-            }
-        }
+        ++pages;
+        if (list.size() == 2) return;
+        std::vector<Text> texts;
+        for (const PlacedItem& i : page.items)
+            if (i.kind == ItemKind::Text && i.layout)
+                for (const FittedLine& l : i.layout->lines)
+                    texts.push_back({margin + (i.left + l.x) * scale,
+                                     margin + (i.top + l.baseline) * scale, i.layout->points,
+                                     l.text, i.font.face});
+        if (first == 0 && texts.size() > 2 && texts[2].text.rfind("1.", 0) == 0) first = pages;
+        if (first != 0) list.push_back(std::move(texts));
     });
+    if (list.size() != 2) throw std::runtime_error("no list pages in the job");
+    const std::vector<Text>& a = list[0];
+    const std::size_t perPage = a.size() - 2;
+    const auto str = [](double v) { return std::to_string(v); };
+    return {std::to_string(pages),
+            std::to_string(first),
+            std::to_string(rows),
+            std::to_string(perPage),
+            familiesFor(a[0].face).join(QLatin1Char('|')).toStdString(),
+            str(a[0].x),
+            str(a[0].y),
+            str(a[0].points),
+            a[0].text,
+            str(a[1].x),
+            str(a[1].y),
+            a[1].text,
+            str(a[2].x),
+            str(a[2].y),
+            str(list[1][2].y),
+            str(a[3].y - a[2].y),
+            str(a[2].points),
+            str(a[8].y - a[2].y - 6 * (a[3].y - a[2].y)),
+            str(a[8].points),
+            a[2].text,
+            "----- 以下空白 -----"};
+}
+
+// The texts of the PDF from page 2 on, when poppler's pdftotext is at hand.
+std::string pdfText(const fs::path& pdf, const fs::path& out) {
+    const std::string command =
+        "pdftotext -f 2 '" + pdf.string() + "' '" + out.string() + "' 2>/dev/null";
+    if (std::system(command.c_str()) != 0) return {};
+    std::ifstream in(out);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 }  // namespace
@@ -181,14 +201,14 @@ int main(int argc, char** argv) {
     };
 
     // 1. 10,000 series models, ours against the floor.
-    const fs::path series = dir / "SERIES.QMR", pagesFile = dir / "series.pages";
+    const fs::path series = dir / "SERIES.QMR";
     writeApplication(series, 10000, {ListId::AdvSG3});
-    writeFloorPages(series, pagesFile);
-    std::vector<double> ours, floor;
+    std::vector<std::string> bare = {ZULI_BARE_PDF, (dir / "floor.pdf").string()};
+    for (std::string& a : floorArguments(series, 10000)) bare.push_back(std::move(a));
+    std::vector<double> ours, floor, ratio;
     for (int i = -1; i < rounds; ++i) {  // one warm-up round each, then alternating
         const Run a = print(series, "ours.pdf");
-        const Run b = runProcess({ZULI_BARE_PDF, pagesFile.string(), (dir / "floor.pdf").string()},
-                                 dir / "peak");
+        const Run b = runProcess(bare, dir / "peak");
         if (a.status != 0 || b.status != 0) {
             std::fprintf(stderr, "print_cli_bench: a run failed (%d, %d)\n", a.status, b.status);
             return 1;
@@ -196,14 +216,23 @@ int main(int argc, char** argv) {
         if (i < 0) continue;
         ours.push_back(a.seconds);
         floor.push_back(b.seconds);
+        ratio.push_back(a.seconds / b.seconds);
     }
+    const std::string oursText = pdfText(dir / "ours.pdf", dir / "ours.txt");
+    const std::string floorText = pdfText(dir / "floor.pdf", dir / "floor.txt");
+    const double r = median(ratio);
     std::printf(
         "qmrtool print of 10,000 series models (%ju-byte file), whole processes, median of %d\n",
         static_cast<std::uintmax_t>(fs::file_size(series)), rounds);
     std::printf("  %-46s %9.1f ms\n", "ours: qmrtool print --job form", median(ours) * 1e3);
-    std::printf("  %-46s %9.1f ms\n", "reference: bare QPdfWriter, same pages",
+    std::printf("  %-46s %9.1f ms\n", "reference: bare QPdfWriter, the list's pages",
                 median(floor) * 1e3);
-    std::printf("  %-46s %9.2f   (goal <= 1.2)\n", "ratio", median(ours) / median(floor));
+    std::printf("  %-46s %9.2f   (goal <= 1.1: %s)\n", "ratio (median of the pairs)", r,
+                r <= 1.1 ? "met" : "NOT met");
+    std::printf("  %-46s %9s\n", "the reference's list pages read as ours",
+                oursText.empty()        ? "(no pdftotext)"
+                : oursText == floorText ? "yes"
+                                        : "NO");
 
     // 2. Peak memory of the form job at 100,000 rows per list, and at fewer rows to show that it
     // stays flat in the page count. Reading the same file alone (qmrtool check) shows what the
@@ -211,7 +240,8 @@ int main(int argc, char** argv) {
     const std::initializer_list<ListId> lists = {ListId::AdvSG1, ListId::AdvSG2, ListId::AdvSG3,
                                                  ListId::AdvSG4, ListId::AdvSG5};
     std::printf(
-        "peak memory of qmrtool print --job form, five lists of rows each (goal <= 150 MiB)\n");
+        "peak memory of qmrtool print --job form, five lists of rows each (goal <= 100 MiB, the "
+        "printing's part flat)\n");
     std::printf("  %-16s %12s %12s %14s %12s\n", "rows per list", "file bytes", "print MiB",
                 "reading MiB", "above MiB");
     for (const int rows : {100000, 35000, 10000}) {
@@ -228,8 +258,8 @@ int main(int argc, char** argv) {
         std::printf("  %-16d %12ju %12.1f %14.1f %12.1f\n", rows, bytes, p.peakMiB, c.peakMiB,
                     std::max(0.0, p.peakMiB - c.peakMiB));
         if (rows == 100000)
-            std::printf("  %-16s %12s %12.2f   (ours against the goal of 150 MiB; <= 1)\n", "ratio",
-                        "", p.peakMiB / 150.0);
+            std::printf("  %-16s %12s %12.2f   (ours against the goal of 100 MiB; <= 1)\n", "ratio",
+                        "", p.peakMiB / 100.0);
     }
     fs::remove_all(dir);
     return 0;

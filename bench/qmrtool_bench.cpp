@@ -4,7 +4,9 @@
 // uconv of that file (start-up cost), and `convert BIG.json BIG.QMR` against a Python script
 // that loads the JSON and writes the same file with the same syncing. Each pair runs in turn,
 // after a warm-up, both with standard output to /dev/null; the ratio is the median of the
-// pairs' ratios, so that the machine's drift over the rounds cancels.
+// pairs' ratios, so that the machine's drift over the rounds cancels. Then `check --all` of
+// 200,000 rows in each list against 100,000, time per row (flat: 1), and the peak memory of
+// `dump` of the 100,000-row file against the file's size.
 //
 //   qmrtool_bench [rounds]      (default 11)
 
@@ -42,7 +44,7 @@ struct Run {
     int status = -1;
 };
 
-// Runs the command with standard output (and, unless keepErrors, standard error) to /dev/null.
+// Runs the command with standard output and standard error to /dev/null.
 Run run(const std::vector<std::string>& command) {
     std::vector<char*> argv;
     for (const std::string& a : command) argv.push_back(const_cast<char*>(a.c_str()));
@@ -83,6 +85,15 @@ struct Row {
     std::vector<std::string> removeFirst;
 };
 
+void printRow(const std::string& work, double ours, double ref, double ratio, double goal, bool ok,
+              const std::string& tail) {
+    std::printf("%-44s %9.1f %9.1f %7.2f %6.2f  %-7s %s\n", work.c_str(), ours, ref, ratio, goal,
+                !ok             ? "FAILED"
+                : ratio <= goal ? "met"
+                                : "NOT met",
+                tail.c_str());
+}
+
 bool measure(const Row& row, int rounds) {
     std::vector<double> oursWall, refWall, ratio, oursCpu, refCpu;
     bool ok = true;
@@ -99,14 +110,45 @@ bool measure(const Row& row, int rounds) {
         refCpu.push_back(b.cpu);
         ratio.push_back(a.wall / b.wall);
     }
-    const double r = median(ratio);
-    std::printf("%-44s %9.1f %9.1f %7.2f %6.2f  %-7s cpu %.1f / %.1f ms\n", row.work.c_str(),
-                median(oursWall) * 1e3, median(refWall) * 1e3, r, row.goal,
-                !ok             ? "FAILED"
-                : r <= row.goal ? "met"
-                                : "NOT met",
-                median(oursCpu) * 1e3, median(refCpu) * 1e3);
+    char cpu[64];
+    std::snprintf(cpu, sizeof cpu, "cpu %.1f / %.1f ms", median(oursCpu) * 1e3,
+                  median(refCpu) * 1e3);
+    printRow(row.work, median(oursWall) * 1e3, median(refWall) * 1e3, median(ratio), row.goal, ok,
+             cpu);
     return ok;
+}
+
+// check --all of `rows` rows in each list against `fewer`, time per row, pair by pair.
+bool perRow(const std::string& tool, const std::string& big, const std::string& small,
+            double rowsRatio, int rounds) {
+    std::vector<double> bigWall, smallWall, ratio;
+    bool ok = true;
+    for (int i = -1; i < rounds; ++i) {
+        const Run a = run({tool, "check", "--all", big});
+        const Run b = run({tool, "check", "--all", small});
+        ok = ok && a.status >= 0 && a.status <= 1 && b.status >= 0 && b.status <= 1;
+        if (i < 0) continue;
+        bigWall.push_back(a.wall);
+        smallWall.push_back(b.wall);
+        ratio.push_back(a.wall / b.wall / rowsRatio);
+    }
+    printRow("check --all per row, 200,000 vs 100,000", median(bigWall) * 1e3,
+             median(smallWall) * 1e3, median(ratio), 1.1, ok, "(ms of the whole file)");
+    return ok;
+}
+
+// The peak resident memory of the command, in bytes, from GNU time: a child of this process
+// would count the pages it shares with it until its exec.
+double peakBytes(const std::vector<std::string>& command, const fs::path& dir) {
+    const fs::path out = dir / "peak";
+    std::vector<std::string> timed = {"/usr/bin/time", "-f", "%M", "-o", out.string()};
+    timed.insert(timed.end(), command.begin(), command.end());
+    if (run(timed).status != 0) return 0;
+    long kib = 0;
+    std::FILE* f = std::fopen(out.c_str(), "r");
+    if (f && std::fscanf(f, "%ld", &kib) != 1) kib = 0;
+    if (f) std::fclose(f);
+    return double(kib) * 1024;
 }
 
 void save(const fs::path& file, int rows) {
@@ -142,8 +184,8 @@ int benchmark(const fs::path& dir, int rounds) {
         static_cast<std::uintmax_t>(fs::file_size(json)), rounds);
     std::printf("%-44s %9s %9s %7s %6s\n", "", "ours ms", "ref ms", "ratio", "goal");
     const Row rows[] = {
-        {"dump BIG vs uconv BIG", {tool, "dump", big}, uconvBig, 2.0, 0, {}},
-        {"check --all BIG vs uconv BIG", {tool, "check", "--all", big}, uconvBig, 1.5, 1, {}},
+        {"dump BIG vs uconv BIG", {tool, "dump", big}, uconvBig, 1.3, 0, {}},
+        {"check --all BIG vs uconv BIG", {tool, "check", "--all", big}, uconvBig, 1.0, 1, {}},
         {"check SMALL vs uconv SMALL",
          {tool, "check", small},
          {"uconv", "-f", "windows-950", "-t", "utf-8", small},
@@ -153,21 +195,35 @@ int benchmark(const fs::path& dir, int rounds) {
         {"convert BIG.json new file vs Python",
          {tool, "convert", json, oursOut},
          python,
-         0.5,
+         0.35,
          0,
          {oursOut, refOut}},
         {"convert BIG.json over BIG vs Python",
          {tool, "convert", json, oursOut},
          python,
-         0.5,
+         0.35,
          0,
          {}},
     };
     bool ok = true;
     for (const Row& r : rows) ok = measure(r, rounds) && ok;
     const bool same = files::readWholeFile(oursOut) == files::readWholeFile(refOut);
+    for (const auto& f : {big, small, json, oursOut, refOut}) fs::remove(f);
+
+    const std::string rows100 = (dir / "ROWS100000.QMR").string(),
+                      rows200 = (dir / "ROWS200000.QMR").string();
+    save(rows100, 100000);
+    save(rows200, 200000);
+    ok = perRow(tool, rows200, rows100, 2.0, std::max(3, rounds / 2)) && ok;
+    fs::remove(rows200);
+    std::vector<double> peaks;
+    for (int i = 0; i < 3; ++i) peaks.push_back(peakBytes({tool, "dump", rows100}, dir));
+    const double size = double(fs::file_size(rows100)), mib = 1024.0 * 1024.0;
+    const double peak = median(peaks);
+    printRow("peak memory of dump 100,000 vs file size", peak / mib, size / mib, peak / size, 2.0,
+             peak > 0, "(MiB, median of 3)");
     std::printf("convert wrote the reference's bytes: %s\n", same ? "yes" : "NO");
-    return ok && same ? 0 : 1;
+    return ok && same && peak > 0 ? 0 : 1;
 }
 
 }  // namespace

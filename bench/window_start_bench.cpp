@@ -1,11 +1,14 @@
 // The window from start to mapped, as whole processes: the program (QMR1121) against a bare Qt
-// Widgets window (bare_window.cpp), and for scale against the same showing one line of Chinese,
-// started in turn on an X display (an Xvfb of its own unless
+// program whose 1280x800 window shows a page of 40 Chinese captions and 40 edits in the form's
+// face and size (bare_window.cpp --page), and for scale against a bare window and the same
+// showing one line of Chinese, started in turn on an X display (an Xvfb of its own unless
 // ZULI_BENCH_DISPLAY names one), each timed from fork to the X server's MapNotify of its first
 // top-level window, with the CPU time its threads had used by then. The ratio is the median of
-// the pairs' ratios, so that the machine's drift over the rounds cancels.
+// the pairs' ratios, so that the machine's drift over the rounds cancels. Then (unless count is
+// 0) the instructions the program and the bare page each ran up to that map, counted once by
+// callgrind: a figure the machine's load does not move.
 //
-//   window_start_bench [rounds]      (default 11)
+//   window_start_bench [rounds [count]]      (default 11; count 0: no instruction count)
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -103,9 +106,12 @@ class Display {
     }
     ~Display() { xcb_disconnect(conn_); }
 
-    // Starts the command and waits for its first top-level window to be mapped.
-    Start run(const std::vector<std::string>& command, const std::string& display,
-              const fs::path& home) {
+    // Starts the command and waits for its first top-level window to be mapped; then `mapped`
+    // is called with its process (before it is killed).
+    template <typename Mapped = void (*)(pid_t)>
+    Start run(
+        const std::vector<std::string>& command, const std::string& display, const fs::path& home,
+        double timeout = 30, Mapped mapped = [](pid_t) {}) {
         drain();
         std::vector<char*> argv;
         for (const std::string& a : command) argv.push_back(const_cast<char*>(a.c_str()));
@@ -136,13 +142,14 @@ class Display {
             }
             if (mapped) break;
             pollfd p{fd, POLLIN, 0};
-            if (std::chrono::duration<double>(Clock::now() - begin).count() > 30 ||
+            if (std::chrono::duration<double>(Clock::now() - begin).count() > timeout ||
                 ::waitpid(pid, nullptr, WNOHANG) == pid)
                 throw std::runtime_error(command[0] + " showed no window");
             ::poll(&p, 1, 100);
         }
         s.wall = std::chrono::duration<double>(Clock::now() - begin).count();
         s.cpu = cpuSeconds(pid);
+        mapped(pid);
         ::kill(pid, SIGKILL);
         ::waitpid(pid, nullptr, 0);
         return s;
@@ -157,7 +164,31 @@ class Display {
     xcb_window_t root_;
 };
 
-int benchmark(int rounds) {
+// Instructions the command ran up to its first map, counted by callgrind: the count is dumped
+// when the window is mapped (callgrind_control), the process then killed.
+double instructionsToMap(Display& x, const std::vector<std::string>& command,
+                         const std::string& display, const fs::path& home) {
+    const fs::path out = home / "callgrind";
+    std::vector<std::string> counted = {"/usr/bin/env", "valgrind", "--tool=callgrind",
+                                        "--callgrind-out-file=" + out.string() + ".%p"};
+    counted.insert(counted.end(), command.begin(), command.end());
+    double total = 0;
+    x.run(counted, display, home, 300, [&](pid_t pid) {
+        // The child execs env, which execs valgrind: the same process.
+        const std::string dump = "callgrind_control -d " + std::to_string(pid) + " >/dev/null 2>&1";
+        if (std::system(dump.c_str()) != 0) return;
+        const fs::path file = out.string() + "." + std::to_string(pid) + ".1";
+        for (int i = 0; i < 100 && total == 0; ++i) {
+            std::ifstream in(file);
+            for (std::string line; std::getline(in, line);)
+                if (line.rfind("summary: ", 0) == 0) total = std::atof(line.c_str() + 9);
+            if (total == 0) ::usleep(100000);
+        }
+    });
+    return total;
+}
+
+int benchmark(int rounds, bool instructions) {
     const fs::path home =
         fs::temp_directory_path() / ("zuli_window_start_bench_" + std::to_string(::getpid()));
     fs::create_directories(home / ".config");
@@ -172,44 +203,68 @@ int benchmark(int rounds) {
         display = screen->name();
     }
     Display x(display);
-    const std::vector<std::string> ours = {ZULI_PROGRAM}, bare = {ZULI_BARE_WINDOW},
-                                   withText = {ZULI_BARE_WINDOW, "--text"};
-    std::vector<double> oursWall, bareWall, wallRatio, oursCpu, bareCpu, cpuRatio;
-    std::vector<double> textWall, textWallRatio, textCpu, textCpuRatio;
+    const std::vector<std::string> ours = {ZULI_PROGRAM};
+    struct Reference {
+        const char* what;
+        std::vector<std::string> command;
+        double goal;  // 0: for scale
+        std::vector<double> wall, cpu, wallRatio, cpuRatio;
+    };
+    Reference refs[] = {
+        {"a bare page of 40 captions and 40 edits",
+         {ZULI_BARE_WINDOW, "--page"},
+         1.1,
+         {},
+         {},
+         {},
+         {}},
+        {"a bare window with a Chinese line", {ZULI_BARE_WINDOW, "--text"}, 0, {}, {}, {}, {}},
+        {"a bare Qt window", {ZULI_BARE_WINDOW}, 0, {}, {}, {}, {}},
+    };
+    std::vector<double> oursWall, oursCpu;
     for (int i = -1; i < rounds; ++i) {
         const Start a = x.run(ours, display, home);
-        const Start b = x.run(bare, display, home);
-        const Start t = x.run(withText, display, home);
-        if (i < 0) continue;  // warm-up: caches, fonts, the program's first settings
-        oursWall.push_back(a.wall);
-        bareWall.push_back(b.wall);
-        wallRatio.push_back(a.wall / b.wall);
-        oursCpu.push_back(a.cpu);
-        bareCpu.push_back(b.cpu);
-        cpuRatio.push_back(a.cpu / b.cpu);
-        textWall.push_back(t.wall);
-        textWallRatio.push_back(a.wall / t.wall);
-        textCpu.push_back(t.cpu);
-        textCpuRatio.push_back(a.cpu / t.cpu);
+        if (i >= 0) {  // the first round warms caches, fonts, the program's first settings
+            oursWall.push_back(a.wall);
+            oursCpu.push_back(a.cpu);
+        }
+        for (Reference& r : refs) {
+            const Start b = x.run(r.command, display, home);
+            if (i < 0) continue;
+            r.wall.push_back(b.wall);
+            r.cpu.push_back(b.cpu);
+            r.wallRatio.push_back(a.wall / b.wall);
+            r.cpuRatio.push_back(a.cpu / b.cpu);
+        }
     }
-    fs::remove_all(home);
-    constexpr double goal = 1.3;
     std::printf("Window start to mapped (X display %s); %d rounds, medians\n", display.c_str(),
                 rounds);
-    std::printf("%-44s %9s %9s %7s %6s\n", "", "ours ms", "ref ms", "ratio", "goal");
-    const double w = median(wallRatio), c = median(cpuRatio);
-    std::printf("%-44s %9.1f %9.1f %7.2f %6.2f  %s\n", "window mapped vs a bare Qt window, wall",
-                median(oursWall) * 1e3, median(bareWall) * 1e3, w, goal,
-                w <= goal ? "met" : "NOT met");
-    std::printf("%-44s %9.1f %9.1f %7.2f %6.2f  %s\n", "window mapped vs a bare Qt window, CPU",
-                median(oursCpu) * 1e3, median(bareCpu) * 1e3, c, goal,
-                c <= goal ? "met" : "NOT met");
-    std::printf("%-44s %9.1f %9.1f %7.2f %6s  %s\n", "  vs a bare window with a Chinese line, wall",
-                median(oursWall) * 1e3, median(textWall) * 1e3, median(textWallRatio), "-",
-                "for scale");
-    std::printf("%-44s %9.1f %9.1f %7.2f %6s  %s\n", "  vs a bare window with a Chinese line, CPU",
-                median(oursCpu) * 1e3, median(textCpu) * 1e3, median(textCpuRatio), "-",
-                "for scale");
+    std::printf("%-48s %9s %9s %7s %6s\n", "", "ours ms", "ref ms", "ratio", "goal");
+    for (const Reference& r : refs)
+        for (const bool wall : {true, false}) {
+            const double ratio = median(wall ? r.wallRatio : r.cpuRatio);
+            const std::string work =
+                std::string(r.goal > 0 ? "" : "  ") + "vs " + r.what + (wall ? ", wall" : ", CPU");
+            char goal[16] = "-";
+            if (r.goal > 0) std::snprintf(goal, sizeof goal, "%.2f", r.goal);
+            std::printf("%-48s %9.1f %9.1f %7.2f %6s  %s\n", work.c_str(),
+                        median(wall ? oursWall : oursCpu) * 1e3,
+                        median(wall ? r.wall : r.cpu) * 1e3, ratio, goal,
+                        r.goal == 0       ? "for scale"
+                        : ratio <= r.goal ? "met"
+                                          : "NOT met");
+        }
+    if (instructions) {
+        const double a = instructionsToMap(x, ours, display, home);
+        const double b = instructionsToMap(x, refs[0].command, display, home);
+        if (a > 0 && b > 0)
+            std::printf("%-48s %8.1fM %8.1fM %7.2f   (callgrind, once)\n",
+                        "instructions to the map vs the bare page", a / 1e6, b / 1e6, a / b);
+        else
+            std::printf("%-48s (valgrind or callgrind_control missing)\n",
+                        "instructions to the map vs the bare page");
+    }
+    fs::remove_all(home);
     return 0;
 }
 
@@ -217,8 +272,9 @@ int benchmark(int rounds) {
 
 int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
+    const bool instructions = argc > 2 ? std::atoi(argv[2]) != 0 : true;
     try {
-        return benchmark(rounds);
+        return benchmark(rounds, instructions);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "window_start_bench: %s\n", e.what());
         return 1;

@@ -12,17 +12,15 @@ const std::string kEmpty;
 
 DetailList::DetailList(ListId id) : id_(id) {
     for (const auto& c : listInfo(id).columns) headings_.emplace_back(c.heading);
-    entry_.resize(headings_.size());
-    blank_.resize(headings_.size());
+    entry_ = Row(headings_.size());
+    blank_ = Row(headings_.size());
 }
 
-bool DetailList::blank(const Row& cells) {
-    return std::all_of(cells.begin(), cells.end(), [](const std::string& c) { return c.empty(); });
-}
+bool DetailList::blank(const Row& cells) { return cells.blank(); }
 
 void DetailList::hold(Row& cells) const {
     if (blank(cells))
-        Row().swap(cells);
+        cells = Row();
     else
         cells.resize(headings_.size());
 }
@@ -34,7 +32,11 @@ std::string DetailList::cell(std::size_t column, std::size_t row) const {
         if (column == 0) return countCell();
         return column <= headings_.size() ? headings_[column - 1] : std::string{};
     }
-    if (column == 0 || column > headings_.size() || row > entryRow()) return {};
+    return std::string(cellText(column, row));
+}
+
+std::string_view DetailList::cellText(std::size_t column, std::size_t row) const {
+    if (row == 0 || column == 0 || column > headings_.size() || row > entryRow()) return {};
     return this->row(row)[column - 1];
 }
 
@@ -43,21 +45,20 @@ void DetailList::setCell(std::size_t column, std::size_t row, std::string text) 
     if (row == entryRow()) {
         if (entry_[column - 1] == text) return;
         Row before = journal_.to ? entry_ : Row();
-        entry_[column - 1] = std::move(text);
+        entry_.set(column - 1, text);
         if (journal_.to) note({id_, RowEdit::Part::Entry, 1, {std::move(before)}, {entry_}});
         return;
     }
     Row& r = rows_[row - 1];
     if (r.empty()) {
         if (text.empty()) return;
-        r.resize(headings_.size());
+        r = Row(headings_.size());
     } else if (r[column - 1] == text) {
         return;
     }
     Row before = journal_.to && !blank(r) ? r : Row();
-    const bool emptied = text.empty();
-    r[column - 1] = std::move(text);
-    if (emptied) hold(r);
+    r.set(column - 1, text);
+    if (text.empty()) hold(r);
     if (journal_.to) note({id_, RowEdit::Part::Rows, row, {std::move(before)}, {r}});
 }
 
@@ -96,7 +97,7 @@ void DetailList::commitEntryRow() {
     }
     hold(entry_);
     rows_.push_back(std::move(entry_));
-    entry_.assign(headings_.size(), std::string{});
+    entry_ = Row(headings_.size());
     currentRow_ = entryRow();
     currentColumn_ = 1;
     noteCurrent(oldRow, oldColumn);
@@ -114,8 +115,6 @@ void DetailList::appendRow(Row cells) {
 
 void DetailList::setRows(std::vector<Row> rows) {
     const std::size_t oldRow = currentRow_, oldColumn = currentColumn_;
-    for (Row& r : rows)
-        if (!r.empty()) r.resize(headings_.size());
     const bool wasOnEntry = currentIsEntryRow();
     if (journal_.to) {
         RowEdit e{id_, RowEdit::Part::Rows, 1, {}, rows};
@@ -150,14 +149,14 @@ void DetailList::clear() {
         if (!blank(entry_)) note({id_, RowEdit::Part::Entry, 1, {entry_}, {blank_}});
     }
     rows_.clear();
-    entry_.assign(headings_.size(), std::string{});
+    entry_ = Row(headings_.size());
     currentRow_ = 1;
     noteCurrent(oldRow, oldColumn);
 }
 
 void DetailList::clearEntryRow() {
     if (journal_.to && !blank(entry_)) note({id_, RowEdit::Part::Entry, 1, {entry_}, {blank_}});
-    entry_.assign(headings_.size(), std::string{});
+    entry_ = Row(headings_.size());
 }
 
 // ---- The journal --------------------------------------------------------------------------

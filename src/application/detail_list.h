@@ -4,7 +4,9 @@
 // data, row n + 1 is the entry row, which always exists. Column 0 of the other rows is empty.
 // The structural operations keep that convention; the list operations of the form call them.
 // A data row whose cells are all empty is held as an empty Row, so that a list of many blank
-// rows (a file's count with few of its rows present) costs no cells.
+// rows (a file's count with few of its rows present) costs no cells. A row's cells lie in one
+// block (PackedRow), so that a list of many rows is read, held and copied at the cost of its
+// texts rather than of a string a cell.
 
 #include <array>
 #include <cstddef>
@@ -15,6 +17,7 @@
 
 #include "application/fields.h"
 #include "application/gap_vector.h"
+#include "application/packed_row.h"
 
 namespace zuli::application {
 
@@ -26,8 +29,8 @@ struct RowEdit {
     ListId list{};
     Part part = Part::Rows;
     std::size_t at = 1;
-    std::vector<std::vector<std::string>> before;
-    std::vector<std::vector<std::string>> after;
+    std::vector<PackedRow> before;
+    std::vector<PackedRow> after;
     std::array<std::size_t, 2> currentBefore{};  // row, column
     std::array<std::size_t, 2> currentAfter{};
     friend bool operator==(const RowEdit&, const RowEdit&) = default;
@@ -35,7 +38,7 @@ struct RowEdit {
 
 class DetailList {
   public:
-    using Row = std::vector<std::string>;  // cells of columns 1..columnCount
+    using Row = PackedRow;  // cells of columns 1..columnCount
 
     explicit DetailList(ListId id);
 
@@ -51,6 +54,9 @@ class DetailList {
 
     // Any cell of the grid; outside the grid, or column 0 below the header, gives "".
     std::string cell(std::size_t column, std::size_t row) const;
+    // A cell of a data row or the entry row (columns 1..n) as the list holds it, valid until the
+    // list changes; elsewhere "".
+    std::string_view cellText(std::size_t column, std::size_t row) const;
     // Data and entry rows, columns 1..columnCount; other places are ignored.
     void setCell(std::size_t column, std::size_t row, std::string text);
     // Cells of a data row or the entry row (columns 1..n at indices 0..n-1).
@@ -75,8 +81,8 @@ class DetailList {
     void commitEntryRow();
     // Appends a data row before the entry row (file reading); missing cells are empty.
     void appendRow(Row cells);
-    // The data rows become these (file reading), each empty for a blank row or with a cell
-    // that is not empty (see heldRow), missing cells empty; the entry row stays.
+    // The data rows become these (file reading), each empty for a blank row or of the list's
+    // width with a cell that is not empty (see heldRow); the entry row stays.
     void setRows(std::vector<Row> rows);
     // Removes data row r; the row that moves into its place becomes current.
     void removeRow(std::size_t r);

@@ -94,14 +94,15 @@ std::string_view columnHeading(ListId id, std::size_t column, Scheme scheme) {
     return column >= 1 && column <= cols.size() ? cols[column - 1].heading : std::string_view{};
 }
 
-std::string shownCell(ListId id, std::size_t column, const std::string& text) {
+std::string shownCell(ListId id, std::size_t column, std::string_view text) {
     const auto& columns = listInfo(id).columns;
     if (column == 0 || column > columns.size() || !isDateField(columns[column - 1].entry))
-        return text;
+        return std::string(text);
     const bool digits =
-        text.size() == 7 && text.find_first_not_of("0123456789") == std::string::npos;
-    if (!digits || !calendar::IsRocDate(text)) return text;
-    return text.substr(0, 3) + "/" + text.substr(3, 2) + "/" + text.substr(5, 2);
+        text.size() == 7 && text.find_first_not_of("0123456789") == std::string_view::npos;
+    if (!digits || !calendar::IsRocDate(text)) return std::string(text);
+    std::string out(text.substr(0, 3));
+    return out.append("/").append(text.substr(3, 2)).append("/").append(text.substr(5, 2));
 }
 
 }  // namespace zuli::application

@@ -49,7 +49,7 @@ ListId productList(Scheme scheme);
 
 // A cell as the grid shows it. Date columns hold seven digits for rows typed in and YYY/MM/DD
 // for rows read from a file; both show as YYY/MM/DD.
-std::string shownCell(ListId id, std::size_t column, const std::string& text);
+std::string shownCell(ListId id, std::size_t column, std::string_view text);
 
 // Heading of a column at start-up in the scheme (AdvSG1 columns 5 and 6, AdvSG2_1 column 1
 // differ in QMR1122); the mode rules change AdvSG1's later.

@@ -75,7 +75,8 @@ int usage(std::ostream& err, const std::string& problem) {
 int check(const Options& o, std::ostream& out, std::ostream& err) {
     const std::string& file = o.files[0];
     ToolUi ui;
-    FormState state(schemeOf(o.scheme, file), ui);
+    ToolState held(schemeOf(o.scheme, file), ui);
+    FormState& state = *held;
     state.setChangeHook(application::fieldRulesHook(nullptr));
     if (!loadApplication(state, ui, file, err)) return 2;
 
@@ -96,7 +97,8 @@ int check(const Options& o, std::ostream& out, std::ostream& err) {
 int dump(const Options& o, std::ostream& out, std::ostream& err) {
     const std::string& file = o.files[0];
     ToolUi ui;
-    FormState state(schemeOf(o.scheme, file), ui);
+    ToolState held(schemeOf(o.scheme, file), ui);
+    FormState& state = *held;
     if (!loadApplication(state, ui, file, err)) return 2;
     writeApplicationJson(out, state.record(), files::pagesInUse(state));
     return 0;
@@ -111,7 +113,8 @@ bool toStandardOutput(const std::string& outFile) {
 int toJson(const Options& o, std::ostream& out, std::ostream& err) {
     const std::string &in = o.files[0], &outFile = o.files[1];
     ToolUi ui;
-    FormState state(schemeOf(o.scheme, in), ui);
+    ToolState held(schemeOf(o.scheme, in), ui);
+    FormState& state = *held;
     if (!loadApplication(state, ui, in, err)) return 2;
     const std::string text = applicationJson(state.record(), files::pagesInUse(state));
     if (toStandardOutput(outFile)) {
@@ -178,7 +181,8 @@ int fromJson(const Options& o, std::ostream& out, std::ostream& err) {
     }
 
     ToolUi ui;
-    FormState state(scheme, ui);
+    ToolState held(scheme, ui);
+    FormState& state = *held;
     const std::size_t textSize = parsed.text.size();
     const files::ReadOutcome r = files::readApplicationText(state, std::move(parsed.text));
     ui.flushTo(err);

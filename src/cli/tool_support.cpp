@@ -1,5 +1,10 @@
 #include "cli/tool_support.h"
 
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "components/text.h"
 #include "files/application_file_reader.h"
 #include "files/file_encoding.h"
@@ -132,6 +137,18 @@ ToolClock::ToolClock(std::optional<calendar::Date> today) {
 const calendar::Clock& ToolClock::get() const {
     if (fixed_) return *fixed_;
     return system_;
+}
+
+namespace {
+bool keepStates = false;
+}
+
+void keepStatesUntilExit() { keepStates = true; }
+
+ToolState::~ToolState() {
+    // Held from a static, so that a leak check sees it reachable.
+    static auto* const kept = new std::vector<std::unique_ptr<application::FormState>>;
+    if (keepStates) kept->push_back(std::move(state_));
 }
 
 bool loadApplication(application::FormState& state, ToolUi& ui, const std::string& file,

@@ -2,6 +2,7 @@
 // What every qmrtool command shares: the window stand-in that keeps the boxes shown on the way,
 // the scheme of a file, the --today date and reading a file as the open command does.
 
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -77,6 +78,23 @@ class ToolClock {
     calendar::SystemClock system_;
     std::optional<calendar::FixedClock> fixed_;
 };
+
+// A command's application. A program that ends right after its command (keepStatesUntilExit)
+// leaves it to the system, which takes it back at once, where freeing a large application row
+// by row would cost a good part of reading it; otherwise (a caller of run()) it is freed.
+class ToolState {
+  public:
+    ToolState(application::Scheme scheme, application::FormUi& ui)
+        : state_(std::make_unique<application::FormState>(scheme, ui)) {}
+    ~ToolState();
+    ToolState(const ToolState&) = delete;
+    ToolState& operator=(const ToolState&) = delete;
+    application::FormState& operator*() const { return *state_; }
+
+  private:
+    std::unique_ptr<application::FormState> state_;
+};
+void keepStatesUntilExit();
 
 // Reads the file as the open command does; the boxes shown on the way go to err. False (after
 // the status-line text on err) when the file cannot be read. A missing file, a UTF-8 file and a

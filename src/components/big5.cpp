@@ -345,7 +345,7 @@ class FastEncoder {
 
 std::string toUtf8(std::string_view big5Bytes) { return toUtf8Part(big5Bytes, big5Bytes.size()); }
 
-std::string toUtf8Part(std::string_view big5Bytes, std::size_t wholeSize) {
+std::string toUtf8Part(std::string_view big5Bytes, std::size_t wholeSize, std::size_t offset) {
     if (wholeSize >= kFastFrom) {
         std::string out;
         if (fastDecoder().decode(big5Bytes, out)) return out;
@@ -384,13 +384,14 @@ std::string toUtf8Part(std::string_view big5Bytes, std::size_t wholeSize) {
         ucnv_getInvalidChars(cnv, bad, &badLen, &err2);
         if (U_FAILURE(err2) || badLen < 0) badLen = 0;
         const std::size_t consumed = static_cast<std::size_t>(src - big5Bytes.data());
-        const std::size_t position = consumed - static_cast<std::size_t>(badLen);
+        const std::size_t at = consumed - static_cast<std::size_t>(badLen);
         std::size_t length = static_cast<std::size_t>(badLen);
         // A lead byte followed by a byte that cannot trail it: show the pair, ICU gives the
         // second byte back for reading on.
-        if (err == U_ILLEGAL_CHAR_FOUND && position + length < big5Bytes.size()) ++length;
+        if (err == U_ILLEGAL_CHAR_FOUND && at + length < big5Bytes.size()) ++length;
         if (length == 0) length = 1;
-        const std::string hex = hexBytes(big5Bytes.substr(position, length));
+        const std::string hex = hexBytes(big5Bytes.substr(at, length));
+        const std::size_t position = offset + at;
         const char* what =
             err == U_TRUNCATED_CHAR_FOUND ? "Big5 文字在位元組 " : "不是 Big5 的位元組 ";
         const std::string message =

@@ -28,9 +28,9 @@ class Big5Error : public std::runtime_error {
 // Code page 950 bytes to UTF-8. Throws Big5Error.
 std::string toUtf8(std::string_view big5Bytes);
 
-// A part of a text of wholeSize bytes that begins at a character, converted as the whole would
-// be. Throws Big5Error, its position within the part.
-std::string toUtf8Part(std::string_view big5Part, std::size_t wholeSize);
+// A part of a text of wholeSize bytes that begins at a character, `offset` bytes into the
+// whole, converted as the whole would be. Throws Big5Error as converting the whole would.
+std::string toUtf8Part(std::string_view big5Part, std::size_t wholeSize, std::size_t offset = 0);
 
 // UTF-8 to code page 950 bytes. Throws Big5Error (also for malformed UTF-8).
 std::string fromUtf8(std::string_view utf8);

@@ -321,9 +321,10 @@ class Parser {
             w.columns[k] = listColumn(s, s.keys[k].key) - 1;
         // What a missing cell reads as, a column at a time; a missing date is empty and needs
         // no check.
-        w.missing.resize(application::listInfo(*s.list).columns.size());
+        std::vector<std::string> missing(application::listInfo(*s.list).columns.size());
         for (std::size_t k = 0; k < s.keys.size(); ++k)
-            if (!isDate(s.keys[k].form)) w.missing[w.columns[k]] = restore(s.keys[k].form, {});
+            if (!isDate(s.keys[k].form)) missing[w.columns[k]] = restore(s.keys[k].form, {});
+        w.missing = DetailList::Row(missing);
         w.parts.resize(doc_.parts(s.name));
         return w;
     }
@@ -336,6 +337,7 @@ class Parser {
     void walkPart(const FileSection& s, ListWalk& w, std::size_t p, bool lastReading) {
         ListPart& part = w.parts[p];
         std::size_t expected = 0;
+        OpenRow open(w.missing.size());
         doc_.walkPart(s.name, p, lastReading, [&](std::string_view name, std::string_view value) {
             const auto cell = rowCell(s, name, w.count, expected);
             if (!cell) return;
@@ -360,11 +362,34 @@ class Parser {
             const auto bit = static_cast<std::uint16_t>(1u << cell->key);
             if (part.seen[r] & bit) return;
             part.seen[r] |= bit;
-            DetailList::Row& row = part.rows[r];
-            if (row.empty()) row = w.missing;
-            if (!restoreQuietly(form, v, row[w.columns[cell->key]])) part.slow[r] |= bit;
+            if (open.at != r) open.move(part.rows, r, w.missing);
+            if (!restoreQuietly(form, v, open.cells[w.columns[cell->key]])) part.slow[r] |= bit;
         });
+        open.close(part.rows);
     }
+
+    // The row whose keys are being read, as strings, packed once the keys move on to another
+    // row: a row's keys come together in a file as written.
+    struct OpenRow {
+        static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+        explicit OpenRow(std::size_t columns) : cells(columns) {}
+        std::size_t at = kNone;
+        std::vector<std::string> cells;
+        DetailList::Row::Slabs slabs;
+
+        void close(std::vector<DetailList::Row>& rows) {
+            if (at != kNone) rows[at] = slabs.make(cells);
+            at = kNone;
+        }
+        // Row r opened with the cells it holds, or those of a missing row.
+        void move(std::vector<DetailList::Row>& rows, std::size_t r,
+                  const DetailList::Row& missing) {
+            close(rows);
+            const DetailList::Row& from = rows[r].empty() ? missing : rows[r];
+            for (std::size_t c = 0; c < cells.size(); ++c) cells[c].assign(from[c]);
+            at = r;
+        }
+    };
 
     // The value as it goes into its cell; false (the text as it stands) for a date that may
     // fail or warn.
@@ -395,12 +420,12 @@ class Parser {
         w.rows.resize(size);
         w.seen.resize(size);
         w.slow.resize(size);
-        const auto put = [&](std::size_t r, std::size_t k, std::string& text, bool slow) {
+        const auto put = [&](std::size_t r, std::size_t k, std::string_view text, bool slow) {
             const auto bit = static_cast<std::uint16_t>(1u << k);
             if (w.seen[r] & bit) return;
             w.seen[r] |= bit;
             if (w.rows[r].empty()) w.rows[r] = w.missing;
-            w.rows[r][w.columns[k]] = std::move(text);
+            w.rows[r].set(w.columns[k], text);
             if (slow) w.slow[r] |= bit;
         };
         for (ListPart& part : w.parts) {
@@ -454,13 +479,14 @@ class Parser {
         if (w.failure) throw std::move(*w.failure);
         ParsedSection out{&s, {}, {}, std::move(w.rows)};
         for (const std::size_t r : w.slowRows) {
-            DetailList::Row& row = out.rows[r];
+            std::vector<std::string> cells = out.rows[r].cells();
             for (std::size_t k = 0; k < s.keys.size(); ++k)
                 if (w.slow[r] & (1u << k)) {
-                    std::string& cell = row[w.columns[k]];
+                    std::string& cell = cells[w.columns[k]];
                     cell = restore(s, s.keys[k], r + 1, std::move(cell));
                 }
-            if (DetailList::blank(row)) row = {};
+            DetailList::Row row(cells);
+            out.rows[r] = row.blank() ? DetailList::Row() : std::move(row);
         }
         return out;
     }
@@ -631,12 +657,16 @@ ReadOutcome readApplicationBytes(FormState& state, std::string big5Bytes, std::s
     // UTF-8 is seen before decoding; NUL bytes on the way, which looks at every byte anyway.
     if (looksLikeUtf8(big5Bytes)) return refuse(*foreignText(big5Bytes));
     parallel::Pool pool(scan::threadsFor(big5Bytes.size()));
+    // Bytes that a caller keeps stay whole.
+    const bool giveBack = !bytes && scan::givesBack(big5Bytes, pool);
     std::vector<std::string> pieces;
-    std::size_t lines = 0;
+    std::size_t lines = 0, nulLine = 0;
     try {
-        pieces = scan::decodedPieces(big5Bytes, lines, pool);
+        pieces = scan::decodedPieces(big5Bytes, lines, pool, giveBack, nulLine);
     } catch (const IniReadError& e) {
-        if (const auto foreign = foreignText(big5Bytes)) return refuse(*foreign);
+        // What foreignText would find in the bytes, some of which may have gone: no UTF-8 (seen
+        // above), and a NUL byte only where a piece met one.
+        if (nulLine) return refuse({ForeignText::NulBytes, nulLine});
         ReadOutcome out = failed(state, std::string(name) + e.what());
         out.fault = FileFault::NotBig5;
         out.faultReason = e.what();

@@ -90,45 +90,77 @@ std::vector<std::size_t> pieceStarts(std::string_view bytes) {
 
 }  // namespace
 
-std::vector<std::string> decodedPieces(std::string_view bytes, std::size_t& lines,
-                                       parallel::Pool& pool) {
+std::vector<std::string> decodedPieces(std::string& bytes, std::size_t& lines, parallel::Pool& pool,
+                                       bool giveBack, std::size_t& nulLine) {
     const std::vector<std::size_t> starts = pieceStarts(bytes);
     const std::size_t n = starts.size() - (bytes.empty() ? 0 : 1);
+    const auto pieceAt = [&](std::size_t i) {
+        const std::size_t end = i + 1 < starts.size() ? starts[i + 1] : bytes.size();
+        return std::string_view(bytes).substr(starts[i], end - starts[i]);
+    };
     enum class Fault : char { None, Nul, NotBig5 };
     struct Piece {
         std::string text;
         std::size_t lines = 0;
         Fault fault = Fault::None;
+        std::size_t at = 0;  // of the fault, within the piece
+        std::string why;
     };
     std::vector<Piece> pieces(std::max<std::size_t>(n, 1));
     const auto decode = [&](std::size_t i) {
-        const std::size_t end = i + 1 < starts.size() ? starts[i + 1] : bytes.size();
-        const std::string_view piece = bytes.substr(starts[i], end - starts[i]);
+        const std::string_view piece = pieceAt(i);
         Piece& out = pieces[i];
-        if (std::memchr(piece.data(), '\0', piece.size())) {
+        if (const void* nul = std::memchr(piece.data(), '\0', piece.size())) {
             out.fault = Fault::Nul;
+            out.at = static_cast<std::size_t>(static_cast<const char*>(nul) - piece.data());
             return;
         }
         try {
-            out.text = big5::toUtf8Part(piece, bytes.size());
-        } catch (const big5::Big5Error&) {
+            out.text = big5::toUtf8Part(piece, bytes.size(), starts[i]);
+        } catch (const big5::Big5Error& e) {
             out.fault = Fault::NotBig5;
+            out.at = e.position() - starts[i];
+            out.why = e.what();
             return;
         }
         out.lines = lineBound(piece) - 1;
+        if (giveBack) givePagesBack(bytes, starts[i], starts[i] + piece.size());
     };
     pool.forEach(pieces.size(), decode);
+    nulLine = 0;
+    if (std::any_of(pieces.begin(), pieces.end(),
+                    [](const Piece& p) { return p.fault != Fault::None; })) {
+        // Named as decoding the whole names it. A faulty piece keeps its bytes; those before it
+        // are counted in their text where their bytes may have gone (line ends are the same
+        // bytes in both).
+        const auto seen = [&](std::size_t i) {
+            return pieces[i].fault == Fault::None ? std::string_view(pieces[i].text) : pieceAt(i);
+        };
+        for (const Fault fault : {Fault::Nul, Fault::NotBig5}) {
+            std::size_t line = 1, feeds = 0;
+            for (std::size_t i = 0; i < pieces.size(); ++i) {
+                const Piece& p = pieces[i];
+                if (p.fault == fault) {
+                    const std::string_view before = pieceAt(i).substr(0, p.at);
+                    if (fault == Fault::Nul)  // as foreignText counts it
+                        nulLine = feeds +
+                                  static_cast<std::size_t>(
+                                      std::count(before.begin(), before.end(), '\n')) +
+                                  1;
+                    throw IniReadError(
+                        IniProfile::badBytes(line + IniProfile::lineOfOffset(pieceAt(i), p.at) - 1,
+                                             fault == Fault::Nul, p.why));
+                }
+                const std::string_view text = seen(i);
+                line += IniProfile::lineOfOffset(text, text.size()) - 1;
+                feeds += static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+            }
+        }
+    }
     std::vector<std::string> texts;
     texts.reserve(pieces.size());
     lines = 1;
     for (Piece& p : pieces) {
-        if (p.fault == Fault::Nul)
-            return {IniProfile::decodeBig5(bytes)};  // throws, as for the whole file
-        if (p.fault == Fault::NotBig5) {
-            // Named as the whole file's decoding names it.
-            lines = lineBound(bytes);
-            return {IniProfile::decodeBig5(bytes)};
-        }
         texts.push_back(std::move(p.text));
         lines += p.lines;
     }
@@ -140,13 +172,17 @@ std::size_t threadsFor(std::size_t bytes) {
     return bytes >= kThreadsFrom ? parallel::threadsFor(bytes / kPieceBytes) : 1;
 }
 
-bool dropBytes(std::string& bytes, const parallel::Pool& pool) {
+bool givesBack(const std::string& bytes, const parallel::Pool& pool) {
     // A large file read on several threads would otherwise be held twice over: the room of its
     // bytes stays with this thread's heap, where the other threads' rows cannot go, and what
     // the threads free stays with theirs. Below that size, faulting the pages in again costs
     // more than holding them.
     constexpr std::size_t kGiveBackFrom = 8u << 20;
-    const bool giveBack = pool.threads() > 1 && bytes.capacity() >= kGiveBackFrom;
+    return pool.threads() > 1 && bytes.capacity() >= kGiveBackFrom;
+}
+
+bool dropBytes(std::string& bytes, const parallel::Pool& pool) {
+    const bool giveBack = givesBack(bytes, pool);
     if (giveBack) givePagesBack(bytes);
     std::string().swap(bytes);
     return giveBack;

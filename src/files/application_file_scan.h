@@ -19,10 +19,18 @@ std::size_t lineBound(std::string_view text);
 std::size_t threadsFor(std::size_t bytes);
 
 // The file's text in pieces, each cut at a line start, decoded side by side on the pool.
-// Throws IniReadError as decoding the whole does, for the first faulty piece.
+// giveBack: the memory pages of each piece's bytes go back to the system once it is decoded, so
+// that the bytes and the text are never held whole at once; the bytes are then no longer
+// readable, but for a faulty piece's.
+// Throws IniReadError as decoding the whole does, for the first faulty piece (the first with a
+// NUL, else the first that is no Big5); nulLine then holds the line of the first NUL byte as
+// foreignText counts it, 0 when there is none.
 // lines: the text's lines, counted as lineBound() counts them, while each piece is at hand.
-std::vector<std::string> decodedPieces(std::string_view bytes, std::size_t& lines,
-                                       parallel::Pool& pool);
+std::vector<std::string> decodedPieces(std::string& bytes, std::size_t& lines, parallel::Pool& pool,
+                                       bool giveBack, std::size_t& nulLine);
+
+// Whether a file of these bytes, read on the pool, gives their pages back.
+bool givesBack(const std::string& bytes, const parallel::Pool& pool);
 
 // The bytes go before the parse. True when their pages went back to the system, and what the
 // parse frees should go back after it too (giveFreeRoomBack()).

@@ -70,17 +70,6 @@ void checkWrite(std::string_view section, std::string_view key, std::string_view
         throw IniArgumentError("key name that cannot be read back: " + where(section, key));
 }
 
-// 1-based line of a byte offset; Big5 trail bytes are never CR or LF, so bytes can be counted.
-std::size_t lineOfOffset(std::string_view bytes, std::size_t offset) {
-    std::size_t line = 1;
-    for (std::size_t i = 0; i < offset && i < bytes.size(); ++i) {
-        if (bytes[i] == '\n' ||
-            (bytes[i] == '\r' && (i + 1 >= bytes.size() || bytes[i + 1] != '\n')))
-            ++line;
-    }
-    return line;
-}
-
 // Names the section and key that hold the character code page 950 lacks.
 [[noreturn]] void rethrowUnencodable(const IniDocument& doc, const big5::Big5Error& e) {
     for (const detail::IniSection* s : doc.sectionsInOrder()) {
@@ -121,14 +110,27 @@ IniProfile IniProfile::adopt(std::string utf8Text) {
 std::string IniProfile::decode(std::string_view bytes, const std::string& label) {
     // A NUL would end the value for every other reader of the file, and no save can write it.
     if (const std::size_t nul = bytes.find('\0'); nul != std::string_view::npos)
-        throw IniReadError(label + "line " + std::to_string(lineOfOffset(bytes, nul)) +
-                           ": a NUL byte");
+        throw IniReadError(label + badBytes(lineOfOffset(bytes, nul), true));
     try {
         return big5::toUtf8(bytes);
     } catch (const big5::Big5Error& e) {
-        throw IniReadError(label + "line " + std::to_string(lineOfOffset(bytes, e.position())) +
-                           ": " + e.what());
+        throw IniReadError(label + badBytes(lineOfOffset(bytes, e.position()), false, e.what()));
     }
+}
+
+std::size_t IniProfile::lineOfOffset(std::string_view bytes, std::size_t offset) {
+    std::size_t line = 1;
+    for (std::size_t i = 0; i < offset && i < bytes.size(); ++i) {
+        if (bytes[i] == '\n' ||
+            (bytes[i] == '\r' && (i + 1 >= bytes.size() || bytes[i + 1] != '\n')))
+            ++line;
+    }
+    return line;
+}
+
+std::string IniProfile::badBytes(std::size_t line, bool nul, std::string_view why) {
+    return "line " + std::to_string(line) + ": " +
+           (nul ? std::string("a NUL byte") : std::string(why));
 }
 
 IniProfile IniProfile::load(const std::filesystem::path& file) {

@@ -50,6 +50,12 @@ class IniProfile {
     static IniProfile fromBig5(std::string_view big5Bytes);
     // The text fromBig5 parses. Throws IniReadError (with the line).
     static std::string decodeBig5(std::string_view big5Bytes);
+    // What decoding says of bytes that are no text at the line, from 1: a NUL byte (nul) or
+    // bytes that are no Big5 (why: the conversion's words).
+    static std::string badBytes(std::size_t line, bool nul, std::string_view why = {});
+    // The line, from 1, of a byte offset; a line ends at CR LF, CR or LF. The same in the
+    // decoded text: Big5 trail bytes are never CR or LF.
+    static std::size_t lineOfOffset(std::string_view text, std::size_t offset);
 
     // Longest value a read returns, in Big5 bytes (longer ones are cut at a character boundary).
     static constexpr std::size_t kMaxValueBytes = 2047;

@@ -11,6 +11,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
@@ -222,6 +223,17 @@ void rewriteInPlace(const std::filesystem::path& target, std::string_view bytes)
     throw FileError(reason + (restored ? "" : ";舊內容也無法放回"));
 }
 
+// A large block about to be filled: its faults come 2 MB at a time where the kernel gives large
+// pages on request, instead of one a 4 KB page.
+void askForLargePages(std::string& block) {
+    constexpr std::uintptr_t kLargePage = 2u << 20;
+    if (block.capacity() < 4 * kLargePage) return;
+    const auto data = reinterpret_cast<std::uintptr_t>(block.data());
+    const std::uintptr_t begin = (data + kLargePage - 1) & ~(kLargePage - 1);
+    const std::uintptr_t end = (data + block.capacity()) & ~(kLargePage - 1);
+    if (end > begin) (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
 }  // namespace
 
 std::optional<std::string> readWholeFile(const std::filesystem::path& file,
@@ -244,6 +256,7 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& file,
 
     std::string content;
     if (st.st_size > 0) content.reserve(static_cast<std::size_t>(st.st_size));
+    askForLargePages(content);
     char buffer[65536];
     for (;;) {
         ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -259,13 +272,17 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& file,
     return content;
 }
 
-void givePagesBack(std::string& text) {
+void givePagesBack(std::string& text, std::size_t from, std::size_t to) {
     const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
     const auto data = reinterpret_cast<std::uintptr_t>(text.data());
     // Clear of the allocator's own words at either end of the block.
-    const std::uintptr_t begin = (data + 64 + page - 1) & ~(page - 1);
-    const std::uintptr_t end = (data + text.capacity()) & ~(page - 1);
+    const std::uintptr_t begin = (data + std::max<std::size_t>(from, 64) + page - 1) & ~(page - 1);
+    const std::uintptr_t end = (data + std::min(to, text.capacity())) & ~(page - 1);
     if (end > begin) (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+}
+
+void givePagesBack(std::string& text) {
+    givePagesBack(text, 0, text.capacity());
     text.clear();
 }
 

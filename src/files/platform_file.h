@@ -44,6 +44,8 @@ struct ReplaceOptions {
 // a large block about to be freed whose room the allocator would otherwise keep for this
 // thread alone.
 void givePagesBack(std::string& text);
+// The same for the whole pages of text[from, to), while the rest of the text stays as it is.
+void givePagesBack(std::string& text, std::size_t from, std::size_t to);
 // What the heaps of all threads hold free goes back to the system.
 void giveFreeRoomBack();
 

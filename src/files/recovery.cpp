@@ -176,7 +176,7 @@ void replay(FormState& state, const RecoverySnapshot& s, const std::vector<Click
         list.clear();
         for (const auto& row : saved.rows) list.appendRow(row);
         for (std::size_t c = 0; c < saved.entry.size(); ++c)
-            list.setCell(c + 1, list.entryRow(), saved.entry[c]);
+            list.setCell(c + 1, list.entryRow(), std::string(saved.entry[c]));
         list.setCurrent(saved.currentRow, saved.currentColumn);
     }
     state.showStatus(s.status);

@@ -253,10 +253,10 @@ std::string joinCells(const DetailList::Row& cells, std::size_t columns) {
 }
 
 DetailList::Row parseCells(std::string_view s, std::size_t columns, std::size_t line) {
-    DetailList::Row cells;
+    std::vector<std::string> cells;
     for (std::string_view cell : split(s, '\t')) cells.push_back(unescape(cell, line));
     if (cells.size() != columns) damaged(line, "資料列欄數不符");
-    return cells;
+    return DetailList::Row(cells);
 }
 
 }  // namespace zuli::files::recovery_lines

@@ -1,6 +1,7 @@
 #include "frame/default_styles.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QPalette>
 #include <QStringList>
 #include <variant>
@@ -34,9 +35,15 @@ constexpr std::array<StyleRow, components::kStyleCount> kStyleColours{{
 }  // namespace
 
 QFont DefaultStyleFont() {
+    // Where 細明體 is not installed the free face is named alone: the window looks the same, and
+    // a face that is not there costs each font of it a search of every installed face at start.
+    static const QStringList families = [] {
+        const QString ming = QString::fromUtf8(kDefaultFontFamily);
+        const QString free = QString::fromUtf8(kFallbackFontFamily);
+        return QFontDatabase::hasFamily(ming) ? QStringList{ming, free} : QStringList{free};
+    }();
     QFont font;
-    font.setFamilies(
-        {QString::fromUtf8(kDefaultFontFamily), QString::fromUtf8(kFallbackFontFamily)});
+    font.setFamilies(families);
     font.setPointSize(kDefaultFontPointSize);
     return font;
 }

@@ -15,7 +15,7 @@ class TStyleSet;
 namespace zuli::frame {
 
 inline constexpr const char* kDefaultFontFamily = "細明體";
-// The free Ming face that stands in where 細明體 is not installed.
+// The free Ming face that stands in where 細明體 is not installed (and is then named alone).
 inline constexpr const char* kFallbackFontFamily = "AR PL UMing TW";
 inline constexpr int kDefaultFontPointSize = 14;
 

@@ -2,18 +2,21 @@
 // The launcher's control channel: a local socket named after the window-class name in the
 // user's private runtime folder. A client writes the word as decimal text and a line end
 // ("1\n"): 0 ends the program, 1 minimises it, 2 and 3 restore it, 4 re-aligns and repaints it.
-// Anything else does nothing.
+// Anything else does nothing. The socket is the system's own (a Unix domain socket watched by
+// the event loop): a network library would cost every start its loading.
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
-class QLocalServer;
-class QLocalSocket;
+class QSocketNotifier;
 class QTimer;
 
 namespace zuli::frame {
@@ -59,11 +62,17 @@ class LauncherChannel : public QObject {
     void TookOver(const QString& socketPath);
 
   private:
+    struct Client;
     ListenResult tryListen();
     void acceptClients();
-    void readClient(QLocalSocket* client);
+    void readClient(Client& client);
+    void writeClient(Client& client);
+    void drop(Client& client);
+    void close();
 
-    QLocalServer* server_;
+    int listening_ = -1;  // the socket's descriptor while listening
+    QSocketNotifier* accepting_ = nullptr;
+    std::vector<std::unique_ptr<Client>> clients_;
     QTimer* retry_;
     std::filesystem::path path_;
 };

@@ -82,7 +82,7 @@ class RandomOperations {
                 break;
             case 22: {  // rows as a file brings them
                 DetailList& l = f.list(list());
-                DetailList::Row row;
+                std::vector<std::string> row;
                 for (std::size_t c = 0; c < l.columnCount(); ++c) row.push_back(value());
                 l.appendRow(row);
                 break;

@@ -101,6 +101,21 @@ TEST_F(QmrtoolBinaryTest, ToolNeedsOnlyIcuAndTheRuntimeAndEachModuleItsOwnLibrar
     expectOnlyExport(dataModule, "zuli_qmrtool_data_v1");
 }
 
+// What only talking to the intake service needs is loaded when it is first talked to: the
+// applicant's window and the tool's intake module start without libcurl and the libraries it
+// brings, and the window without a network library at all.
+TEST_F(QmrtoolBinaryTest, TheWindowAndTheIntakeModuleStartWithoutLibcurl) {
+    const fs::path window = fs::path(ZULI_BINARY_DIR) / "src/applicant/QMR1121";
+    ASSERT_TRUE(fs::exists(window));
+    const std::vector<std::string> w = needed(window);
+    ASSERT_FALSE(w.empty());
+    for (const char* unwanted : {"libcurl", "libQt6Network", "libssl", "libgnutls", "libldap"})
+        EXPECT_FALSE(needs(w, unwanted)) << unwanted;
+    const fs::path intakeModule = moduleNamed("qmrtool-intake.so");
+    ASSERT_FALSE(intakeModule.empty());
+    EXPECT_FALSE(needs(needed(intakeModule), "libcurl"));
+}
+
 TEST_F(QmrtoolBinaryTest, PrintUserAndImportThroughTheModulesAndWithoutThem) {
     const fs::path file = fs::path(ZULI_TEST_DATA) / "files/complete.QMR";
     const fs::path pdf = dir_ / "out.pdf";

@@ -13,6 +13,7 @@
 
 #include "file_fixture.h"
 #include "files/application_file_reader.h"
+#include "files/file_encoding.h"
 #include "files/file_messages.h"
 #include "files/ini_profile.h"
 
@@ -202,6 +203,55 @@ TEST(ApplicationFilePaths, ALargeFileReadInPiecesReadsAlike) {
         EXPECT_EQ(message, std::string(messages::ReadFailed) +
                                messages::notBig5Text({ForeignText::NulBytes, std::stoul(line)}));
     }
+}
+
+// A file large enough to give its bytes back while it is decoded (8 MB): it reads as the
+// profile reads it, and bytes that are no text are named as decoding the whole file names
+// them, whatever line ends come before and whichever piece they lie in.
+TEST(ApplicationFilePaths, AFileThatGivesItsBytesBackWhileDecodedReadsAndFailsAlike) {
+    const char* const ends[] = {"\r\n", "\n", "\r"};
+    std::string text = kHead + "[SERIAL_DATA]\nSERIAL_COUNT=320000\n";
+    for (std::size_t r = 1; r <= 320000; ++r)
+        text += "SERIAL_S" + std::to_string(r) + "=序號第" + std::to_string(r) + "號" + ends[r % 3];
+    const std::string good = big5::fromUtf8(text);
+    ASSERT_GE(good.size(), std::size_t(8) << 20);
+    expectAlike(Scheme::QMR1121, text, "a file that gives its bytes back");
+
+    const std::string nul(1, '\0'), notBig5 = "\x99\n";
+    const struct {
+        const char* what;
+        std::vector<std::pair<double, std::string>> bad;  // at a line start that far in
+    } cases[] = {
+        {"no Big5 near the end", {{0.999, notBig5}}},
+        {"a NUL in the middle", {{0.5, nul}}},
+        {"no Big5 early, a NUL late: the NUL is named", {{0.1, notBig5}, {0.9, nul}}},
+        {"twice no Big5: the first is named", {{0.3, notBig5}, {0.7, notBig5}}},
+    };
+    for (const auto& c : cases) {
+        std::string bytes = good;
+        for (auto it = c.bad.rbegin(); it != c.bad.rend(); ++it)
+            bytes.insert(bytes.find("SERIAL_S", std::size_t(double(bytes.size()) * it->first)),
+                         it->second);
+        // As the bytes kept whole are refused: a NUL before decoding, else as decoding names it.
+        std::string whole;
+        try {
+            (void)IniProfile::decodeBig5(bytes);
+        } catch (const IniReadError& e) {
+            whole = e.what();
+        }
+        ASSERT_FALSE(whole.empty()) << c.what;
+        if (const auto foreign = foreignText(bytes)) whole = messages::notBig5Text(*foreign);
+        auto holder = filledApplication(Scheme::QMR1121, 6);
+        EXPECT_EQ(readApplicationBytes(holder->form, bytes, "").message,
+                  std::string(messages::ReadFailed) + whole)
+            << c.what;
+    }
+
+    // A caller that keeps the bytes gets them whole.
+    std::string kept;
+    auto holder = filledApplication(Scheme::QMR1121, 6);
+    EXPECT_EQ(readApplicationBytes(holder->form, good, "", &kept).result, ReadResult::Read);
+    EXPECT_TRUE(kept == good);
 }
 
 TEST(ApplicationFilePaths, RowsBeyondTheLastStoredOneReadAsEmptyRows) {

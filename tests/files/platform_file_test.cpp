@@ -91,9 +91,18 @@ TEST_F(PlatformFileTest, PagesGivenBackLeaveTheProcessAtOnce) {
         statm >> size >> pages;
         return pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
     };
-    constexpr std::size_t kBlock = 64u << 20;
+    constexpr std::size_t kBlock = 64u << 20, kPart = 16u << 20;
     std::string block(kBlock, 'x');
     const std::size_t filled = resident();
+    // A part alone: its pages go, the bytes around it stay.
+    givePagesBack(block, kPart + 100, 3 * kPart - 100);
+    EXPECT_LT(resident() + 2 * kPart - (1u << 20), filled);
+    EXPECT_GT(resident() + 2 * kPart + (1u << 20), filled);
+    ASSERT_EQ(block.size(), kBlock);
+    EXPECT_EQ(block.find_first_not_of('x'), block.find('\0'));
+    EXPECT_GE(block.find('\0'), kPart + 100);
+    EXPECT_EQ(block[2 * kPart], '\0');  // what was given back reads as zeros
+    EXPECT_EQ(block.find_first_not_of('x', 3 * kPart - 100), std::string::npos);
     givePagesBack(block);
     EXPECT_TRUE(block.empty());
     EXPECT_LT(resident() + kBlock - (1u << 20), filled);  // all but a page or two at the ends

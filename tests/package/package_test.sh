@@ -21,9 +21,10 @@ deb=$(ls "$tmp"/out/*.deb)
 dpkg-deb -x "$deb" "$tmp/root" || { echo "FAIL: dpkg-deb -x" >&2; exit 1; }
 usr=$tmp/root/usr
 
-# ---- Control fields: libraries from the binaries, the print fonts and libpq (loaded on use) on top.
+# ---- Control fields: libraries from the binaries, the print fonts, libpq and libcurl (loaded on
+# use) on top.
 depends=$(dpkg-deb -f "$deb" Depends)
-for d in libqt6widgets6 libqt6printsupport6 libicu libpq5 fonts-arphic-ukai fonts-arphic-uming fonts-liberation; do
+for d in libqt6widgets6 libqt6printsupport6 libicu libpq5 libcurl4 fonts-arphic-ukai fonts-arphic-uming fonts-liberation; do
   [[ $depends == *"$d"* ]] || fail "Depends lacks $d: $depends"
 done
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "Version is not $version"

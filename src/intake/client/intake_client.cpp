@@ -1,9 +1,8 @@
 #include "intake/client/intake_client.h"
 
-#include <curl/curl.h>
-
-#include <mutex>
 #include <nlohmann/json.hpp>
+
+#include "intake/client/curl_library.h"
 
 namespace zuli::intake::client {
 
@@ -19,11 +18,6 @@ constexpr const char* kBadAnswer = "送件服務的回應無法辨識: ";
 
 // Text that is no UTF-8 goes as U+FFFD rather than failing the request.
 std::string dumped(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
-
-void initCurl() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 struct Answer {
     long status = 0;
@@ -88,42 +82,43 @@ struct IntakeClient::Impl {
 
     Answer send(const std::string& base, const std::string& method, const std::string& path,
                 const std::string& body, const std::string& contentType, bool withToken) {
-        curl_easy_reset(curl);
+        const LibCurl& lib = libCurl();
+        lib.easy_reset(curl);
         Answer a;
         std::string url = base;
         while (!url.empty() && url.back() == '/') url.pop_back();
         url += path;
-        curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
-        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-        if (!options.caFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, options.caFile.c_str());
-        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, options.connectSeconds);
-        curl_easy_setopt(curl, CURLOPT_TIMEOUT, options.transferSeconds);
-        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &a.body);
+        lib.easy_setopt(curl, CURLOPT_URL, url.c_str());
+        lib.easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
+        lib.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+        lib.easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+        lib.easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+        if (!options.caFile.empty()) lib.easy_setopt(curl, CURLOPT_CAINFO, options.caFile.c_str());
+        lib.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, options.connectSeconds);
+        lib.easy_setopt(curl, CURLOPT_TIMEOUT, options.transferSeconds);
+        lib.easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
+        lib.easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
+        lib.easy_setopt(curl, CURLOPT_WRITEDATA, &a.body);
         if (method == "POST") {
-            curl_easy_setopt(curl, CURLOPT_POST, 1L);
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
-                             static_cast<curl_off_t>(body.size()));
+            lib.easy_setopt(curl, CURLOPT_POST, 1L);
+            lib.easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
+            lib.easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
+                            static_cast<curl_off_t>(body.size()));
         }
         curl_slist* headers = nullptr;
         const std::string type = "Content-Type: " + contentType;
-        headers = curl_slist_append(headers, type.c_str());
-        headers = curl_slist_append(headers, "Accept: application/json");
+        headers = lib.slist_append(headers, type.c_str());
+        headers = lib.slist_append(headers, "Accept: application/json");
         std::string bearer;
         if (withToken) {
             bearer = "Authorization: Bearer " + token;
-            headers = curl_slist_append(headers, bearer.c_str());
+            headers = lib.slist_append(headers, bearer.c_str());
         }
-        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+        lib.easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
         if (options.progress) {
-            curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-            curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &options.progress);
-            curl_easy_setopt(
+            lib.easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+            lib.easy_setopt(curl, CURLOPT_XFERINFODATA, &options.progress);
+            lib.easy_setopt(
                 curl, CURLOPT_XFERINFOFUNCTION,
                 +[](void* p, curl_off_t, curl_off_t, curl_off_t total, curl_off_t sent) -> int {
                     auto& progress = *static_cast<decltype(ClientOptions::progress)*>(p);
@@ -133,16 +128,16 @@ struct IntakeClient::Impl {
                                : 1;
                 });
         }
-        const CURLcode rc = curl_easy_perform(curl);
-        curl_slist_free_all(headers);
+        const CURLcode rc = lib.easy_perform(curl);
+        lib.slist_free_all(headers);
         if (!bearer.empty()) std::fill(bearer.begin(), bearer.end(), '\0');
         if (rc != CURLE_OK) fail(rc, base);
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &a.status);
+        lib.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &a.status);
         return a;
     }
 
     [[noreturn]] static void fail(CURLcode rc, const std::string& base) {
-        const std::string detail = curl_easy_strerror(rc);
+        const std::string detail = libCurl().easy_strerror(rc);
         switch (rc) {
             case CURLE_PEER_FAILED_VERIFICATION:
             case CURLE_SSL_CACERT_BADFILE:
@@ -181,15 +176,14 @@ struct IntakeClient::Impl {
 };
 
 IntakeClient::IntakeClient(ClientOptions options) : impl_(std::make_unique<Impl>()) {
-    initCurl();
     impl_->options = std::move(options);
-    impl_->curl = curl_easy_init();
+    impl_->curl = libCurl().easy_init();
     if (!impl_->curl) throw std::runtime_error("libcurl could not start");
 }
 
 IntakeClient::~IntakeClient() {
     std::fill(impl_->token.begin(), impl_->token.end(), '\0');
-    curl_easy_cleanup(impl_->curl);
+    libCurl().easy_cleanup(impl_->curl);
 }
 
 const std::string& IntakeClient::url() const { return impl_->answered; }
@@ -228,9 +222,9 @@ void IntakeClient::activate(const std::string& account, const std::string& code,
 namespace {
 
 std::string escaped(CURL* curl, const std::string& s) {
-    char* e = curl_easy_escape(curl, s.c_str(), static_cast<int>(s.size()));
+    char* e = libCurl().easy_escape(curl, s.c_str(), static_cast<int>(s.size()));
     std::string out = e ? e : "";
-    curl_free(e);
+    libCurl().free(e);
     return out;
 }
 

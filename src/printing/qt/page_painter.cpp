@@ -8,6 +8,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <unordered_map>
 
 namespace zuli::printing {
 
@@ -28,40 +29,66 @@ class QtTextMetrics final : public TextMetrics {
   public:
     double advance(char32_t c, const FontSpec& font) const override {
         Role& r = role(font);
-        auto it = r.advances.constFind(c);
-        if (it == r.advances.constEnd()) {
+        double& a = r.advance(c);
+        if (a < 0) {
             const char32_t one[] = {c};
-            it = r.advances.insert(c,
-                                   r.metrics.horizontalAdvance(QString::fromUcs4(one, 1)) * kGrid);
+            a = r.metrics.horizontalAdvance(QString::fromUcs4(one, 1)) * kGrid;
         }
-        return *it * font.points / kReference;
+        return a * font.points / kReference;
     }
     LineMetrics line(const FontSpec& font) const override {
         const Role& r = role(font);
         const double k = font.points / kReference * kGrid;
-        return {r.metrics.ascent() * k, r.metrics.descent() * k, r.metrics.leading() * k};
+        return {r.ascent * k, r.descent * k, r.leading * k};
     }
 
   private:
     static constexpr double kGrid = kGridPerInch / kMeasureDpi;  // grid points per pixel
+    // A role's metrics, asked of the font once: every item of a long list asks again.
     struct Role {
+        explicit Role(const QFontMetricsF& m) : metrics(m) {}
         QFontMetricsF metrics;
-        QHash<char32_t, double> advances;
+        double ascent = metrics.ascent(), descent = metrics.descent(), leading = metrics.leading();
+        // Advances in blocks of 256 characters, made when one of them is first asked; -1: not
+        // measured yet.
+        std::unordered_map<char32_t, std::unique_ptr<double[]>> blocks;
+        double& advance(char32_t c) {
+            const char32_t b = c >> 8;
+            if (b != lastBlock || !last) {
+                auto& block = blocks[b];
+                if (!block) {
+                    block = std::make_unique<double[]>(256);
+                    std::fill_n(block.get(), 256, -1.0);
+                }
+                last = block.get();
+                lastBlock = b;
+            }
+            return last[c & 0xFF];
+        }
+        double* last = nullptr;
+        char32_t lastBlock = 0;
     };
     Role& role(const FontSpec& font) const {
+        // Mostly the role asked for last: the characters of one text come one after the other.
+        if (last_ && font.face == lastFace_ && font.bold == lastBold_) return *last_;
         const FontSpec reference{font.face, kReference, font.bold};
         const quint64 key = keyOf(reference);
-        if (auto it = roles_.find(key); it != roles_.end()) return *it->second;
+        lastFace_ = font.face;
+        lastBold_ = font.bold;
+        if (auto it = roles_.find(key); it != roles_.end()) return *(last_ = it->second.get());
         static QImage page = [] {
             QImage image(1, 1, QImage::Format_Mono);
             image.setDotsPerMeterX(qRound(kMeasureDpi / 0.0254));
             image.setDotsPerMeterY(qRound(kMeasureDpi / 0.0254));
             return image;
         }();
-        auto r = std::make_unique<Role>(Role{QFontMetricsF(fontFor(reference), &page), {}});
-        return *roles_.emplace(key, std::move(r)).first->second;
+        auto r = std::make_unique<Role>(QFontMetricsF(fontFor(reference), &page));
+        return *(last_ = roles_.emplace(key, std::move(r)).first->second.get());
     }
     mutable std::map<quint64, std::unique_ptr<Role>> roles_;
+    mutable Role* last_ = nullptr;
+    mutable Typeface lastFace_{};
+    mutable bool lastBold_ = false;
 };
 
 }  // namespace

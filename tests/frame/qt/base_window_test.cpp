@@ -12,6 +12,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QLocalSocket>
 #include <QMessageBox>
@@ -20,6 +21,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QtTest>
+#include <csignal>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -301,8 +303,12 @@ class BaseWindowTest : public QObject {
         w.show();
         QCOMPARE(w.edit->StyleLink().StyleSet(), w.StyleSet());
         QCOMPARE(w.label->StyleLink().StyleSet(), w.StyleSet());
-        QCOMPARE(w.edit->font().families().value(0), QString("細明體"));
-        QCOMPARE(w.edit->font().families().value(1), QString("AR PL UMing TW"));
+        // 細明體 where it is installed, the free Ming face behind it in any case.
+        const QStringList families = w.edit->font().families();
+        QCOMPARE(families.value(0), QFontDatabase::hasFamily(QString("細明體"))
+                                        ? QString("細明體")
+                                        : QString("AR PL UMing TW"));
+        QCOMPARE(families.value(families.size() - 1), QString("AR PL UMing TW"));
         QCOMPARE(w.edit->font().pointSize(), 14);
         w.edit->StyleLink().setControlType(ctMustKeyin);
         QCOMPARE(w.edit->Color(), QColor(Qt::cyan));
@@ -469,6 +475,31 @@ class BaseWindowTest : public QObject {
         QTimer::singleShot(0, [&] { write(path, "0\n"); });
         QTimer::singleShot(5000, &loop, [&] { loop.exit(99); });
         QCOMPARE(loop.exec(), 0);
+    }
+
+    // What the program tells reaches every launcher connected, and one that has just hung up
+    // costs nothing.
+    void launchersHearWhatTheProgramTells() {
+        TestWindow w(launched("TESTRP01"));
+        w.show();
+        auto* channel = w.findChild<LauncherChannel*>(QStringLiteral("LauncherChannel"));
+        QVERIFY(channel);
+        QLocalSocket gone, listener;
+        for (QLocalSocket* s : {&gone, &listener}) {
+            s->connectToServer(w.LauncherSocketPath());
+            QVERIFY(s->waitForConnected(2000));
+        }
+        QVERIFY(send(w, "7\n"));  // both taken in by now
+        gone.abort();
+        // As in the program, where nothing ignores the signal a write to a closed socket
+        // raises (Qt's own sockets here do).
+        const auto before = std::signal(SIGPIPE, SIG_DFL);
+        channel->Tell("AP:host\n");  // before the program has seen the hang-up
+        std::signal(SIGPIPE, before);
+        QVERIFY(listener.waitForReadyRead(2000));
+        QCOMPARE(listener.readAll(), QByteArray("AP:host\n"));
+        QVERIFY(send(w, "1\n"));
+        QTRY_VERIFY(w.isMinimized());
     }
 
     void launcherTakesOverAStaleSocket() {

@@ -112,10 +112,10 @@ ApplyRecord longestRecord(const Situation& s, CharacterPool& pool,
     if (choice->subKind) r.selection.subKind = *choice->subKind;
     r.selection.modeIndex = 0;
     if (s.scheme == Scheme::QMR1121) r.setValue("", "TO_ORG", "財團法人台灣電子檢驗中心");
-    std::map<ListId, application::DetailList::Row> rows;
+    std::map<ListId, std::vector<std::string>> rows;
     for (std::size_t l = 0; l < application::kListCount; ++l) {
         const auto id = ListId(l);
-        rows[id] = application::DetailList::Row(r.list(id).columnCount(), "X1");
+        rows[id] = std::vector<std::string>(r.list(id).columnCount(), "X1");
     }
     for (const application::FieldInfo& f : application::fields()) {
         if (f.kind != ControlKind::Edit || !f.mask.empty() || f.codeList || f.limit < 2) continue;

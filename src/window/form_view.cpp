@@ -105,10 +105,6 @@ FormView::FormView(application::Scheme scheme, FormHost& host, const calendar::C
 
 FormView::~FormView() { disconnect(focusConnection_); }
 
-void FormView::setApplicantMemory(application::ApplicantMemory* memory) {
-    state_->setChangeHook(fieldRulesHook(memory));
-}
-
 // ---- Making pages -------------------------------------------------------------------------
 
 QWidget* FormView::control(application::Control c) {

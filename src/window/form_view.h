@@ -58,10 +58,6 @@ class FormView : public QWidget, private application::FormUi {
     // Makes the page's widgets (not those of the pages inside it), once.
     void buildPage(application::Page page);
 
-    // The applicant memory that typing a known number recalls from; may be null. It must
-    // outlive the view.
-    void setApplicantMemory(application::ApplicantMemory* memory);
-
     // Runs a command of the model and shows the state it leaves. What it changes is one step
     // of the undo history.
     application::Flow run(const std::function<application::Flow()>& command);

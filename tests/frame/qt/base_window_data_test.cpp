@@ -42,6 +42,18 @@ bool pgRequired() {
     return v && *v && std::string(v) != "0";
 }
 
+// A table of the test's own, dropped when the test ends however it ends.
+struct DropTable {
+    data::Connection& c;
+    std::string table;
+    ~DropTable() {
+        try {
+            c.execute("DROP TABLE " + table);
+        } catch (const data::DbError&) {
+        }
+    }
+};
+
 }  // namespace
 
 class BaseWindowDataTest : public QObject {
@@ -293,16 +305,7 @@ class BaseWindowDataTest : public QObject {
         auto admin = data::postgres::PgConnection::connect({});
         admin->execute("CREATE TABLE " + table + " (id int PRIMARY KEY, name text)");
         admin->execute("INSERT INTO " + table + " VALUES (1, 'a'), (2, 'b')");
-        struct Drop {
-            data::Connection& c;
-            std::string table;
-            ~Drop() {
-                try {
-                    c.execute("DROP TABLE " + table);
-                } catch (const data::DbError&) {
-                }
-            }
-        } drop{*admin, table};
+        const DropTable drop{*admin, table};
         TfmBase w(params());
         auto connection = w.DataServices().OpenConnection({live}, {}, {}, false);
         data::THrCore core("core");
@@ -343,16 +346,7 @@ class BaseWindowDataTest : public QObject {
         admin->execute("CREATE TABLE " + table + " (id int PRIMARY KEY, name text)");
         admin->execute("INSERT INTO " + table +
                        " SELECT g, 'n' || g FROM generate_series(1, 12) g");
-        struct Drop {
-            data::Connection& c;
-            std::string table;
-            ~Drop() {
-                try {
-                    c.execute("DROP TABLE " + table);
-                } catch (const data::DbError&) {
-                }
-            }
-        } drop{*admin, table};
+        const DropTable drop{*admin, table};
         TfmBase w(params());
         auto connection = w.DataServices().OpenConnection({live}, {}, {}, false);
         data::THrCore core("core");

@@ -73,9 +73,10 @@ struct AccountInfo {
 };
 
 std::vector<AccountInfo> listApplicants(data::Connection& db);
-// A supervisor's lock (every token of the account ends with it) or unlock. AccountError for
-// an unknown account.
-void setApplicantLocked(data::Connection& db, const std::string& account, bool locked);
+// A supervisor's lock (every token of the account ends with it) or unlock, with its line in
+// the audit trail for `actor`. AccountError for an unknown account.
+void setApplicantLocked(data::Connection& db, const std::string& account, bool locked,
+                        const std::string& actor);
 
 inline constexpr const char* kAccountNotTaxNo = "帳號必須是有效的統一編號";
 inline constexpr const char* kAccountActive = "此帳號已啟用";

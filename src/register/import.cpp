@@ -196,6 +196,10 @@ class Importer {
         for (std::size_t t = 1; t + 1 < tables.size(); ++t)
             details_.push_back(db_.rowWriter(tables[t].table, tables[t].columns));
         history_ = db_.rowWriter(tables.back().table, tables.back().columns);
+        if (account_)
+            audit_ = db_.rowWriter(std::string(kAuditTable),
+                                   {"at", "actor", "action", "receipt_no", "file_sha256",
+                                    "before_value", "after_value"});
     }
 
     // The receipt numbers of the files already received among these checksums.
@@ -313,6 +317,7 @@ class Importer {
         receipt_->discard();
         for (auto& d : details_) d->discard();
         history_->discard();
+        if (audit_) audit_->discard();
         try {
             db_.rollbackToSavepoint(savepoint);
             db_.releaseSavepoint(savepoint);
@@ -372,6 +377,13 @@ class Importer {
                            p.failure ? *p.failure : std::string(texts::kImportNote)});
         }
         history_->flush();
+        if (!audit_) return;
+        // What the applicant handed in, in the audit trail beside the clerks' changes.
+        for (std::size_t i = 0; i < files.size(); ++i)
+            audit_->add({now, onlineActor(*account_), std::string(kAuditOnline), numbers[i],
+                         files[i].sha, Value{},
+                         std::string(files[i].failure ? kStateIncomplete : kStateReceived)});
+        audit_->flush();
     }
 
     data::Connection& db_;
@@ -382,7 +394,7 @@ class Importer {
     std::unique_ptr<data::PreparedStatement> reserve_;
     std::map<std::size_t, std::unique_ptr<data::PreparedStatement>> lookUps_;  // by list length
     std::unique_ptr<data::PreparedStatement> anyOf_;
-    std::unique_ptr<data::RowWriter> receipt_, history_;
+    std::unique_ptr<data::RowWriter> receipt_, history_, audit_;  // audit_: online only
     std::vector<std::unique_ptr<data::RowWriter>> details_;
 };
 

@@ -118,13 +118,24 @@ SupplementResult addSupplement(data::Connection& db, const std::string& account,
         "note, applicant_visible) VALUES (?, ?, ?, ?, ?, ?, 1)",
         {receiptNo, account, now, std::string(kStateIncomplete), std::string(kReview),
          kSupplementNote + fileName});
+    recordAudit(db, onlineActor(account), kAuditSupplement, receiptNo, sha,
+                std::string(kStateIncomplete), std::string(kReview));
     t.commit();
     return SupplementResult::Added;
 }
 
-bool setNoteVisible(data::Connection& db, std::int64_t historyId, bool visible) {
-    return db.execute("UPDATE state_history SET applicant_visible = ? WHERE id = ?",
-                      {std::int64_t{visible ? 1 : 0}, historyId}) == 1;
+bool setNoteVisible(data::Connection& db, std::int64_t historyId, bool visible,
+                    const std::string& actor) {
+    if (db.execute("UPDATE state_history SET applicant_visible = ? WHERE id = ?",
+                   {std::int64_t{visible ? 1 : 0}, historyId}) != 1)
+        return false;
+    auto rows = db.query("SELECT receipt_no, note FROM state_history WHERE id = ?", {historyId});
+    std::vector<Value> row;
+    rows->next(row);
+    rows.reset();
+    recordAudit(db, actor, visible ? kAuditNoteShown : kAuditNoteHidden, data::toText(row[0]),
+                Value{}, Value{}, row[1]);
+    return true;
 }
 
 }  // namespace zuli::reg

@@ -244,7 +244,7 @@ class OnlineSubmitTest : public QObject {
             QVERIFY(rows->next(row));
             const auto id = std::get<std::int64_t>(row[0]);
             rows.reset();
-            QVERIFY(reg::setNoteVisible(r->db(), id, true));
+            QVERIFY(r->setNoteVisible(id, true));
         }
         const auto inRegister = receiptsOf(kTaxA);
         QVERIFY(!inRegister.empty());

@@ -154,7 +154,7 @@ class OnlineSubmitTest : public QObject {
         QCOMPARE(QString::fromStdString(inRegister[0].receiptNo), receipt);
         QVERIFY(inRegister[0].online);
         QCOMPARE(formBytes(w->window->Form()->state()), before);
-        QCOMPARE(window::rememberedAccount(), QString::fromLatin1(kTaxA));
+        QCOMPARE(window::IntakeAccount().account(), QString::fromLatin1(kTaxA));
 
         // The same file again: its first receipt, nothing new in the register.
         QVERIFY(submitByKey(*w, [&](window::SubmitDialog& d) {

@@ -224,6 +224,13 @@ std::vector<AccountInfo> listApplicants(data::Connection& db) {
     return out;
 }
 
+void requireOpenAccount(data::Connection& db, const std::string& account) {
+    const std::string share = db.backend() == data::Backend::PostgreSQL ? " FOR SHARE" : "";
+    const auto row =
+        firstRow(db, "SELECT locked FROM applicant_account WHERE account = ?" + share, {account});
+    if (!row || integer((*row)[0]) != 0) throw AccountLocked(kAccountLocked);
+}
+
 void setApplicantLocked(data::Connection& db, const std::string& account, bool locked,
                         const std::string& actor) {
     data::Transaction t(db);

@@ -26,6 +26,7 @@
 #include "data/messages.h"
 #include "files/application_file_reader.h"
 #include "files/file_messages.h"
+#include "register/accounts.h"
 #include "register/file_digest.h"
 #include "register/register.h"
 #include "register/register_messages.h"
@@ -537,6 +538,8 @@ std::vector<ImportOutcome> importAll(Register& reg, const std::vector<std::files
     const auto send = [&] {
         if (!transaction) {
             transaction.emplace(reg.db());
+            // An account locked meanwhile hands in nothing more.
+            if (options.account) requireOpenAccount(reg.db(), *options.account);
             importer.start();
         }
         std::vector<std::string> shas;

@@ -1,5 +1,6 @@
 #include "register/online.h"
 
+#include "register/accounts.h"
 #include "register/file_digest.h"
 #include "register/register.h"
 #include "register/register_tables.h"
@@ -90,6 +91,7 @@ SupplementResult addSupplement(data::Connection& db, const std::string& account,
                                const std::string& bytes) {
     const std::string sha = sha256Hex(bytes);
     data::Transaction t(db);
+    requireOpenAccount(db, account);
     if (!applicantReceipt(db, account, receiptNo)) return SupplementResult::NoReceipt;
     {
         auto same = db.query("SELECT 1 FROM receipt_file WHERE receipt_no = ? AND file_sha256 = ?",

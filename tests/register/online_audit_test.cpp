@@ -1,7 +1,7 @@
 // The audit trail of online work on both backends: a receipt handed in online, a supplement to
 // a 待補件 receipt, a clerk's mark on a note for the applicant and a supervisor's lock of an
 // account each leave exactly their line, written in the transaction of the change; a change
-// refused leaves none.
+// refused (a locked account's among them) leaves none.
 
 #include <gtest/gtest.h>
 
@@ -238,6 +238,21 @@ TEST_P(OnlineAuditTest, ARefusedChangeLeavesNoLine) {
         r.act();
         EXPECT_TRUE(newLines().empty()) << r.what;
     }
+}
+
+// An account locked after the service took its token hands in nothing more: the file and the
+// supplement are refused in their own transactions, and leave no line.
+TEST_P(OnlineAuditTest, ALockedAccountHandsInNothing) {
+    askForMore();
+    as(reg::Role::Supervisor);
+    reg->setApplicantLocked(kTax, true);
+    ASSERT_EQ(newLines().size(), 1u);
+    EXPECT_THROW(handIn(variant(5)), reg::AccountLocked);
+    EXPECT_THROW(reg::addSupplement(*db, kTax, onlineNo, "b.pdf", "補件內容"), reg::AccountLocked);
+    EXPECT_TRUE(newLines().empty());
+    EXPECT_EQ(one("SELECT COUNT(*) FROM receipt"), "1");
+    EXPECT_EQ(one("SELECT state FROM receipt"), "INCOMPLETE");
+    EXPECT_EQ(one("SELECT COUNT(*) FROM receipt_file"), "0");
 }
 
 // The line and the change are one: when the trail refuses the line, the change is not made.

@@ -180,7 +180,7 @@ class KeyringTest : public QObject {
         const QString shots = QString::fromLocal8Bit(qgetenv("ZULI_SCREENSHOTS"));
         QApplication::processEvents();
         if (!shots.isEmpty())
-            QVERIFY(d->grab().save(shots + QStringLiteral("/submit_no_keyring.png")));
+            QVERIFY(d->grab().save(shots + QStringLiteral("/online-submit-no-keyring.png")));
     }
 };
 

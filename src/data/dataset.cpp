@@ -590,6 +590,8 @@ void THrQuery::Insert() {
     if (BeforeInsert) BeforeInsert(*this);
     buffer_.assign(fields_.size(), Value{});
     insertAt_ = cur_ < 0 ? 0 : cur_;
+    insertId_ = ++lastRowId_;
+    insertMaster_ = master_ && master_->Active() ? master_->currentRowId() : 0;
     modified_ = false;
     setState(DataSetState::Insert);
     calculate(buffer_);
@@ -641,6 +643,8 @@ void THrQuery::doPost() {
     if (BeforePost) BeforePost(*this);
     if (state_ == DataSetState::Insert) {
         Row row{buffer_, std::vector<Value>(buffer_.size()), RowStatus::Inserted};
+        row.id = insertId_;
+        row.masterRow = insertMaster_;
         rows_.insert(rows_.begin() + insertAt_, std::move(row));
         cur_ = insertAt_;
     } else {

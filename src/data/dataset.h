@@ -99,6 +99,12 @@ class THrQuery : public components::INavDataSource {
     THrQuery* Master() const { return master_; }
     void SetMaster(THrQuery* master);
     const std::vector<THrQuery*>& Details() const { return details_; }
+    // A detail's link: each master field with the link field that copies it. A value the
+    // database makes for a new master record (a generated key) goes into the link fields of
+    // the detail records inserted for it, in the same save.
+    void SetMasterLink(std::vector<std::pair<std::string, std::string>> fields) {
+        masterLink_ = std::move(fields);
+    }
 
     // --- open and close
     void Open();  // the first packet
@@ -208,7 +214,10 @@ class THrQuery : public components::INavDataSource {
         std::vector<Value> values;
         std::vector<Value> original;
         RowStatus status = RowStatus::Unchanged;
-        std::vector<Value> saved;  // as the database made it, applied and not yet committed
+        std::vector<Value> saved;     // as the database made it, applied and not yet committed
+        std::vector<Value> linked;    // values with the master's new key, for one apply
+        std::uint64_t id = 0;         // of an inserted row; its details refer to it
+        std::uint64_t masterRow = 0;  // the master's row a detail row was inserted for
     };
     struct Deleted {
         std::vector<Value> original;
@@ -250,6 +259,8 @@ class THrQuery : public components::INavDataSource {
     int applyWrites(int maxErrors, const ReconcileHandler& onError);
     int applyDeletesTree(int maxErrors, const ReconcileHandler& onError);
     int applyWritesTree(int maxErrors, const ReconcileHandler& onError);
+    void takeMasterValues(const THrQuery& master);
+    std::uint64_t currentRowId() const;
     void clearApplyStatements();
     int applyDeletes(int maxErrors, const ReconcileHandler& onError);
     void dropAppliedAfterUnknownCommit();
@@ -272,6 +283,7 @@ class THrQuery : public components::INavDataSource {
     bool queryState_ = false;
     THrQuery* master_ = nullptr;
     std::vector<THrQuery*> details_;
+    std::vector<std::pair<std::string, std::string>> masterLink_;  // master field, link field
 
     bool active_ = false;
     components::DataSetState state_ = components::DataSetState::Inactive;
@@ -286,6 +298,7 @@ class THrQuery : public components::INavDataSource {
     bool bof_ = true, eof_ = true;
     std::vector<Value> buffer_;
     int insertAt_ = -1;
+    std::uint64_t lastRowId_ = 0, insertId_ = 0, insertMaster_ = 0;
     bool modified_ = false;
     bool commitUnknown_ = false;
 

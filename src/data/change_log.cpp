@@ -423,9 +423,18 @@ void THrQuery::CancelAll() {
     if (OnCancelAllBefore) OnCancelAllBefore(*this);
     for (THrQuery* d : details_) d->CancelAll();
     Cancel();
+    // Rows leaving or coming back among the others: a list showing them starts over.
+    if (!deleted_.empty() || std::any_of(rows_.begin(), rows_.end(), [](const Row& r) {
+            return r.status == RowStatus::Inserted;
+        }))
+        ++renumbered_;
+    // The cursor stays on its record when that is kept.
+    int current = -1;
     std::vector<Row> kept;
-    for (Row& row : rows_) {
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        Row& row = rows_[i];
         if (row.status == RowStatus::Inserted) continue;
+        if (static_cast<int>(i) == cur_) current = static_cast<int>(kept.size());
         row.values = row.original;
         row.status = RowStatus::Unchanged;
         row.saved.clear();
@@ -433,12 +442,15 @@ void THrQuery::CancelAll() {
         kept.push_back(std::move(row));
     }
     rows_ = std::move(kept);
+    // Last deleted first, each at its place among the rows read when it was deleted.
     for (auto it = deleted_.rbegin(); it != deleted_.rend(); ++it) {
         const auto at = std::min<std::size_t>(static_cast<std::size_t>(it->position), rows_.size());
         rows_.insert(rows_.begin() + static_cast<long>(at),
                      Row{it->original, it->original, RowStatus::Unchanged});
+        if (current >= static_cast<int>(at)) ++current;
     }
     deleted_.clear();
+    if (current >= 0) cur_ = current;
     if (!setDeletes_.empty()) {
         // The rows a set delete hid come back from the database.
         setDeletes_.clear();

@@ -130,8 +130,9 @@ class THrQuery : public components::INavDataSource {
     // as Prior() passes its first row. RecNo counts within the rows held.
     int RecordCount() const { return static_cast<int>(rows_.size()); }
     int RecNo() const { return cur_; }  // 0-based; -1 when empty
-    // Counts the times the rows held were numbered anew: rows read in front of them, or other
-    // rows in their place (a list showing them starts over).
+    // Counts the times the rows held were numbered anew: rows read in front of them, a row
+    // posted or brought back among them, or other rows in their place (a list showing them
+    // starts over).
     std::uint64_t RenumberCount() const { return renumbered_; }
     // False while rows before the first one held are not read: RecNo is no record number then.
     bool HoldsFirstRow() const { return !before_; }
@@ -221,7 +222,7 @@ class THrQuery : public components::INavDataSource {
     };
     struct Deleted {
         std::vector<Value> original;
-        int position;
+        int position;  // among the rows read, not counting inserted ones
     };
     struct SetDelete {  // a detail's delete of every row of its master
         Condition where;

@@ -8,11 +8,13 @@ namespace zuli::data {
 // when the one it was prepared on has been replaced.
 class HandleStatement : public PreparedStatement {
   public:
-    HandleStatement(ConnectionHandle& handle, std::string_view sql) : handle_(handle), sql_(sql) {
+    HandleStatement(ConnectionHandle& handle, std::string_view sql) : handle_(&handle), sql_(sql) {
         renew();
-        handle_.statements_.push_back(this);
+        handle_->statements_.push_back(this);
     }
-    ~HandleStatement() override { std::erase(handle_.statements_, this); }
+    ~HandleStatement() override {
+        if (handle_) std::erase(handle_->statements_, this);
+    }
     std::unique_ptr<RowStream> query(const std::vector<Value>& params) override {
         // Its rows read from the inner statement: it stays while they are read.
         struct Rows : RowStream {
@@ -22,8 +24,7 @@ class HandleStatement : public PreparedStatement {
             bool next(std::vector<Value>& row) override { return rows->next(row); }
             ~Rows() override {
                 rows.reset();
-                if (--owner->reading_ == 0 && owner->generation_ != owner->handle_.generation())
-                    owner->release();
+                if (--owner->reading_ == 0 && owner->stale()) owner->release();
             }
         };
         std::unique_ptr<RowStream> inner = statement().query(params);
@@ -42,27 +43,38 @@ class HandleStatement : public PreparedStatement {
         inner_.reset();
         on_.reset();
     }
+    // The handle goes first: its connection goes with it, or with the rows still open on it.
+    void detach() {
+        handle_ = nullptr;
+        release();
+    }
 
   private:
+    bool stale() const { return !handle_ || generation_ != handle_->generation(); }
     PreparedStatement& statement() {
-        if (!inner_ || generation_ != handle_.generation()) renew();
+        if (!inner_ || stale()) renew();
         return *inner_;
     }
     void renew() {
         inner_.reset();
         on_.reset();
-        on_ = handle_.live();  // may connect again, a new generation
+        if (!handle_) throw DbError(ErrorKind::ConnectionLost, "not connected", "08003");
+        on_ = handle_->live();  // may connect again, a new generation
         inner_ = on_->prepare(sql_);
-        generation_ = handle_.generation();
+        generation_ = handle_->generation();
     }
 
-    ConnectionHandle& handle_;
+    ConnectionHandle* handle_;
     std::string sql_;
     std::shared_ptr<Connection> on_;  // what inner_ was prepared on; freed after it
     std::unique_ptr<PreparedStatement> inner_;
     std::uint64_t generation_ = 0;
     int reading_ = 0;  // row streams open on inner_
 };
+
+ConnectionHandle::~ConnectionHandle() {
+    for (HandleStatement* st : statements_) st->detach();
+}
 
 Connection& ConnectionHandle::current() const {
     if (!current_) throw DbError(ErrorKind::ConnectionLost, "not connected", "08003");

@@ -23,6 +23,10 @@ class HandleStatement;
 // its statements let go of it then (or when their open rows are read), row writers when they go.
 class ConnectionHandle : public Connection {
   public:
+    ConnectionHandle() = default;
+    ~ConnectionHandle() override;
+    ConnectionHandle(const ConnectionHandle&) = delete;
+    ConnectionHandle& operator=(const ConnectionHandle&) = delete;
     bool connected() const { return current_ != nullptr; }
     Connection& current() const;  // throws DbError ConnectionLost when none
     void set(std::unique_ptr<Connection> c);

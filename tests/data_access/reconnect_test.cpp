@@ -196,6 +196,26 @@ TEST_P(ReconnectTest, ReplacedConnectionsAreFreedAndIdleDataSetsStillWork) {
     EXPECT_EQ(alive, 1);
 }
 
+// A statement kept past its component fails as on a lost connection, its connection gone.
+TEST_P(ReconnectTest, AStatementKeptPastItsComponentFailsAsOnALostConnection) {
+    refill();
+    int alive = 0;
+    std::unique_ptr<PreparedStatement> kept;
+    {
+        THRemoteServer server([&] { return std::make_unique<Tracked>(connect(), alive); });
+        server.Connect();
+        kept = server.GetDataBase()->prepare("SELECT COUNT(*) FROM m");
+        kept->query({});
+    }
+    EXPECT_EQ(alive, 0);
+    try {
+        kept->execute({});
+        ADD_FAILURE() << "a statement ran without its component";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.kind(), ErrorKind::ConnectionLost);
+    }
+}
+
 // The embedded database's file is closed with the session, statements and all, and opened
 // again for the next one.
 class SqliteFileReconnectTest : public ReconnectTest {};

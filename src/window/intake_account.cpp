@@ -1,10 +1,9 @@
 #include "window/intake_account.h"
 
-#include <qt6keychain/keychain.h>
-
 #include <QSettings>
 
 #include "files/settings_dir.h"
+#include "window/window_modules.h"
 
 namespace zuli::window {
 
@@ -34,31 +33,20 @@ bool passwordKept() {
 void readKeptPassword(const QString& account, QObject* context,
                       std::function<void(const QString&)> found) {
     if (account.isEmpty() || !passwordKept()) return;
-    auto* job = new QKeychain::ReadPasswordJob(kKeyringService, context);
-    job->setKey(account);
-    QObject::connect(job, &QKeychain::Job::finished, context,
-                     [found = std::move(found)](QKeychain::Job* j) {
-                         auto* read = static_cast<QKeychain::ReadPasswordJob*>(j);
-                         if (read->error() == QKeychain::NoError) found(read->textData());
-                     });
-    job->start();
+    if (const KeyringCalls* calls = keyring())
+        calls->read(kKeyringService, account, context, std::move(found));
 }
 
 void keepPassword(const QString& account, const QString& password, bool agreed) {
     const bool before = passwordKept();
     onlineSettings().setValue(QStringLiteral("Intake/keepPassword"), agreed);
     if (!agreed && !before) return;  // nothing was put there
-    QKeychain::Job* job = nullptr;
-    if (agreed) {
-        auto* write = new QKeychain::WritePasswordJob(kKeyringService);
-        write->setTextData(password);
-        job = write;
-    } else {
-        job = new QKeychain::DeletePasswordJob(kKeyringService);
-    }
-    job->setKey(account);
-    job->setAutoDelete(true);
-    job->start();
+    const KeyringCalls* calls = keyring();
+    if (!calls) return;
+    if (agreed)
+        calls->write(kKeyringService, account, password);
+    else
+        calls->remove(kKeyringService, account);
 }
 
 }  // namespace zuli::window

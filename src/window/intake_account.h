@@ -1,7 +1,7 @@
 #pragma once
 // The applicant's account of online submission as the window remembers it: the account in the
 // settings folder's "online.ini", the password only in the desktop's keyring (qtkeychain) and
-// only when the applicant agreed to it.
+// only when the applicant agreed to it (through the keyring module, window_modules.h).
 
 #include <QString>
 #include <functional>

@@ -283,6 +283,16 @@ bool scrolls(application::Page page) {
            pageInfo(page).control != application::PageControl::PageControl3;
 }
 
+// The captions of the tabs of the page control that `holder` holds.
+void captionTabs(FormPages& pages, application::Page holder, application::Scheme scheme) {
+    for (const application::PageInfo& info : application::pages()) {
+        if (info.parent != holder) continue;
+        QTabWidget* tabs = pages.pageControl(info.control);
+        tabs->setTabText(tabs->indexOf(pages.sheet(info.page)),
+                         qstr(pageCaption(info.page, scheme)));
+    }
+}
+
 }  // namespace
 
 std::vector<QWidget*> FormPages::walkOfBuiltPages() const {
@@ -344,6 +354,7 @@ void buildPage(FormPages& pages, FieldWidgets& fields, const application::FormSt
     Builder b(pages, &fields, state, fm.horizontalAdvance(QLatin1Char('0')));
     b.page = page;
     b.content = pages.content(page);
+    captionTabs(pages, page, state.scheme());
     switch (page) {
         case application::Page::TabSheet1:
             kindPage(b);

@@ -38,7 +38,9 @@ QWidget* Builder::sheet(application::Page page, QTabWidget* control, bool scroll
         tab = inner = new QWidget;
     }
     tab->setObjectName(qstr(pageInfo(page).name));
-    control->addTab(tab, qstr(pageCaption(page, scheme)));
+    // The tabs of a page control inside a page get their captions when that page is built
+    // (captionTabs): nobody sees them before, and measuring them costs the start.
+    control->addTab(tab, pageInfo(page).parent ? QString() : qstr(pageCaption(page, scheme)));
     pages.sheets[pageIndex(page)] = tab;
     return inner;
 }

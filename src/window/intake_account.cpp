@@ -1,11 +1,10 @@
 #include "window/intake_account.h"
 
-#include <qt6keychain/keychain.h>
-
 #include <QPointer>
 #include <QSettings>
 
 #include "files/settings_dir.h"
+#include "window/window_modules.h"
 
 namespace zuli::window {
 
@@ -24,23 +23,13 @@ QSettings onlineSettings() {
 
 QString keptFor() { return onlineSettings().value(kKeptForKey).toString(); }
 
-// Runs `job` for `account`; `done` gets whether the keyring did it. The job outlives the
-// dialog that asked, so a write is not cut short by its closing.
-void run(QKeychain::Job* job, const QString& account, std::function<void(QKeychain::Error)> done) {
-    job->setKey(account);
-    job->setAutoDelete(true);
-    QObject::connect(job, &QKeychain::Job::finished, job,
-                     [done = std::move(done)](QKeychain::Job* j) { done(j->error()); });
-    job->start();
-}
-
 void remove(const QString& account, std::function<void(bool)> done) {
-    run(new QKeychain::DeletePasswordJob(kKeyringService), account,
-        [account, done = std::move(done)](QKeychain::Error e) {
-            const bool gone = e == QKeychain::NoError || e == QKeychain::EntryNotFound;
-            if (gone && keptFor() == account) onlineSettings().remove(kKeptForKey);
-            done(gone);
-        });
+    const KeyringCalls* calls = keyring();
+    if (!calls) return done(false);
+    calls->remove(kKeyringService, account, [account, done = std::move(done)](bool gone) {
+        if (gone && keptFor() == account) onlineSettings().remove(kKeptForKey);
+        done(gone);
+    });
 }
 
 }  // namespace
@@ -52,13 +41,8 @@ bool IntakeAccount::keepsPassword() const { return onlineSettings().value(kAgree
 void IntakeAccount::readPassword(const QString& account,
                                  std::function<void(const QString&)> found) {
     if (account.isEmpty() || !keepsPassword() || keptFor() != account) return;
-    auto* job = new QKeychain::ReadPasswordJob(kKeyringService, this);
-    job->setKey(account);
-    connect(job, &QKeychain::Job::finished, this, [found = std::move(found)](QKeychain::Job* j) {
-        auto* read = static_cast<QKeychain::ReadPasswordJob*>(j);
-        if (read->error() == QKeychain::NoError) found(read->textData());
-    });
-    job->start();
+    if (const KeyringCalls* calls = keyring())
+        calls->read(kKeyringService, account, this, std::move(found));
 }
 
 void IntakeAccount::remember(const QString& account) {
@@ -79,10 +63,10 @@ void IntakeAccount::loggedOn(const QString& account, const QString& password, bo
         if (before.isEmpty()) return report(true);  // nothing was put there
         return remove(before, report);
     }
-    auto* write = new QKeychain::WritePasswordJob(kKeyringService);
-    write->setTextData(password);
-    run(write, account, [account, before, report](QKeychain::Error e) {
-        if (e != QKeychain::NoError) return report(false);
+    const KeyringCalls* calls = keyring();
+    if (!calls) return report(false);
+    calls->write(kKeyringService, account, password, [account, before, report](bool ok) {
+        if (!ok) return report(false);
         onlineSettings().setValue(kKeptForKey, account);
         // Another account's password stays no longer than the agreement that kept it.
         if (!before.isEmpty() && before != account) return remove(before, report);

@@ -401,24 +401,32 @@ Response Service::upload(const Request& r, const Caller& c) {
     if (!scheme) return failure(400, "bad_scheme", texts::kBadScheme);
     if (r.body.size() > options_.maxUpload) return tooLarge(options_.maxUpload);
     if (r.body.empty()) return failure(422, "unreadable", texts::kEmptyFile);
-    UploadJob job;
-    job.account = c.account;
-    job.scheme = *scheme;
-    job.file = {
-        fileName(t.query, *scheme == application::Scheme::QMR1122 ? "online.WLD" : "online.QMR"),
-        r.body};
+    reg::ImportOptions checking;
+    checking.scheme = scheme;
+    // Read and checked here, on this request's own thread; the batch only writes it.
+    UploadJob job{c.account,
+                  *scheme,
+                  reg::checkReceived(
+                      {fileName(t.query, *scheme == application::Scheme::QMR1122 ? "online.WLD"
+                                                                                 : "online.QMR"),
+                       r.body},
+                      checking),
+                  {},
+                  {},
+                  false};
     // Twice at most: a copy that came in through another connection at the same moment is
     // refused by the database the first time and found the second.
     for (int round = 0; round < 2; ++round) {
         batcher_.run(job, [this](const std::string& account, application::Scheme kind,
-                                 const std::vector<reg::ReceivedFile>& files) {
+                                 const std::vector<reg::CheckedFile>& files) {
             std::unique_lock<std::mutex> one;
             if (pool_.target().kind == reg::DatabaseTarget::Kind::SQLiteFile)
                 one = std::unique_lock(writing_);
-            auto lease = pool_.acquire();
+            auto lease = pool_.acquire(true);
             reg::ImportOptions o;
             o.scheme = kind;
             o.account = account;
+            o.statements = &lease.statements();
             try {
                 return reg::importFiles(*lease, files, o);
             } catch (const data::DbError&) {

@@ -179,18 +179,36 @@ Value textValue(const Value& v) {
     return s && s->empty() ? Value{} : v;
 }
 
+}  // namespace
+
+struct ImportStatements::Kept {
+    const data::Connection* db = nullptr;  // the connection they were prepared on
+    std::unique_ptr<data::PreparedStatement> reserve;
+    std::map<std::size_t, std::unique_ptr<data::PreparedStatement>> lookUps;  // by list length
+    std::unique_ptr<data::PreparedStatement> anyOf;
+    std::unique_ptr<data::RowWriter> receipt, history;
+    std::vector<std::unique_ptr<data::RowWriter>> details;
+};
+
+ImportStatements::ImportStatements() = default;
+ImportStatements::~ImportStatements() = default;
+
+namespace {
+
 // Writes the received files: one prepared statement per table for the whole import, every
 // value bound. All files go in together; only when the database refuses one does each file
 // go in on its own, so that the refused one leaves nothing behind and the others still go in.
 class Importer {
   public:
     Importer(Register& reg, const calendar::Date& today, std::string actor,
-             std::optional<std::string> account)
+             std::optional<std::string> account, ImportStatements* kept)
         : db_(reg.db()),
           day_(calendar::DateToRoc7(today)),
           received_(rocDate(today.year, today.month, today.day)),
           actor_(std::move(actor)),
-          account_(std::move(account)) {
+          account_(std::move(account)),
+          s_(statementsFor(kept)) {
+        if (receipt_) return;
         const std::vector<ImportedTable> tables = importedTables();
         receipt_ = db_.rowWriter(tables.front().table, tables.front().columns);
         for (std::size_t t = 1; t + 1 < tables.size(); ++t)
@@ -379,11 +397,22 @@ class Importer {
     std::optional<std::string> account_;  // an online submission's
     std::int64_t next_ = 1;
     std::vector<std::string> numbers_;  // of the files add() wrote, in order
-    std::unique_ptr<data::PreparedStatement> reserve_;
-    std::map<std::size_t, std::unique_ptr<data::PreparedStatement>> lookUps_;  // by list length
-    std::unique_ptr<data::PreparedStatement> anyOf_;
-    std::unique_ptr<data::RowWriter> receipt_, history_;
-    std::vector<std::unique_ptr<data::RowWriter>> details_;
+    // The caller's statements when it keeps them for this connection, else this import's own.
+    ImportStatements::Kept& statementsFor(ImportStatements* kept) {
+        if (!kept) return own_;
+        if (!kept->kept || kept->kept->db != &db_)
+            kept->kept = std::make_unique<ImportStatements::Kept>();
+        kept->kept->db = &db_;
+        return *kept->kept;
+    }
+
+    ImportStatements::Kept own_;
+    ImportStatements::Kept& s_;
+    std::unique_ptr<data::PreparedStatement>& reserve_ = s_.reserve;
+    std::map<std::size_t, std::unique_ptr<data::PreparedStatement>>& lookUps_ = s_.lookUps;
+    std::unique_ptr<data::PreparedStatement>& anyOf_ = s_.anyOf;
+    std::unique_ptr<data::RowWriter>&receipt_ = s_.receipt, &history_ = s_.history;
+    std::vector<std::unique_ptr<data::RowWriter>>& details_ = s_.details;
 };
 
 // A file read and checked, or why it could not be read.
@@ -434,14 +463,15 @@ Prepared prepareFile(const std::filesystem::path& file, std::optional<Scheme> sc
 
 using Preparer = std::function<Prepared(std::size_t)>;
 
-// Prepares the files on up to three threads; take(i) waits for file i.
+// Prepares the files on up to `most` threads; take(i) waits for file i. With none, take(i)
+// prepares file i itself (files that were checked before: nothing to wait for).
 class ParallelReader {
   public:
-    ParallelReader(std::size_t count, Preparer prepare)
+    ParallelReader(std::size_t count, Preparer prepare, std::size_t most)
         : count_(count), prepare_(std::move(prepare)), results_(count), ready_(count, 0) {
         (void)sha256Hex("");  // the library is set up once, before any thread uses it
         const std::size_t threads = std::min<std::size_t>(
-            {3, std::max(1u, std::thread::hardware_concurrency()), count / 8 + 1});
+            {most, std::max(1u, std::thread::hardware_concurrency()), count / 8 + 1});
         for (std::size_t t = 0; t < threads; ++t) workers_.emplace_back([this] { work(); });
     }
     ~ParallelReader() {
@@ -453,6 +483,7 @@ class ParallelReader {
 
     // How many files from i on are read (take() will not wait for them).
     std::size_t readyFrom(std::size_t i) {
+        if (workers_.empty()) return count_ - i;
         std::lock_guard lock(mutex_);
         std::size_t n = 0;
         while (i + n < ready_.size() && ready_[i + n]) ++n;
@@ -460,6 +491,7 @@ class ParallelReader {
     }
 
     Prepared take(std::size_t i) {
+        if (workers_.empty()) return prepare_(i);
         std::unique_lock lock(mutex_);
         done_.wait(lock, [&] { return ready_[i] != 0; });
         return std::move(results_[i]);
@@ -497,8 +529,8 @@ void alreadyReceived(ImportOutcome& o, const std::string& receiptNo) {
 
 // Every import: `prepare(i)` reads and checks file i (on one of the reader's threads).
 std::vector<ImportOutcome> importAll(Register& reg, const std::vector<std::filesystem::path>& files,
-                                     Preparer prepare, const calendar::Clock& clock,
-                                     const ImportOptions& options) {
+                                     Preparer prepare, std::size_t threads,
+                                     const calendar::Clock& clock, const ImportOptions& options) {
     if (const auto r = reg.rights(); r && !(*r & components::kRightAdd))
         throw data::EUserRole(data::texts::kNoAddRight);
     // Known before a file is read: the connection is read-only (asked so, or a standby).
@@ -509,14 +541,15 @@ std::vector<ImportOutcome> importAll(Register& reg, const std::vector<std::files
         o.file = file;
         outcomes.push_back(std::move(o));
     }
-    Importer importer(reg, clock.today(), options.account.value_or(reg.actor()), options.account);
+    Importer importer(reg, clock.today(), options.account.value_or(reg.actor()), options.account,
+                      options.statements);
     // Begun when the first batch is ready, so the write lock waits for no file being read.
     std::optional<data::Transaction> transaction;
 
     // Reading and checking a file needs nothing of the others, so a few threads do it while
     // this one takes them in order, reports the progress, looks the checksums up and writes
     // them a batch at a time (the database works on one batch while the next is read).
-    ParallelReader reader(files.size(), std::move(prepare));
+    ParallelReader reader(files.size(), std::move(prepare), threads);
     std::vector<Pending> all;  // the files to go in, in file order
     std::vector<Pending> batch;
     bool together = true;
@@ -608,7 +641,7 @@ std::vector<ImportOutcome> importFiles(Register& reg,
     calendar::SystemClock system;
     const calendar::Clock& clock = options.clock ? *options.clock : system;
     return importAll(
-        reg, files, [&](std::size_t i) { return prepareFile(files[i], options.scheme, clock); },
+        reg, files, [&](std::size_t i) { return prepareFile(files[i], options.scheme, clock); }, 3,
         clock, options);
 }
 
@@ -624,7 +657,30 @@ std::vector<ImportOutcome> importFiles(Register& reg, const std::vector<Received
             return prepareBytes(files[i].name, files[i].bytes, schemeOf(names[i], options.scheme),
                                 clock);
         },
-        clock, options);
+        3, clock, options);
+}
+
+struct CheckedFile::Checked {
+    std::string name;
+    Prepared prepared;
+};
+
+CheckedFile checkReceived(const ReceivedFile& file, const ImportOptions& options) {
+    calendar::SystemClock system;
+    const calendar::Clock& clock = options.clock ? *options.clock : system;
+    return CheckedFile(std::make_shared<const CheckedFile::Checked>(CheckedFile::Checked{
+        file.name,
+        prepareBytes(file.name, file.bytes, schemeOf(file.name, options.scheme), clock)}));
+}
+
+std::vector<ImportOutcome> importFiles(Register& reg, const std::vector<CheckedFile>& files,
+                                       const ImportOptions& options) {
+    calendar::SystemClock system;
+    const calendar::Clock& clock = options.clock ? *options.clock : system;
+    std::vector<std::filesystem::path> names;
+    for (const CheckedFile& f : files) names.emplace_back(f.checked().name);
+    return importAll(
+        reg, names, [&](std::size_t i) { return files[i].checked().prepared; }, 0, clock, options);
 }
 
 }  // namespace zuli::reg

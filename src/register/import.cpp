@@ -182,7 +182,6 @@ Value textValue(const Value& v) {
 }  // namespace
 
 struct ImportStatements::Kept {
-    const data::Connection* db = nullptr;  // the connection they were prepared on
     std::unique_ptr<data::PreparedStatement> reserve;
     std::map<std::size_t, std::unique_ptr<data::PreparedStatement>> lookUps;  // by list length
     std::unique_ptr<data::PreparedStatement> anyOf;
@@ -397,12 +396,10 @@ class Importer {
     std::optional<std::string> account_;  // an online submission's
     std::int64_t next_ = 1;
     std::vector<std::string> numbers_;  // of the files add() wrote, in order
-    // The caller's statements when it keeps them for this connection, else this import's own.
+    // The caller's statements when it keeps them, else this import's own.
     ImportStatements::Kept& statementsFor(ImportStatements* kept) {
         if (!kept) return own_;
-        if (!kept->kept || kept->kept->db != &db_)
-            kept->kept = std::make_unique<ImportStatements::Kept>();
-        kept->kept->db = &db_;
+        if (!kept->kept) kept->kept = std::make_unique<ImportStatements::Kept>();
         return *kept->kept;
     }
 

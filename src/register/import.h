@@ -39,6 +39,7 @@ struct ReceivedFile {
 
 // What an import prepares on its connection, kept by a caller that imports on the same
 // connection again and again (a few files at a time would otherwise prepare it all each time).
+// It belongs to that one connection and goes before it.
 class ImportStatements {
   public:
     ImportStatements();
@@ -62,7 +63,7 @@ struct ImportOptions {
     // account refused (OtherTaxNo), the receipt marked online with its account, the account
     // recorded as who received it.
     std::optional<std::string> account;
-    // Statements to use and keep for the next import on the same connection; none: its own.
+    // Statements to use and keep for the next import on this connection; none: its own.
     ImportStatements* statements = nullptr;
 };
 

@@ -3,6 +3,8 @@
 namespace zuli::intake {
 
 RegisterPool::Lease RegisterPool::acquire(bool writer) {
+    // A server's cache is its own: one set of connections for everything, no more of them.
+    if (target_.kind != reg::DatabaseTarget::Kind::SQLiteFile) writer = false;
     {
         std::lock_guard lock(mutex_);
         auto& idle = writer ? idleWriters_ : idle_;

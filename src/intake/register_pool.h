@@ -47,8 +47,8 @@ class RegisterPool {
     };
 
     // A kept connection, else a new one (data::DbError, reg::SchemaError when that fails).
-    // The writers' connections are kept apart: a SQLite connection forgets what it had read
-    // whenever another one wrote, and a writer that alone writes keeps it.
+    // On SQLite the writers' connections are kept apart: a SQLite connection forgets what it
+    // had read whenever another one wrote, and a connection that alone writes keeps it.
     Lease acquire(bool writer = false);
     const reg::DatabaseTarget& target() const { return target_; }
 

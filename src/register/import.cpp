@@ -282,6 +282,7 @@ class Importer {
         db_.releaseSavepoint("import_all");
         for (std::size_t i = 0; i < files.size(); ++i) {
             outcomes[files[i].outcome].receiptNo = numbers_[i];
+            outcomes[files[i].outcome].received = received_;
             outcomes[files[i].outcome].checkFailure = files[i].failure;
         }
     }
@@ -295,6 +296,7 @@ class Importer {
             write(std::span(&p, 1), std::span(&no, 1));
             db_.releaseSavepoint("import_file");
             o.receiptNo = no;
+            o.received = received_;
             o.checkFailure = p.failure;
         } catch (const data::DbError& e) {
             undo("import_file");

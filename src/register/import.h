@@ -24,6 +24,7 @@ struct ImportOutcome {
     enum class Refusal { None, Unreadable, AlreadyReceived, OtherTaxNo, Database };
     std::filesystem::path file;
     std::string receiptNo;                    // empty when refused
+    std::string received;                     // the received date it was stored with
     std::string refusal;                      // why it was refused
     std::optional<std::string> checkFailure;  // the completeness check's first failure
     Refusal refused = Refusal::None;

@@ -22,6 +22,7 @@
 #include "components/navigator_types.h"
 #include "components/text.h"
 #include "data/condition.h"
+#include "data/connection_components.h"
 #include "data/dataset.h"
 #include "data/messages.h"
 #include "files/application_file_reader.h"
@@ -182,6 +183,9 @@ Value textValue(const Value& v) {
 }  // namespace
 
 struct ImportStatements::Kept {
+    // A row writer stays with the connection open when it was made: a reconnect since (the
+    // handle's generation moved) makes them all anew.
+    std::uint64_t generation = 0;
     std::unique_ptr<data::PreparedStatement> reserve;
     std::map<std::size_t, std::unique_ptr<data::PreparedStatement>> lookUps;  // by list length
     std::unique_ptr<data::PreparedStatement> anyOf;
@@ -401,7 +405,12 @@ class Importer {
     // The caller's statements when it keeps them, else this import's own.
     ImportStatements::Kept& statementsFor(ImportStatements* kept) {
         if (!kept) return own_;
-        if (!kept->kept) kept->kept = std::make_unique<ImportStatements::Kept>();
+        const auto* handle = dynamic_cast<const data::ConnectionHandle*>(&db_);
+        const std::uint64_t generation = handle ? handle->generation() : 0;
+        if (!kept->kept || kept->kept->generation != generation) {
+            kept->kept = std::make_unique<ImportStatements::Kept>();
+            kept->kept->generation = generation;
+        }
         return *kept->kept;
     }
 

@@ -190,7 +190,7 @@ TEST_P(RegisterTest, AFileReceivedBeforeIsRefusedWithItsReceiptNumber) {
 
 // Files checked ahead, imported a few at a time on statements kept from one import to the
 // next (as the submission service does): each import still numbers, refuses and writes its
-// own files only.
+// own files only, also after a reconnect.
 TEST_P(RegisterTest, CheckedFilesOnKeptStatementsGoInImportAfterImport) {
     reg::ImportStatements kept;
     reg::ImportOptions o;
@@ -201,6 +201,10 @@ TEST_P(RegisterTest, CheckedFilesOnKeptStatementsGoInImportAfterImport) {
     const auto first = reg::importFiles(*reg, std::vector{a, bad}, o);
     ASSERT_TRUE(first[0].accepted());
     EXPECT_EQ(first[1].refused, reg::ImportOutcome::Refusal::Unreadable);
+    // A reconnect in between (a window's idle drop, a standby's switch) leaves the kept
+    // statements on the closed connection.
+    reg->component().Disconnect();
+    reg->component().Connect();
     const auto again =
         reg::importFiles(*reg, std::vector{a, reg::checkReceived({"b.QMR", variant(2)}, o)}, o);
     EXPECT_EQ(again[0].refused, reg::ImportOutcome::Refusal::AlreadyReceived);

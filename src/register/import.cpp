@@ -212,11 +212,16 @@ class Importer {
           account_(std::move(account)),
           s_(statementsFor(kept)) {
         if (receipt_) return;
+        // A caller that keeps the statements imports a few files at a time: a multi-row INSERT
+        // is one round trip to a server, where a COPY takes two.
+        const auto writer = [&](const ImportedTable& t) {
+            return kept ? db_.data::Connection::rowWriter(t.table, t.columns)
+                        : db_.rowWriter(t.table, t.columns);
+        };
         const std::vector<ImportedTable> tables = importedTables();
-        receipt_ = db_.rowWriter(tables.front().table, tables.front().columns);
-        for (std::size_t t = 1; t + 1 < tables.size(); ++t)
-            details_.push_back(db_.rowWriter(tables[t].table, tables[t].columns));
-        history_ = db_.rowWriter(tables.back().table, tables.back().columns);
+        receipt_ = writer(tables.front());
+        for (std::size_t t = 1; t + 1 < tables.size(); ++t) details_.push_back(writer(tables[t]));
+        history_ = writer(tables.back());
     }
 
     // The receipt numbers of the files already received among these checksums.

@@ -27,6 +27,7 @@
 #include "data/messages.h"
 #include "files/application_file_reader.h"
 #include "files/file_messages.h"
+#include "register/accounts.h"
 #include "register/file_digest.h"
 #include "register/register.h"
 #include "register/register_messages.h"
@@ -189,7 +190,7 @@ struct ImportStatements::Kept {
     std::unique_ptr<data::PreparedStatement> reserve;
     std::map<std::size_t, std::unique_ptr<data::PreparedStatement>> lookUps;  // by list length
     std::unique_ptr<data::PreparedStatement> anyOf;
-    std::unique_ptr<data::RowWriter> receipt, history;
+    std::unique_ptr<data::RowWriter> receipt, history, audit;
     std::vector<std::unique_ptr<data::RowWriter>> details;
 };
 
@@ -211,13 +212,17 @@ class Importer {
           actor_(std::move(actor)),
           account_(std::move(account)),
           s_(statementsFor(kept)) {
-        if (receipt_) return;
         // A caller that keeps the statements imports a few files at a time: a multi-row INSERT
         // is one round trip to a server, where a COPY takes two.
         const auto writer = [&](const ImportedTable& t) {
             return kept ? db_.data::Connection::rowWriter(t.table, t.columns)
                         : db_.rowWriter(t.table, t.columns);
         };
+        if (account_ && !audit_)
+            audit_ = writer({std::string(kAuditTable),
+                             {"at", "actor", "action", "receipt_no", "file_sha256", "before_value",
+                              "after_value"}});
+        if (receipt_) return;
         const std::vector<ImportedTable> tables = importedTables();
         receipt_ = writer(tables.front());
         for (std::size_t t = 1; t + 1 < tables.size(); ++t) details_.push_back(writer(tables[t]));
@@ -341,6 +346,7 @@ class Importer {
         receipt_->discard();
         for (auto& d : details_) d->discard();
         history_->discard();
+        if (audit_) audit_->discard();
         try {
             db_.rollbackToSavepoint(savepoint);
             db_.releaseSavepoint(savepoint);
@@ -400,6 +406,13 @@ class Importer {
                            p.failure ? *p.failure : std::string(texts::kImportNote)});
         }
         history_->flush();
+        if (!account_) return;
+        // What the applicant handed in, in the audit trail beside the clerks' changes.
+        for (std::size_t i = 0; i < files.size(); ++i)
+            audit_->add({now, onlineActor(*account_), std::string(kAuditOnline), numbers[i],
+                         files[i].sha, Value{},
+                         std::string(files[i].failure ? kStateIncomplete : kStateReceived)});
+        audit_->flush();
     }
 
     data::Connection& db_;
@@ -425,6 +438,7 @@ class Importer {
     std::map<std::size_t, std::unique_ptr<data::PreparedStatement>>& lookUps_ = s_.lookUps;
     std::unique_ptr<data::PreparedStatement>& anyOf_ = s_.anyOf;
     std::unique_ptr<data::RowWriter>&receipt_ = s_.receipt, &history_ = s_.history;
+    std::unique_ptr<data::RowWriter>& audit_ = s_.audit;  // online only
     std::vector<std::unique_ptr<data::RowWriter>>& details_ = s_.details;
 };
 
@@ -571,6 +585,8 @@ std::vector<ImportOutcome> importAll(Register& reg, const std::vector<std::files
     const auto send = [&] {
         if (!transaction) {
             transaction.emplace(reg.db());
+            // An account locked meanwhile hands in nothing more.
+            if (options.account) requireOpenAccount(reg.db(), *options.account);
             importer.start();
         }
         std::vector<std::string> shas;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "register/database.h"
+#include "register/import.h"
 #include "register/register.h"
 
 namespace zuli::intake {
@@ -16,37 +17,47 @@ class RegisterPool {
   public:
     explicit RegisterPool(reg::DatabaseTarget target) : target_(std::move(target)) {}
 
+    // A connection and what the imports on it keep prepared (gone before the connection).
+    struct Held {
+        std::unique_ptr<reg::Register> reg;
+        reg::ImportStatements statements;
+    };
+
     class Lease {
       public:
-        Lease(RegisterPool& pool, std::unique_ptr<reg::Register> reg)
-            : pool_(pool), reg_(std::move(reg)) {}
+        Lease(RegisterPool& pool, std::unique_ptr<Held> held, bool writer)
+            : pool_(pool), held_(std::move(held)), writer_(writer) {}
         Lease(const Lease&) = delete;
         Lease& operator=(const Lease&) = delete;
         ~Lease() {
-            if (reg_ && !broken_) pool_.giveBack(std::move(reg_));
+            if (held_ && !broken_) pool_.giveBack(std::move(held_), writer_);
         }
-        reg::Register& operator*() { return *reg_; }
-        reg::Register* operator->() { return reg_.get(); }
-        data::Connection& db() { return reg_->db(); }
+        reg::Register& operator*() { return *held_->reg; }
+        reg::Register* operator->() { return held_->reg.get(); }
+        data::Connection& db() { return held_->reg->db(); }
+        reg::ImportStatements& statements() { return held_->statements; }
         // The connection is not to be used again.
         void broken() { broken_ = true; }
 
       private:
         RegisterPool& pool_;
-        std::unique_ptr<reg::Register> reg_;
+        std::unique_ptr<Held> held_;
+        bool writer_;
         bool broken_ = false;
     };
 
     // A kept connection, else a new one (data::DbError, reg::SchemaError when that fails).
-    Lease acquire();
+    // On SQLite the writers' connections are kept apart: a SQLite connection forgets what it
+    // had read whenever another one wrote, and a connection that alone writes keeps it.
+    Lease acquire(bool writer = false);
     const reg::DatabaseTarget& target() const { return target_; }
 
   private:
-    void giveBack(std::unique_ptr<reg::Register> reg);
+    void giveBack(std::unique_ptr<Held> held, bool writer);
 
     reg::DatabaseTarget target_;
     std::mutex mutex_;
-    std::vector<std::unique_ptr<reg::Register>> idle_;
+    std::vector<std::unique_ptr<Held>> idle_, idleWriters_;
 };
 
 }  // namespace zuli::intake

@@ -63,6 +63,8 @@ class Session : public std::enable_shared_from_this<Session> {
     Session(tcp::socket socket, ssl::context& tls, Shared& shared)
         : stream_(std::move(socket), tls), shared_(shared) {
         boost::system::error_code ec;
+        // An answer goes in a few TLS records; none waits for the client's ACK of the one before.
+        beast::get_lowest_layer(stream_).socket().set_option(tcp::no_delay(true), ec);
         const auto remote = beast::get_lowest_layer(stream_).socket().remote_endpoint(ec);
         if (!ec) peer_ = remote.address().to_string();
     }

@@ -173,6 +173,11 @@ std::string stateName(const std::string& code) {
     return s ? std::string(s->name) : code;
 }
 
+// The state an import gives a receipt.
+std::string_view stateOf(const reg::ImportOutcome& o) {
+    return o.checkFailure ? reg::kStateIncomplete : reg::kStateReceived;
+}
+
 Response unavailable() { return failure(503, "unavailable", texts::kUnavailable); }
 
 }  // namespace
@@ -403,24 +408,25 @@ Response Service::upload(const Request& r, const Caller& c) {
     if (!scheme) return failure(400, "bad_scheme", texts::kBadScheme);
     if (r.body.size() > options_.maxUpload) return tooLarge(options_.maxUpload);
     if (r.body.empty()) return failure(422, "unreadable", texts::kEmptyFile);
-    UploadJob job;
-    job.account = c.account;
-    job.scheme = *scheme;
-    job.file = {
-        fileName(t.query, *scheme == application::Scheme::QMR1122 ? "online.WLD" : "online.QMR"),
-        r.body};
+    reg::ImportOptions checking;
+    checking.scheme = scheme;
+    const std::string name =
+        fileName(t.query, *scheme == application::Scheme::QMR1122 ? "online.WLD" : "online.QMR");
+    // Read and checked here, on this request's own thread; the batch only writes it.
+    UploadJob job{c.account, *scheme, reg::checkReceived({name, r.body}, checking), {}, {}, false};
     // Twice at most: a copy that came in through another connection at the same moment is
     // refused by the database the first time and found the second.
     for (int round = 0; round < 2; ++round) {
         batcher_.run(job, [this](const std::string& account, application::Scheme kind,
-                                 const std::vector<reg::ReceivedFile>& files) {
+                                 const std::vector<reg::CheckedFile>& files) {
             std::unique_lock<std::mutex> one;
             if (pool_.target().kind == reg::DatabaseTarget::Kind::SQLiteFile)
                 one = std::unique_lock(writing_);
-            auto lease = pool_.acquire();
+            auto lease = pool_.acquire(true);
             reg::ImportOptions o;
             o.scheme = kind;
             o.account = account;
+            o.statements = &lease.statements();
             try {
                 return reg::importFiles(*lease, files, o);
             } catch (const data::DbError&) {
@@ -436,13 +442,19 @@ Response Service::upload(const Request& r, const Caller& c) {
             return failure(403, "other_tax_no", outcome.refusal);
         if (outcome.refused == Refusal::Unreadable)
             return failure(422, "unreadable", outcome.refusal);
-        const bool fresh = outcome.accepted();
+        // A fresh receipt is answered with what was just written, not read back.
+        if (outcome.accepted())
+            return answer(
+                201, receiptJson({outcome.receiptNo, std::string(application::ProgID(*scheme)),
+                                  outcome.received, std::string(stateOf(outcome)),
+                                  stateName(std::string(stateOf(outcome))), outcome.checkFailure,
+                                  name, true}));
         auto lease = pool_.acquire();
         try {
-            const auto receipt = reg::applicantReceipt(
-                lease.db(), c.account, fresh ? outcome.receiptNo : outcome.earlierReceipt);
+            const auto receipt =
+                reg::applicantReceipt(lease.db(), c.account, outcome.earlierReceipt);
             if (!receipt) return failure(403, "other_tax_no", reg::kOtherTaxNo);
-            return answer(fresh ? 201 : 200, receiptJson(*receipt));
+            return answer(200, receiptJson(*receipt));
         } catch (const data::DbError&) {
             lease.broken();
             throw;

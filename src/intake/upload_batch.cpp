@@ -24,9 +24,9 @@ void UploadBatcher::run(UploadJob& job, const Import& import) {
             }
         }
         lock.unlock();
-        std::vector<reg::ReceivedFile> files;
+        std::vector<reg::CheckedFile> files;
         files.reserve(batch.size());
-        for (UploadJob* j : batch) files.push_back(std::move(j->file));
+        for (UploadJob* j : batch) files.push_back(j->file);
         std::vector<reg::ImportOutcome> outcomes;
         std::exception_ptr error;
         try {
@@ -37,7 +37,6 @@ void UploadBatcher::run(UploadJob& job, const Import& import) {
         }
         lock.lock();
         for (std::size_t i = 0; i < batch.size(); ++i) {
-            batch[i]->file = std::move(files[i]);  // back, for a job that tries again
             if (!error) batch[i]->outcome = std::move(outcomes[i]);
             batch[i]->error = error;
             batch[i]->done = true;

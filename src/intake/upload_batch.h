@@ -21,7 +21,7 @@ namespace zuli::intake {
 struct UploadJob {
     std::string account;
     application::Scheme scheme = application::Scheme::QMR1121;
-    reg::ReceivedFile file;
+    reg::CheckedFile file;  // read and checked by the thread that brought it
     // Filled in by run():
     reg::ImportOutcome outcome;
     std::exception_ptr error;  // what the import of its batch threw
@@ -33,7 +33,7 @@ class UploadBatcher {
     // Imports the files of one account and scheme, an outcome each in their order.
     using Import = std::function<std::vector<reg::ImportOutcome>(
         const std::string& account, application::Scheme scheme,
-        const std::vector<reg::ReceivedFile>& files)>;
+        const std::vector<reg::CheckedFile>& files)>;
 
     explicit UploadBatcher(std::size_t maxBatch = 64) : maxBatch_(maxBatch) {}
 

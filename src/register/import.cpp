@@ -22,6 +22,7 @@
 #include "components/navigator_types.h"
 #include "components/text.h"
 #include "data/condition.h"
+#include "data/connection_components.h"
 #include "data/dataset.h"
 #include "data/messages.h"
 #include "files/application_file_reader.h"
@@ -180,27 +181,52 @@ Value textValue(const Value& v) {
     return s && s->empty() ? Value{} : v;
 }
 
+}  // namespace
+
+struct ImportStatements::Kept {
+    // A row writer stays with the connection open when it was made: a reconnect since (the
+    // handle's generation moved) makes them all anew.
+    std::uint64_t generation = 0;
+    std::unique_ptr<data::PreparedStatement> reserve;
+    std::map<std::size_t, std::unique_ptr<data::PreparedStatement>> lookUps;  // by list length
+    std::unique_ptr<data::PreparedStatement> anyOf;
+    std::unique_ptr<data::RowWriter> receipt, history, audit;
+    std::vector<std::unique_ptr<data::RowWriter>> details;
+};
+
+ImportStatements::ImportStatements() = default;
+ImportStatements::~ImportStatements() = default;
+
+namespace {
+
 // Writes the received files: one prepared statement per table for the whole import, every
 // value bound. All files go in together; only when the database refuses one does each file
 // go in on its own, so that the refused one leaves nothing behind and the others still go in.
 class Importer {
   public:
     Importer(Register& reg, const calendar::Date& today, std::string actor,
-             std::optional<std::string> account)
+             std::optional<std::string> account, ImportStatements* kept)
         : db_(reg.db()),
           day_(calendar::DateToRoc7(today)),
           received_(rocDate(today.year, today.month, today.day)),
           actor_(std::move(actor)),
-          account_(std::move(account)) {
+          account_(std::move(account)),
+          s_(statementsFor(kept)) {
+        // A caller that keeps the statements imports a few files at a time: a multi-row INSERT
+        // is one round trip to a server, where a COPY takes two.
+        const auto writer = [&](const ImportedTable& t) {
+            return kept ? db_.data::Connection::rowWriter(t.table, t.columns)
+                        : db_.rowWriter(t.table, t.columns);
+        };
+        if (account_ && !audit_)
+            audit_ = writer({std::string(kAuditTable),
+                             {"at", "actor", "action", "receipt_no", "file_sha256", "before_value",
+                              "after_value"}});
+        if (receipt_) return;
         const std::vector<ImportedTable> tables = importedTables();
-        receipt_ = db_.rowWriter(tables.front().table, tables.front().columns);
-        for (std::size_t t = 1; t + 1 < tables.size(); ++t)
-            details_.push_back(db_.rowWriter(tables[t].table, tables[t].columns));
-        history_ = db_.rowWriter(tables.back().table, tables.back().columns);
-        if (account_)
-            audit_ = db_.rowWriter(std::string(kAuditTable),
-                                   {"at", "actor", "action", "receipt_no", "file_sha256",
-                                    "before_value", "after_value"});
+        receipt_ = writer(tables.front());
+        for (std::size_t t = 1; t + 1 < tables.size(); ++t) details_.push_back(writer(tables[t]));
+        history_ = writer(tables.back());
     }
 
     // The receipt numbers of the files already received among these checksums.
@@ -270,6 +296,7 @@ class Importer {
         db_.releaseSavepoint("import_all");
         for (std::size_t i = 0; i < files.size(); ++i) {
             outcomes[files[i].outcome].receiptNo = numbers_[i];
+            outcomes[files[i].outcome].received = received_;
             outcomes[files[i].outcome].checkFailure = files[i].failure;
         }
     }
@@ -283,6 +310,7 @@ class Importer {
             write(std::span(&p, 1), std::span(&no, 1));
             db_.releaseSavepoint("import_file");
             o.receiptNo = no;
+            o.received = received_;
             o.checkFailure = p.failure;
         } catch (const data::DbError& e) {
             undo("import_file");
@@ -378,7 +406,7 @@ class Importer {
                            p.failure ? *p.failure : std::string(texts::kImportNote)});
         }
         history_->flush();
-        if (!audit_) return;
+        if (!account_) return;
         // What the applicant handed in, in the audit trail beside the clerks' changes.
         for (std::size_t i = 0; i < files.size(); ++i)
             audit_->add({now, onlineActor(*account_), std::string(kAuditOnline), numbers[i],
@@ -392,11 +420,26 @@ class Importer {
     std::optional<std::string> account_;  // an online submission's
     std::int64_t next_ = 1;
     std::vector<std::string> numbers_;  // of the files add() wrote, in order
-    std::unique_ptr<data::PreparedStatement> reserve_;
-    std::map<std::size_t, std::unique_ptr<data::PreparedStatement>> lookUps_;  // by list length
-    std::unique_ptr<data::PreparedStatement> anyOf_;
-    std::unique_ptr<data::RowWriter> receipt_, history_, audit_;  // audit_: online only
-    std::vector<std::unique_ptr<data::RowWriter>> details_;
+    // The caller's statements when it keeps them, else this import's own.
+    ImportStatements::Kept& statementsFor(ImportStatements* kept) {
+        if (!kept) return own_;
+        const auto* handle = dynamic_cast<const data::ConnectionHandle*>(&db_);
+        const std::uint64_t generation = handle ? handle->generation() : 0;
+        if (!kept->kept || kept->kept->generation != generation) {
+            kept->kept = std::make_unique<ImportStatements::Kept>();
+            kept->kept->generation = generation;
+        }
+        return *kept->kept;
+    }
+
+    ImportStatements::Kept own_;
+    ImportStatements::Kept& s_;
+    std::unique_ptr<data::PreparedStatement>& reserve_ = s_.reserve;
+    std::map<std::size_t, std::unique_ptr<data::PreparedStatement>>& lookUps_ = s_.lookUps;
+    std::unique_ptr<data::PreparedStatement>& anyOf_ = s_.anyOf;
+    std::unique_ptr<data::RowWriter>&receipt_ = s_.receipt, &history_ = s_.history;
+    std::unique_ptr<data::RowWriter>& audit_ = s_.audit;  // online only
+    std::vector<std::unique_ptr<data::RowWriter>>& details_ = s_.details;
 };
 
 // A file read and checked, or why it could not be read.
@@ -447,14 +490,15 @@ Prepared prepareFile(const std::filesystem::path& file, std::optional<Scheme> sc
 
 using Preparer = std::function<Prepared(std::size_t)>;
 
-// Prepares the files on up to three threads; take(i) waits for file i.
+// Prepares the files on up to `most` threads; take(i) waits for file i. With none, take(i)
+// prepares file i itself (files that were checked before: nothing to wait for).
 class ParallelReader {
   public:
-    ParallelReader(std::size_t count, Preparer prepare)
+    ParallelReader(std::size_t count, Preparer prepare, std::size_t most)
         : count_(count), prepare_(std::move(prepare)), results_(count), ready_(count, 0) {
         (void)sha256Hex("");  // the library is set up once, before any thread uses it
         const std::size_t threads = std::min<std::size_t>(
-            {3, std::max(1u, std::thread::hardware_concurrency()), count / 8 + 1});
+            {most, std::max(1u, std::thread::hardware_concurrency()), count / 8 + 1});
         for (std::size_t t = 0; t < threads; ++t) workers_.emplace_back([this] { work(); });
     }
     ~ParallelReader() {
@@ -466,6 +510,7 @@ class ParallelReader {
 
     // How many files from i on are read (take() will not wait for them).
     std::size_t readyFrom(std::size_t i) {
+        if (workers_.empty()) return count_ - i;
         std::lock_guard lock(mutex_);
         std::size_t n = 0;
         while (i + n < ready_.size() && ready_[i + n]) ++n;
@@ -473,6 +518,7 @@ class ParallelReader {
     }
 
     Prepared take(std::size_t i) {
+        if (workers_.empty()) return prepare_(i);
         std::unique_lock lock(mutex_);
         done_.wait(lock, [&] { return ready_[i] != 0; });
         return std::move(results_[i]);
@@ -510,8 +556,8 @@ void alreadyReceived(ImportOutcome& o, const std::string& receiptNo) {
 
 // Every import: `prepare(i)` reads and checks file i (on one of the reader's threads).
 std::vector<ImportOutcome> importAll(Register& reg, const std::vector<std::filesystem::path>& files,
-                                     Preparer prepare, const calendar::Clock& clock,
-                                     const ImportOptions& options) {
+                                     Preparer prepare, std::size_t threads,
+                                     const calendar::Clock& clock, const ImportOptions& options) {
     if (const auto r = reg.rights(); r && !(*r & components::kRightAdd))
         throw data::EUserRole(data::texts::kNoAddRight);
     // Known before a file is read: the connection is read-only (asked so, or a standby).
@@ -522,14 +568,15 @@ std::vector<ImportOutcome> importAll(Register& reg, const std::vector<std::files
         o.file = file;
         outcomes.push_back(std::move(o));
     }
-    Importer importer(reg, clock.today(), options.account.value_or(reg.actor()), options.account);
+    Importer importer(reg, clock.today(), options.account.value_or(reg.actor()), options.account,
+                      options.statements);
     // Begun when the first batch is ready, so the write lock waits for no file being read.
     std::optional<data::Transaction> transaction;
 
     // Reading and checking a file needs nothing of the others, so a few threads do it while
     // this one takes them in order, reports the progress, looks the checksums up and writes
     // them a batch at a time (the database works on one batch while the next is read).
-    ParallelReader reader(files.size(), std::move(prepare));
+    ParallelReader reader(files.size(), std::move(prepare), threads);
     std::vector<Pending> all;  // the files to go in, in file order
     std::vector<Pending> batch;
     bool together = true;
@@ -623,7 +670,7 @@ std::vector<ImportOutcome> importFiles(Register& reg,
     calendar::SystemClock system;
     const calendar::Clock& clock = options.clock ? *options.clock : system;
     return importAll(
-        reg, files, [&](std::size_t i) { return prepareFile(files[i], options.scheme, clock); },
+        reg, files, [&](std::size_t i) { return prepareFile(files[i], options.scheme, clock); }, 3,
         clock, options);
 }
 
@@ -639,7 +686,30 @@ std::vector<ImportOutcome> importFiles(Register& reg, const std::vector<Received
             return prepareBytes(files[i].name, files[i].bytes, schemeOf(names[i], options.scheme),
                                 clock);
         },
-        clock, options);
+        3, clock, options);
+}
+
+struct CheckedFile::Checked {
+    std::string name;
+    Prepared prepared;
+};
+
+CheckedFile checkReceived(const ReceivedFile& file, const ImportOptions& options) {
+    calendar::SystemClock system;
+    const calendar::Clock& clock = options.clock ? *options.clock : system;
+    return CheckedFile(std::make_shared<const CheckedFile::Checked>(CheckedFile::Checked{
+        file.name,
+        prepareBytes(file.name, file.bytes, schemeOf(file.name, options.scheme), clock)}));
+}
+
+std::vector<ImportOutcome> importFiles(Register& reg, const std::vector<CheckedFile>& files,
+                                       const ImportOptions& options) {
+    calendar::SystemClock system;
+    const calendar::Clock& clock = options.clock ? *options.clock : system;
+    std::vector<std::filesystem::path> names;
+    for (const CheckedFile& f : files) names.emplace_back(f.checked().name);
+    return importAll(
+        reg, names, [&](std::size_t i) { return files[i].checked().prepared; }, 0, clock, options);
 }
 
 }  // namespace zuli::reg

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@ struct ImportOutcome {
     enum class Refusal { None, Unreadable, AlreadyReceived, OtherTaxNo, Database };
     std::filesystem::path file;
     std::string receiptNo;                    // empty when refused
+    std::string received;                     // the received date it was stored with
     std::string refusal;                      // why it was refused
     std::optional<std::string> checkFailure;  // the completeness check's first failure
     Refusal refused = Refusal::None;
@@ -34,6 +36,17 @@ struct ImportOutcome {
 struct ReceivedFile {
     std::string name;
     std::string bytes;
+};
+
+// What an import prepares on its connection, kept by a caller that imports on the same
+// connection again and again (a few files at a time would otherwise prepare it all each time).
+// It belongs to that one connection and goes before it.
+class ImportStatements {
+  public:
+    ImportStatements();
+    ~ImportStatements();
+    struct Kept;
+    std::unique_ptr<Kept> kept;
 };
 
 struct ImportOptions {
@@ -51,6 +64,8 @@ struct ImportOptions {
     // account refused (OtherTaxNo), the receipt marked online with its account, the account
     // recorded as who received it.
     std::optional<std::string> account;
+    // Statements to use and keep for the next import on this connection; none: its own.
+    ImportStatements* statements = nullptr;
 };
 
 // The tables an import writes, in the order it writes them (the receipts, each detail table,
@@ -69,6 +84,23 @@ std::vector<ImportOutcome> importFiles(Register& reg,
                                        const ImportOptions& options = {});
 // The same for bytes in memory; a file's scheme is options.scheme, else by its name.
 std::vector<ImportOutcome> importFiles(Register& reg, const std::vector<ReceivedFile>& files,
+                                       const ImportOptions& options = {});
+
+// A received file read and checked ahead of its import, on the thread that has it, so that an
+// import of such files only writes them (the reading is most of what an import costs). The
+// same checked file may go into an import again.
+class CheckedFile {
+  public:
+    struct Checked;
+    explicit CheckedFile(std::shared_ptr<const Checked> checked) : checked_(std::move(checked)) {}
+    const Checked& checked() const { return *checked_; }
+
+  private:
+    std::shared_ptr<const Checked> checked_;
+};
+// Reads and checks with options.scheme (else by the file's name) and options.clock.
+CheckedFile checkReceived(const ReceivedFile& file, const ImportOptions& options = {});
+std::vector<ImportOutcome> importFiles(Register& reg, const std::vector<CheckedFile>& files,
                                        const ImportOptions& options = {});
 
 inline constexpr const char* kOtherTaxNo = "檔案的統一編號與帳號不符";

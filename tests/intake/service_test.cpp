@@ -149,10 +149,11 @@ TEST_P(ServiceTest, AnUploadIsImportedOnceAndReadAsTheImportReadsIt) {
     EXPECT_TRUE(receipt["check"].is_null());
     EXPECT_FALSE(receipt["received"].get<std::string>().empty());
 
-    // A retried upload gets its first receipt, and nothing new is stored.
+    // A retried upload gets its first receipt as stored (the first answer came without
+    // reading it back), and nothing new is stored.
     const auto again = upload(tokenA, applicationOf(kTaxA));
     EXPECT_EQ(again.status, 200);
-    EXPECT_EQ(body(again)["receipt"], receipt["receipt"]);
+    EXPECT_EQ(body(again), receipt);
     auto rows =
         reg->db().query("SELECT COUNT(*), MIN(online), MIN(account), MIN(clerk) FROM receipt");
     std::vector<data::Value> row;
@@ -167,6 +168,7 @@ TEST_P(ServiceTest, AnUploadIsImportedOnceAndReadAsTheImportReadsIt) {
     ASSERT_EQ(partly.status, 201);
     EXPECT_EQ(body(partly)["state"], "INCOMPLETE");
     EXPECT_FALSE(body(partly)["check"].get<std::string>().empty());
+    EXPECT_EQ(body(upload(tokenA, incomplete())), body(partly));
 
     // Refusals: the reader's own message for what it cannot read, as qmrtool import gives it.
     const std::string unreadable = "\xEF\xBB\xBF[APPLY_KIND]\nKIND=1\n";

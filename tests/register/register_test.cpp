@@ -188,6 +188,38 @@ TEST_P(RegisterTest, AFileReceivedBeforeIsRefusedWithItsReceiptNumber) {
     EXPECT_EQ(one("SELECT COUNT(*) FROM receipt"), "3");
 }
 
+// Files checked ahead, imported a few at a time on statements kept from one import to the
+// next (as the submission service does): each import still numbers, refuses and writes its
+// own files only, also after a reconnect.
+TEST_P(RegisterTest, CheckedFilesOnKeptStatementsGoInImportAfterImport) {
+    reg::ImportStatements kept;
+    reg::ImportOptions o;
+    o.clock = &clock;
+    o.statements = &kept;
+    const auto a = reg::checkReceived({"a.QMR", variant(1)}, o);
+    const auto bad = reg::checkReceived({"bad.QMR", "[VERSION]\nVer=1.0\n\x81\x30\n"}, o);
+    const auto first = reg::importFiles(*reg, std::vector{a, bad}, o);
+    ASSERT_TRUE(first[0].accepted());
+    EXPECT_EQ(first[1].refused, reg::ImportOutcome::Refusal::Unreadable);
+    // A reconnect in between (a window's idle drop, a standby's switch) leaves the kept
+    // statements on the closed connection.
+    reg->component().Disconnect();
+    reg->component().Connect();
+    const auto again =
+        reg::importFiles(*reg, std::vector{a, reg::checkReceived({"b.QMR", variant(2)}, o)}, o);
+    EXPECT_EQ(again[0].refused, reg::ImportOutcome::Refusal::AlreadyReceived);
+    EXPECT_EQ(again[0].earlierReceipt, first[0].receiptNo);
+    ASSERT_TRUE(again[1].accepted());
+    EXPECT_NE(again[1].receiptNo, first[0].receiptNo);
+    EXPECT_EQ(one("SELECT COUNT(*) FROM receipt"), "2");
+    EXPECT_EQ(one("SELECT COUNT(*) FROM state_history"), "2");
+    const std::string series = "SELECT COUNT(*) FROM series WHERE receipt_no = ?";
+    EXPECT_NE(one(series, {first[0].receiptNo}), "0");
+    EXPECT_EQ(one(series, {again[1].receiptNo}), one(series, {first[0].receiptNo}));
+    EXPECT_EQ(one("SELECT file_name FROM receipt WHERE receipt_no = ?", {again[1].receiptNo}),
+              "b.QMR");
+}
+
 TEST_P(RegisterTest, FilesThatCannotBeReadAreNamedAndTheOthersGoIn) {
     std::string utf8 = "[VERSION]\nVer=1.0\n[APPLY_DATA]\nNAMECHINESE=\xe4\xbd\x90\xe7\xab\x8b\n";
     const std::vector<fs::path> files = {write("good1.QMR", variant(1)),

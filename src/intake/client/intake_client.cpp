@@ -15,6 +15,7 @@ constexpr const char* kCertificate = "送件服務的憑證無法驗證，連線
 constexpr const char* kTimeout = "連線送件服務逾時: ";
 constexpr const char* kCancelled = "已取消";
 constexpr const char* kBadAnswer = "送件服務的回應無法辨識: ";
+constexpr std::size_t kExpectFrom = 1024 * 1024;
 
 // Text that is no UTF-8 goes as U+FFFD rather than failing the request.
 std::string dumped(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
@@ -109,6 +110,9 @@ struct IntakeClient::Impl {
         const std::string type = "Content-Type: " + contentType;
         headers = lib.slist_append(headers, type.c_str());
         headers = lib.slist_append(headers, "Accept: application/json");
+        // A body below a megabyte goes with its header: the service's leave to send it (100
+        // Continue) would cost a round trip each time, and is worth it only for a large one.
+        if (body.size() < kExpectFrom) headers = lib.slist_append(headers, "Expect:");
         std::string bearer;
         if (withToken) {
             bearer = "Authorization: Bearer " + token;

@@ -256,6 +256,17 @@ class Stmt : public PreparedStatement {
     std::shared_ptr<Compiled> shared_;
 };
 
+// SQLite's allocation counters take one process-wide lock on every allocation, so connections
+// on different threads queued on it. Nothing here reads them. Said once, before the first open
+// (afterwards SQLite refuses it, and nothing changes).
+void configureOnce() {
+    static const bool configured = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return true;
+    }();
+    (void)configured;
+}
+
 }  // namespace
 
 std::unique_ptr<SqliteConnection> SqliteConnection::open(const std::filesystem::path& file,
@@ -263,6 +274,7 @@ std::unique_ptr<SqliteConnection> SqliteConnection::open(const std::filesystem::
     int flags = options.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
     if (options.create && !options.readOnly) flags |= SQLITE_OPEN_CREATE;
     flags |= SQLITE_OPEN_NOMUTEX;
+    configureOnce();
     sqlite3* db = nullptr;
     const std::string name = file.string();
     const int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
@@ -283,6 +295,7 @@ std::unique_ptr<SqliteConnection> SqliteConnection::open(const std::filesystem::
 }
 
 std::unique_ptr<SqliteConnection> SqliteConnection::openMemory() {
+    configureOnce();
     sqlite3* db = nullptr;
     const int rc =
         sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY, nullptr);

@@ -114,10 +114,9 @@ Submissions submitAll(const std::vector<std::string>& files, const std::string& 
         if (!std::freopen(log.c_str(), "w", stderr)) ::_exit(127);
         const std::string cert = (folder / "cert.pem").string(),
                           key = (folder / "key.pem").string();
-        const std::string workers = std::to_string(std::max(8, clients));
         ::execl(ZULI_INTAKE, ZULI_INTAKE, "--listen", "127.0.0.1:0", "--db", db.c_str(), "--cert",
-                cert.c_str(), "--key", key.c_str(), "--attempts-per-minute", "100000", "--workers",
-                workers.c_str(), static_cast<char*>(nullptr));
+                cert.c_str(), "--key", key.c_str(), "--attempts-per-minute", "100000",
+                static_cast<char*>(nullptr));
         ::_exit(127);
     }
     std::string port;

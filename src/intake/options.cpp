@@ -65,6 +65,9 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::o
         } else if (a == "--workers") {
             if (!positive<std::size_t>(v, 256, o.server.workers))
                 return bad("--workers takes 1 to 256");
+        } else if (a == "--connections") {
+            if (!positive<std::size_t>(v, 256, o.service.connections))
+                return bad("--connections takes 1 to 256");
         } else if (a == "--max-upload") {
             if (!positive<std::size_t>(v, std::size_t{1} << 30, o.service.maxUpload))
                 return bad("--max-upload takes a number of bytes up to 1 GiB");

@@ -18,8 +18,8 @@ struct Options {
 
 inline constexpr const char* kUsage =
     "usage: qmr-intake --listen HOST:PORT --db DB --cert PEM --key PEM [--workers N]\n"
-    "                  [--max-upload BYTES] [--attempts-per-minute N] [--header-timeout S]\n"
-    "                  [--body-timeout S]\n"
+    "                  [--connections N] [--max-upload BYTES] [--attempts-per-minute N]\n"
+    "                  [--header-timeout S] [--body-timeout S]\n"
     "DB is a SQLite file or postgresql://[USER@][HOST][:PORT][/DATABASE] (the password from\n"
     "PGPASSWORD or ~/.pgpass). Serves HTTPS in the foreground until SIGTERM.\n";
 

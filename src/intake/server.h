@@ -15,7 +15,9 @@ struct ServerOptions {
     std::string host = "127.0.0.1";
     std::string port = "8443";  // "0": any free port (the line on standard error names it)
     std::string certFile, keyFile;
-    std::size_t workers = 8;  // requests handled at once, each with a database connection
+    // Requests handled at once. Most of them wait (for a connection, for their upload's commit)
+    // rather than work, so there are more of them than the database has connections.
+    std::size_t workers = 64;
     std::size_t ioThreads = 2;
     int headerSeconds = 10;             // TLS handshake; a request's header; an idle connection
     int bodySeconds = 120;              // a request's body

@@ -187,7 +187,8 @@ struct Service::Caller {
     bool byCookie = false;
 };
 
-Service::Service(ServiceOptions options) : options_(std::move(options)), pool_(options_.database) {
+Service::Service(ServiceOptions options)
+    : options_(std::move(options)), pool_(options_.database, options_.connections) {
     if (sodium_init() < 0) throw std::runtime_error("libsodium could not be initialised");
 }
 

@@ -24,6 +24,7 @@ struct ServiceOptions {
     reg::AccountPolicy policy;
     std::size_t maxUpload = 128u * 1024 * 1024;  // as the register's import reads at most
     int attemptsPerMinute = 20;                  // logons and activations from one client address
+    std::size_t connections = 8;                 // the register's connections (on SQLite: readers)
     std::function<std::int64_t()> now = reg::unixNow;
 };
 

@@ -4,19 +4,21 @@ namespace zuli::intake {
 
 void UploadBatcher::run(UploadJob& job, const Import& import) {
     const auto kind = std::make_pair(job.account, job.scheme);
+    Waiter self{&job, {}, false};
     std::unique_lock lock(mutex_);
     job.done = false;
-    waiting_.push_back(&job);
+    waiting_.push_back(&self);
+    // One import at a time per kind; the others of the kind wait for it and go in the next.
+    // Whoever finishes an import names the next importer of its kind, so no one else wakes.
+    if (importing_.count(kind)) {
+        self.wake.wait(lock, [&] { return job.done || self.lead; });
+        if (job.done) return;  // in another's batch
+    }
+    importing_.insert(kind);
     while (!job.done) {
-        // One import at a time per kind; the others of the kind wait for it and go in the next.
-        if (importing_.count(kind)) {
-            finished_.wait(lock);
-            continue;
-        }
-        importing_.insert(kind);
-        std::vector<UploadJob*> batch;
+        std::vector<Waiter*> batch;
         for (auto it = waiting_.begin(); it != waiting_.end() && batch.size() < maxBatch_;) {
-            if ((*it)->account == job.account && (*it)->scheme == job.scheme) {
+            if (sameKind(**it, job)) {
                 batch.push_back(*it);
                 it = waiting_.erase(it);
             } else {
@@ -26,7 +28,7 @@ void UploadBatcher::run(UploadJob& job, const Import& import) {
         lock.unlock();
         std::vector<reg::CheckedFile> files;
         files.reserve(batch.size());
-        for (UploadJob* j : batch) files.push_back(j->file);
+        for (const Waiter* w : batch) files.push_back(w->job->file);
         std::vector<reg::ImportOutcome> outcomes;
         std::exception_ptr error;
         try {
@@ -37,13 +39,21 @@ void UploadBatcher::run(UploadJob& job, const Import& import) {
         }
         lock.lock();
         for (std::size_t i = 0; i < batch.size(); ++i) {
-            if (!error) batch[i]->outcome = std::move(outcomes[i]);
-            batch[i]->error = error;
-            batch[i]->done = true;
+            UploadJob& done = *batch[i]->job;
+            if (!error) done.outcome = std::move(outcomes[i]);
+            done.error = error;
+            done.done = true;
+            if (batch[i] != &self) batch[i]->wake.notify_one();
         }
-        importing_.erase(kind);
-        finished_.notify_all();
     }
+    // Its own file is in: the next of its kind that waits imports now, or the kind is free.
+    for (Waiter* w : waiting_)
+        if (sameKind(*w, job)) {
+            w->lead = true;
+            w->wake.notify_one();
+            return;
+        }
+    importing_.erase(kind);
 }
 
 }  // namespace zuli::intake

@@ -42,10 +42,19 @@ class UploadBatcher {
     void run(UploadJob& job, const Import& import);
 
   private:
+    // A job waiting in run(), woken alone: when its outcome is in, or when it is to import next.
+    struct Waiter {
+        UploadJob* job;
+        std::condition_variable wake;
+        bool lead = false;
+    };
+    bool sameKind(const Waiter& w, const UploadJob& job) const {
+        return w.job->account == job.account && w.job->scheme == job.scheme;
+    }
+
     std::size_t maxBatch_;
     std::mutex mutex_;
-    std::condition_variable finished_;
-    std::vector<UploadJob*> waiting_;
+    std::vector<Waiter*> waiting_;
     std::set<std::pair<std::string, application::Scheme>> importing_;
 };
 

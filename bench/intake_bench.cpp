@@ -1,10 +1,10 @@
-// Times 1,000 online submissions through qmr-intake (one instance on loopback, a few clients at
-// once, each logged on before the clock starts) beside `qmrtool import` of the same files into
-// a fresh database of the same kind, in the same run: submissions per second, p50 and p99 of a
-// submission, and the ratio of the two times (goal: at most 1.5). SQLite always; PostgreSQL too
-// when PGHOST or PGPORT names a server (scripts/with-postgres).
+// Times 1,000 online submissions through qmr-intake (one instance on loopback with its default
+// workers, a few clients at once, each logged on before the clock starts) beside `qmrtool import`
+// of the same files into a fresh database of the same kind, in the same run: submissions per
+// second, p50 and p99 of a submission, and the ratio of the two times (goal: at most 1.5). SQLite
+// always; PostgreSQL too when PGHOST or PGPORT names a server (scripts/with-postgres).
 //
-//   intake_bench [clients]      clients at once (default 8)
+//   intake_bench [clients...]   a row for each number of clients at once (default 8 32 64)
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -168,7 +168,7 @@ Submissions submitAll(const std::vector<std::string>& files, const std::string& 
     return s;
 }
 
-void report(const char* backend, const Submissions& s, double import) {
+void report(const char* backend, int clients, const Submissions& s, double import) {
     const auto at = [&](double q) {
         return s.latencies[std::min(
             s.latencies.size() - 1,
@@ -176,16 +176,18 @@ void report(const char* backend, const Submissions& s, double import) {
     };
     const double ratio = s.seconds / import;
     std::printf(
-        "%-10s %d submissions: %8.1f ms (%6.0f/s, p50 %5.1f ms, p99 %5.1f ms)   "
+        "%-10s %3d clients, %d submissions: %7.1f ms (%6.0f/s, p50 %5.1f ms, p99 %5.1f ms)   "
         "qmrtool import: %8.1f ms   ratio %.2f (%s)\n",
-        backend, kFiles, s.seconds * 1e3, kFiles / s.seconds, at(0.5) * 1e3, at(0.99) * 1e3,
-        import * 1e3, ratio, ratio <= 1.5 ? "within 1.50" : "NOT within 1.50");
+        backend, clients, kFiles, s.seconds * 1e3, kFiles / s.seconds, at(0.5) * 1e3,
+        at(0.99) * 1e3, import * 1e3, ratio, ratio <= 1.5 ? "within 1.50" : "NOT within 1.50");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int clients = argc > 1 ? std::max(1, std::atoi(argv[1])) : 8;
+    std::vector<int> counts;
+    for (int i = 1; i < argc; ++i) counts.push_back(std::max(1, std::atoi(argv[i])));
+    if (counts.empty()) counts = {8, 32, 64};
     const fs::path folder =
         fs::temp_directory_path() / ("zuli_intake_bench_" + std::to_string(::getpid()));
     fs::create_directories(folder);
@@ -196,13 +198,15 @@ int main(int argc, char** argv) {
 
     std::vector<bool> backends = {false};
     if (std::getenv("PGHOST") || std::getenv("PGPORT")) backends.push_back(true);
-    for (const bool pg : backends) {
-        const auto imported = database(pg, folder, "imported");
-        const double import = importTime(paths, imported->text);
-        const auto submitted = database(pg, folder, "submitted");
-        report(pg ? "PostgreSQL" : "SQLite", submitAll(files, submitted->text, folder, clients),
-               import);
-    }
+    for (const bool pg : backends)
+        for (const int clients : counts) {
+            const std::string row = std::to_string(clients);
+            const auto imported = database(pg, folder, "imported" + row);
+            const double import = importTime(paths, imported->text);
+            const auto submitted = database(pg, folder, "submitted" + row);
+            report(pg ? "PostgreSQL" : "SQLite", clients,
+                   submitAll(files, submitted->text, folder, clients), import);
+        }
     fs::remove_all(folder);
     return 0;
 }

@@ -8,8 +8,10 @@
 #include <cstddef>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
+#include "register/accounts.h"
 #include "register/database.h"
 #include "register/import.h"
 #include "register/register.h"
@@ -25,6 +27,7 @@ class RegisterPool {
     struct Held {
         std::unique_ptr<reg::Register> reg;
         reg::ImportStatements statements;
+        std::optional<reg::TokenCheck> tokens;
     };
 
     class Lease {
@@ -38,6 +41,10 @@ class RegisterPool {
         reg::Register* operator->() { return held_->reg.get(); }
         data::Connection& db() { return held_->reg->db(); }
         reg::ImportStatements& statements() { return held_->statements; }
+        reg::TokenCheck& tokens() {
+            if (!held_->tokens) held_->tokens.emplace(db());
+            return *held_->tokens;
+        }
         // The connection is not to be used again.
         void broken() { broken_ = true; }
 

@@ -268,7 +268,7 @@ Response Service::route(const Request& r) {
         }
         auto lease = pool_.acquire();
         try {
-            const auto account = reg::tokenAccount(lease.db(), c.token, options_.now());
+            const auto account = lease.tokens().account(c.token, options_.now());
             if (!account) return failure(401, "unauthorized", texts::kNotLoggedOn);
             c.account = *account;
         } catch (const data::DbError&) {
@@ -336,7 +336,7 @@ Response Service::session(const Request& r) {
     auto lease = pool_.acquire();
     std::optional<std::string> account;
     try {
-        account = reg::tokenAccount(lease.db(), token, options_.now());
+        account = lease.tokens().account(token, options_.now());
     } catch (const data::DbError&) {
         lease.broken();
         throw;

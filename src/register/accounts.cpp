@@ -194,14 +194,20 @@ Logon logOn(data::Connection& db, const std::string& account, const std::string&
 
 std::optional<std::string> tokenAccount(data::Connection& db, const std::string& token,
                                         std::int64_t now) {
+    return TokenCheck(db).account(token, now);
+}
+
+TokenCheck::TokenCheck(data::Connection& db)
+    : statement_(db.prepare("SELECT t.account FROM applicant_token t JOIN applicant_account a "
+                            "ON a.account = t.account WHERE t.token_hash = ? AND t.expires > ? "
+                            "AND a.locked = 0")) {}
+
+std::optional<std::string> TokenCheck::account(const std::string& token, std::int64_t now) {
     if (token.empty() || token.size() > 100) return std::nullopt;
-    const auto row = firstRow(db,
-                              "SELECT t.account FROM applicant_token t JOIN applicant_account a "
-                              "ON a.account = t.account WHERE t.token_hash = ? AND t.expires > ? "
-                              "AND a.locked = 0",
-                              {sha256Hex(token), now});
-    if (!row) return std::nullopt;
-    return data::toText((*row)[0]);
+    const auto rows = statement_->query({sha256Hex(token), now});
+    std::vector<Value> row;
+    if (!rows->next(row)) return std::nullopt;
+    return data::toText(row[0]);
 }
 
 void revokeToken(data::Connection& db, const std::string& token) {

@@ -6,6 +6,7 @@
 // given, known or not, so neither the answer nor a lock tells whether an account exists.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -68,6 +69,16 @@ Logon logOn(data::Connection& db, const std::string& account, const std::string&
 // The account of a live token; none for an unknown, expired or revoked one, or a locked account.
 std::optional<std::string> tokenAccount(data::Connection& db, const std::string& token,
                                         std::int64_t now);
+// The same check kept prepared on one connection, for a caller that checks on it again and
+// again (a server asks for the statement each time otherwise). It goes before the connection.
+class TokenCheck {
+  public:
+    explicit TokenCheck(data::Connection& db);
+    std::optional<std::string> account(const std::string& token, std::int64_t now);
+
+  private:
+    std::unique_ptr<data::PreparedStatement> statement_;
+};
 void revokeToken(data::Connection& db, const std::string& token);
 
 struct AccountInfo {

@@ -37,6 +37,7 @@ class PagePainter {
     double px(double grid) const { return grid * scale_; }
     QPointF at(double left, double top) const;
 
+    void drawItem(const PlacedItem& item);
     // Each line where the layout puts it: the text is shaped once, by the drawing itself.
     void drawText(const PlacedItem& item);
 

@@ -163,6 +163,7 @@ void PagePainter::paint(const Page& page) {
     pen.setCapStyle(Qt::FlatCap);
     painter_.setBrush(Qt::NoBrush);
     painter_.setPen(pen);
+    fontSet_ = false;  // the painter is not ours between pages
     // Qt's PDF writer finds every glyph it draws by a search through the glyphs of its font in
     // the order they were first drawn. Texts of ASCII alone (numbers, codes, most list rows)
     // go first, so that the characters every page repeats stay at the front of that search;
@@ -201,7 +202,13 @@ void PagePainter::drawText(const PlacedItem& item) {
     if (fitted.lines.empty()) return;
     FontSpec font = item.font;
     font.points = fitted.points;
-    painter_.setFont(face(font));
+    // Each setFont gives the painter a new font whose engines Qt looks up again at the next
+    // drawing; a font kept from the text before keeps them.
+    if (const quint64 key = keyOf(font); !fontSet_ || key != fontKey_) {
+        painter_.setFont(face(font));
+        fontKey_ = key;
+        fontSet_ = true;
+    }
     for (const FittedLine& line : fitted.lines) {
         if (line.text.empty()) continue;
         const QPointF pos = at(item.left + line.x, item.top + line.baseline);

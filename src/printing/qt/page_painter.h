@@ -46,6 +46,8 @@ class PagePainter {
     double scale_;    // device pixels per grid point
     QPointF origin_;  // content area's top left in painter coordinates
     QHash<quint64, QFont> faces_;
+    quint64 fontKey_ = 0;  // the painter's font since fontSet_
+    bool fontSet_ = false;
 };
 
 }  // namespace zuli::printing

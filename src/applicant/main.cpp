@@ -1,5 +1,7 @@
 // The program: the application object, the main window, the report templates, the event loop.
 
+#include <malloc.h>
+
 #include <QString>
 #include <memory>
 #include <string>
@@ -17,6 +19,11 @@
 
 int main(int argc, char** argv) {
     using namespace zuli;
+    // Qt copies a table of several hundred kilobytes out of the face for each font size it
+    // sets up, then frees it: kept in the heap, that room serves the next size's copy instead
+    // of a fresh mapping faulted in page by page.
+    mallopt(M_MMAP_THRESHOLD, 2 << 20);
+    mallopt(M_TRIM_THRESHOLD, 8 << 20);
     // The parameters are ours alone: the application object passes none of them to Qt.
     std::vector<std::string> args;
     for (int i = 0; i < argc; ++i) args.push_back(QString::fromLocal8Bit(argv[i]).toStdString());

@@ -16,6 +16,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "applicant/print_preview.h"
 #include "applicant/user_guide.h"
 #include "applicant/window_extras.h"
 #include "application/check_data.h"
@@ -29,7 +30,6 @@
 #include "printing/job_assembly.h"
 #include "printing/job_pages.h"
 #include "printing/qt/job_output.h"
-#include "printing/qt/preview/job_preview.h"
 #include "window/form_history.h"
 #include "window/form_view.h"
 
@@ -328,7 +328,8 @@ void TfmBase1::printJob(PrintCommand command, const QString& pdfName) {
     if (!job) return;
     const std::string note = printing::overflowNote(printing::jobOverflow(*job));
     if (!note.empty()) ShowStatus(QString::fromStdString(note));
-    printing::previewJob(
+    QString why;
+    const bool shown = previewJob(
         *job, this, [this, pdfName](QWidget* parent) { return askPdf(parent, pdfName); },
         [this](QWidget* preview, const QString& path, const QString& error) {
             if (!error.isEmpty()) {
@@ -340,7 +341,12 @@ void TfmBase1::printJob(PrintCommand command, const QString& pdfName) {
                 return;
             }
             ShowStatus(QStringLiteral("PDF 已存至 ") + QDir::toNativeSeparators(path));
-        });
+        },
+        &why);
+    // The preview module is part of the installation: without it the program is broken.
+    if (!shown)
+        components::ChineseMessageDlg(QStringLiteral("無法開啟預覽列印：") + why,
+                                      MessageType::mtError, {MessageButton::mbOK}, this);
 }
 
 QString TfmBase1::askPdf(QWidget* parent, const QString& form) {

@@ -48,10 +48,6 @@ WindowExtras::WindowExtras(TfmBase1& window) : QObject(&window), window_(window)
     window::FormView& view = *window.Form();
     const auto status = [&window](const QString& text) { window.ShowStatus(text); };
 
-    problems_ = new window::ProblemList(view, window.Clock(), &window);
-    window.addDockWidget(Qt::BottomDockWidgetArea, problems_);
-    problems_->hide();
-
     autosave_ = new window::Autosave(view, files::recoveryFile(window.Scheme()), window);
     autosave_->setStatusSink(status);
     connect(&window, &frame::TfmBase::ending, autosave_, &window::Autosave::finish);
@@ -124,11 +120,11 @@ WindowExtras::WindowExtras(TfmBase1& window) : QObject(&window), window_(window)
     connect(&window, &TfmBase1::applicationOpened, this, [this](const QString& file) {
         autosave_->markClean();
         recent_->add(file);
-        problems_->refresh();
+        refreshProblems();
     });
     connect(&window, &TfmBase1::applicationCleared, this, [this] {
         autosave_->markClean();
-        problems_->refresh();
+        refreshProblems();
     });
 
     window::makeAccessible(view, window, *window.panMsg);
@@ -143,6 +139,22 @@ WindowExtras::WindowExtras(TfmBase1& window) : QObject(&window), window_(window)
     });
 }
 
+window::ProblemList* WindowExtras::Problems() {
+    if (problems_) return problems_;
+    problems_ = new window::ProblemList(*window_.Form(), window_.Clock(), &window_);
+    // Hidden before it joins the window, which would show it otherwise.
+    problems_->hide();
+    window_.addDockWidget(Qt::BottomDockWidgetArea, problems_);
+    // Files dropped on it open as anywhere else on the window.
+    problems_->installEventFilter(this);
+    for (QWidget* w : problems_->findChildren<QWidget*>()) w->installEventFilter(this);
+    return problems_;
+}
+
+void WindowExtras::refreshProblems() {
+    if (problems_) problems_->refresh();
+}
+
 QAction* WindowExtras::addKey(const char* name, const char* key) {
     auto* a = new QAction(&window_);
     a->setObjectName(QString::fromLatin1(name));
@@ -152,7 +164,7 @@ QAction* WindowExtras::addKey(const char* name, const char* key) {
     return a;
 }
 
-void WindowExtras::checkAll() { problems_->runChecks(); }
+void WindowExtras::checkAll() { Problems()->runChecks(); }
 
 void WindowExtras::submitOnline() {
     const std::filesystem::path named(window_.Commands().suggestedName());
@@ -165,7 +177,7 @@ void WindowExtras::offerRecovery() {
     offered_ = true;
     const auto outcome = autosave_->offerRecovery(application::fieldRulesHook(&window_.Memory()));
     if (outcome != window::Autosave::Offer::Restored) return;
-    problems_->refresh();
+    refreshProblems();
     window_.ShowStatus(
         QString::fromUtf8(files::recovery_texts::Restored.data(),
                           static_cast<qsizetype>(files::recovery_texts::Restored.size())));

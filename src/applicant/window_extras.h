@@ -30,7 +30,8 @@ class WindowExtras : public QObject {
   public:
     explicit WindowExtras(TfmBase1& window);
 
-    window::ProblemList* Problems() const { return problems_; }
+    // The problem list, made on first use: hidden until "檢查全部", it costs the start nothing.
+    window::ProblemList* Problems();
     window::Autosave* AutoSave() const { return autosave_; }
     window::RecentFilesMenu* Recent() const { return recent_; }
     QToolButton* CheckAllButton = nullptr;
@@ -52,6 +53,8 @@ class WindowExtras : public QObject {
   private:
     bool dragEvent(QEvent* event);
     QAction* addKey(const char* name, const char* key);
+    // What the list shows follows the file; a list never made is hidden and shows nothing.
+    void refreshProblems();
 
     TfmBase1& window_;
     window::ProblemList* problems_ = nullptr;

@@ -51,7 +51,7 @@ int applicantCommand(const std::vector<std::string>& args, std::ostream& out, st
                 out << a.account << '\t' << (a.activated ? "activated" : "not activated")
                     << (a.locked ? "\tlocked" : "") << '\n';
         } else {
-            reg::setApplicantLocked(c, names[0], action == "lock");
+            reg::setApplicantLocked(c, names[0], action == "lock", r->actor());
         }
     } catch (const reg::TargetError& e) {
         return usage(err, e.what());

@@ -241,16 +241,17 @@ int THrQuery::applyWrites(int, const ReconcileHandler& onError) {
     std::string nullMask;
     std::vector<Value> values;
     for (Row& row : rows_) {
-        row.saved.clear();
+        row.saved = row.linked;  // a master's new key is what the database holds once saved
         if (row.status == RowStatus::Inserted) {
+            const std::vector<Value>& given = row.linked.empty() ? row.values : row.linked;
             // Null columns are left to their defaults: one statement per pattern of nulls.
             values.clear();
             std::string& mask = nullMask;
             mask.assign(cols.size(), '0');
             for (std::size_t k = 0; k < cols.size(); ++k) {
-                if (isNull(row.values[cols[k]])) continue;
+                if (isNull(given[cols[k]])) continue;
                 mask[k] = '1';
-                values.push_back(row.values[cols[k]]);
+                values.push_back(given[cols[k]]);
             }
             auto& [sql, st] = insertSql[mask];
             if (!st) {
@@ -326,9 +327,44 @@ int THrQuery::applyDeletesTree(int maxErrors, const ReconcileHandler& onError) {
 int THrQuery::applyWritesTree(int maxErrors, const ReconcileHandler& onError) {
     if (const int failed = applyWrites(maxErrors, onError)) return failed;
     for (THrQuery* d : details_) {
+        d->takeMasterValues(*this);
         if (const int failed = d->applyWritesTree(maxErrors, onError)) return failed;
     }
     return 0;
+}
+
+std::uint64_t THrQuery::currentRowId() const {
+    if (state_ == DataSetState::Insert) return insertId_;
+    return cur_ >= 0 ? rows_[static_cast<std::size_t>(cur_)].id : 0;
+}
+
+// A detail row inserted for a master row that the database has just given other values (its
+// generated key): the link fields that still hold the master's old values take the new ones.
+// Only for this apply; the rows change when the log is merged after the commit.
+void THrQuery::takeMasterValues(const THrQuery& master) {
+    std::map<std::uint64_t, const Row*> made;
+    for (const Row& m : master.rows_) {
+        if (m.id != 0 && !m.saved.empty()) made[m.id] = &m;
+    }
+    std::vector<std::pair<int, int>> link;  // master field, link field
+    for (const auto& [mf, lf] : masterLink_) {
+        const int mi = master.FieldIndex(mf), li = FieldIndex(lf);
+        if (mi >= 0 && li >= 0) link.emplace_back(mi, li);
+    }
+    for (Row& row : rows_) {
+        row.linked.clear();
+        const auto it = made.find(row.masterRow);
+        if (row.status != RowStatus::Inserted || it == made.end()) continue;
+        const Row& m = *it->second;
+        for (const auto& [mi, li] : link) {
+            const auto i = static_cast<std::size_t>(mi), l = static_cast<std::size_t>(li);
+            const bool same = sameValue(row.values[l], m.values[i]) &&
+                              row.values[l].index() == m.values[i].index();
+            if (!same || sameValue(m.saved[i], m.values[i])) continue;
+            if (row.linked.empty()) row.linked = row.values;
+            row.linked[l] = m.saved[i];
+        }
+    }
 }
 
 void THrQuery::clearApplyStatements() {
@@ -367,6 +403,7 @@ void THrQuery::MergeChangeLog() {
     bool madeByDatabase = false;
     for (Row& row : rows_) {
         // The row shows what the database holds, so the next save finds it by those values.
+        row.linked.clear();
         if (!row.saved.empty()) {
             row.values = std::move(row.saved);
             row.saved.clear();
@@ -386,21 +423,34 @@ void THrQuery::CancelAll() {
     if (OnCancelAllBefore) OnCancelAllBefore(*this);
     for (THrQuery* d : details_) d->CancelAll();
     Cancel();
+    // Rows leaving or coming back among the others: a list showing them starts over.
+    if (!deleted_.empty() || std::any_of(rows_.begin(), rows_.end(), [](const Row& r) {
+            return r.status == RowStatus::Inserted;
+        }))
+        ++renumbered_;
+    // The cursor stays on its record when that is kept.
+    int current = -1;
     std::vector<Row> kept;
-    for (Row& row : rows_) {
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        Row& row = rows_[i];
         if (row.status == RowStatus::Inserted) continue;
+        if (static_cast<int>(i) == cur_) current = static_cast<int>(kept.size());
         row.values = row.original;
         row.status = RowStatus::Unchanged;
         row.saved.clear();
+        row.linked.clear();
         kept.push_back(std::move(row));
     }
     rows_ = std::move(kept);
+    // Last deleted first, each at its place among the rows read when it was deleted.
     for (auto it = deleted_.rbegin(); it != deleted_.rend(); ++it) {
         const auto at = std::min<std::size_t>(static_cast<std::size_t>(it->position), rows_.size());
         rows_.insert(rows_.begin() + static_cast<long>(at),
                      Row{it->original, it->original, RowStatus::Unchanged});
+        if (current >= static_cast<int>(at)) ++current;
     }
     deleted_.clear();
+    if (current >= 0) cur_ = current;
     if (!setDeletes_.empty()) {
         // The rows a set delete hid come back from the database.
         setDeletes_.clear();

@@ -8,47 +8,118 @@ namespace zuli::data {
 // when the one it was prepared on has been replaced.
 class HandleStatement : public PreparedStatement {
   public:
-    HandleStatement(ConnectionHandle& handle, std::string_view sql) : handle_(handle), sql_(sql) {
+    HandleStatement(ConnectionHandle& handle, std::string_view sql) : handle_(&handle), sql_(sql) {
         renew();
+        handle_->statements_.push_back(this);
+    }
+    ~HandleStatement() override {
+        if (handle_) std::erase(handle_->statements_, this);
     }
     std::unique_ptr<RowStream> query(const std::vector<Value>& params) override {
-        return statement().query(params);
+        // Its rows read from the inner statement: it stays while they are read.
+        struct Rows : RowStream {
+            HandleStatement* owner;
+            std::unique_ptr<RowStream> rows;
+            const std::vector<ColumnInfo>& columns() const override { return rows->columns(); }
+            bool next(std::vector<Value>& row) override { return rows->next(row); }
+            ~Rows() override {
+                rows.reset();
+                if (--owner->reading_ == 0 && owner->stale()) owner->release();
+            }
+        };
+        std::unique_ptr<RowStream> inner = statement().query(params);
+        auto rows = std::make_unique<Rows>();
+        rows->owner = this;
+        rows->rows = std::move(inner);
+        ++reading_;
+        return rows;
     }
     std::int64_t execute(const std::vector<Value>& params) override {
         return statement().execute(params);
     }
+    // The connection it was prepared on was replaced: let go of it, unless rows are being read.
+    void release() {
+        if (reading_ > 0) return;
+        inner_.reset();
+        on_.reset();
+    }
+    // The handle goes first: its connection goes with it, or with the rows still open on it.
+    void detach() {
+        handle_ = nullptr;
+        release();
+    }
 
   private:
+    bool stale() const { return !handle_ || generation_ != handle_->generation(); }
     PreparedStatement& statement() {
-        if (!inner_ || generation_ != handle_.generation()) renew();
+        if (!inner_ || stale()) renew();
         return *inner_;
     }
     void renew() {
         inner_.reset();
-        Connection& c = handle_.live();  // may connect again, a new generation
-        inner_ = c.prepare(sql_);
-        generation_ = handle_.generation();
+        on_.reset();
+        if (!handle_) throw DbError(ErrorKind::ConnectionLost, "not connected", "08003");
+        on_ = handle_->live();  // may connect again, a new generation
+        inner_ = on_->prepare(sql_);
+        generation_ = handle_->generation();
     }
 
-    ConnectionHandle& handle_;
+    ConnectionHandle* handle_;
     std::string sql_;
+    std::shared_ptr<Connection> on_;  // what inner_ was prepared on; freed after it
     std::unique_ptr<PreparedStatement> inner_;
     std::uint64_t generation_ = 0;
+    int reading_ = 0;  // row streams open on inner_
 };
+
+ConnectionHandle::~ConnectionHandle() {
+    for (HandleStatement* st : statements_) st->detach();
+}
 
 Connection& ConnectionHandle::current() const {
     if (!current_) throw DbError(ErrorKind::ConnectionLost, "not connected", "08003");
     return *current_;
 }
 
-Connection& ConnectionHandle::live() {
+const std::shared_ptr<Connection>& ConnectionHandle::live() {
     if (!current_ && reopenOnUse_ && reopen_) reopen_();
-    return current();
+    current();
+    return current_;
+}
+
+namespace {
+
+// A row writer holds its connection as a statement does.
+class HeldRowWriter : public RowWriter {
+  public:
+    HeldRowWriter(std::shared_ptr<Connection> on, std::unique_ptr<RowWriter> writer)
+        : on_(std::move(on)), writer_(std::move(writer)) {}
+    void add(std::vector<Value>&& row) override { writer_->add(std::move(row)); }
+    std::size_t pending() const override { return writer_->pending(); }
+    void flush() override { writer_->flush(); }
+    void discard() override { writer_->discard(); }
+
+  private:
+    std::shared_ptr<Connection> on_;
+    std::unique_ptr<RowWriter> writer_;
+};
+
+}  // namespace
+
+std::unique_ptr<RowWriter> ConnectionHandle::rowWriter(std::string_view table,
+                                                       const std::vector<std::string>& columns) {
+    const std::shared_ptr<Connection>& on = live();
+    return std::make_unique<HeldRowWriter>(on, on->rowWriter(table, columns));
+}
+
+std::size_t ConnectionHandle::replacedAlive() const {
+    std::erase_if(replaced_, [](const std::weak_ptr<Connection>& c) { return c.expired(); });
+    return replaced_.size();
 }
 
 void ConnectionHandle::set(std::unique_ptr<Connection> c) {
-    current_ = c.get();
-    owned_.push_back(std::move(c));
+    if (current_) drop();  // a reconnect while connected replaces the open one
+    current_ = std::move(c);
     backend_ = current_->backend();
     readOnly_ = current_->readOnly();
     reopenOnUse_ = false;
@@ -63,7 +134,10 @@ void ConnectionHandle::drop(bool reopenOnUse) {
     } catch (const DbError&) {
     }
     current_->close();
-    current_ = nullptr;
+    replaced_.push_back(current_);
+    current_.reset();
+    for (HandleStatement* st : statements_) st->release();
+    replacedAlive();  // forgets those already freed
     ++generation_;
 }
 

@@ -15,11 +15,18 @@
 
 namespace zuli::data {
 
+class HandleStatement;
+
 // A connection that forwards to the one currently open. Its statements outlive a reconnect:
 // each keeps its SQL text and is prepared again on the new connection when next used.
-// Connections replaced by a reconnect are kept (closed for use) until the component goes.
+// A connection replaced by a reconnect is closed at once and freed as soon as nothing uses it:
+// its statements let go of it then (or when their open rows are read), row writers when they go.
 class ConnectionHandle : public Connection {
   public:
+    ConnectionHandle() = default;
+    ~ConnectionHandle() override;
+    ConnectionHandle(const ConnectionHandle&) = delete;
+    ConnectionHandle& operator=(const ConnectionHandle&) = delete;
     bool connected() const { return current_ != nullptr; }
     Connection& current() const;  // throws DbError ConnectionLost when none
     void set(std::unique_ptr<Connection> c);
@@ -29,15 +36,15 @@ class ConnectionHandle : public Connection {
     void setReopen(std::function<void()> reopen) { reopen_ = std::move(reopen); }
     // Changes with every connection set or dropped.
     std::uint64_t generation() const { return generation_; }
+    // Replaced connections that statements still hold (closed, waiting to be freed).
+    std::size_t replacedAlive() const;
 
     // Known from the last connection also while none is open.
     Backend backend() const override;
     std::unique_ptr<PreparedStatement> prepare(std::string_view sql) override;
     std::unique_ptr<RowWriter> rowWriter(std::string_view table,
-                                         const std::vector<std::string>& columns) override {
-        return live().rowWriter(table, columns);
-    }
-    void begin() override { live().begin(); }
+                                         const std::vector<std::string>& columns) override;
+    void begin() override { live()->begin(); }
     void commit() override { current().commit(); }
     void rollback() override {
         if (current_) current_->rollback();
@@ -58,10 +65,12 @@ class ConnectionHandle : public Connection {
 
   private:
     friend class HandleStatement;
-    Connection& live();  // current(), connecting again first after an idle drop
+    // The current connection, connecting again first after an idle drop.
+    const std::shared_ptr<Connection>& live();
 
-    Connection* current_ = nullptr;
-    std::vector<std::unique_ptr<Connection>> owned_;
+    std::shared_ptr<Connection> current_;
+    std::vector<HandleStatement*> statements_;  // alive, each registered by itself
+    mutable std::vector<std::weak_ptr<Connection>> replaced_;
     std::function<void()> reopen_;
     bool reopenOnUse_ = false;
     std::uint64_t generation_ = 0;

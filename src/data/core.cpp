@@ -395,11 +395,14 @@ void THCustomCore::Insert() {
         const auto masterFields = SplitFieldList(masterFields_);
         const auto linkFields = SplitFieldList(linkFields_);
         THrQuery* m = master_->DataSet();
+        std::vector<std::pair<std::string, std::string>> link;
         for (std::size_t i = 0; i < masterFields.size() && i < linkFields.size(); ++i) {
+            link.emplace_back(masterFields[i], linkFields[i]);
             const int mf = m->FieldIndex(masterFields[i]);
             const int lf = q->FieldIndex(linkFields[i]);
             if (mf >= 0 && lf >= 0 && m->RecNo() >= 0) q->SetFieldValue(lf, m->FieldValue(mf));
         }
+        q->SetMasterLink(std::move(link));
     }
     setState(CoreState::Inserting);
 }

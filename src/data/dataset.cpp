@@ -590,6 +590,8 @@ void THrQuery::Insert() {
     if (BeforeInsert) BeforeInsert(*this);
     buffer_.assign(fields_.size(), Value{});
     insertAt_ = cur_ < 0 ? 0 : cur_;
+    insertId_ = ++lastRowId_;
+    insertMaster_ = master_ && master_->Active() ? master_->currentRowId() : 0;
     modified_ = false;
     setState(DataSetState::Insert);
     calculate(buffer_);
@@ -641,6 +643,10 @@ void THrQuery::doPost() {
     if (BeforePost) BeforePost(*this);
     if (state_ == DataSetState::Insert) {
         Row row{buffer_, std::vector<Value>(buffer_.size()), RowStatus::Inserted};
+        row.id = insertId_;
+        row.masterRow = insertMaster_;
+        // Not after the last row: those that follow move down.
+        if (static_cast<std::size_t>(insertAt_) < rows_.size()) ++renumbered_;
         rows_.insert(rows_.begin() + insertAt_, std::move(row));
         cur_ = insertAt_;
     } else {
@@ -694,7 +700,12 @@ void THrQuery::doDelete() {
     checkRights(DataSetState::Inactive);
     if (BeforeDelete) BeforeDelete(*this);
     Row& row = rows_[static_cast<std::size_t>(cur_)];
-    if (row.status != RowStatus::Inserted) deleted_.push_back(Deleted{row.original, cur_});
+    if (row.status != RowStatus::Inserted) {
+        // Its place among the rows read (inserted ones are dropped before it comes back).
+        const auto at = std::count_if(rows_.begin(), rows_.begin() + cur_,
+                                      [](const Row& r) { return r.status != RowStatus::Inserted; });
+        deleted_.push_back(Deleted{row.original, static_cast<int>(at)});
+    }
     rows_.erase(rows_.begin() + cur_);
     if (cur_ >= RecordCount()) cur_ = RecordCount() - 1;
     eof_ = rows_.empty();

@@ -99,6 +99,12 @@ class THrQuery : public components::INavDataSource {
     THrQuery* Master() const { return master_; }
     void SetMaster(THrQuery* master);
     const std::vector<THrQuery*>& Details() const { return details_; }
+    // A detail's link: each master field with the link field that copies it. A value the
+    // database makes for a new master record (a generated key) goes into the link fields of
+    // the detail records inserted for it, in the same save.
+    void SetMasterLink(std::vector<std::pair<std::string, std::string>> fields) {
+        masterLink_ = std::move(fields);
+    }
 
     // --- open and close
     void Open();  // the first packet
@@ -124,8 +130,9 @@ class THrQuery : public components::INavDataSource {
     // as Prior() passes its first row. RecNo counts within the rows held.
     int RecordCount() const { return static_cast<int>(rows_.size()); }
     int RecNo() const { return cur_; }  // 0-based; -1 when empty
-    // Counts the times the rows held were numbered anew: rows read in front of them, or other
-    // rows in their place (a list showing them starts over).
+    // Counts the times the rows held were numbered anew: rows read in front of them, a row
+    // posted or brought back among them, or other rows in their place (a list showing them
+    // starts over).
     std::uint64_t RenumberCount() const { return renumbered_; }
     // False while rows before the first one held are not read: RecNo is no record number then.
     bool HoldsFirstRow() const { return !before_; }
@@ -208,11 +215,14 @@ class THrQuery : public components::INavDataSource {
         std::vector<Value> values;
         std::vector<Value> original;
         RowStatus status = RowStatus::Unchanged;
-        std::vector<Value> saved;  // as the database made it, applied and not yet committed
+        std::vector<Value> saved;     // as the database made it, applied and not yet committed
+        std::vector<Value> linked;    // values with the master's new key, for one apply
+        std::uint64_t id = 0;         // of an inserted row; its details refer to it
+        std::uint64_t masterRow = 0;  // the master's row a detail row was inserted for
     };
     struct Deleted {
         std::vector<Value> original;
-        int position;
+        int position;  // among the rows read, not counting inserted ones
     };
     struct SetDelete {  // a detail's delete of every row of its master
         Condition where;
@@ -250,6 +260,8 @@ class THrQuery : public components::INavDataSource {
     int applyWrites(int maxErrors, const ReconcileHandler& onError);
     int applyDeletesTree(int maxErrors, const ReconcileHandler& onError);
     int applyWritesTree(int maxErrors, const ReconcileHandler& onError);
+    void takeMasterValues(const THrQuery& master);
+    std::uint64_t currentRowId() const;
     void clearApplyStatements();
     int applyDeletes(int maxErrors, const ReconcileHandler& onError);
     void dropAppliedAfterUnknownCommit();
@@ -272,6 +284,7 @@ class THrQuery : public components::INavDataSource {
     bool queryState_ = false;
     THrQuery* master_ = nullptr;
     std::vector<THrQuery*> details_;
+    std::vector<std::pair<std::string, std::string>> masterLink_;  // master field, link field
 
     bool active_ = false;
     components::DataSetState state_ = components::DataSetState::Inactive;
@@ -286,6 +299,7 @@ class THrQuery : public components::INavDataSource {
     bool bof_ = true, eof_ = true;
     std::vector<Value> buffer_;
     int insertAt_ = -1;
+    std::uint64_t lastRowId_ = 0, insertId_ = 0, insertMaster_ = 0;
     bool modified_ = false;
     bool commitUnknown_ = false;
 

@@ -334,13 +334,6 @@ void TfmBase::closeEvent(QCloseEvent* event) {
 
 void TfmBase::SetConnTorF(bool connect) { data_->SetConnected(connect); }
 
-std::unique_ptr<data::ConnectionComponent> TfmBase::OpenDataConnection(
-    data::ServerParams params, const std::filesystem::path& localDatabase) {
-    auto connection = data_->OpenConnection(servers_, std::move(params), localDatabase, ReadOnly());
-    ShowConnectedServers();
-    return connection;
-}
-
 void TfmBase::ShowConnectedServers() {
     QString caption = caption_;
     for (const std::string& name : data_->ServerNames()) {

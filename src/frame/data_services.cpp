@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "data/postgres/pg_connection.h"
-#include "data/sqlite/sqlite_connection.h"
-
 namespace zuli::frame {
 
 void WriteServerName(void* block, std::size_t size, std::string_view host) {
@@ -48,30 +45,6 @@ void WindowData::AddConnection(data::ConnectionComponent* connection) {
 
 void WindowData::RemoveConnection(data::ConnectionComponent* connection) {
     std::erase(connections_, connection);
-}
-
-std::unique_ptr<data::ConnectionComponent> WindowData::OpenConnection(
-    const std::vector<std::string>& servers, data::ServerParams params,
-    const std::filesystem::path& localDatabase, bool readOnly) {
-    std::unique_ptr<data::ConnectionComponent> connection;
-    if (servers.empty()) {
-        connection = std::make_unique<data::THRemoteServer>([localDatabase, readOnly] {
-            return data::sqlite::SqliteConnection::open(
-                localDatabase, {.readOnly = readOnly, .create = !readOnly});
-        });
-    } else {
-        params.readOnly = params.readOnly || readOnly;
-        auto list = std::make_unique<data::THMIDASConnection>(
-            servers, data::postgres::hostConnector(params));
-        list->PreferWritable = !params.readOnly;
-        list->OnConnecting = [this](const std::string& host) {
-            if (OnHostTried) OnHostTried(host);
-        };
-        connection = std::move(list);
-    }
-    connection->Connect();
-    AddConnection(connection.get());
-    return connection;
 }
 
 std::vector<std::string> WindowData::ServerNames() const {

@@ -215,6 +215,8 @@ Response Service::handle(const Request& request) {
         if (r.headers.empty() || r.contentType.starts_with("application/json"))
             r.headers.emplace_back("Cache-Control", "no-store");
         return r;
+    } catch (const reg::AccountLocked&) {  // locked after the token was taken
+        return failure(403, "disabled", texts::kDisabled);
     } catch (const data::DbError&) {
         return unavailable();
     } catch (const reg::SchemaError&) {

@@ -224,12 +224,22 @@ std::vector<AccountInfo> listApplicants(data::Connection& db) {
     return out;
 }
 
-void setApplicantLocked(data::Connection& db, const std::string& account, bool locked) {
+void requireOpenAccount(data::Connection& db, const std::string& account) {
+    const std::string share = db.backend() == data::Backend::PostgreSQL ? " FOR SHARE" : "";
+    const auto row =
+        firstRow(db, "SELECT locked FROM applicant_account WHERE account = ?" + share, {account});
+    if (!row || integer((*row)[0]) != 0) throw AccountLocked(kAccountLocked);
+}
+
+void setApplicantLocked(data::Connection& db, const std::string& account, bool locked,
+                        const std::string& actor) {
     data::Transaction t(db);
     if (db.execute("UPDATE applicant_account SET locked = ? WHERE account = ?",
                    {std::int64_t{locked ? 1 : 0}, account}) != 1)
         throw AccountError(kNoSuchAccount + account);
     if (locked) db.execute("DELETE FROM applicant_token WHERE account = ?", {account});
+    recordAudit(db, actor, locked ? kAuditLock : kAuditUnlock, {}, Value{}, Value{},
+                Value{account});
     t.commit();
 }
 

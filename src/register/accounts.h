@@ -20,6 +20,11 @@ class AccountError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
 };
+// The account was locked by a supervisor (or is gone): nothing it hands in is taken.
+class AccountLocked : public AccountError {
+  public:
+    using AccountError::AccountError;
+};
 
 struct AccountPolicy {
     int maxFailures = 5;                        // in a row, then locked for lockSeconds
@@ -73,13 +78,19 @@ struct AccountInfo {
 };
 
 std::vector<AccountInfo> listApplicants(data::Connection& db);
-// A supervisor's lock (every token of the account ends with it) or unlock. AccountError for
-// an unknown account.
-void setApplicantLocked(data::Connection& db, const std::string& account, bool locked);
+// A supervisor's lock (every token of the account ends with it) or unlock, with its line in
+// the audit trail for `actor`. AccountError for an unknown account.
+void setApplicantLocked(data::Connection& db, const std::string& account, bool locked,
+                        const std::string& actor);
+// In the caller's transaction, before what the account hands in is written: AccountLocked
+// unless it is there and not locked. On a server its row is held until the transaction ends,
+// so a lock that comes at the same moment waits for it or is seen by it.
+void requireOpenAccount(data::Connection& db, const std::string& account);
 
 inline constexpr const char* kAccountNotTaxNo = "帳號必須是有效的統一編號";
 inline constexpr const char* kAccountActive = "此帳號已啟用";
 inline constexpr const char* kNoSuchAccount = "查無此帳號: ";
+inline constexpr const char* kAccountLocked = "此帳號已停用，請洽受理機構";
 inline constexpr const char* kPasswordTooShort = "密碼至少需要 8 個字元";
 
 }  // namespace zuli::reg

@@ -26,6 +26,7 @@
 #include "data/messages.h"
 #include "files/application_file_reader.h"
 #include "files/file_messages.h"
+#include "register/accounts.h"
 #include "register/file_digest.h"
 #include "register/register.h"
 #include "register/register_messages.h"
@@ -196,6 +197,10 @@ class Importer {
         for (std::size_t t = 1; t + 1 < tables.size(); ++t)
             details_.push_back(db_.rowWriter(tables[t].table, tables[t].columns));
         history_ = db_.rowWriter(tables.back().table, tables.back().columns);
+        if (account_)
+            audit_ = db_.rowWriter(std::string(kAuditTable),
+                                   {"at", "actor", "action", "receipt_no", "file_sha256",
+                                    "before_value", "after_value"});
     }
 
     // The receipt numbers of the files already received among these checksums.
@@ -313,6 +318,7 @@ class Importer {
         receipt_->discard();
         for (auto& d : details_) d->discard();
         history_->discard();
+        if (audit_) audit_->discard();
         try {
             db_.rollbackToSavepoint(savepoint);
             db_.releaseSavepoint(savepoint);
@@ -372,6 +378,13 @@ class Importer {
                            p.failure ? *p.failure : std::string(texts::kImportNote)});
         }
         history_->flush();
+        if (!audit_) return;
+        // What the applicant handed in, in the audit trail beside the clerks' changes.
+        for (std::size_t i = 0; i < files.size(); ++i)
+            audit_->add({now, onlineActor(*account_), std::string(kAuditOnline), numbers[i],
+                         files[i].sha, Value{},
+                         std::string(files[i].failure ? kStateIncomplete : kStateReceived)});
+        audit_->flush();
     }
 
     data::Connection& db_;
@@ -382,7 +395,7 @@ class Importer {
     std::unique_ptr<data::PreparedStatement> reserve_;
     std::map<std::size_t, std::unique_ptr<data::PreparedStatement>> lookUps_;  // by list length
     std::unique_ptr<data::PreparedStatement> anyOf_;
-    std::unique_ptr<data::RowWriter> receipt_, history_;
+    std::unique_ptr<data::RowWriter> receipt_, history_, audit_;  // audit_: online only
     std::vector<std::unique_ptr<data::RowWriter>> details_;
 };
 
@@ -525,6 +538,8 @@ std::vector<ImportOutcome> importAll(Register& reg, const std::vector<std::files
     const auto send = [&] {
         if (!transaction) {
             transaction.emplace(reg.db());
+            // An account locked meanwhile hands in nothing more.
+            if (options.account) requireOpenAccount(reg.db(), *options.account);
             importer.start();
         }
         std::vector<std::string> shas;

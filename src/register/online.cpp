@@ -1,5 +1,6 @@
 #include "register/online.h"
 
+#include "register/accounts.h"
 #include "register/file_digest.h"
 #include "register/register.h"
 #include "register/register_tables.h"
@@ -90,6 +91,7 @@ SupplementResult addSupplement(data::Connection& db, const std::string& account,
                                const std::string& bytes) {
     const std::string sha = sha256Hex(bytes);
     data::Transaction t(db);
+    requireOpenAccount(db, account);
     if (!applicantReceipt(db, account, receiptNo)) return SupplementResult::NoReceipt;
     {
         auto same = db.query("SELECT 1 FROM receipt_file WHERE receipt_no = ? AND file_sha256 = ?",
@@ -118,13 +120,24 @@ SupplementResult addSupplement(data::Connection& db, const std::string& account,
         "note, applicant_visible) VALUES (?, ?, ?, ?, ?, ?, 1)",
         {receiptNo, account, now, std::string(kStateIncomplete), std::string(kReview),
          kSupplementNote + fileName});
+    recordAudit(db, onlineActor(account), kAuditSupplement, receiptNo, sha,
+                std::string(kStateIncomplete), std::string(kReview));
     t.commit();
     return SupplementResult::Added;
 }
 
-bool setNoteVisible(data::Connection& db, std::int64_t historyId, bool visible) {
-    return db.execute("UPDATE state_history SET applicant_visible = ? WHERE id = ?",
-                      {std::int64_t{visible ? 1 : 0}, historyId}) == 1;
+bool setNoteVisible(data::Connection& db, std::int64_t historyId, bool visible,
+                    const std::string& actor) {
+    if (db.execute("UPDATE state_history SET applicant_visible = ? WHERE id = ?",
+                   {std::int64_t{visible ? 1 : 0}, historyId}) != 1)
+        return false;
+    auto rows = db.query("SELECT receipt_no, note FROM state_history WHERE id = ?", {historyId});
+    std::vector<Value> row;
+    rows->next(row);
+    rows.reset();
+    recordAudit(db, actor, visible ? kAuditNoteShown : kAuditNoteHidden, data::toText(row[0]),
+                Value{}, Value{}, row[1]);
+    return true;
 }
 
 }  // namespace zuli::reg

@@ -53,13 +53,16 @@ enum class SupplementResult {
     NotIncomplete,  // the receipt does not wait for more (only 待補件 does)
 };
 
+// Added: with its line in the audit trail for the account, as handed in online.
 SupplementResult addSupplement(data::Connection& db, const std::string& account,
                                const std::string& receiptNo, const std::string& fileName,
                                const std::string& bytes);
 
-// A clerk marks a history line's note for the applicant, or takes the mark back. False when
-// there is no such line.
-bool setNoteVisible(data::Connection& db, std::int64_t historyId, bool visible);
+// A clerk marks a history line's note for the applicant, or takes the mark back, with its line
+// in the audit trail for `actor` (in the caller's transaction). False when there is no such
+// line.
+bool setNoteVisible(data::Connection& db, std::int64_t historyId, bool visible,
+                    const std::string& actor);
 
 inline constexpr const char* kSupplementNote = "線上補件: ";
 

@@ -324,12 +324,20 @@ std::vector<Value> Register::current(const ReceiptRef& receipt, const char* colu
     return row;
 }
 
-void Register::audit(std::string_view action, const std::string& receiptNo, const Value& sha,
-                     const Value& before, const Value& after) {
-    db().execute(
+void recordAudit(data::Connection& db, const std::string& actor, std::string_view action,
+                 const std::string& receiptNo, const Value& sha, const Value& before,
+                 const Value& after) {
+    db.execute(
         "INSERT INTO audit_trail (at, actor, action, receipt_no, file_sha256, before_value, "
         "after_value) VALUES (?, ?, ?, ?, ?, ?, ?)",
-        {timestampNow(), actor(), std::string(action), stored(receiptNo), sha, before, after});
+        {timestampNow(), actor, std::string(action), stored(receiptNo), sha, before, after});
+}
+
+std::string onlineActor(const std::string& account) { return account + "（線上）"; }
+
+void Register::audit(std::string_view action, const std::string& receiptNo, const Value& sha,
+                     const Value& before, const Value& after) {
+    recordAudit(db(), actor(), action, receiptNo, sha, before, after);
 }
 
 // The update compares the version shown: a change that came in between matches no row.
@@ -390,7 +398,7 @@ bool Register::setNoteVisible(std::int64_t historyId, bool visible) {
     requireRight(components::kRightModify, data::texts::kNoModifyRight);
     bool found = false;
     write(data::texts::kNoModifyRight,
-          [&] { found = reg::setNoteVisible(db(), historyId, visible); });
+          [&] { found = reg::setNoteVisible(db(), historyId, visible, actor()); });
     return found;
 }
 
@@ -398,7 +406,7 @@ void Register::setApplicantLocked(const std::string& account, bool locked) {
     if (const auto r = rights(); r && !mayManageUsers(*r))
         throw data::EUserRole(texts::kNoAccountRight);
     try {
-        reg::setApplicantLocked(db(), account, locked);  // in a transaction of its own
+        reg::setApplicantLocked(db(), account, locked, actor());  // in a transaction of its own
     } catch (const data::DbError& e) {
         if (e.kind() == data::ErrorKind::Permission) throw data::EUserRole(texts::kNoAccountRight);
         throw;

@@ -197,4 +197,11 @@ std::string rocDate(int year, int month, int day);
 // The local time as "YYYY-MM-DD HH:MM:SS", when a state changed.
 std::string timestampNow();
 
+// A line of the audit trail for `actor`, in the caller's transaction (the change it records).
+void recordAudit(data::Connection& db, const std::string& actor, std::string_view action,
+                 const std::string& receiptNo, const data::Value& sha, const data::Value& before,
+                 const data::Value& after);
+// Who the audit trail names for what an applicant did through the service.
+std::string onlineActor(const std::string& account);
+
 }  // namespace zuli::reg

@@ -19,10 +19,12 @@ constexpr StateInfo kStates[] = {
     {"APPROVED", "已核准"},     {"REJECTED", "已駁回"},       {"WITHDRAWN", "已撤件"},
 };
 
-constexpr AuditActionInfo kAuditActions[] = {{kAuditLogon, "登入"},
-                                             {kAuditRemarks, "備註"},
-                                             {kAuditState, "變更狀態"},
-                                             {kAuditDelete, "刪除"}};
+constexpr AuditActionInfo kAuditActions[] = {
+    {kAuditLogon, "登入"},           {kAuditRemarks, "備註"},
+    {kAuditState, "變更狀態"},       {kAuditDelete, "刪除"},
+    {kAuditOnline, "線上收件"},      {kAuditSupplement, "線上補件"},
+    {kAuditNoteShown, "申請人可見"}, {kAuditNoteHidden, "取消申請人可見"},
+    {kAuditLock, "鎖定帳號"},        {kAuditUnlock, "解除鎖定帳號"}};
 
 constexpr RoleInfo kRoles[] = {
     {Role::Viewer, "viewer", c::kRightQuery},

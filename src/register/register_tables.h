@@ -87,7 +87,10 @@ struct AuditActionInfo {
     std::string_view name;
 };
 inline constexpr std::string_view kAuditLogon = "LOGON", kAuditRemarks = "REMARKS",
-                                  kAuditState = "STATE", kAuditDelete = "DELETE";
+                                  kAuditState = "STATE", kAuditDelete = "DELETE",
+                                  kAuditOnline = "ONLINE", kAuditSupplement = "SUPPLEMENT",
+                                  kAuditNoteShown = "NOTE_SHOWN", kAuditNoteHidden = "NOTE_HIDDEN",
+                                  kAuditLock = "LOCK", kAuditUnlock = "UNLOCK";
 std::span<const AuditActionInfo> auditActions();
 // Every column of the table with its heading; none for a table the register does not have.
 std::vector<ColumnCaption> columnCaptions(std::string_view table);

@@ -192,6 +192,15 @@ void changeAnnouncement(Connection& db) {
         "EXECUTE FUNCTION receipt_announce()");
 }
 
+// The actions of the table the audit trail does not know yet.
+void addAuditActions(Connection& db) {
+    auto action = db.prepare(
+        "INSERT INTO audit_action (code, name) SELECT ?, ? WHERE NOT EXISTS "
+        "(SELECT 1 FROM audit_action WHERE code = ?)");
+    for (const AuditActionInfo& a : auditActions())
+        action->execute({std::string(a.code), std::string(a.name), std::string(a.code)});
+}
+
 // The audit trail takes new lines only.
 void insertOnly(Connection& db, const std::string& table) {
     const std::string refusal = "'" + table + " is insert-only'";
@@ -270,9 +279,7 @@ void step4(Connection& db) {
 
     db.execute(
         "CREATE TABLE audit_action (code VARCHAR(12) PRIMARY KEY, name VARCHAR(20) NOT NULL)");
-    auto action = db.prepare("INSERT INTO audit_action (code, name) VALUES (?, ?)");
-    for (const AuditActionInfo& a : auditActions())
-        action->execute({std::string(a.code), std::string(a.name)});
+    addAuditActions(db);
     // No reference to the receipt: a deleted receipt's lines stay.
     db.execute("CREATE TABLE audit_trail (id " + serialKey(db.backend()) +
                ", at VARCHAR(19) NOT NULL, actor VARCHAR(64) NOT NULL,"
@@ -310,8 +317,12 @@ void step5(Connection& db) {
     db.execute("ALTER TABLE state_history ADD COLUMN applicant_visible INTEGER NOT NULL DEFAULT 0");
 }
 
+// The sixth: the audit trail records what applicants hand in online, the notes marked for
+// them and the locks of their accounts.
+void step6(Connection& db) { addAuditActions(db); }
+
 using Step = void (*)(Connection&);
-constexpr Step kSteps[] = {step1, step2, step3, step4, step5};
+constexpr Step kSteps[] = {step1, step2, step3, step4, step5, step6};
 static_assert(std::size(kSteps) == kSchemaVersion);
 
 // Any fixed number, the same in every program that changes the register's tables.

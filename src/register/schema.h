@@ -9,7 +9,7 @@
 
 namespace zuli::reg {
 
-inline constexpr int kSchemaVersion = 5;
+inline constexpr int kSchemaVersion = 6;
 
 // The channel a server announces a changed or deleted receipt on; the payload is the schema of
 // its register, a full stop and its number.

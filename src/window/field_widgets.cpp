@@ -124,6 +124,9 @@ void FieldWidgets::make(application::Control c, QWidget* parent) {
         }
         case application::ControlKind::ComboBox: {
             auto* combo = new THiComboBox(parent);
+            // Sized by its page, not by the longest name: measuring every name at start costs
+            // the start what none of them shows until the list drops down.
+            combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
             for (const application::Institution& inst : application::institutions())
                 combo->addItem(qstr(inst.name));
             combo->setCurrentIndex(0);

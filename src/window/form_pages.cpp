@@ -283,6 +283,16 @@ bool scrolls(application::Page page) {
            pageInfo(page).control != application::PageControl::PageControl3;
 }
 
+// The captions of the tabs of the page control that `holder` holds.
+void captionTabs(FormPages& pages, application::Page holder, application::Scheme scheme) {
+    for (const application::PageInfo& info : application::pages()) {
+        if (info.parent != holder) continue;
+        QTabWidget* tabs = pages.pageControl(info.control);
+        tabs->setTabText(tabs->indexOf(pages.sheet(info.page)),
+                         qstr(pageCaption(info.page, scheme)));
+    }
+}
+
 }  // namespace
 
 std::vector<QWidget*> FormPages::walkOfBuiltPages() const {
@@ -301,7 +311,11 @@ void buildFrame(FormPages& pages, const application::FormState& state, QWidget* 
     pages.PageControl1 = tabs("PageControl1", parent);
     Builder b(pages, nullptr, state, 0);
     for (const application::PageInfo& info : application::pages()) {
-        QWidget* content = b.sheet(info.page, pages.pageControl(info.control), scrolls(info.page));
+        // The pages holding a page control are needed now; the others' content waits.
+        const bool holder =
+            info.page == application::Page::TabSheet2 || info.page == application::Page::TabSheet6;
+        QWidget* content =
+            b.sheet(info.page, pages.pageControl(info.control), scrolls(info.page), holder);
         pages.contents[pageIndex(info.page)] = content;
         if (info.page == application::Page::TabSheet2) {
             auto* v = new QVBoxLayout(content);
@@ -343,7 +357,10 @@ void buildPage(FormPages& pages, FieldWidgets& fields, const application::FormSt
     const QFontMetrics fm(pages.PageControl1->parentWidget()->font());
     Builder b(pages, &fields, state, fm.horizontalAdvance(QLatin1Char('0')));
     b.page = page;
+    if (!pages.content(page))
+        pages.contents[pageIndex(page)] = layout::Builder::scrolledContent(pages.sheet(page));
     b.content = pages.content(page);
+    captionTabs(pages, page, state.scheme());
     switch (page) {
         case application::Page::TabSheet1:
             kindPage(b);

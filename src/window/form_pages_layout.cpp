@@ -22,24 +22,35 @@ namespace zuli::window::layout {
 Builder::Builder(FormPages& p, FieldWidgets* f, const application::FormState& s, int charWidth)
     : pages(p), fields(f), state(s), scheme(s.scheme()), cw(charWidth) {}
 
-QWidget* Builder::sheet(application::Page page, QTabWidget* control, bool scrolling) {
-    QWidget* tab = nullptr;
-    QWidget* inner = nullptr;
-    if (scrolling) {
-        auto* area = new QScrollArea;
-        area->setWidgetResizable(true);
-        area->setFrameShape(QFrame::NoFrame);
-        // A click on the page or on a list button must not take the focus from the field.
-        area->setFocusPolicy(Qt::NoFocus);
-        inner = new QWidget;
-        area->setWidget(inner);
-        tab = area;
-    } else {
-        tab = inner = new QWidget;
-    }
+QWidget* Builder::sheet(application::Page page, QTabWidget* control, bool scrolling, bool now) {
+    QWidget* tab = new QWidget;
     tab->setObjectName(qstr(pageInfo(page).name));
-    control->addTab(tab, qstr(pageCaption(page, scheme)));
+    QWidget* inner = tab;
+    if (scrolling) {
+        auto* column = new QVBoxLayout(tab);
+        column->setContentsMargins(0, 0, 0, 0);
+        // A scroll area is a handful of widgets: one that nobody sees yet waits for its page.
+        inner = now ? scrolledContent(tab) : nullptr;
+    }
+    // The tabs of a page control inside a page get their captions when that page is built
+    // (captionTabs): nobody sees them before, and measuring them costs the start.
+    control->addTab(tab, pageInfo(page).parent ? QString() : qstr(pageCaption(page, scheme)));
     pages.sheets[pageIndex(page)] = tab;
+    return inner;
+}
+
+QWidget* Builder::scrolledContent(QWidget* sheet) {
+    auto* area = new QScrollArea(sheet);
+    area->setObjectName(sheet->objectName() + QStringLiteral("Scroll"));
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    // A click on the page or on a list button must not take the focus from the field.
+    area->setFocusPolicy(Qt::NoFocus);
+    auto* inner = new QWidget;
+    area->setWidget(inner);
+    sheet->layout()->addWidget(area);
+    // Made into a sheet on screen, it shows at once rather than after the next paint.
+    if (sheet->isVisible()) area->show();
     return inner;
 }
 

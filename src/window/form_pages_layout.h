@@ -28,8 +28,11 @@ class Builder {
     QWidget* content = nullptr;        // and the widget its layout lives in
 
     // A tab page of the control; a scrolling one holds its content in a scroll area, so that a
-    // page that does not fit the window can be scrolled. Returns the widget to lay out.
-    QWidget* sheet(application::Page page, QTabWidget* control, bool scrolling);
+    // page that does not fit the window can be scrolled. Returns the widget to lay out; for a
+    // scrolling page that is not needed `now`, nullptr: scrolledContent makes it with the page.
+    QWidget* sheet(application::Page page, QTabWidget* control, bool scrolling, bool now);
+    // The scroll area of a scrolling sheet and its content, which it returns.
+    static QWidget* scrolledContent(QWidget* sheet);
 
     // Caption and field at (row, 2 * col), the field spanning `span` cells; a note follows the
     // field in the next cell, or stands below it in a narrow column. The grid must already be

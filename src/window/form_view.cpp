@@ -114,9 +114,9 @@ QWidget* FormView::control(application::Control c) {
 
 void FormView::buildPage(application::Page page) {
     if (pages_.isBuilt(page)) return;
-    QWidget* content = pages_.content(page);
-    const bool onScreen = content->isVisible();
+    const bool onScreen = pages_.sheet(page)->isVisible();
     window::buildPage(pages_, fields_, *state_, page);
+    QWidget* content = pages_.content(page);
     bindPage(page);
     applyTabOrder();
     emit pageMade(page);

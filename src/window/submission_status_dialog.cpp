@@ -35,9 +35,10 @@ SubmissionStatusDialog::SubmissionStatusDialog(files::IntakeServers servers, QWi
     setObjectName(QStringLiteral("SubmissionStatusDialog"));
     setWindowTitle(QString::fromUtf8(kStatusCaption));
     worker_ = new IntakeWorker(this);
+    account_ = new IntakeAccount(this);
 
     auto* form = new QFormLayout;
-    Account = new QLineEdit(rememberedAccount());
+    Account = new QLineEdit(account_->account());
     Account->setObjectName(QStringLiteral("Account"));
     Account->setMaxLength(8);
     form->addRow(QStringLiteral("帳號(統一編號):"), Account);
@@ -100,7 +101,7 @@ void SubmissionStatusDialog::refresh() {
                 emit refreshed();
                 return;
             }
-            rememberAccount(account);
+            account_->remember(account);
             Receipts->setRowCount(static_cast<int>(details->size()));
             int row = 0;
             for (const auto& d : *details) {
@@ -135,7 +136,7 @@ void showSubmissionStatus(QWidget* parent, application::FormState& state) {
         return;
     }
     SubmissionStatusDialog dialog(std::move(servers), parent);
-    readKeptPassword(dialog.Account->text(), &dialog, [&dialog](const QString& p) {
+    dialog.account().readPassword(dialog.Account->text(), [&dialog](const QString& p) {
         dialog.Password->setText(p);
         dialog.refresh();
     });

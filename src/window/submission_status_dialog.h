@@ -13,6 +13,7 @@ class QTableWidget;
 
 namespace zuli::window {
 
+class IntakeAccount;
 class IntakeWorker;
 
 class SubmissionStatusDialog : public QDialog {
@@ -28,6 +29,7 @@ class SubmissionStatusDialog : public QDialog {
 
     void refresh();
     bool busy() const;
+    IntakeAccount& account() { return *account_; }
 
   signals:
     void refreshed();
@@ -38,6 +40,7 @@ class SubmissionStatusDialog : public QDialog {
   private:
     files::IntakeServers servers_;
     IntakeWorker* worker_ = nullptr;
+    IntakeAccount* account_ = nullptr;
 };
 
 // The command on its own: the remembered account, the kept password when there is one.

@@ -36,12 +36,13 @@ SubmitDialog::SubmitDialog(files::Submission submission, files::IntakeServers se
     setObjectName(QStringLiteral("SubmitDialog"));
     setWindowTitle(QString::fromUtf8(kSubmitCaption));
     worker_ = new IntakeWorker(this);
+    account_ = new IntakeAccount(this);
 
     auto* form = new QFormLayout;
     auto* file = new QLabel(qs(submission_.fileName) + QStringLiteral(" (") +
                             qs(submission_.scheme) + QStringLiteral(")"));
     form->addRow(QStringLiteral("申請檔案:"), file);
-    Account = new QLineEdit(rememberedAccount());
+    Account = new QLineEdit(account_->account());
     Account->setObjectName(QStringLiteral("Account"));
     Account->setMaxLength(8);
     form->addRow(QStringLiteral("帳號(統一編號):"), Account);
@@ -51,7 +52,7 @@ SubmitDialog::SubmitDialog(files::Submission submission, files::IntakeServers se
     form->addRow(QStringLiteral("密碼:"), Password);
     KeepPassword = new QCheckBox(QStringLiteral("我同意將密碼存入本機的系統鑰匙圈"));
     KeepPassword->setObjectName(QStringLiteral("KeepPassword"));
-    KeepPassword->setChecked(passwordKept());
+    KeepPassword->setChecked(account_->keepsPassword());
     form->addRow(QString(), KeepPassword);
     Progress = new QProgressBar;
     Progress->setObjectName(QStringLiteral("Progress"));
@@ -88,7 +89,12 @@ SubmitDialog::SubmitDialog(files::Submission submission, files::IntakeServers se
     layout->addWidget(buttons);
     setMinimumWidth(460);
 
-    readKeptPassword(Account->text(), this, [this](const QString& p) {
+    connect(account_, &IntakeAccount::keyringDone, this, [this](bool ok) {
+        if (!ok && KeepPassword->isChecked())
+            Result->setText(Result->text() +
+                            QStringLiteral("\n（無法使用系統鑰匙圈，密碼未保存）"));
+    });
+    account_->readPassword(Account->text(), [this](const QString& p) {
         if (Password->text().isEmpty()) Password->setText(p);
     });
     (Account->text().isEmpty() ? Account : Password)->setFocus();
@@ -111,19 +117,22 @@ void SubmitDialog::send() {
          std::initializer_list<QWidget*>{Account, Password, KeepPassword, SendButton, StatusButton})
         w->setEnabled(false);
     auto got = std::make_shared<intake::client::Submitted>();
+    auto loggedOn = std::make_shared<bool>(false);
     const std::string a = account.toStdString(), p = password.toStdString();
     const files::Submission s = submission_;
+    const bool agreed = KeepPassword->isChecked();
     worker_->start(
         servers_,
-        [got, a, p, s](intake::client::IntakeClient& client) {
+        [got, loggedOn, a, p, s](intake::client::IntakeClient& client) {
             client.logOn(a, p);
+            *loggedOn = true;
             *got = client.submit(s.scheme, s.fileName, s.bytes);
         },
-        [this, got, account, password](const QString& fault, bool refused) {
-            // The logon held: the account is the applicant's, the password as agreed.
-            if (fault.isEmpty() || refused) rememberAccount(account);
-            if (fault.isEmpty()) keepPassword(account, password, KeepPassword->isChecked());
+        [this, got, loggedOn, account, password, agreed](const QString& fault, bool refused) {
             ended(fault, refused, *got);
+            // Whatever became of the file, the logon held: the account and the password are
+            // the applicant's.
+            if (*loggedOn) account_->loggedOn(account, password, agreed);
         });
 }
 

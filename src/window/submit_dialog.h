@@ -17,6 +17,7 @@ class QPushButton;
 
 namespace zuli::window {
 
+class IntakeAccount;
 class IntakeWorker;
 
 inline constexpr char kSubmitCaption[] = "線上送件";
@@ -41,6 +42,7 @@ class SubmitDialog : public QDialog {
 
     void send();
     bool busy() const;
+    IntakeAccount& account() { return *account_; }
     // After a file was received: its receipt number.
     const QString& receipt() const { return receipt_; }
 
@@ -57,6 +59,7 @@ class SubmitDialog : public QDialog {
     files::Submission submission_;
     files::IntakeServers servers_;
     IntakeWorker* worker_ = nullptr;
+    IntakeAccount* account_ = nullptr;
     QString receipt_;
 };
 

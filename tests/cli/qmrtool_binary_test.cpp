@@ -116,6 +116,26 @@ TEST_F(QmrtoolBinaryTest, TheWindowAndTheIntakeModuleStartWithoutLibcurl) {
     EXPECT_FALSE(needs(needed(intakeModule), "libcurl"));
 }
 
+// The window starts without what only a command of the user needs: the print preview's
+// QtPrintSupport and the keyring's qtkeychain come with its modules, and it holds no data.
+TEST_F(QmrtoolBinaryTest, TheWindowStartsWithoutPrintingKeyringOrDatabaseLibraries) {
+    const fs::path window = fs::path(ZULI_BINARY_DIR) / "src/applicant/QMR1121";
+    const std::vector<std::string> w = needed(window);
+    ASSERT_FALSE(w.empty());
+    for (const char* unwanted : {"libQt6PrintSupport", "libqt6keychain", "libsqlite3", "libsodium"})
+        EXPECT_FALSE(needs(w, unwanted)) << unwanted;
+
+    const fs::path preview = moduleNamed("qmr-preview.so");
+    const fs::path keyring = moduleNamed("qmr-keyring.so");
+    ASSERT_FALSE(preview.empty());
+    ASSERT_FALSE(keyring.empty());
+    EXPECT_EQ(preview.parent_path(), keyring.parent_path());
+    EXPECT_TRUE(needs(needed(preview), "libQt6PrintSupport"));
+    EXPECT_TRUE(needs(needed(keyring), "libqt6keychain"));
+    expectOnlyExport(preview, "zuli_window_preview_v1");
+    expectOnlyExport(keyring, "zuli_window_keyring_v1");
+}
+
 TEST_F(QmrtoolBinaryTest, PrintUserAndImportThroughTheModulesAndWithoutThem) {
     const fs::path file = fs::path(ZULI_TEST_DATA) / "files/complete.QMR";
     const fs::path pdf = dir_ / "out.pdf";

@@ -10,15 +10,31 @@
 #include <vector>
 
 #include "backends.h"
+#include "counting_connection.h"
 #include "data/connection_components.h"
 #include "data/core.h"
 
 using namespace zuli::data;
 using zuli::data::testing::BackendTest;
+using zuli::data::testing::CountingConnection;
 
 namespace {
 
 enum class Break { Idle, Reopen, ServerKill };
+
+// A real connection that counts the objects alive (base first: it outlives the forwarding).
+struct Owner {
+    std::unique_ptr<Connection> real;
+};
+struct Tracked : Owner, CountingConnection {
+    Tracked(std::unique_ptr<Connection> c, int& alive)
+        : Owner{std::move(c)}, CountingConnection(*real), alive_(alive) {
+        ++alive_;
+    }
+    ~Tracked() override { --alive_; }
+    void close() override { real->close(); }
+    int& alive_;
+};
 
 class ReconnectTest : public BackendTest {
   protected:
@@ -128,6 +144,75 @@ TEST_P(ReconnectTest, OpenDataSetsBrowseRefreshAndSaveAfterAReconnect) {
             EXPECT_EQ(q.FieldValue("name"), Value{std::string("saved")});
             core.Close();
         }
+    }
+}
+
+// Each reconnect replaces the connection object; the one replaced goes once no statement holds
+// it, not when the component goes, while data sets left idle across every reconnect still
+// browse and save.
+TEST_P(ReconnectTest, ReplacedConnectionsAreFreedAndIdleDataSetsStillWork) {
+    refill();
+    int alive = 0;
+    THRemoteServer server([&] { return std::make_unique<Tracked>(connect(), alive); });
+    server.Connect();
+    auto& handle = dynamic_cast<ConnectionHandle&>(*server.GetDataBase());
+    THrCore used("used"), idle("idle");
+    for (THrCore* c : {&used, &idle}) {
+        c->SetRemoteServer(server.GetDataBase());
+        c->SetSQL("SELECT id, name FROM m");
+        c->DataSet()->SetKeyFields({"id"});
+        c->Open();
+    }
+    for (int i = 0; i < 50; ++i) {
+        SCOPED_TRACE(i);
+        // Rows open across the reconnect keep the one replaced until they are dropped.
+        auto rows = server.GetDataBase()->query("SELECT id FROM m ORDER BY id");
+        std::vector<Value> row;
+        ASSERT_TRUE(rows->next(row));
+        if (i % 2) {
+            server.Disconnect();
+            server.Connect();
+        } else {
+            ASSERT_TRUE(server.IdleDisconnect(false));
+            server.EnsureConnected();
+        }
+        EXPECT_EQ(alive, 2);
+        EXPECT_EQ(handle.replacedAlive(), 1u);
+        rows.reset();
+        ASSERT_EQ(alive, 1);
+        EXPECT_EQ(handle.replacedAlive(), 0u);
+        used.Last();
+        ASSERT_EQ(used.DataSet()->FieldValue("id"), Value{std::int64_t{12}});
+        used.First();
+    }
+    std::vector<std::int64_t> ids;
+    for (idle.DataSet()->First(); !idle.DataSet()->Eof(); idle.Next())
+        ids.push_back(std::get<std::int64_t>(idle.DataSet()->FieldValue("id")));
+    EXPECT_EQ(ids.size(), 12u);
+    idle.Edit();
+    idle.DataSet()->SetFieldValue("name", std::string("idle"));
+    idle.TransactSave();
+    EXPECT_EQ(one("SELECT name FROM m WHERE id = 12"), Value{std::string("idle")});
+    EXPECT_EQ(alive, 1);
+}
+
+// A statement kept past its component fails as on a lost connection, its connection gone.
+TEST_P(ReconnectTest, AStatementKeptPastItsComponentFailsAsOnALostConnection) {
+    refill();
+    int alive = 0;
+    std::unique_ptr<PreparedStatement> kept;
+    {
+        THRemoteServer server([&] { return std::make_unique<Tracked>(connect(), alive); });
+        server.Connect();
+        kept = server.GetDataBase()->prepare("SELECT COUNT(*) FROM m");
+        kept->query({});
+    }
+    EXPECT_EQ(alive, 0);
+    try {
+        kept->execute({});
+        ADD_FAILURE() << "a statement ran without its component";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.kind(), ErrorKind::ConnectionLost);
     }
 }
 

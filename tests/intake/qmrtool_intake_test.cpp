@@ -10,6 +10,7 @@
 
 #include "intake_fixture.h"
 #include "register/import.h"
+#include "register/register.h"
 
 using namespace zuli;
 using namespace zuli::intake::testing;
@@ -115,6 +116,14 @@ TEST_P(QmrtoolIntakeTest, AnApplicantIsIssuedActivatesHandsInAndFollowsTheFiles)
 
     EXPECT_EQ(tool({"applicant", "lock", kTaxA, "--db", dbText}).exit, 0);
     EXPECT_EQ(tool(at({"status"}), password + "\n").exit, 2);
+    {  // the tool's lock is in the audit trail as the window's is
+        const auto r = reg::openRegister(dbText);
+        auto rows = r->db().query("SELECT after_value FROM audit_trail WHERE action = 'LOCK'");
+        std::vector<data::Value> row;
+        ASSERT_TRUE(rows->next(row));
+        EXPECT_EQ(data::toText(row[0]), kTaxA);
+        EXPECT_FALSE(rows->next(row));
+    }
     EXPECT_EQ(tool({"applicant", "unlock", "53212539", "--db", dbText}).exit, 1);
 }
 

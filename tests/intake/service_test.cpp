@@ -259,7 +259,7 @@ TEST_P(ServiceTest, ASupplementIsTakenOnlyWhileIncompleteAndShowsInTheHistory) {
         ASSERT_TRUE(rows->next(row));
         id = std::get<std::int64_t>(row[0]);
     }
-    ASSERT_TRUE(reg::setNoteVisible(reg->db(), id, true));
+    ASSERT_TRUE(reg->setNoteVisible(id, true));
     d = body(call("GET", "/api/v1/applications/" + no, {}, bearer(tokenA)));
     EXPECT_EQ(d["history"][2]["note"], "internal: call the lab");
 }
@@ -296,11 +296,11 @@ TEST_P(ServiceTest, NoRouteShowsOneAccountAnotherAccountsReceipts) {
     EXPECT_TRUE(a["supplements"].empty());
 
     // A supervisor's lock ends A's sessions and its logons.
-    reg::setApplicantLocked(reg->db(), kTaxA, true);
+    reg->setApplicantLocked(kTaxA, true);
     EXPECT_EQ(call("GET", "/api/v1/applications", {}, bearer(tokenA)).status, 401);
     EXPECT_EQ(logOnCall(kTaxA, password).status, 403);
     EXPECT_EQ(logOnCall(kTaxA, "wrong-password").status, 401);
-    reg::setApplicantLocked(reg->db(), kTaxA, false);
+    reg->setApplicantLocked(kTaxA, false);
     EXPECT_EQ(logOnCall(kTaxA, password).status, 201);
 }
 

@@ -33,7 +33,8 @@ done
 for f in bin/QMR1121 bin/QMR1122 bin/QMRREG bin/qmrtool bin/qmr-intake share/mime/packages/zuli-qmr.xml \
          share/man/man1/qmr-intake.1.gz lib/systemd/system/qmr-intake.service \
          share/man/man1/qmrtool.1.gz share/man/man1/QMR1121.1.gz share/man/man1/QMR1122.1.gz share/man/man1/QMRREG.1.gz \
-         share/doc/zuli-qmr/copyright share/doc/zuli-qmr/changelog.gz; do
+         share/doc/zuli-qmr/copyright share/doc/zuli-qmr/changelog.gz \
+         lib/zuli/window/qmr-preview.so lib/zuli/window/qmr-keyring.so; do
   [ -e "$usr/$f" ] || fail "missing /usr/$f"
 done
 for id in tw.gov.zuli.qmr1121 tw.gov.zuli.qmr1122 tw.gov.zuli.qmrreg; do

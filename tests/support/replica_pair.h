@@ -6,12 +6,9 @@
 // root). A watchdog process stops both and removes the folder when the test process ends in
 // any way, a crash included; every wait is bounded.
 
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <pwd.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,6 +24,7 @@
 
 #include "data/errors.h"
 #include "data/postgres/pg_connection.h"
+#include "free_port.h"
 
 namespace zuli::testing {
 
@@ -171,21 +169,6 @@ class ReplicaPair {
             logs += std::string(std::istreambuf_iterator<char>(in), {});
         }
         throw std::runtime_error("failed: " + command + "\n" + logs);
-    }
-
-    static std::string freePort() {
-        const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof a;
-        if (s < 0 || ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-            ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &size) != 0) {
-            if (s >= 0) ::close(s);
-            throw std::runtime_error("no free port on 127.0.0.1");
-        }
-        ::close(s);
-        return std::to_string(ntohs(a.sin_port));
     }
 
     static std::string randomWord() {

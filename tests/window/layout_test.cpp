@@ -138,7 +138,7 @@ void LayoutTest::everyPageFitsA1024By700Window() {
         if (v.subKind) f.click(v.subKind);
         for (const auto& [control, caption] : v.tabs) f.tab(control, QString::fromUtf8(caption));
         f.settle();
-        auto* area = f.find<QScrollArea>(v.sheet);
+        auto* area = f.find<QWidget>(v.sheet)->findChild<QScrollArea*>();
         QVERIFY(area);
         QVERIFY2(!area->horizontalScrollBar()->isVisible(), v.sheet);
         QVERIFY2(!area->verticalScrollBar()->isVisible(), v.sheet);

@@ -154,7 +154,7 @@ class OnlineSubmitTest : public QObject {
         QCOMPARE(QString::fromStdString(inRegister[0].receiptNo), receipt);
         QVERIFY(inRegister[0].online);
         QCOMPARE(formBytes(w->window->Form()->state()), before);
-        QCOMPARE(window::rememberedAccount(), QString::fromLatin1(kTaxA));
+        QCOMPARE(window::IntakeAccount().account(), QString::fromLatin1(kTaxA));
 
         // The same file again: its first receipt, nothing new in the register.
         QVERIFY(submitByKey(*w, [&](window::SubmitDialog& d) {
@@ -244,7 +244,7 @@ class OnlineSubmitTest : public QObject {
             QVERIFY(rows->next(row));
             const auto id = std::get<std::int64_t>(row[0]);
             rows.reset();
-            QVERIFY(reg::setNoteVisible(r->db(), id, true));
+            QVERIFY(r->setNoteVisible(id, true));
         }
         const auto inRegister = receiptsOf(kTaxA);
         QVERIFY(!inRegister.empty());

@@ -198,3 +198,6 @@ void THCoreDBCtrlGrid::MoveRow(bool down) {
 }
 
 }  // namespace zuli::data
+
+// Its own meta-object code in its own object: a window links only the controls it uses.
+#include "moc_ctrl_grid.cpp"

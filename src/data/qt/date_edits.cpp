@@ -90,3 +90,6 @@ Condition THCoreDBDateEdit::DateCondition(const TSQLScript& script) const {
 }
 
 }  // namespace zuli::data
+
+// Its own meta-object code in its own object: a window links only the controls it uses.
+#include "moc_date_edits.cpp"

@@ -308,3 +308,6 @@ Condition TypedCondition(const THDBCustomEdit& edit, const TSQLScript& script) {
 }
 
 }  // namespace zuli::data
+
+// Its own meta-object code in its own object: a window links only the controls it uses.
+#include "moc_db_edits.cpp"

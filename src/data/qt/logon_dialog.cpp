@@ -137,3 +137,7 @@ void LogonDialog::changePassword() {
 }
 
 }  // namespace zuli::data
+
+// Its own meta-object code in its own object: a window without a logon links neither it nor the
+// password hashing.
+#include "moc_logon_dialog.cpp"

@@ -147,6 +147,18 @@ class OnlineReceiptsWindowTest : public QObject {
         QVERIFY(seen);
         QCOMPARE(reg::logOn(r->db(), kTax, kPassword, reg::unixNow()).result,
                  reg::LogonResult::Disabled);
+
+        // The audit tab names each of these, newest first: the online receipt among them.
+        w.refresh();
+        QVERIFY(w.record->gridAudit);
+        QStringList actions;
+        for (int i = 0; i < w.record->gridAudit->model()->rowCount(); ++i)
+            actions << w.record->gridAudit->model()->index(i, 3).data().toString();
+        QCOMPARE(actions, (QStringList{QStringLiteral("鎖定帳號"), QStringLiteral("取消申請人可見"),
+                                       QStringLiteral("申請人可見"), QStringLiteral("變更狀態"),
+                                       QStringLiteral("線上收件")}));
+        w.record->tabDetails->setCurrentIndex(w.record->tabDetails->count() - 1);
+        shoot(&w, "register-online-audit.png");
     }
 };
 

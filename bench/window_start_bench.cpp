@@ -3,10 +3,10 @@
 // face and size (bare_window.cpp --page), and for scale against a bare window and the same
 // showing one line of Chinese, started in turn on an X display (an Xvfb of its own unless
 // ZULI_BENCH_DISPLAY names one), each timed from fork to the X server's MapNotify of its first
-// top-level window, with the CPU time its threads had used by then. The ratio is the median of
-// the pairs' ratios, so that the machine's drift over the rounds cancels. Then (unless count is
-// 0) the instructions the program and the bare page each ran up to that map, counted once by
-// callgrind: a figure the machine's load does not move.
+// top-level window, with the CPU time its threads had used by then and its minor page faults.
+// The ratio is the median of the pairs' ratios, so that the machine's drift over the rounds
+// cancels. Then (unless count is 0) the instructions the program and the bare page each ran up
+// to that map, counted once by callgrind: a figure the machine's load does not move.
 //
 //   window_start_bench [rounds [count]]      (default 11; count 0: no instruction count)
 
@@ -24,6 +24,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -91,8 +93,22 @@ double cpuSeconds(pid_t pid) {
 }
 
 struct Start {
-    double wall = 0, cpu = 0;
+    double wall = 0, cpu = 0, faults = 0;
 };
+
+// Minor page faults of the process so far (/proc/PID/stat, the tenth field).
+double minorFaults(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t end = stat.rfind(')');  // the command's name may hold spaces
+    if (end == std::string::npos) return 0;
+    std::istringstream fields(stat.substr(end + 2));
+    std::string skipped;
+    for (int field = 3; field < 10; ++field) fields >> skipped;
+    double faults = 0;
+    fields >> faults;
+    return faults;
+}
 
 class Display {
   public:
@@ -149,6 +165,7 @@ class Display {
         }
         s.wall = std::chrono::duration<double>(Clock::now() - begin).count();
         s.cpu = cpuSeconds(pid);
+        s.faults = minorFaults(pid);
         mapped(pid);
         ::kill(pid, SIGKILL);
         ::waitpid(pid, nullptr, 0);
@@ -221,18 +238,20 @@ int benchmark(int rounds, bool instructions) {
         {"a bare window with a Chinese line", {ZULI_BARE_WINDOW, "--text"}, 0, {}, {}, {}, {}},
         {"a bare Qt window", {ZULI_BARE_WINDOW}, 0, {}, {}, {}, {}},
     };
-    std::vector<double> oursWall, oursCpu;
+    std::vector<double> oursWall, oursCpu, oursFaults, pageFaults;
     for (int i = -1; i < rounds; ++i) {
         const Start a = x.run(ours, display, home);
         if (i >= 0) {  // the first round warms caches, fonts, the program's first settings
             oursWall.push_back(a.wall);
             oursCpu.push_back(a.cpu);
+            oursFaults.push_back(a.faults);
         }
         for (Reference& r : refs) {
             const Start b = x.run(r.command, display, home);
             if (i < 0) continue;
             r.wall.push_back(b.wall);
             r.cpu.push_back(b.cpu);
+            if (&r == &refs[0]) pageFaults.push_back(b.faults);
             r.wallRatio.push_back(a.wall / b.wall);
             r.cpuRatio.push_back(a.cpu / b.cpu);
         }
@@ -254,6 +273,9 @@ int benchmark(int rounds, bool instructions) {
                         : ratio <= r.goal ? "met"
                                           : "NOT met");
         }
+    std::printf("%-48s %9.0f %9.0f %7.2f   (minor, medians)\n",
+                "page faults to the map vs the bare page", median(oursFaults), median(pageFaults),
+                median(oursFaults) / median(pageFaults));
     if (instructions) {
         const double a = instructionsToMap(x, ours, display, home);
         const double b = instructionsToMap(x, refs[0].command, display, home);

@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStyle>
 #include <QToolButton>
@@ -75,9 +74,13 @@ std::optional<QString> runFileDialog(QWidget* parent, const FileDialogRequest& r
 
 void setKeyTip(QAbstractButton* button, const QKeySequence& key) {
     // The caption without the key name it may end in: "存入磁碟片 F4" -> "存入磁碟片".
+    // Cut by hand: a regular expression here would compile (and JIT) pcre2 before the first map.
     QString caption = button->text();
-    static const QRegularExpression keyName(QStringLiteral(" F\\d+$"));
-    caption.remove(keyName);
+    qsizetype digits = caption.size();
+    while (digits > 0 && caption.at(digits - 1).isDigit()) --digits;
+    if (digits < caption.size() && digits >= 2 && caption.at(digits - 1) == u'F' &&
+        caption.at(digits - 2) == u' ')
+        caption.truncate(digits - 2);
     button->setToolTip(caption + QStringLiteral(" (") + key.toString(QKeySequence::NativeText) +
                        QLatin1Char(')'));
 }

@@ -13,10 +13,9 @@ struct Char {
     std::size_t at;  // byte offset in the text
 };
 
-// UTF-8 into scalar values with their offsets; a broken byte stands for itself.
-std::vector<Char> decode(std::string_view s) {
-    std::vector<Char> out;
-    out.reserve(s.size());
+// Each scalar value of UTF-8 text with its offset, in order; a broken byte stands for itself.
+template <class Visit>
+void forEachChar(std::string_view s, Visit&& visit) {
     for (std::size_t i = 0; i < s.size();) {
         const auto b = static_cast<unsigned char>(s[i]);
         const std::size_t n = b < 0x80         ? 1
@@ -25,16 +24,22 @@ std::vector<Char> decode(std::string_view s) {
                               : (b >> 3) == 30 ? 4
                                                : 1;
         if (n == 1 || i + n > s.size()) {
-            out.push_back({b, i});
+            visit(Char{b, i});
             ++i;
             continue;
         }
         char32_t c = b & (0x7F >> n);
         for (std::size_t k = 1; k < n; ++k)
             c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-        out.push_back({c, i});
+        visit(Char{c, i});
         i += n;
     }
+}
+
+std::vector<Char> decode(std::string_view s) {
+    std::vector<Char> out;
+    out.reserve(s.size());
+    forEachChar(s, [&](Char c) { out.push_back(c); });
     return out;
 }
 
@@ -68,9 +73,9 @@ FontSpec atSize(FontSpec f, double points) {
 }
 
 bool onlyBlanks(std::string_view s) {
-    for (const Char& c : decode(s))
-        if (c.code > U' ' && c.code != 0x3000) return false;
-    return true;
+    bool blank = true;
+    forEachChar(s, [&](Char c) { blank = blank && (c.code <= U' ' || c.code == 0x3000); });
+    return blank;
 }
 
 // CR LF and lone CR both end a line; a break at the very end adds no visible line.
@@ -169,9 +174,56 @@ FittedText fitPlaced(const PlacedItem& item, const std::vector<std::string_view>
     return out;
 }
 
+// breakLines, with each line's width (its advances summed in order, as textWidth sums them).
+void breakInto(std::string_view paragraph, double width, const FontSpec& font,
+               const TextMetrics& metrics, std::vector<std::string>& lines,
+               std::vector<double>& widths) {
+    const std::vector<Char> chars = decode(paragraph);
+    std::vector<double> adv(chars.size());
+    double total = 0;
+    for (std::size_t i = 0; i < chars.size(); ++i)
+        total += adv[i] = metrics.advance(chars[i].code, font);
+    if (total <= width + 1e-9) {
+        lines.emplace_back(paragraph);
+        widths.push_back(total);
+        return;
+    }
+
+    const auto byteAt = [&](std::size_t i) {
+        return i < chars.size() ? chars[i].at : paragraph.size();
+    };
+    const auto emit = [&](std::size_t from, std::size_t to) {
+        while (to > from && isBlank(chars[to - 1].code))
+            --to;  // blanks at a line's end take no room
+        lines.emplace_back(paragraph.substr(byteAt(from), byteAt(to) - byteAt(from)));
+        double w = 0;
+        for (std::size_t k = from; k < to; ++k) w += adv[k];
+        widths.push_back(w);
+    };
+    std::size_t start = 0;
+    while (start < chars.size()) {
+        double w = 0;
+        std::size_t i = start, lastBreak = start;
+        for (; i < chars.size(); ++i) {
+            if (i > start && breakBetween(chars[i - 1].code, chars[i].code)) lastBreak = i;
+            if (!isBlank(chars[i].code) && i > start && w + adv[i] > width + 1e-9) break;
+            w += adv[i];
+        }
+        if (i == chars.size()) {
+            emit(start, i);
+            break;
+        }
+        const std::size_t end = lastBreak > start ? lastBreak : i;  // within a word: anywhere
+        emit(start, end);
+        start = end;
+        while (start < chars.size() && isBlank(chars[start].code)) ++start;
+    }
+}
+
 // The wrapped lines at one size, with whether they fit the box and at which pitch.
 struct Wrapped {
     std::vector<std::string> lines;
+    std::vector<double> widths;  // of each line at that size
     double pitch = 0, block = 0;
     bool fits = false;
 };
@@ -182,9 +234,10 @@ Wrapped wrapAt(const PlacedItem& item, const std::vector<std::string_view>& para
     for (std::string_view p : paragraphs) {
         if (p.empty()) {
             w.lines.emplace_back();
+            w.widths.push_back(0);
             continue;
         }
-        for (std::string& l : breakLines(p, item.width, font, m)) w.lines.push_back(std::move(l));
+        breakInto(p, item.width, font, m, w.lines, w.widths);
     }
     const LineMetrics lm = m.line(font);
     const double n = double(w.lines.size());
@@ -217,9 +270,8 @@ FittedText fitWrapped(const PlacedItem& item, const std::vector<std::string_view
     out.fits = w.fits;
     const LineMetrics lm = m.line(font);
     double baseline = firstBaseline(item, w.block, lm.ascent);
-    for (std::string& l : w.lines) {
-        const double width = textWidth(l, font, m);
-        out.lines.push_back({std::move(l), xOf(item, width), baseline, 1});
+    for (std::size_t i = 0; i < w.lines.size(); ++i) {
+        out.lines.push_back({std::move(w.lines[i]), xOf(item, w.widths[i]), baseline, 1});
         baseline += w.pitch;
     }
     return out;
@@ -229,46 +281,15 @@ FittedText fitWrapped(const PlacedItem& item, const std::vector<std::string_view
 
 double textWidth(std::string_view utf8, const FontSpec& font, const TextMetrics& metrics) {
     double w = 0;
-    for (const Char& c : decode(utf8)) w += metrics.advance(c.code, font);
+    forEachChar(utf8, [&](Char c) { w += metrics.advance(c.code, font); });
     return w;
 }
 
 std::vector<std::string> breakLines(std::string_view paragraph, double width, const FontSpec& font,
                                     const TextMetrics& metrics) {
-    const std::vector<Char> chars = decode(paragraph);
-    std::vector<double> adv(chars.size());
-    double total = 0;
-    for (std::size_t i = 0; i < chars.size(); ++i)
-        total += adv[i] = metrics.advance(chars[i].code, font);
-    if (total <= width + 1e-9) return {std::string(paragraph)};
-
     std::vector<std::string> lines;
-    const auto byteAt = [&](std::size_t i) {
-        return i < chars.size() ? chars[i].at : paragraph.size();
-    };
-    const auto emit = [&](std::size_t from, std::size_t to) {
-        while (to > from && isBlank(chars[to - 1].code))
-            --to;  // blanks at a line's end take no room
-        lines.emplace_back(paragraph.substr(byteAt(from), byteAt(to) - byteAt(from)));
-    };
-    std::size_t start = 0;
-    while (start < chars.size()) {
-        double w = 0;
-        std::size_t i = start, lastBreak = start;
-        for (; i < chars.size(); ++i) {
-            if (i > start && breakBetween(chars[i - 1].code, chars[i].code)) lastBreak = i;
-            if (!isBlank(chars[i].code) && i > start && w + adv[i] > width + 1e-9) break;
-            w += adv[i];
-        }
-        if (i == chars.size()) {
-            emit(start, i);
-            break;
-        }
-        const std::size_t end = lastBreak > start ? lastBreak : i;  // within a word: anywhere
-        emit(start, end);
-        start = end;
-        while (start < chars.size() && isBlank(chars[start].code)) ++start;
-    }
+    std::vector<double> widths;
+    breakInto(paragraph, width, font, metrics, lines, widths);
     return lines;
 }
 

@@ -2,16 +2,19 @@
 // A PostgreSQL server of one test's own in a temporary folder, so that the test may stop and
 // start it without disturbing the shared one: on a Unix socket there, or (Listen::Loopback)
 // also on a free TCP port of 127.0.0.1 for programs that connect by host and port. As root the
-// server runs as the "postgres" user (the server refuses to run as root).
+// server runs as the "postgres" user (the server refuses to run as root). A watchdog stops it
+// and removes the folder however the test process ends.
 
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
 #include "../support/free_port.h"
+#include "../support/server_watchdog.h"
 #include "data/postgres/pg_connection.h"
 
 namespace zuli::data::testing {
@@ -39,6 +42,9 @@ class PrivateServer {
         dir_ = tmpl;
         asUser_ = ::geteuid() == 0 ? "runuser -u postgres -- " : "";
         if (::geteuid() == 0) sh("chown postgres " + dir_.string());
+        watchdog_ = std::make_unique<zuli::testing::ServerWatchdog>(
+            asUser_ + (bin_ / "pg_ctl").string() + " -D " + (dir_ / "data").string() +
+            " -m immediate -w -t 30 stop; rm -rf " + dir_.string());
         port_ = listen_ == Listen::Loopback ? zuli::testing::freePort()
                                             : std::to_string(30000 + ::getpid() % 20000);
         sh(asUser_ + (bin_ / "initdb").string() + " -D " + (dir_ / "data").string() +
@@ -91,6 +97,7 @@ class PrivateServer {
     Listen listen_;
     std::filesystem::path bin_, dir_;
     std::string asUser_, port_;
+    std::unique_ptr<zuli::testing::ServerWatchdog> watchdog_;
 };
 
 }  // namespace zuli::data::testing

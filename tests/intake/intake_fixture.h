@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -150,8 +151,11 @@ class IntakeProcess {
                                          "--key",
                                          tls.key.string()};
         args.insert(args.end(), extra.begin(), extra.end());
+        const pid_t parent = ::getpid();
         pid_ = ::fork();
         if (pid_ == 0) {
+            // A test killed outright takes its service with it.
+            if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent) ::_exit(127);
             std::FILE* f = std::freopen(log.c_str(), "w", stderr);
             (void)f;
             std::vector<char*> argv;

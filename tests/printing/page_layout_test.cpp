@@ -141,5 +141,45 @@ TEST(PageLayout, ContinuationEntriesOfALongRest) {
     EXPECT_EQ(entries[2], "(四)型式：（續）\r\nx");
 }
 
+// A centred wrapped text: each line stands centred by the width of what it prints, whether
+// it broke (at blanks, which then end no line), stood whole or had to get smaller first.
+TEST(PageLayout, CentredWrappedLinesByTheirOwnWidths) {
+    struct WrapCase {
+        const char* what;
+        std::string text;
+        double width, height;
+        std::size_t lines;
+        bool smaller;
+    };
+    const WrapCase cases[] = {
+        {"one line, whole", "ZL-100 型", 200, 40, 1, false},
+        {"broken at blanks", "alpha beta gamma delta epsilon", 60, 200, 5, false},
+        {"broken between Chinese characters", times("電容器", 5), 75, 200, 3, false},
+        {"paragraphs, one of them empty", "AB  \r\n\r\n交流馬達 x", 100, 200, 3, false},
+        {"smaller before it fits", times("交流馬達電容器", 4), 100, 30, 3, true},
+    };
+    for (const WrapCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlacedItem item;
+        item.width = c.width;
+        item.height = c.height;
+        item.text = c.text;
+        item.font = {Typeface::Kai, 10, false};
+        item.align = Align::Centre;
+        item.fit = Fit::Wrap;
+        const FittedText fitted = fitText(item, kFixedMetrics);
+        ASSERT_EQ(fitted.lines.size(), c.lines);
+        EXPECT_EQ(fitted.points < item.font.points, c.smaller) << fitted.points;
+        FontSpec font = item.font;
+        font.points = fitted.points;
+        for (const FittedLine& l : fitted.lines) {
+            if (fitted.lines.size() > 1 && c.text.find('\r') == std::string::npos) {
+                EXPECT_FALSE(l.text.ends_with(' ')) << l.text;
+            }
+            EXPECT_DOUBLE_EQ(l.x, (c.width - textWidth(l.text, font, kFixedMetrics)) / 2) << l.text;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zuli::printing

@@ -6,10 +6,8 @@
 // root). A watchdog process stops both and removes the folder when the test process ends in
 // any way, a crash included; every wait is bounded.
 
-#include <fcntl.h>
 #include <pwd.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -25,6 +23,7 @@
 #include "data/errors.h"
 #include "data/postgres/pg_connection.h"
 #include "free_port.h"
+#include "server_watchdog.h"
 
 namespace zuli::testing {
 
@@ -54,7 +53,9 @@ class ReplicaPair {
                 throw std::runtime_error("no \"postgres\" user to run the servers as");
             as_ = "runuser -u postgres -- ";
         }
-        startWatchdog();
+        watchdog_ = std::make_unique<ServerWatchdog>(
+            "for d in " + data(0) + " " + data(1) + "; do " + as_ + program("pg_ctl") +
+            " -D $d -m immediate -w -t 30 stop; done; rm -rf " + dir_.string());
         password_ = randomWord();
         const std::filesystem::path pwfile = dir_ / "pw";
         std::ofstream(pwfile) << password_ << "\n";
@@ -87,8 +88,6 @@ class ReplicaPair {
         for (int i : {0, 1}) stop(i);
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
-        if (watchdogPipe_ >= 0) ::close(watchdogPipe_);
-        if (watchdog_ > 0) ::waitpid(watchdog_, nullptr, 0);
     }
     ReplicaPair(const ReplicaPair&) = delete;
     ReplicaPair& operator=(const ReplicaPair&) = delete;
@@ -178,37 +177,9 @@ class ReplicaPair {
         return out;
     }
 
-    // A process of its own session that waits for this one's end (its pipe closing), then
-    // stops both servers and removes the folder; after a normal end it finds nothing left.
-    void startWatchdog() {
-        const std::string script =
-            "cat >/dev/null; for d in " + data(0) + " " + data(1) + "; do " + as_ +
-            program("pg_ctl") + " -D $d -m immediate -w -t 30 stop; done; rm -rf " + dir_.string();
-        int fds[2];
-        if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("no pipe");
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            ::dup2(fds[0], 0);
-            const int null = ::open("/dev/null", O_WRONLY);
-            ::dup2(null, 1);
-            ::dup2(null, 2);
-            ::setsid();
-            ::execl("/bin/sh", "sh", "-c", script.c_str(), static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(fds[0]);
-        if (pid < 0) {
-            ::close(fds[1]);
-            throw std::runtime_error("no watchdog process");
-        }
-        watchdog_ = pid;
-        watchdogPipe_ = fds[1];
-    }
-
     std::filesystem::path bin_, dir_;
     std::string as_, password_, ports_[2];
-    pid_t watchdog_ = -1;
-    int watchdogPipe_ = -1;
+    std::unique_ptr<ServerWatchdog> watchdog_;
 };
 
 }  // namespace zuli::testing

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <string_view>
 #include <unordered_map>
 
 namespace zuli::printing {
@@ -15,6 +16,11 @@ namespace zuli::printing {
 namespace {
 
 QString toQString(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+
+bool isAscii(std::string_view s) {
+    return std::all_of(s.begin(), s.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
 
 quint64 keyOf(const FontSpec& f) {
     return (quint64(f.face) << 40) | (quint64(f.bold) << 32) | quint64(std::lround(f.points * 100));
@@ -157,25 +163,35 @@ void PagePainter::paint(const Page& page) {
     pen.setCapStyle(Qt::FlatCap);
     painter_.setBrush(Qt::NoBrush);
     painter_.setPen(pen);
-    for (const PlacedItem& item : page.items) {
-        switch (item.kind) {
-            case ItemKind::HRule:
-                painter_.drawLine(at(item.left, item.top), at(item.left + item.width, item.top));
-                break;
-            case ItemKind::VRule:
-                painter_.drawLine(at(item.left, item.top), at(item.left, item.top + item.height));
-                break;
-            case ItemKind::Rect:
+    fontSet_ = false;  // the painter is not ours between pages
+    // Qt's PDF writer finds every glyph it draws by a search through the glyphs of its font in
+    // the order they were first drawn. Texts of ASCII alone (numbers, codes, most list rows)
+    // go first, so that the characters every page repeats stay at the front of that search;
+    // all is drawn in black, so the order does not show.
+    for (const PlacedItem& item : page.items)
+        if (item.kind == ItemKind::Text && isAscii(item.text)) drawItem(item);
+    for (const PlacedItem& item : page.items)
+        if (item.kind != ItemKind::Text || !isAscii(item.text)) drawItem(item);
+}
+
+void PagePainter::drawItem(const PlacedItem& item) {
+    switch (item.kind) {
+        case ItemKind::HRule:
+            painter_.drawLine(at(item.left, item.top), at(item.left + item.width, item.top));
+            break;
+        case ItemKind::VRule:
+            painter_.drawLine(at(item.left, item.top), at(item.left, item.top + item.height));
+            break;
+        case ItemKind::Rect:
+            painter_.drawRect(
+                QRectF(at(item.left, item.top), QSizeF(px(item.width), px(item.height))));
+            break;
+        case ItemKind::Text:
+            if (item.framed)
                 painter_.drawRect(
                     QRectF(at(item.left, item.top), QSizeF(px(item.width), px(item.height))));
-                break;
-            case ItemKind::Text:
-                if (item.framed)
-                    painter_.drawRect(
-                        QRectF(at(item.left, item.top), QSizeF(px(item.width), px(item.height))));
-                drawText(item);
-                break;
-        }
+            drawText(item);
+            break;
     }
 }
 
@@ -186,7 +202,13 @@ void PagePainter::drawText(const PlacedItem& item) {
     if (fitted.lines.empty()) return;
     FontSpec font = item.font;
     font.points = fitted.points;
-    painter_.setFont(face(font));
+    // Each setFont gives the painter a new font whose engines Qt looks up again at the next
+    // drawing; a font kept from the text before keeps them.
+    if (const quint64 key = keyOf(font); !fontSet_ || key != fontKey_) {
+        painter_.setFont(face(font));
+        fontKey_ = key;
+        fontSet_ = true;
+    }
     for (const FittedLine& line : fitted.lines) {
         if (line.text.empty()) continue;
         const QPointF pos = at(item.left + line.x, item.top + line.baseline);

@@ -37,6 +37,7 @@ class PagePainter {
     double px(double grid) const { return grid * scale_; }
     QPointF at(double left, double top) const;
 
+    void drawItem(const PlacedItem& item);
     // Each line where the layout puts it: the text is shaped once, by the drawing itself.
     void drawText(const PlacedItem& item);
 
@@ -45,6 +46,8 @@ class PagePainter {
     double scale_;    // device pixels per grid point
     QPointF origin_;  // content area's top left in painter coordinates
     QHash<quint64, QFont> faces_;
+    quint64 fontKey_ = 0;  // the painter's font since fontSet_
+    bool fontSet_ = false;
 };
 
 }  // namespace zuli::printing

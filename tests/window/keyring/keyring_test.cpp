@@ -35,10 +35,8 @@ namespace {
 
 const QString kPassword = QStringLiteral("a-good-password");
 
-// What the keyring holds for the account, read past the window's own code: the password, or
-// the keyring's error.
-std::pair<QKeychain::Error, QString> inKeyring(const QString& account) {
-    QKeychain::ReadPasswordJob job(QStringLiteral("zuli-qmr-intake"));
+// Runs a keyring job for the account to its end, past the window's own code.
+void finish(QKeychain::Job& job, const QString& account) {
     job.setAutoDelete(false);
     job.setKey(account);
     QEventLoop loop;
@@ -46,18 +44,18 @@ std::pair<QKeychain::Error, QString> inKeyring(const QString& account) {
     QTimer::singleShot(20000, &loop, &QEventLoop::quit);
     job.start();
     loop.exec();
+}
+
+// What the keyring holds for the account: the password, or the keyring's error.
+std::pair<QKeychain::Error, QString> inKeyring(const QString& account) {
+    QKeychain::ReadPasswordJob job(QStringLiteral("zuli-qmr-intake"));
+    finish(job, account);
     return {job.error(), job.textData()};
 }
 
 void forget(const QString& account) {
     QKeychain::DeletePasswordJob job(QStringLiteral("zuli-qmr-intake"));
-    job.setAutoDelete(false);
-    job.setKey(account);
-    QEventLoop loop;
-    QObject::connect(&job, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
-    job.start();
-    loop.exec();
+    finish(job, account);
 }
 
 }  // namespace

@@ -195,31 +195,47 @@ TEST_P(ServiceTest, AnUploadIsImportedOnceAndReadAsTheImportReadsIt) {
 }
 
 // Uploads that arrive together go in together; each still gets its own answer, and two of
-// the same bytes one receipt.
+// the same bytes one receipt. So too when the instance has a single database connection, which
+// the uploads' token checks, their batches and the copies' look-ups take in turn.
 TEST_P(ServiceTest, UploadsAtOnceGetOneReceiptPerFileEvenForCopiesAmongThem) {
     constexpr int kDistinct = 8;
-    std::vector<intake::Response> answers(2 * kDistinct);
-    std::vector<std::thread> threads;
-    for (int i = 0; i < 2 * kDistinct; ++i)
-        threads.emplace_back([&, i] { answers[i] = upload(tokenA, applicationOf(kTaxA, i / 2)); });
-    for (auto& t : threads) t.join();
-    std::map<int, std::string> receiptOf;
-    std::set<std::string> receipts;
-    int created = 0;
-    for (int i = 0; i < 2 * kDistinct; ++i) {
-        ASSERT_TRUE(answers[i].status == 201 || answers[i].status == 200) << answers[i].body;
-        created += answers[i].status == 201;
-        const std::string no = body(answers[i])["receipt"];
-        const auto [it, first] = receiptOf.emplace(i / 2, no);
-        EXPECT_EQ(it->second, no) << "file " << i / 2;
-        receipts.insert(no);
+    for (const std::size_t connections : {options.connections, std::size_t{1}}) {
+        SCOPED_TRACE(connections);
+        intake::ServiceOptions o = options;
+        o.connections = connections;
+        intake::Service one(o);
+        const int first = connections == 1 ? kDistinct : 0;  // new files for the second round
+        std::vector<intake::Response> answers(2 * kDistinct);
+        std::vector<std::thread> threads;
+        for (int i = 0; i < 2 * kDistinct; ++i)
+            threads.emplace_back([&, i] {
+                intake::Request r;
+                r.method = "POST";
+                r.target = "/api/v1/applications?scheme=QMR1121&name=a.QMR";
+                r.body = applicationOf(kTaxA, first + i / 2);
+                r.headers = bearer(tokenA);
+                r.peer = "127.0.0.1";
+                answers[i] = one.handle(r);
+            });
+        for (auto& t : threads) t.join();
+        std::map<int, std::string> receiptOf;
+        std::set<std::string> receipts;
+        int created = 0;
+        for (int i = 0; i < 2 * kDistinct; ++i) {
+            ASSERT_TRUE(answers[i].status == 201 || answers[i].status == 200) << answers[i].body;
+            created += answers[i].status == 201;
+            const std::string no = body(answers[i])["receipt"];
+            const auto [it, fresh] = receiptOf.emplace(i / 2, no);
+            EXPECT_EQ(it->second, no) << "file " << i / 2;
+            receipts.insert(no);
+        }
+        EXPECT_EQ(created, kDistinct);
+        EXPECT_EQ(receipts.size(), static_cast<std::size_t>(kDistinct));
+        auto rows = reg->db().query("SELECT COUNT(*) FROM receipt");
+        std::vector<data::Value> row;
+        ASSERT_TRUE(rows->next(row));
+        EXPECT_EQ(data::toText(row[0]), std::to_string(first + kDistinct));
     }
-    EXPECT_EQ(created, kDistinct);
-    EXPECT_EQ(receipts.size(), static_cast<std::size_t>(kDistinct));
-    auto rows = reg->db().query("SELECT COUNT(*) FROM receipt");
-    std::vector<data::Value> row;
-    ASSERT_TRUE(rows->next(row));
-    EXPECT_EQ(data::toText(row[0]), std::to_string(kDistinct));
 }
 
 TEST_P(ServiceTest, ASupplementIsTakenOnlyWhileIncompleteAndShowsInTheHistory) {

@@ -249,6 +249,13 @@ class Session : public std::enable_shared_from_this<Session> {
 
     void shutdown() {
         deadline(2);
+        // On the drain the client's close_notify is not waited for: an idle client would not
+        // send it before the deadline. The receive side shut, the wait ends as soon as ours is out.
+        if (draining()) {
+            boost::system::error_code ignored;
+            beast::get_lowest_layer(stream_).socket().shutdown(tcp::socket::shutdown_receive,
+                                                               ignored);
+        }
         stream_.async_shutdown([self = shared_from_this()](beast::error_code) {
             boost::system::error_code ignored;
             beast::get_lowest_layer(self->stream_).socket().close(ignored);

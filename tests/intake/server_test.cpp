@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <nlohmann/json.hpp>
 #include <thread>
@@ -96,6 +97,45 @@ Http request(const std::string& url, const std::string& ca, const std::string& m
     curl_easy_cleanup(c);
     return h;
 }
+
+// A connection that answered one request and is kept open, idle, for the next.
+class IdleConnection {
+  public:
+    IdleConnection(const std::string& url, const std::string& ca) : c_(curl_easy_init()) {
+        std::string body;
+        curl_easy_setopt(c_, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(c_, CURLOPT_CAINFO, ca.c_str());
+        curl_easy_setopt(c_, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(c_, CURLOPT_TIMEOUT, 30L);
+        curl_easy_setopt(c_, CURLOPT_WRITEFUNCTION, append);
+        curl_easy_setopt(c_, CURLOPT_WRITEDATA, &body);
+        curl_easy_perform(c_);
+        curl_easy_getinfo(c_, CURLINFO_RESPONSE_CODE, &status);
+        curl_socket_t s = CURL_SOCKET_BAD;
+        if (curl_easy_getinfo(c_, CURLINFO_ACTIVESOCKET, &s) == CURLE_OK) socket_ = s;
+    }
+    ~IdleConnection() { curl_easy_cleanup(c_); }
+    IdleConnection(const IdleConnection&) = delete;
+    IdleConnection& operator=(const IdleConnection&) = delete;
+
+    bool open() const { return socket_ != CURL_SOCKET_BAD; }
+    // Whether the server has closed it by now: what it sent (a close_notify) read without
+    // waiting, then the end of the stream.
+    bool closedByServer() const {
+        char bytes[4096];
+        for (int i = 0; i < 100; ++i) {
+            const ssize_t n = ::recv(socket_, bytes, sizeof bytes, MSG_DONTWAIT);
+            if (n == 0) return true;
+            if (n < 0) return errno != EAGAIN && errno != EWOULDBLOCK;
+        }
+        return false;
+    }
+    long status = 0;
+
+  private:
+    CURL* c_;
+    curl_socket_t socket_ = CURL_SOCKET_BAD;
+};
 
 std::size_t receiptCount(reg::Register& r) {
     auto rows = r.db().query("SELECT COUNT(*) FROM receipt");
@@ -198,8 +238,13 @@ TEST_P(ServerTest, AConnectionThatSendsNoHeaderIsClosedAtItsDeadline) {
     EXPECT_NE(WEXITSTATUS(rc), 124) << "the connection was still open after 15 s";
 }
 
+// An idle keep-alive connection is closed at once: by the time the upload in progress is
+// answered, it was closed, and nothing holds the process after that answer.
 TEST_P(ServerTest, SigtermLetsTheUploadInProgressFinishAndTakesNoNewOne) {
     start();
+    const IdleConnection idle(server->url() + "/", tls.ca.string());
+    ASSERT_EQ(idle.status, 200);
+    ASSERT_TRUE(idle.open());
     Upload* slow = upload(applicationOf(kTaxA));
     slow->pauseAt = slow->bytes.size() / 2;
     Http answer;
@@ -215,6 +260,7 @@ TEST_P(ServerTest, SigtermLetsTheUploadInProgressFinishAndTakesNoNewOne) {
     slow->go = true;
     client.join();
     EXPECT_EQ(answer.status, 201) << answer.body;
+    EXPECT_TRUE(idle.closedByServer()) << "the idle connection was still open";
     EXPECT_EQ(server->stop(SIGTERM), 0);
     EXPECT_NE(server->logText().find("qmr-intake: stopped"), std::string::npos);
     EXPECT_EQ(receiptCount(*reg), 1u);

@@ -12,29 +12,47 @@ RegisterPool::Lease RegisterPool::acquire(bool writer) {
         if (!idle.empty()) {
             auto held = std::move(idle.back());
             idle.pop_back();
-            return Lease(*this, std::move(held), writer);
+            return Lease(*this, std::move(held), writer, true);
         }
         if (!writer) ++open_;
     }
     try {
         auto held = std::make_unique<Held>();
         held->reg = std::make_unique<reg::Register>(reg::connect(target_));
-        return Lease(*this, std::move(held), writer);
+        std::lock_guard lock(mutex_);
+        held->made = made_++;
+        return Lease(*this, std::move(held), writer, false);
     } catch (...) {
-        giveBack(nullptr, writer);
+        giveBack(nullptr, writer, false);
         throw;
     }
 }
 
-void RegisterPool::giveBack(std::unique_ptr<Held> held, bool writer) {
+void RegisterPool::giveBack(std::unique_ptr<Held> held, bool writer, bool failed) {
+    std::vector<std::unique_ptr<Held>> gone;  // closed outside the lock
+    std::size_t dropped = 0;
     {
         std::lock_guard lock(mutex_);
-        if (held)
+        if (failed) {
+            // What failed this one most likely cut the others of its time too (a restart).
+            staleBelow_ = made_;
+            dropped = idle_.size();
+            gone.swap(idle_);
+            for (auto& w : idleWriters_) gone.push_back(std::move(w));
+            idleWriters_.clear();
+        }
+        if (!held || failed || held->made < staleBelow_) {
+            if (!writer) ++dropped;
+            gone.push_back(std::move(held));
+        } else {
             (writer ? idleWriters_ : idle_).push_back(std::move(held));
-        else if (!writer)
-            --open_;
+        }
+        open_ -= dropped;
     }
-    if (!writer) returned_.notify_one();
+    if (dropped > 1)
+        returned_.notify_all();
+    else
+        returned_.notify_one();
 }
 
 }  // namespace zuli::intake

@@ -266,15 +266,11 @@ Response Service::route(const Request& r) {
             c.token = cookieValue(*cookie, kCookie);
             c.byCookie = !c.token.empty();
         }
-        auto lease = pool_.acquire();
-        try {
-            const auto account = lease.tokens().account(c.token, options_.now());
-            if (!account) return failure(401, "unauthorized", texts::kNotLoggedOn);
-            c.account = *account;
-        } catch (const data::DbError&) {
-            lease.broken();
-            throw;
-        }
+        const auto account = pool_.run([&](RegisterPool::Lease& lease) {
+            return lease.tokens().account(c.token, options_.now());
+        });
+        if (!account) return failure(401, "unauthorized", texts::kNotLoggedOn);
+        c.account = *account;
     }
     if (c.byCookie && r.method != "GET" && r.method != "HEAD") {
         const std::string* sent = r.header("x-csrf-token");
@@ -299,14 +295,14 @@ Response Service::logOn(const Request& r) {
     if (!fields || !fields->count("account") || !fields->count("password"))
         return failure(400, "bad_request", texts::kBadRequest);
     std::string& password = (*fields)["password"];
-    auto lease = pool_.acquire();
     reg::Logon logon;
     try {
-        logon =
-            reg::logOn(lease.db(), (*fields)["account"], password, options_.now(), options_.policy);
+        logon = pool_.run([&](RegisterPool::Lease& lease) {
+            return reg::logOn(lease.db(), (*fields)["account"], password, options_.now(),
+                              options_.policy);
+        });
     } catch (...) {
         data::WipeSecret(password);
-        lease.broken();
         throw;
     }
     data::WipeSecret(password);
@@ -333,14 +329,8 @@ Response Service::logOn(const Request& r) {
 Response Service::session(const Request& r) {
     const std::string* cookie = r.header("cookie");
     const std::string token = cookie ? cookieValue(*cookie, kCookie) : "";
-    auto lease = pool_.acquire();
-    std::optional<std::string> account;
-    try {
-        account = lease.tokens().account(token, options_.now());
-    } catch (const data::DbError&) {
-        lease.broken();
-        throw;
-    }
+    const auto account = pool_.run(
+        [&](RegisterPool::Lease& lease) { return lease.tokens().account(token, options_.now()); });
     if (!account) return failure(401, "unauthorized", texts::kNotLoggedOn);
     return answer(200, {{"account", *account}, {"csrf", csrfOf(token)}});
 }
@@ -358,13 +348,8 @@ Response Service::logOff(const Request& r) {
         if (!sent || !sameSecret(*sent, csrfOf(token))) return failure(403, "csrf", texts::kCsrf);
     }
     if (!token.empty()) {
-        auto lease = pool_.acquire();
-        try {
-            reg::revokeToken(lease.db(), token);
-        } catch (const data::DbError&) {
-            lease.broken();
-            throw;
-        }
+        // One DELETE: done twice, it is done once.
+        pool_.run([&](RegisterPool::Lease& lease) { reg::revokeToken(lease.db(), token); });
     }
     Response out{204, {}, {}, {}};
     if (byCookie)
@@ -381,17 +366,17 @@ Response Service::activate(const Request& r) {
         !fields->count("password"))
         return failure(400, "bad_request", texts::kBadRequest);
     std::string& password = (*fields)["password"];
-    auto lease = pool_.acquire();
     reg::LogonResult result = reg::LogonResult::Refused;
     try {
-        result = reg::activateApplicant(lease.db(), (*fields)["account"], (*fields)["code"],
-                                        password, options_.now(), options_.policy);
+        result = pool_.run([&](RegisterPool::Lease& lease) {
+            return reg::activateApplicant(lease.db(), (*fields)["account"], (*fields)["code"],
+                                          password, options_.now(), options_.policy);
+        });
     } catch (const reg::AccountError& e) {
         data::WipeSecret(password);
         return failure(400, "bad_password", e.what());
     } catch (...) {
         data::WipeSecret(password);
-        lease.broken();
         throw;
     }
     data::WipeSecret(password);
@@ -423,17 +408,15 @@ Response Service::upload(const Request& r, const Caller& c) {
             std::unique_lock<std::mutex> one;
             if (pool_.target().kind == reg::DatabaseTarget::Kind::SQLiteFile)
                 one = std::unique_lock(writing_);
-            auto lease = pool_.acquire(true);
-            reg::ImportOptions o;
-            o.scheme = kind;
-            o.account = account;
-            o.statements = &lease.statements();
-            try {
-                return reg::importFiles(*lease, files, o);
-            } catch (const data::DbError&) {
-                lease.broken();
-                throw;
-            }
+            return pool_.run(
+                [&](RegisterPool::Lease& lease) {
+                    reg::ImportOptions o;
+                    o.scheme = kind;
+                    o.account = account;
+                    o.statements = &lease.statements();
+                    return reg::importFiles(*lease, files, o);
+                },
+                true);
         });
         if (job.error) std::rethrow_exception(job.error);
         const reg::ImportOutcome& outcome = job.outcome;
@@ -450,16 +433,11 @@ Response Service::upload(const Request& r, const Caller& c) {
                                   outcome.received, std::string(stateOf(outcome)),
                                   stateName(std::string(stateOf(outcome))), outcome.checkFailure,
                                   name, true}));
-        auto lease = pool_.acquire();
-        try {
-            const auto receipt =
-                reg::applicantReceipt(lease.db(), c.account, outcome.earlierReceipt);
-            if (!receipt) return failure(403, "other_tax_no", reg::kOtherTaxNo);
-            return answer(200, receiptJson(*receipt));
-        } catch (const data::DbError&) {
-            lease.broken();
-            throw;
-        }
+        const auto receipt = pool_.run([&](RegisterPool::Lease& lease) {
+            return reg::applicantReceipt(lease.db(), c.account, outcome.earlierReceipt);
+        });
+        if (!receipt) return failure(403, "other_tax_no", reg::kOtherTaxNo);
+        return answer(200, receiptJson(*receipt));
     }
     return unavailable();
 }
@@ -471,62 +449,52 @@ Response Service::supplement(const Request& r, const Caller& c, const std::strin
     std::unique_lock<std::mutex> one;
     if (pool_.target().kind == reg::DatabaseTarget::Kind::SQLiteFile)
         one = std::unique_lock(writing_);
-    auto lease = pool_.acquire();
-    try {
-        const auto result = reg::addSupplement(lease.db(), c.account, receipt, name, r.body);
-        if (result == reg::SupplementResult::NoReceipt)
-            return failure(404, "not_found", texts::kNotFound);
-        if (result == reg::SupplementResult::NotIncomplete)
-            return failure(409, "not_incomplete", texts::kNotIncomplete);
-        const auto d = reg::applicantReceipt(lease.db(), c.account, receipt);
-        if (!d) return failure(404, "not_found", texts::kNotFound);
-        return answer(result == reg::SupplementResult::Added ? 201 : 200, receiptJson(*d));
-    } catch (const data::DbError&) {
-        lease.broken();
-        throw;
-    }
+    // Two runs: the read after the commit is never a reason to add the file again.
+    const auto result = pool_.run([&](RegisterPool::Lease& lease) {
+        return reg::addSupplement(lease.db(), c.account, receipt, name, r.body);
+    });
+    if (result == reg::SupplementResult::NoReceipt)
+        return failure(404, "not_found", texts::kNotFound);
+    if (result == reg::SupplementResult::NotIncomplete)
+        return failure(409, "not_incomplete", texts::kNotIncomplete);
+    const auto d = pool_.run([&](RegisterPool::Lease& lease) {
+        return reg::applicantReceipt(lease.db(), c.account, receipt);
+    });
+    if (!d) return failure(404, "not_found", texts::kNotFound);
+    return answer(result == reg::SupplementResult::Added ? 201 : 200, receiptJson(*d));
 }
 
 Response Service::list(const Caller& c) {
-    auto lease = pool_.acquire();
-    try {
-        json all = json::array();
-        for (const auto& r : reg::applicantReceipts(lease.db(), c.account))
-            all.push_back(receiptJson(r));
-        return answer(200, {{"account", c.account}, {"applications", all}});
-    } catch (const data::DbError&) {
-        lease.broken();
-        throw;
-    }
+    json all = json::array();
+    const auto receipts = pool_.run(
+        [&](RegisterPool::Lease& lease) { return reg::applicantReceipts(lease.db(), c.account); });
+    for (const auto& r : receipts) all.push_back(receiptJson(r));
+    return answer(200, {{"account", c.account}, {"applications", all}});
 }
 
 Response Service::detail(const Caller& c, const std::string& receipt) {
-    auto lease = pool_.acquire();
-    try {
-        const auto d = reg::applicantReceiptDetail(lease.db(), c.account, receipt);
-        if (!d) return failure(404, "not_found", texts::kNotFound);
-        json out = receiptJson(d->receipt);
-        json history = json::array();
-        for (const auto& h : d->history) {
-            json line = {{"at", h.at},
-                         {"from", h.fromState},
-                         {"fromName", stateName(h.fromState)},
-                         {"to", h.toState},
-                         {"toName", stateName(h.toState)}};
-            if (h.note) line["note"] = *h.note;
-            history.push_back(line);
-        }
-        json files = json::array();
-        for (const auto& f : d->supplements)
-            files.push_back(
-                {{"seq", f.seq}, {"name", f.name}, {"size", f.size}, {"receivedAt", f.receivedAt}});
-        out["history"] = history;
-        out["supplements"] = files;
-        return answer(200, out);
-    } catch (const data::DbError&) {
-        lease.broken();
-        throw;
+    const auto d = pool_.run([&](RegisterPool::Lease& lease) {
+        return reg::applicantReceiptDetail(lease.db(), c.account, receipt);
+    });
+    if (!d) return failure(404, "not_found", texts::kNotFound);
+    json out = receiptJson(d->receipt);
+    json history = json::array();
+    for (const auto& h : d->history) {
+        json line = {{"at", h.at},
+                     {"from", h.fromState},
+                     {"fromName", stateName(h.fromState)},
+                     {"to", h.toState},
+                     {"toName", stateName(h.toState)}};
+        if (h.note) line["note"] = *h.note;
+        history.push_back(line);
     }
+    json files = json::array();
+    for (const auto& f : d->supplements)
+        files.push_back(
+            {{"seq", f.seq}, {"name", f.name}, {"size", f.size}, {"receivedAt", f.receivedAt}});
+    out["history"] = history;
+    out["supplements"] = files;
+    return answer(200, out);
 }
 
 }  // namespace zuli::intake

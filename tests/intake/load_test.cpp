@@ -253,3 +253,73 @@ TEST(DatabaseRestart, RequestsMeanwhileAre503AndTheRetriesGetOneReceiptPerFile) 
 }
 
 }  // namespace
+
+// A database restarted while the pool of an instance keeps several connections idle, all of
+// them cut: the first requests after it is back all go through, none is answered 503.
+TEST(DatabaseRestart, TheFirstRequestsAfterItIsBackFindNoCutConnection) {
+    using data::testing::PrivateServer;
+    std::unique_ptr<PrivateServer> server;
+    try {
+        server = std::make_unique<PrivateServer>(PrivateServer::Listen::Loopback);
+    } catch (const PrivateServer::Missing& e) {
+        if (data::testing::pgRequired()) FAIL() << e.what();
+        GTEST_SKIP() << e.what();
+    }
+    data::postgres::PgConnection::connect(server->params())->execute("CREATE DATABASE zuli");
+    const std::string db = server->url("zuli");
+    addAccount(reg::openRegister(db)->db());
+
+    TempFolder folder;
+    TlsFiles tls{folder.path()};
+    ASSERT_TRUE(tls.ok);
+    constexpr int kPool = 4;
+    IntakeProcess intake(db, tls, folder.path() / "intake.log",
+                         {"--connections", std::to_string(kPool), "--workers", "16"});
+    ASSERT_TRUE(intake.listening()) << intake.logText();
+    const auto client = [&] {
+        ic::ClientOptions o;
+        o.urls = {intake.url()};
+        o.caFile = tls.ca.string();
+        auto c = std::make_unique<ic::IntakeClient>(o);
+        c->logOn(kTaxA, kPassword);
+        return c;
+    };
+    auto admin = data::postgres::PgConnection::connect(server->params());
+    const auto sessions = [&] {
+        auto rows = admin->query("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = 'zuli'");
+        std::vector<data::Value> row;
+        rows->next(row);
+        return std::get<std::int64_t>(row[0]);
+    };
+    // Requests at once until the pool holds all its connections (a bounded number of rounds).
+    for (int round = 0; round < 50 && sessions() < kPool; ++round) {
+        std::vector<std::thread> crowd;
+        for (int t = 0; t < 2 * kPool; ++t)
+            crowd.emplace_back([&] {
+                auto c = client();
+                for (int i = 0; i < 5; ++i) c->receipts();
+            });
+        for (auto& t : crowd) t.join();
+    }
+    ASSERT_EQ(sessions(), kPool);
+    auto one = client();
+
+    admin.reset();
+    server->stopFast();
+    server->start();
+    std::vector<std::string> refused;
+    for (int i = 0; i < kPool + 1; ++i) {
+        try {
+            one->receipts();
+        } catch (const ic::ServiceError& e) {
+            refused.push_back(std::to_string(e.status()) + " " + e.what());
+        }
+    }
+    try {
+        EXPECT_FALSE(
+            one->submit("QMR1121", "after.QMR", applicationOf(kTaxA)).receipt.receipt.empty());
+    } catch (const ic::ServiceError& e) {
+        refused.push_back(std::to_string(e.status()) + " " + e.what());
+    }
+    EXPECT_TRUE(refused.empty()) << refused.size() << " refused, the first: " << refused.front();
+}

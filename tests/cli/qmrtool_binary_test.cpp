@@ -119,6 +119,10 @@ TEST_F(QmrtoolBinaryTest, TheWindowAndTheIntakeModuleStartWithoutLibcurl) {
 // The window starts without what only a command of the user needs: the print preview's
 // QtPrintSupport and the keyring's qtkeychain come with its modules, and it holds no data.
 TEST_F(QmrtoolBinaryTest, TheWindowStartsWithoutPrintingKeyringOrDatabaseLibraries) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The compiler links a sanitizer build without --as-needed: every library named is needed.
+    GTEST_SKIP() << "a sanitizer build keeps every library on its link line";
+#endif
     const fs::path window = fs::path(ZULI_BINARY_DIR) / "src/applicant/QMR1121";
     const std::vector<std::string> w = needed(window);
     ASSERT_FALSE(w.empty());

@@ -23,17 +23,17 @@ RegisterPool::Lease RegisterPool::acquire(bool writer) {
         held->made = made_++;
         return Lease(*this, std::move(held), writer, false);
     } catch (...) {
-        giveBack(nullptr, writer, false);
+        giveBack(nullptr, writer, true, false);
         throw;
     }
 }
 
-void RegisterPool::giveBack(std::unique_ptr<Held> held, bool writer, bool failed) {
+void RegisterPool::giveBack(std::unique_ptr<Held> held, bool writer, bool broken, bool lost) {
     std::vector<std::unique_ptr<Held>> gone;  // closed outside the lock
     std::size_t dropped = 0;
     {
         std::lock_guard lock(mutex_);
-        if (failed) {
+        if (lost) {
             // What failed this one most likely cut the others of its time too (a restart).
             staleBelow_ = made_;
             dropped = idle_.size();
@@ -41,7 +41,7 @@ void RegisterPool::giveBack(std::unique_ptr<Held> held, bool writer, bool failed
             for (auto& w : idleWriters_) gone.push_back(std::move(w));
             idleWriters_.clear();
         }
-        if (!held || failed || held->made < staleBelow_) {
+        if (!held || broken || held->made < staleBelow_) {
             if (!writer) ++dropped;
             gone.push_back(std::move(held));
         } else {

@@ -39,7 +39,7 @@ class RegisterPool {
             : pool_(pool), held_(std::move(held)), writer_(writer), kept_(kept) {}
         Lease(const Lease&) = delete;
         Lease& operator=(const Lease&) = delete;
-        ~Lease() { pool_.giveBack(std::move(held_), writer_, broken_); }
+        ~Lease() { pool_.giveBack(std::move(held_), writer_, broken_, lost_); }
         reg::Register& operator*() { return *held_->reg; }
         reg::Register* operator->() { return held_->reg.get(); }
         data::Connection& db() { return held_->reg->db(); }
@@ -48,8 +48,12 @@ class RegisterPool {
             if (!held_->tokens) held_->tokens.emplace(db());
             return *held_->tokens;
         }
-        // The connection is not to be used again.
-        void broken() { broken_ = true; }
+        // The connection is not to be used again; `lost` when the session with the server
+        // is gone, which takes the kept connections of its time with it.
+        void broken(bool lost = false) {
+            broken_ = true;
+            lost_ = lost_ || lost;
+        }
         // The connection was kept from an earlier request, not made for this one.
         bool kept() const { return kept_; }
 
@@ -57,7 +61,7 @@ class RegisterPool {
         RegisterPool& pool_;
         std::unique_ptr<Held> held_;
         bool writer_, kept_;
-        bool broken_ = false;
+        bool broken_ = false, lost_ = false;
     };
 
     // A kept connection, else a new one (data::DbError, reg::SchemaError when that fails).
@@ -77,8 +81,9 @@ class RegisterPool {
             try {
                 return work(lease);
             } catch (const data::DbError& e) {
-                lease.broken();
-                if (again && lease.kept() && e.kind() == data::ErrorKind::ConnectionLost) continue;
+                const bool lost = e.kind() == data::ErrorKind::ConnectionLost;
+                lease.broken(lost || e.kind() == data::ErrorKind::CommitUnknown);
+                if (again && lease.kept() && lost) continue;
                 throw;
             }
         }
@@ -86,9 +91,9 @@ class RegisterPool {
     const reg::DatabaseTarget& target() const { return target_; }
 
   private:
-    // A lent connection back (none when making it failed); `failed` when the database failed
-    // under it: it is dropped, with every kept one made before.
-    void giveBack(std::unique_ptr<Held> held, bool writer, bool failed);
+    // A lent connection back (none when making it failed); dropped when `broken`, and with it
+    // every kept one made before when it was `lost`.
+    void giveBack(std::unique_ptr<Held> held, bool writer, bool broken, bool lost);
 
     reg::DatabaseTarget target_;
     std::size_t size_;

@@ -188,24 +188,29 @@ TEST_P(LoadTest, ClientsFinishOnTheOtherInstanceWhenOneIsKilledMidRun) {
 INSTANTIATE_TEST_SUITE_P(Backends, LoadTest, ::testing::Values("postgres"),
                          [](const auto& info) { return info.param; });
 
-// The database server restarted as an administrator does it (`pg_ctl stop -m fast`, then
-// start) while 50 clients hand in 5 files each through two instances: a server of the test's
-// own, so that the shared one stays up for the tests beside it.
-TEST(DatabaseRestart, RequestsMeanwhileAre503AndTheRetriesGetOneReceiptPerFile) {
-    using data::testing::PrivateServer;
-    std::unique_ptr<PrivateServer> server;
-    try {
-        server = std::make_unique<PrivateServer>(PrivateServer::Listen::Loopback);
-    } catch (const PrivateServer::Missing& e) {
-        if (data::testing::pgRequired()) FAIL() << e.what();
-        GTEST_SKIP() << e.what();
+// A database server of the test's own with the register's database and an account, so that
+// the test may stop and start it while the shared one stays up for the tests beside it.
+class DatabaseRestart : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        using data::testing::PrivateServer;
+        try {
+            server = std::make_unique<PrivateServer>(PrivateServer::Listen::Loopback);
+        } catch (const PrivateServer::Missing& e) {
+            if (data::testing::pgRequired()) FAIL() << e.what();
+            GTEST_SKIP() << e.what();
+        }
+        data::postgres::PgConnection::connect(server->params())->execute("CREATE DATABASE zuli");
+        db = server->url("zuli");
+        addAccount(reg::openRegister(db)->db());
     }
-    data::postgres::PgConnection::connect(server->params())->execute("CREATE DATABASE zuli");
-    const std::string db = server->url("zuli");
-    auto reg = reg::openRegister(db);
-    addAccount(reg->db());
-    reg.reset();  // its connection would end with the server anyway
+    std::unique_ptr<data::testing::PrivateServer> server;
+    std::string db;
+};
 
+// The database server restarted as an administrator does it (`pg_ctl stop -m fast`, then
+// start) while 50 clients hand in 5 files each through two instances.
+TEST_F(DatabaseRestart, RequestsMeanwhileAre503AndTheRetriesGetOneReceiptPerFile) {
     TempFolder folder;
     TlsFiles tls{folder.path()};
     ASSERT_TRUE(tls.ok);
@@ -256,19 +261,7 @@ TEST(DatabaseRestart, RequestsMeanwhileAre503AndTheRetriesGetOneReceiptPerFile) 
 
 // A database restarted while the pool of an instance keeps several connections idle, all of
 // them cut: the first requests after it is back all go through, none is answered 503.
-TEST(DatabaseRestart, TheFirstRequestsAfterItIsBackFindNoCutConnection) {
-    using data::testing::PrivateServer;
-    std::unique_ptr<PrivateServer> server;
-    try {
-        server = std::make_unique<PrivateServer>(PrivateServer::Listen::Loopback);
-    } catch (const PrivateServer::Missing& e) {
-        if (data::testing::pgRequired()) FAIL() << e.what();
-        GTEST_SKIP() << e.what();
-    }
-    data::postgres::PgConnection::connect(server->params())->execute("CREATE DATABASE zuli");
-    const std::string db = server->url("zuli");
-    addAccount(reg::openRegister(db)->db());
-
+TEST_F(DatabaseRestart, TheFirstRequestsAfterItIsBackFindNoCutConnection) {
     TempFolder folder;
     TlsFiles tls{folder.path()};
     ASSERT_TRUE(tls.ok);

@@ -212,11 +212,23 @@ Register::Register(std::unique_ptr<data::ConnectionComponent> component)
     history_.DataSet()->SetKeyFields({"state_history.id"});
     linkDetail(history_, receipts_);
     audit_.SetRemoteServer(c);
+    // Lines that record a receipt's state show the states' names, as the history does.
+    const std::string statesKept = "audit_trail.action IN ('" + std::string(kAuditState) + "', '" +
+                                   std::string(kAuditOnline) + "', '" +
+                                   std::string(kAuditSupplement) + "')";
     audit_.SetSQL("SELECT audit_trail.id, " + rocTimeSql(backend, "audit_trail.at") +
                   " AS at_roc, audit_trail.actor, audit_action.name AS action_name, "
-                  "audit_trail.receipt_no, audit_trail.before_value, audit_trail.after_value, "
+                  "audit_trail.receipt_no, "
+                  "COALESCE(f.name, audit_trail.before_value) AS before_value, "
+                  "COALESCE(t.name, audit_trail.after_value) AS after_value, "
                   "audit_trail.file_sha256 FROM audit_trail "
                   "LEFT JOIN audit_action ON audit_action.code = audit_trail.action "
+                  "LEFT JOIN receipt_state f ON " +
+                  statesKept +
+                  " AND f.code = audit_trail.before_value "
+                  "LEFT JOIN receipt_state t ON " +
+                  statesKept +
+                  " AND t.code = audit_trail.after_value "
                   "ORDER BY audit_trail.id DESC");
     std::vector<data::THCustomCore*> all = cores();
     all.push_back(&audit_);

@@ -723,6 +723,11 @@ TEST_P(RegisterTest, TheAuditTrailTakesNewLinesOnly) {
     ASSERT_GE(q.RecordCount(), 1);
     EXPECT_EQ(data::toText(q.FieldValue("action_name")), "變更狀態");
     EXPECT_EQ(data::toText(q.FieldValue("at_roc")).substr(0, 1), "1");  // ROC year 1xx
+    // A state change by the states' names; other lines as written.
+    EXPECT_EQ(data::toText(q.FieldValue("before_value")), reg::stateName("RECEIVED"));
+    EXPECT_EQ(data::toText(q.FieldValue("after_value")), reg::stateName("REVIEW"));
+    q.Next();
+    EXPECT_EQ(data::toText(q.FieldValue("after_value")), "缺照片");
 }
 
 // On a server the register hears of changes other sessions commit; on a file it does not.

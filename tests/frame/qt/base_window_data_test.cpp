@@ -42,6 +42,14 @@ bool pgRequired() {
     return v && *v && std::string(v) != "0";
 }
 
+// The test server as a server list names it (HOST:PORT); empty when none runs.
+std::string testServer() {
+    const char* host = std::getenv("PGHOST");
+    const char* port = std::getenv("PGPORT");
+    if (!host || !*host) return {};
+    return std::string(host) + ":" + (port && *port ? port : "5432");
+}
+
 // A table of the test's own, dropped when the test ends however it ends.
 struct DropTable {
     data::Connection& c;
@@ -294,13 +302,11 @@ class BaseWindowDataTest : public QObject {
     // The server ends the window's session; the next action connects again before it runs, and
     // the pending change is saved once.
     void lostConnectionIsMadeAgainBeforeTheNextAction() {
-        const char* host = std::getenv("PGHOST");
-        const char* port = std::getenv("PGPORT");
-        if (!host || !*host) {
+        const std::string live = testServer();
+        if (live.empty()) {
             if (pgRequired()) QFAIL("no PostgreSQL server");
             QSKIP("no PostgreSQL server");
         }
-        const std::string live = std::string(host) + ":" + (port && *port ? port : "5432");
         const std::string table = "zw_" + std::to_string(QCoreApplication::applicationPid());
         auto admin = data::postgres::PgConnection::connect({});
         admin->execute("CREATE TABLE " + table + " (id int PRIMARY KEY, name text)");
@@ -334,13 +340,11 @@ class BaseWindowDataTest : public QObject {
     // After the idle timer's drop on the server, the grid's scroll and the navigator browse on
     // into packets not loaded yet, and a save goes to the new session.
     void idleDisconnectOnTheServerBrowsesIntoTheNextPacket() {
-        const char* host = std::getenv("PGHOST");
-        const char* port = std::getenv("PGPORT");
-        if (!host || !*host) {
+        const std::string live = testServer();
+        if (live.empty()) {
             if (pgRequired()) QFAIL("no PostgreSQL server");
             QSKIP("no PostgreSQL server");
         }
-        const std::string live = std::string(host) + ":" + (port && *port ? port : "5432");
         const std::string table = "zp_" + std::to_string(QCoreApplication::applicationPid());
         auto admin = data::postgres::PgConnection::connect({});
         admin->execute("CREATE TABLE " + table + " (id int PRIMARY KEY, name text)");
@@ -382,13 +386,11 @@ class BaseWindowDataTest : public QObject {
     }
 
     void serverListFailsOverAndTheCaptionNamesTheHost() {
-        const char* host = std::getenv("PGHOST");
-        const char* port = std::getenv("PGPORT");
-        if (!host || !*host) {
+        const std::string live = testServer();
+        if (live.empty()) {
             if (pgRequired()) QFAIL("no PostgreSQL server");
             QSKIP("no PostgreSQL server");
         }
-        const std::string live = std::string(host) + ":" + (port && *port ? port : "5432");
         TfmBase w(params());
         const QString caption = w.windowTitle();
         std::vector<std::string> tried;
@@ -402,10 +404,9 @@ class BaseWindowDataTest : public QObject {
         QCOMPARE(tried, (std::vector<std::string>{"127.0.0.1:1", live}));
         QCOMPARE(QByteArray(static_cast<const char*>(w.SharedMemory().Memory())),
                  QByteArray::fromStdString(live));
-        QCOMPARE(w.windowTitle(),
-                 caption + QString::fromUtf8("　連線AP：") + QString::fromUtf8(host));
-        QCOMPARE(QGuiApplication::applicationDisplayName(),
-                 QString::fromUtf8("系統 AP:") + QString::fromUtf8(host));
+        const QString host = QString::fromUtf8(std::getenv("PGHOST"));
+        QCOMPARE(w.windowTitle(), caption + QString::fromUtf8("　連線AP：") + host);
+        QCOMPARE(QGuiApplication::applicationDisplayName(), QString::fromUtf8("系統 AP:") + host);
         // None answering: an error, no connection.
         QVERIFY_THROWS_EXCEPTION(data::DbError,
                                  w.DataServices().OpenConnection({"127.0.0.1:1"}, {}, {}, false));
